@@ -1,0 +1,34 @@
+# qalto_subsystem(<target> <folder> [<lower subsystem targets>...])
+# Builds every .cpp below <folder> into one static library. A folder that
+# holds no sources yet makes no library, and links to absent libraries are
+# dropped, so a subsystem appears as soon as its first file does.
+function(qalto_subsystem target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      target_link_libraries(${target} PUBLIC ${dep})
+    endif()
+  endforeach()
+endfunction()
+
+# qalto_test(<target> <folder> <library>)
+# One GoogleTest program per subsystem, from every .cpp below tests/<folder>.
+# End-to-end tests find the program through QALTO_EXE.
+function(qalto_test target folder library)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources OR NOT TARGET ${library})
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${library} qalto_testsupport GTest::gtest_main)
+  add_dependencies(${target} qalto)
+  target_compile_definitions(${target} PRIVATE
+    QALTO_EXE="$<TARGET_FILE:qalto>"
+    QALTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,11 @@
+// Command language and user dialogue: the operations other subsystems call.
+#pragma once
+
+#include "io/io_args.hpp"      // command-line words
+#include "io/io_arrays.hpp"    // array views and work blocks
+#include "io/io_constants.hpp" // pi, hc and the special values
+#include "io/io_format.hpp"    // the Fortran-style number formatter
+#include "io/io_message.hpp"   // messages, text lines, slen and sindex
+#include "io/io_status.hpp"    // status values and their explanation
+#include "io/io_streams.hpp"   // the unit table
+#include "io/io_system.hpp"    // memory, times, byte order, swaps

@@ -1,0 +1,36 @@
+// State blocks of the user dialogue, shared by its own source files only.
+// Other subsystems reach them through the inquiries of io.hpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Input state io_dbdb: the flags every question and menu consults.
+struct IoDbdb {
+    std::int32_t log_open = 0;        // a log file is open
+    std::int32_t macro_recording = 0; // answers are recorded into a macro
+    std::int32_t macro_input = 0;     // answers come from the input macro
+    std::int32_t line_used = 1;       // the answer line is used up
+    std::int32_t token_position = 1;  // where the next token search begins
+    std::int32_t line_length = 1;     // used length of the answer line (>= 1)
+    std::int32_t paging = 1;          // the pager stops after each page
+    std::int32_t page_lines = 16;     // lines per page of the pager
+    std::int32_t sequence_mode = 0;   // a macro runs over a file sequence
+    std::int32_t macro_line = 0;      // lines read from the input macro
+    std::int32_t do_depth = 0;        // open DO loops of the input macro
+    std::int32_t command_mode = 0;    // answers are plain lines of standard input
+};
+
+// The one input state of the run (owned by io_dbdb.cpp).
+IoDbdb& io_dbdb();
+
+// The current answer line (io_dbinteractive), at most 256 characters.
+std::string& io_answer_line();
+constexpr std::size_t IO_ANSWER_WIDTH = 256;
+
+// Sets the input state to its defaults (called once by st_def_system).
+void io_def_system(std::int32_t& status);
+
+// Test seams: return the owned blocks to their start-of-run state.
+void st_reset_for_tests();
+void io_dbdb_reset_for_tests();

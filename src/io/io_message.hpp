@@ -1,0 +1,36 @@
+// Messages and text lines: one line at a time to the terminal (and the log
+// while it is open), one line read or written on a caller's stream, and the
+// text helpers slen and sindex.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes TEXT up to its used length as one line to standard output and,
+// while the log is open, to the log. An empty text writes one blank.
+void io_write(std::string_view text, std::int32_t& status);
+
+// Writes TEXT up to its used length without ending the line (a prompt),
+// also to the log while it is open. An empty text writes nothing.
+void io_writena(std::string_view text, std::int32_t& status);
+
+// The same as io_writena on the caller's stream UNIT.
+void io_writena_file(int unit, std::string_view text, std::int32_t& status);
+
+// Writes TEXT up to its used length as one line on stream UNIT (one blank
+// for an empty text). A failed write explains itself and gives 11010.
+void io_write_file(int unit, std::string_view text, std::int32_t& status);
+
+// Reads one line of stream UNIT into TEXT (without its line end). End of
+// file and read errors give 11001.
+void io_read_file(int unit, std::string& text, std::int32_t& status);
+
+// Used length: the position of the last character that is not a blank,
+// NUL, tab, line feed or carriage return; 0 when there is none.
+int slen(std::string_view text);
+
+// 1-based position of the first occurrence of SUBSTRING (all its
+// characters) beginning at or after START; 0 when none, or when START lies
+// beyond the used length of TEXT.
+int sindex(std::string_view text, int start, std::string_view substring);
