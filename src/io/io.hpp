@@ -9,3 +9,4 @@
 #include "io/io_status.hpp"    // status values and their explanation
 #include "io/io_streams.hpp"   // the unit table
 #include "io/io_system.hpp"    // memory, times, byte order, swaps
+#include "io/io_variables.hpp" // variables and answer translation
