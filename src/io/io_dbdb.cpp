@@ -1,6 +1,7 @@
 // The input state io_dbdb and the current answer line io_dbinteractive.
 #include "io/io_internal.hpp"
 #include "io/io_status.hpp"
+#include "io/io_variables.hpp"
 
 namespace {
 
@@ -35,6 +36,7 @@ void io_def_system(std::int32_t& status)
     d.sequence_mode = 0;
     d.command_mode = 0;
     answer_line.clear();
+    io_def_variables();
 }
 
 void io_dbdb_reset_for_tests()

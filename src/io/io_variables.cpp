@@ -13,3 +13,7 @@ void io_translate(int& length, std::string& text, int& retstat, std::int32_t& st
     length = slen(text);
     retstat = 1;
 }
+
+void io_def_variables()
+{
+}

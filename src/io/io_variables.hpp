@@ -8,3 +8,6 @@
 // assignments, quoted answers, substitution of a variable's value) and
 // sets LENGTH to its new used length. An assignment gives STATUS_NO_ANSWER.
 void io_translate(int& length, std::string& text, int& retstat, std::int32_t& status);
+
+// Empties the variable table and the string store (start of the run).
+void io_def_variables();
