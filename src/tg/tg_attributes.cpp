@@ -1,0 +1,215 @@
+// The output attributes of the kernel: line, fill, marker and text
+// attributes are kept here (in tg_db_rastermode and tg_db_textatts) and
+// sent to every active workstation only when a value changes, so repeated
+// settings by the plotting code never reach a device. Also the text-font
+// and text-width inquiries.
+#include "tg/tg.hpp"
+#include "tg/tg_internal.hpp"
+
+#include "io/io.hpp"
+
+namespace {
+
+void say(std::string_view line)
+{
+    std::int32_t ok = STATUS_GOOD;
+    io_write(line, ok);
+}
+
+// Sends an attribute through ENTRY of every active workstation's driver.
+template <class Entry, class... Args>
+void send(Entry TgDriver::*entry, std::int32_t fail_code, std::string_view pos, std::int32_t& status,
+          Args... args)
+{
+    tg_dispatch(status, fail_code, pos, [&](const TgDriver& d, int) {
+        return d.*entry == nullptr ? 0 : (d.*entry)(args..., status);
+    });
+}
+
+} // namespace
+
+void tg_linecolour(int index, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_LINECOLOUR V0.4 ";
+    if (st_bad(status, pos)) return;
+    // -1 draws by inverting; other indices must address the colour table.
+    if (index < -1 || index > 255) return st_error(status, ST_TG + 17, pos);
+    TgDbRastermode& r = tg_db_rastermode();
+    if (index == r.line_colour) return;
+    r.line_colour = index;
+    if (r.raster_on) return; // the raster's line byte
+    tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int category) {
+        if (d.linecolour == nullptr) return 0;
+        if (category == TG_CATEGORY_PS && index <= 0) {
+            say("WARNING: The PostScript driver does not support inverse video");
+            return 0;
+        }
+        return d.linecolour(index, status);
+    });
+}
+
+void tg_linestyle(int style, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_LINESTYLE V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (style < 0 || style > 4) return st_error(status, ST_TG + 17, pos);
+    TgDbRastermode& r = tg_db_rastermode();
+    if (style == r.line_style) return;
+    r.line_style = style;
+    send(&TgDriver::linestyle, ST_TG + 1, pos, status, style);
+}
+
+void tg_linewidth(float width, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_LINEWIDTH V0.3 ";
+    if (st_bad(status, pos)) return;
+    TgDbRastermode& r = tg_db_rastermode();
+    if (width == r.line_width) return;
+    r.line_width = width;
+    send(&TgDriver::linewidth, ST_TG + 1, pos, status, width);
+}
+
+void tg_fillcolour(int index, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_FILLCOLOUR V0.4 ";
+    if (st_bad(status, pos)) return;
+    if (index < 0 || index > 255) {
+        tg_stdout("Error: colour_index = " + io_fmt_i(index, 10));
+        return st_error(status, ST_TG + 17, pos);
+    }
+    TgDbRastermode& r = tg_db_rastermode();
+    if (index == r.fill_colour) return;
+    r.fill_colour = index;
+    if (r.raster_on) {
+        tg_db_brastermode() = static_cast<std::uint8_t>(index & 0xff);
+        return;
+    }
+    send(&TgDriver::fillcolour, ST_TG + 1, pos, status, index);
+}
+
+void tg_markertype(int type, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_MARKERTYPE V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (type < 1 || type > 5) return st_error(status, ST_TG + 17, pos);
+    TgDbRastermode& r = tg_db_rastermode();
+    if (type == r.marker_type) return;
+    r.marker_type = type;
+    send(&TgDriver::markertype, ST_TG + 1, pos, status, type);
+}
+
+void tg_markercolour(int index, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_MARKERCOLOUR V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (index < 1 || index > 255) return st_error(status, ST_TG + 17, pos);
+    TgDbRastermode& r = tg_db_rastermode();
+    if (index == r.marker_colour) return;
+    r.marker_colour = index;
+    send(&TgDriver::markercolour, ST_TG + 1, pos, status, index);
+}
+
+void tg_markerscale(float scale, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_MARKERSCALE V0.3 ";
+    if (st_bad(status, pos)) return;
+    TgDbRastermode& r = tg_db_rastermode();
+    if (scale == r.marker_scale) return;
+    r.marker_scale = scale;
+    send(&TgDriver::markerscale, ST_TG + 1, pos, status, scale);
+}
+
+void tg_markerwidth(float width, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_MARKERWIDTH V0.3 ";
+    if (st_bad(status, pos)) return;
+    TgDbRastermode& r = tg_db_rastermode();
+    if (width == r.marker_width) return;
+    r.marker_width = width;
+    send(&TgDriver::markerwidth, ST_TG + 1, pos, status, width);
+}
+
+void tg_textfont(int font, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_TEXTFONT V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (font < 1 || font > 2) {
+        tg_stdout("font_index = " + io_fmt_i(font, 6));
+        return st_error(status, ST_TG + 17, pos);
+    }
+    TgDbTextatts& t = tg_db_textatts();
+    if (font == t.font) return;
+    t.font = font;
+    send(&TgDriver::textfont, ST_TG + 1, pos, status, font);
+}
+
+void tg_textcolour(int index, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_TEXTCOLOUR V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (index < 0 || index > 255) {
+        tg_stdout("colour_index = " + io_fmt_i(index, 6));
+        return st_error(status, ST_TG + 17, pos);
+    }
+    TgDbTextatts& t = tg_db_textatts();
+    if (index == t.colour) return;
+    t.colour = index;
+    send(&TgDriver::textcolour, ST_TG + 1, pos, status, index);
+}
+
+void tg_textheight(float height, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_TEXTHEIGHT V0.4 ";
+    if (st_bad(status, pos)) return;
+    if (height <= 0.0f) return st_error(status, ST_TG + 21, pos);
+    const TgDbTransform& w = tg_db_transform();
+    float page = height * (w.vp[3] - w.vp[1]) / (w.dw[3] - w.dw[1]);
+    if (page < 0.005f) page = 0.005f;
+    TgDbTextatts& t = tg_db_textatts();
+    if (page == t.height) return;
+    t.height = page;
+    send(&TgDriver::textheight, ST_TG + 9999, pos, status, page);
+}
+
+void tg_textangle(float angle, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_TEXTANGLE V0.3 ";
+    if (st_bad(status, pos)) return;
+    TgDbTextatts& t = tg_db_textatts();
+    if (angle == t.angle) return;
+    t.angle = angle;
+    send(&TgDriver::textangle, ST_TG + 1002, pos, status, angle);
+}
+
+void tg_textalignment(int horizontal, int vertical, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine TG_TEXTALIGNMENT V0.3 ";
+    if (st_bad(status, pos)) return;
+    TgDbTextatts& t = tg_db_textatts();
+    if (horizontal == t.horizontal && vertical == t.vertical) return;
+    t.horizontal = horizontal;
+    t.vertical = vertical;
+    send(&TgDriver::textalignment, ST_TG + 9999, pos, status, horizontal, vertical);
+}
+
+void tg_inq_textfont(int& font, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine TG_INQ_TEXTFONT V0.1 ")) return;
+    if (!tg_db_system().system_open)
+        return say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTFONT)");
+    font = tg_db_textatts().font;
+}
+
+void tg_inq_textwidth(int num_chars, std::string_view text, float& width, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine TG_INQ_TEXTWIDTH V0.2 ")) return;
+    const TgDbSystem& s = tg_db_system();
+    if (!s.system_open) return say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTWIDTH)");
+    // Measured in the window's font.
+    for (int i = 0; i < s.entry_count; ++i) {
+        if (s.category[i] != TG_CATEGORY_X11 || s.state[i] == TG_STATE_CLOSED) continue;
+        const TgDriver* d = tg_slot_driver(i);
+        if (d != nullptr && d->textwidth != nullptr) d->textwidth(num_chars, text, width);
+        return;
+    }
+}
