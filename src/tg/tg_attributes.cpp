@@ -26,6 +26,16 @@ void send(Entry TgDriver::*entry, std::int32_t fail_code, std::string_view pos, 
     });
 }
 
+// Keeps VALUE and sends it through ENTRY when it differs from the kept one.
+template <class T, class Entry>
+void keep_and_send(T& kept, T value, Entry TgDriver::*entry, std::int32_t fail_code, std::string_view pos,
+                   std::int32_t& status)
+{
+    if (value == kept) return;
+    kept = value;
+    send(entry, fail_code, pos, status, value);
+}
+
 } // namespace
 
 void tg_linecolour(int index, std::int32_t& status)
@@ -53,20 +63,14 @@ void tg_linestyle(int style, std::int32_t& status)
     constexpr std::string_view pos = "Subroutine TG_LINESTYLE V0.3 ";
     if (st_bad(status, pos)) return;
     if (style < 0 || style > 4) return st_error(status, ST_TG + 17, pos);
-    TgDbRastermode& r = tg_db_rastermode();
-    if (style == r.line_style) return;
-    r.line_style = style;
-    send(&TgDriver::linestyle, ST_TG + 1, pos, status, style);
+    keep_and_send(tg_db_rastermode().line_style, style, &TgDriver::linestyle, ST_TG + 1, pos, status);
 }
 
 void tg_linewidth(float width, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_LINEWIDTH V0.3 ";
     if (st_bad(status, pos)) return;
-    TgDbRastermode& r = tg_db_rastermode();
-    if (width == r.line_width) return;
-    r.line_width = width;
-    send(&TgDriver::linewidth, ST_TG + 1, pos, status, width);
+    keep_and_send(tg_db_rastermode().line_width, width, &TgDriver::linewidth, ST_TG + 1, pos, status);
 }
 
 void tg_fillcolour(int index, std::int32_t& status)
@@ -92,10 +96,7 @@ void tg_markertype(int type, std::int32_t& status)
     constexpr std::string_view pos = "Subroutine TG_MARKERTYPE V0.3 ";
     if (st_bad(status, pos)) return;
     if (type < 1 || type > 5) return st_error(status, ST_TG + 17, pos);
-    TgDbRastermode& r = tg_db_rastermode();
-    if (type == r.marker_type) return;
-    r.marker_type = type;
-    send(&TgDriver::markertype, ST_TG + 1, pos, status, type);
+    keep_and_send(tg_db_rastermode().marker_type, type, &TgDriver::markertype, ST_TG + 1, pos, status);
 }
 
 void tg_markercolour(int index, std::int32_t& status)
@@ -103,30 +104,21 @@ void tg_markercolour(int index, std::int32_t& status)
     constexpr std::string_view pos = "Subroutine TG_MARKERCOLOUR V0.3 ";
     if (st_bad(status, pos)) return;
     if (index < 1 || index > 255) return st_error(status, ST_TG + 17, pos);
-    TgDbRastermode& r = tg_db_rastermode();
-    if (index == r.marker_colour) return;
-    r.marker_colour = index;
-    send(&TgDriver::markercolour, ST_TG + 1, pos, status, index);
+    keep_and_send(tg_db_rastermode().marker_colour, index, &TgDriver::markercolour, ST_TG + 1, pos, status);
 }
 
 void tg_markerscale(float scale, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_MARKERSCALE V0.3 ";
     if (st_bad(status, pos)) return;
-    TgDbRastermode& r = tg_db_rastermode();
-    if (scale == r.marker_scale) return;
-    r.marker_scale = scale;
-    send(&TgDriver::markerscale, ST_TG + 1, pos, status, scale);
+    keep_and_send(tg_db_rastermode().marker_scale, scale, &TgDriver::markerscale, ST_TG + 1, pos, status);
 }
 
 void tg_markerwidth(float width, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_MARKERWIDTH V0.3 ";
     if (st_bad(status, pos)) return;
-    TgDbRastermode& r = tg_db_rastermode();
-    if (width == r.marker_width) return;
-    r.marker_width = width;
-    send(&TgDriver::markerwidth, ST_TG + 1, pos, status, width);
+    keep_and_send(tg_db_rastermode().marker_width, width, &TgDriver::markerwidth, ST_TG + 1, pos, status);
 }
 
 void tg_textfont(int font, std::int32_t& status)
@@ -137,10 +129,7 @@ void tg_textfont(int font, std::int32_t& status)
         tg_stdout("font_index = " + io_fmt_i(font, 6));
         return st_error(status, ST_TG + 17, pos);
     }
-    TgDbTextatts& t = tg_db_textatts();
-    if (font == t.font) return;
-    t.font = font;
-    send(&TgDriver::textfont, ST_TG + 1, pos, status, font);
+    keep_and_send(tg_db_textatts().font, font, &TgDriver::textfont, ST_TG + 1, pos, status);
 }
 
 void tg_textcolour(int index, std::int32_t& status)
@@ -151,10 +140,7 @@ void tg_textcolour(int index, std::int32_t& status)
         tg_stdout("colour_index = " + io_fmt_i(index, 6));
         return st_error(status, ST_TG + 17, pos);
     }
-    TgDbTextatts& t = tg_db_textatts();
-    if (index == t.colour) return;
-    t.colour = index;
-    send(&TgDriver::textcolour, ST_TG + 1, pos, status, index);
+    keep_and_send(tg_db_textatts().colour, index, &TgDriver::textcolour, ST_TG + 1, pos, status);
 }
 
 void tg_textheight(float height, std::int32_t& status)
@@ -165,20 +151,14 @@ void tg_textheight(float height, std::int32_t& status)
     const TgDbTransform& w = tg_db_transform();
     float page = height * (w.vp[3] - w.vp[1]) / (w.dw[3] - w.dw[1]);
     if (page < 0.005f) page = 0.005f;
-    TgDbTextatts& t = tg_db_textatts();
-    if (page == t.height) return;
-    t.height = page;
-    send(&TgDriver::textheight, ST_TG + 9999, pos, status, page);
+    keep_and_send(tg_db_textatts().height, page, &TgDriver::textheight, ST_TG + 9999, pos, status);
 }
 
 void tg_textangle(float angle, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_TEXTANGLE V0.3 ";
     if (st_bad(status, pos)) return;
-    TgDbTextatts& t = tg_db_textatts();
-    if (angle == t.angle) return;
-    t.angle = angle;
-    send(&TgDriver::textangle, ST_TG + 1002, pos, status, angle);
+    keep_and_send(tg_db_textatts().angle, angle, &TgDriver::textangle, ST_TG + 1002, pos, status);
 }
 
 void tg_textalignment(int horizontal, int vertical, std::int32_t& status)
