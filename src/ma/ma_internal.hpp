@@ -20,6 +20,11 @@ int ma_check_region(int xmax, int ymax, int xstrelm, int ystrelm, int xendelm, i
 int ma_check_region2(int xmax1, int ymax1, int xmax2, int ymax2, int xstrelm, int ystrelm, int xendelm,
                      int yendelm);
 
+// The entry guard and the one-array check together: true, with the status
+// set and the position recorded, when the operation must return.
+bool ma_bad_region(std::int32_t& status, std::string_view pos, int xmax, int ymax, int xstrelm, int ystrelm,
+                   int xendelm, int yendelm);
+
 // Writes one diagnostic line on standard output (not to the log).
 void ma_diagnostic(std::string_view line);
 

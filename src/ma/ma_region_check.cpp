@@ -3,6 +3,7 @@
 // diagnostic lines written on standard output.
 #include "ma/ma_internal.hpp"
 
+#include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 
 #include <algorithm>
@@ -32,6 +33,16 @@ int ma_check_region2(int xmax1, int ymax1, int xmax2, int ymax2, int xstrelm, in
     if (xmax1 < 1 || xmax2 < 1) return 1;
     if (ymax1 < 1 || ymax2 < 1) return 2;
     return ma_check_region(std::min(xmax1, xmax2), std::min(ymax1, ymax2), xstrelm, ystrelm, xendelm, yendelm);
+}
+
+bool ma_bad_region(std::int32_t& status, std::string_view pos, int xmax, int ymax, int xstrelm, int ystrelm,
+                   int xendelm, int yendelm)
+{
+    if (st_bad(status, pos)) return true;
+    const int code = ma_check_region(xmax, ymax, xstrelm, ystrelm, xendelm, yendelm);
+    if (code == 0) return false;
+    st_error(status, ST_MA + code, pos);
+    return true;
 }
 
 void ma_diagnostic(std::string_view line)

@@ -29,9 +29,7 @@ void ma_l1value(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                 MaskByte* array, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_L1VALUE V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     const MaskByte byte = value ? 1 : 0;
     ma_each(Array2<MaskByte>(array, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm,
             [=](MaskByte& v) { v = byte; });
@@ -41,9 +39,7 @@ void ma_rcadd(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
               float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RCADD V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     ma_each(Array2<float>(data, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm,
             [=](float& v) { v += constant; });
 }
@@ -52,9 +48,7 @@ void ma_rcmult(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
                float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RCMULT V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     ma_each(Array2<float>(data, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm,
             [=](float& v) { v *= factor; });
 }
@@ -63,9 +57,7 @@ void ma_logarithm(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_LOGARITHM V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     bool replaced = false;
     ma_each(Array2<float>(data, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm, [&](float& v) {
         if (v > 1.0e-37f) {
@@ -82,9 +74,7 @@ void ma_power(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
               float* data, int& result_flag, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_POWER V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     result_flag = 0;
     if (power == 1.0f) return;
     Array2<float> a(data, xmaxdat, ymaxdat);
@@ -121,9 +111,7 @@ void ma_rflip(bool x_flag, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
               float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RFLIP V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     Array2<float> a(data, xmaxdat, ymaxdat);
     if (x_flag) {
         const int half = (xendelm - xstrelm + 1) / 2;

@@ -39,9 +39,7 @@ void ma_rmax(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystre
              float& maximum, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RMAX V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     float minimum = 0.0f;
     min_max(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum);
 }
@@ -50,9 +48,7 @@ void ma_rmin(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystre
              float& minimum, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RMIN V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     float maximum = 0.0f;
     min_max(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum);
 }
@@ -61,9 +57,7 @@ void ma_rminmax(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ys
                 float& minimum, float& maximum, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RMINMAX V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     min_max(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum);
 }
 
@@ -71,9 +65,7 @@ void ma_rmean(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystr
               float& mean, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_RMEAN V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     double sum = 0.0;
     ma_each(Array2<const float>(data, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm,
             [&](float v) { sum += v; });
@@ -84,9 +76,7 @@ void ma_saturated(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
                   int yendelm, float level, int& num_saturated, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_SATURATED V0.1 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
     std::int64_t count = 0;
     ma_each(Array2<const float>(data, xmaxdat, ymaxdat), xstrelm, ystrelm, xendelm, yendelm,
             [&](float v) { count += v >= level ? 1 : 0; });
@@ -100,9 +90,7 @@ void ma_statistics(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int
                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine MA_STATISTICS V0.4 ";
-    if (st_bad(status, pos)) return;
-    if (const int code = ma_check_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
-        return st_error(status, ST_MA + code, pos);
+    if (ma_bad_region(status, pos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm)) return;
 
     float lo = QTO_NO_LIMIT;
     float hi = -QTO_NO_LIMIT;
