@@ -6,7 +6,9 @@
 #include "io/io_constants.hpp" // pi, hc and the special values
 #include "io/io_format.hpp"    // the Fortran-style number formatter
 #include "io/io_message.hpp"   // messages, text lines, slen and sindex
+#include "io/io_numtext.hpp"   // numbers to text and tokens to numbers
 #include "io/io_status.hpp"    // status values and their explanation
 #include "io/io_streams.hpp"   // the unit table
 #include "io/io_system.hpp"    // memory, times, byte order, swaps
+#include "io/io_tokens.hpp"    // separators, tokens and text helpers
 #include "io/io_variables.hpp" // variables and answer translation

@@ -1,6 +1,7 @@
 // The input state io_dbdb and the current answer line io_dbinteractive.
 #include "io/io_internal.hpp"
 #include "io/io_status.hpp"
+#include "io/io_tokens.hpp"
 #include "io/io_variables.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ void io_def_system(std::int32_t& status)
     d.command_mode = 0;
     answer_line.clear();
     io_def_variables();
+    io_def_separators(status);
 }
 
 void io_dbdb_reset_for_tests()

@@ -153,13 +153,29 @@ std::string io_fmt_f(double value, int w, int d, int scale)
 {
     if (!std::isfinite(value)) return nonfinite(value, w);
     if (d < 0) return stars(w);
-    double ax = std::fabs(value);
-    if (scale != 0) ax *= std::pow(10.0, scale);
-    const Fixed f = fixed_digits(ax, d);
+    const double ax = std::fabs(value);
+    Fixed f;
+    if (scale == 0) {
+        f = fixed_digits(ax, d);
+    } else if (d + scale >= 0) {
+        // kP multiplies by 10^k: the digits of the exact value with d + k
+        // decimals, the point moved k places.
+        const Fixed g = fixed_digits(ax, d + scale);
+        std::string all = g.ip + g.fp;
+        if (all.size() < static_cast<std::size_t>(d) + 1)
+            all.insert(0, static_cast<std::size_t>(d) + 1 - all.size(), '0');
+        f.ip = all.substr(0, all.size() - static_cast<std::size_t>(d));
+        f.fp = all.substr(all.size() - static_cast<std::size_t>(d));
+        const std::size_t nonzero = f.ip.find_first_not_of('0');
+        f.ip = nonzero == std::string::npos ? "0" : f.ip.substr(nonzero);
+    } else {
+        f = fixed_digits(ax * std::pow(10.0, scale), d);
+    }
     const std::string sign = std::signbit(value) ? "-" : "";
     std::string body = (f.ip == "0" ? "" : f.ip) + "." + f.fp;
-    // The zero before the point is optional: kept when the field has room.
-    if (f.ip == "0" && (w <= 0 || static_cast<int>(sign.size() + body.size()) < w)) body.insert(0, "0");
+    // The zero before the point is optional: kept when a field of fixed
+    // width has room for it, and always when it would be the only digit.
+    if (f.ip == "0" && (d == 0 || (w > 0 && static_cast<int>(sign.size() + body.size()) < w))) body.insert(0, "0");
     return right(sign + body, w);
 }
 
@@ -197,16 +213,76 @@ std::string io_fmt_e(double value, int w, int d, int scale, int e)
     return right(out, w);
 }
 
-std::string io_fmt_g(double value, int w, int d, int scale, int e)
+namespace {
+
+// Powers of ten as the compiler's run time forms them: repeated products in
+// the value's own precision, a reciprocal for negative powers.
+template <class T>
+T power10(int n)
+{
+    T r = 1;
+    for (int i = 0; i < (n >= 0 ? n : -n); ++i) r *= 10;
+    return n >= 0 ? r : T(1) / r;
+}
+
+// G editing. The choice between the fixed and the exponent form compares
+// the value with the range limits 0.1 - 0.05 x 10^-d and 10^s (1 - 0.5 x
+// 10^-d), computed in the value's own precision (a Fortran compiler does
+// the same, so a float and a double of the same decimal may differ).
+template <class T>
+std::string g_edit(T value, int w, int d, int scale, int e)
 {
     if (!std::isfinite(value)) return nonfinite(value, w);
     if (d <= 0) return io_fmt_e(value, w, d, scale, e);
     const int n = e > 0 ? e + 2 : 4; // blanks standing for the exponent
-    const double ax = std::fabs(value);
-    if (ax == 0.0) return io_fmt_f(value, w > 0 ? w - n : 0, d - 1) + blanks(n);
-    const Sci s = sci_digits(ax, d);
-    if (s.exp >= 0 && s.exp <= d) return io_fmt_f(value, w > 0 ? w - n : 0, d - s.exp) + blanks(n);
-    return io_fmt_e(value, w, d, scale, e);
+    const int fw = w > 0 ? w - n : 0;
+    const T m = value < 0 ? -value : value;
+    if (m == 0) {
+        const std::string zero = io_fmt_f(value, fw, d - 1);
+        return fw > 0 && zero == stars(fw) ? stars(w) : zero + blanks(n);
+    }
+    const T r = T(0.5);
+    const T rexp_d = power10<T>(-d);
+    const T low = T(0.1) - T(0.1) * r * rexp_d;
+    const T high = power10<T>(d) - r;
+    if (m < low || m >= high) return io_fmt_e(value, w, d, scale, e);
+    // The number of digits before the point: a binary search over 1..d+1.
+    int lo = 1, hi = d + 1, lbound = 0, ubound = d + 2, mid = 1;
+    while (lo <= hi) {
+        mid = (lo + hi) / 2;
+        const T limit = power10<T>(mid - 1) * (1 - r * rexp_d);
+        if (m < limit) {
+            ubound = mid;
+            if (ubound == lbound + 1) break;
+            hi = mid - 1;
+        } else if (m > limit) {
+            lbound = mid;
+            if (ubound == lbound + 1) {
+                ++mid;
+                break;
+            }
+            lo = mid + 1;
+        } else {
+            ++mid;
+            break;
+        }
+    }
+    const int decimals = d - mid + 1;
+    const std::string fixed = io_fmt_f(value, fw, decimals > 0 ? decimals : 0);
+    if (fw > 0 && fixed == stars(fw)) return stars(w);
+    return fixed + blanks(n);
+}
+
+} // namespace
+
+std::string io_fmt_g(double value, int w, int d, int scale, int e)
+{
+    return g_edit<double>(value, w, d, scale, e);
+}
+
+std::string io_fmt_g(float value, int w, int d, int scale, int e)
+{
+    return g_edit<float>(value, w, d, scale, e);
 }
 
 std::string io_fmt_l(bool value, int w)
@@ -457,6 +533,7 @@ private:
             if (v.kind() == K::integer) return io_fmt_i(v.integer(), n.w);
             if (v.kind() == K::logical) return io_fmt_l(v.logical(), n.w);
             if (v.kind() == K::text) return io_fmt_a(v.text(), n.w);
+            if (v.single()) return io_fmt_g(static_cast<float>(v.real()), n.w, n.d, scale_, n.e);
             return io_fmt_g(real, n.w, n.d, scale_, n.e);
         case Node::Type::l: return v.kind() == K::logical ? io_fmt_l(v.logical(), n.w) : stars(n.w);
         case Node::Type::a: return v.kind() == K::text ? io_fmt_a(v.text(), n.w) : stars(n.w);

@@ -16,7 +16,10 @@
 std::string io_fmt_i(std::int64_t value, int w, int m = -1);            // Iw[.m]; w 0 = minimal
 std::string io_fmt_f(double value, int w, int d, int scale = 0);       // [kP]Fw.d; w 0 = minimal
 std::string io_fmt_e(double value, int w, int d, int scale = 0, int e = 0); // [kP]Ew.d[Ee]
-std::string io_fmt_g(double value, int w, int d, int scale = 0, int e = 0); // [kP]Gw.d[Ee]
+// [kP]Gw.d[Ee]; the form is chosen in the value's own precision, so a float
+// and a double holding the same decimal may be written differently.
+std::string io_fmt_g(double value, int w, int d, int scale = 0, int e = 0);
+std::string io_fmt_g(float value, int w, int d, int scale = 0, int e = 0);
 std::string io_fmt_l(bool value, int w);                                // Lw
 std::string io_fmt_a(std::string_view text, int w = -1);               // A[w]; -1 = whole text
 
@@ -29,7 +32,7 @@ public:
         requires(!std::same_as<T, bool>)
     FmtArg(T v) : kind_(Kind::integer), i_(static_cast<std::int64_t>(v)) {}
     template <std::floating_point T>
-    FmtArg(T v) : kind_(Kind::real), r_(static_cast<double>(v)) {}
+    FmtArg(T v) : kind_(Kind::real), r_(static_cast<double>(v)), single_(std::same_as<T, float>) {}
     FmtArg(bool v) : kind_(Kind::logical), l_(v) {}
     FmtArg(std::string_view v) : kind_(Kind::text), s_(v) {}
     FmtArg(const char* v) : kind_(Kind::text), s_(v) {}
@@ -38,6 +41,7 @@ public:
     Kind kind() const { return kind_; }
     std::int64_t integer() const { return i_; }
     double real() const { return r_; }
+    bool single() const { return single_; } // a 32-bit real
     bool logical() const { return l_; }
     std::string_view text() const { return s_; }
 
@@ -45,6 +49,7 @@ private:
     Kind kind_;
     std::int64_t i_ = 0;
     double r_ = 0.0;
+    bool single_ = false;
     bool l_ = false;
     std::string_view s_;
 };

@@ -34,3 +34,4 @@ void io_def_system(std::int32_t& status);
 // Test seams: return the owned blocks to their start-of-run state.
 void st_reset_for_tests();
 void io_dbdb_reset_for_tests();
+void io_separators_reset_for_tests();

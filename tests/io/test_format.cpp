@@ -64,6 +64,66 @@ TEST(Format, Descriptors)
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Expected strings generated once by gfortran with round-compatible
+// editing, e.g. write(*,'(rc,g9.1)') 0.95d0. A float and a double of the
+// same decimal may take different G forms: the compiler tests the range
+// limits in the value's own precision.
+struct CompilerCase {
+    const char* format;
+    char kind; // 'f' 32-bit real, 'd' 64-bit real, 'i' integer
+    double value;
+    const char* want;
+};
+
+TEST(Format, MatchesTheFortranCompiler)
+{
+    const CompilerCase cases[] = {
+        {"(g9.1)", 'd', 0.95, "   1.    "},
+        {"(g9.1)", 'f', 0.95, "   1.    "},
+        {"(g9.1)", 'f', 0.094999998807907104, "  0.1    "},
+        {"(g11.3)", 'f', 0.99949997663497925, "   1.00    "},
+        {"(g11.3)", 'd', 0.99949997663497925, "  0.999    "},
+        {"(g15.7)", 'f', 9999999.0, "   9999999.    "},
+        {"(g15.7)", 'd', 9999999.5, "  0.1000000E+08"},
+        {"(g14.6)", 'f', 99.999946594238281, "   99.9999    "},
+        {"(g15.7)", 'f', 0.099999994039535522, "  0.1000000    "},
+        {"(g14.7)", 'd', 0.099999994039535522, " 0.9999999E-01"},
+        {"(g5.2)", 'd', 0.0, "*****"},
+        {"(g6.1)", 'd', -123.4, "******"},
+        {"(1pg14.7)", 'f', 12345678.0, " 1.2345678E+07"},
+        {"(1pg14.7)", 'd', 0.01, " 1.0000000E-02"},
+        {"(g14.7)", 'f', 0.01, " 0.1000000E-01"},
+        {"(f2.0)", 'd', 0.4, "0."},
+        {"(f2.0)", 'd', -0.4, "**"},
+        {"(f3.0)", 'd', -0.4, "-0."},
+        {"(f1.0)", 'd', 0.0, "*"},
+        {"(f0.3)", 'd', -0.002, "-.002"},
+        {"(f0.0)", 'd', -0.4, "-0."},
+        {"(2pf8.2)", 'd', 1.23456, "  123.46"},
+        {"(1pf8.3)", 'd', 0.9995, "   9.995"},
+        {"(-1pf8.3)", 'd', 0.9995, "   0.100"},
+        {"(f4.1)", 'd', 0.25, " 0.3"},
+        {"(f4.1)", 'd', 0.35, " 0.3"},
+        {"(f8.6)", 'f', 9.999995, "9.999995"},
+        {"(f11.9)", 'd', 9.9999999999, "***********"},
+        {"(1pe12.6)", 'f', 123456.0, "1.234560E+05"},
+        {"(1pe13.6)", 'f', -0.05, "-5.000000E-02"},
+        {"(1pe14.7)", 'd', 1234.5, " 1.2345000E+03"},
+        {"(e10.3e3)", 'd', 1e-100, "0.100E-099"},
+        {"(1pe12.4e1)", 'd', 1e15, "************"},
+        {"(i6.3)", 'i', -7, "  -007"},
+        {"(i2)", 'i', -10, "**"},
+        {"(i11)", 'i', -2147483648.0, "-2147483648"},
+    };
+    for (const CompilerCase& c : cases) {
+        std::string got;
+        if (c.kind == 'f') got = io_fmt(c.format, {static_cast<float>(c.value)});
+        else if (c.kind == 'd') got = io_fmt(c.format, {c.value});
+        else got = io_fmt(c.format, {static_cast<std::int64_t>(c.value)});
+        EXPECT_EQ(got, c.want) << c.format << " of " << c.value << " (" << c.kind << ")";
+    }
+}
+
 TEST(Format, ListsGroupsAndReversion)
 {
     EXPECT_EQ(io_fmt("(3i4)", {1, 2, 3, 4, 5, 6, 7}), "   1   2   3\n   4   5   6\n   7");
