@@ -1,13 +1,56 @@
 // Application frame: the main program, its options, exit text and logo,
-// and the interfaces it hands control to.
+// the program arrays and the interfaces it hands control to.
 #pragma once
+
+#include "frame/qto_arrays.hpp"
+#include "frame/qto_keyboard.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The version text of this program.
 constexpr std::string_view QTO_VERSION = "V12.081";
+
+// Texts of the data descriptors (titles and labels) are cut to this.
+constexpr std::size_t QTO_LABEL_WIDTH = 80;
+
+// The program state the main program owns for the whole run and hands by
+// reference to the interfaces. The array sizes, the current data's extent
+// and its region of interest are the words of qto_com_arrays().
+struct QtoRun {
+    bool graphics = true;          // the graphics window is open
+    bool shared_memory = false;    // the arrays lie in the shared segment
+    int memory_id = 0;             // shared-memory identifier
+    std::string input_file = "no_data.dat";
+
+    bool data_defined = false;
+    bool memory_exist = true;
+    bool memory_defined = false;
+    bool variances_exist = false;
+    bool mask_exist = false;
+    bool log_file_open = false;
+
+    // Current data.
+    std::string title, xlabel, ylabel, zlabel;
+    float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
+
+    // Memory: defined extent, region of interest, labels and pixel sizes.
+    int mxnumdat = 0, mynumdat = 0;
+    int mxstrelm = 0, mystrelm = 0, mxendelm = 0, myendelm = 0;
+    std::string mtitle, mxlabel, mylabel, mzlabel;
+    float mx_pixel_size = 1.0e-4f, my_pixel_size = 1.0e-4f;
+
+    // Results vectors (the values are the VECTORS array of qto_com_arrays).
+    int max_vec_values = 500, max_vectors = 50;
+    int num_vectors = 0;
+    std::vector<int> str_vectors, end_vectors; // first and last defined element
+    std::vector<std::string> vector_titles;
+};
+
+// Empties the results vectors: every value 0.0, no vector defined.
+void qto_clear_vectors(QtoRun& run, std::int32_t& status);
 
 // The whole run: start-up, the interface, shut-down. Returns the process
 // exit code: 0 after a normal end, 1 when the final status is bad.
@@ -20,11 +63,17 @@ void qto_mset_options(std::string_view version, int& xmaxdat, int& ymaxdat, bool
                       bool& memory_exist, bool& variances_exist, bool& graphics, bool& gui,
                       bool& shared_memory, int& memory_id, std::int32_t& status);
 
+// Restores display settings and the pixel sizes from the internal database.
+void qto_inp_datastore(bool graphics, float& x_pixel_size, float& y_pixel_size,
+                       std::int32_t& status);
+
 // The exit text and the text-art logo.
 void qto_trailer(std::string_view version, std::int32_t& status);
 void qto_logo(bool gui, std::int32_t& status);
 
-// The two interfaces the main program hands control to; they return when
-// the user ends the run.
-void qto_keyboard(bool gui, std::int32_t& status);
-void qto_gui(std::int32_t& status);
+// No internal memory in use (start of the run).
+void qto_def_internalmemory(std::int32_t& status);
+
+// The graphical top menu; MAIN_INTERFACE is false when it is entered from
+// the keyboard interface.
+void qto_gui(std::string_view version, bool main_interface, QtoRun& run, std::int32_t& status);

@@ -4,6 +4,7 @@
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ma/ma.hpp"
 
 #include <array>
 
@@ -42,30 +43,65 @@ void write_opening_text(std::string_view version, std::int32_t& status)
     }
 }
 
+// The current data defined from the start ("-data"): the whole arrays as
+// region of interest and pixel-centre axes.
+void define_whole_data(std::int32_t& status)
+{
+    QtoComArrays& com = qto_com_arrays();
+    com.xstrelm = 1;
+    com.ystrelm = 1;
+    com.xendelm = com.xmaxdat;
+    com.yendelm = com.ymaxdat;
+    qto_axes(com.xmaxdat, com.xmaxdat, 0.5f, 1.0f, static_cast<float*>(com.xaxis), status);
+    qto_axes(com.ymaxdat, com.ymaxdat, 0.5f, 1.0f, static_cast<float*>(com.yaxis), status);
+}
+
+// Shut-down: the log, the graphics, the arrays. These run whatever the
+// status, so that the segment is detached and the log closed also after
+// the user declined to reset a bad status.
+void shut_down(QtoRun& run)
+{
+    std::int32_t own = STATUS_GOOD;
+    if (run.graphics) gs_close_graphics(own);
+    own = STATUS_GOOD;
+    QtoComArrays& com = qto_com_arrays();
+    qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
+                   run.memory_id, com.data, com.xaxis, com.yaxis, com.variances, com.mask,
+                   com.mdata, com.mxaxis, com.myaxis, com.mvariances, com.vectors, own);
+}
+
 } // namespace
+
+void qto_clear_vectors(QtoRun& run, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_CLEAR_VECTORS V0.1 ")) return;
+    ma_rvalue(run.max_vec_values, run.max_vectors, 1, 1, run.max_vec_values, run.max_vectors, 0.0f,
+              static_cast<float*>(qto_com_arrays().vectors), status);
+    run.num_vectors = 0;
+    run.str_vectors.assign(static_cast<std::size_t>(run.max_vectors), run.max_vec_values + 1);
+    run.end_vectors.assign(static_cast<std::size_t>(run.max_vectors), 0);
+    run.vector_titles.assign(static_cast<std::size_t>(run.max_vectors), std::string());
+}
 
 int qto_main(int argc, const char* const argv[])
 {
     io_setargsc(argc, argv);
 
-    // State of the whole run.
+    QtoRun run;
+    QtoComArrays& com = qto_com_arrays();
     int xmaxdat = 1000;
     int ymaxdat = 1000;
-    bool data_defined = false;
-    bool memory_exist = true;
-    bool variances_exist = false;
-    bool graphics = true;
     bool gui = true;
-    bool shared_memory = false;
-    int memory_id = 0;
 
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
 
     write_opening_text(QTO_VERSION, status);
 
-    qto_mset_options(QTO_VERSION, xmaxdat, ymaxdat, data_defined, memory_exist, variances_exist,
-                     graphics, gui, shared_memory, memory_id, status);
+    qto_mset_options(QTO_VERSION, xmaxdat, ymaxdat, run.data_defined, run.memory_exist,
+                     run.variances_exist, run.graphics, gui, run.shared_memory, run.memory_id,
+                     status);
+    qto_def_internalmemory(status);
 
     if (status == STATUS_ESCAPE) {
         // An escape from a start-up question ends the run at once.
@@ -75,15 +111,29 @@ int qto_main(int argc, const char* const argv[])
         return 0;
     }
 
+    com.xmaxdat = xmaxdat;
+    com.ymaxdat = ymaxdat;
+    qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, run.memory_exist,
+               run.variances_exist, run.shared_memory, run.memory_id, run.mask_exist, com.data,
+               com.mask, com.xaxis, com.yaxis, com.variances, com.mdata, com.mxaxis, com.myaxis,
+               com.mvariances, com.vectors, status);
+
+    // The defined extent is the arrays' whole size; with "-data" the data
+    // are defined from the start.
+    com.xnumdat = xmaxdat;
+    com.ynumdat = ymaxdat;
+    if (run.data_defined) define_whole_data(status);
+
+    qto_clear_vectors(run, status);
+
     io_write(HYPHENS_78, status);
 
     if (gui)
-        qto_gui(status);
+        qto_gui(QTO_VERSION, true, run, status);
     else
-        qto_keyboard(false, status);
+        qto_keyboard(QTO_VERSION, false, run, status);
 
-    // Shut-down.
-    if (graphics) gs_close_graphics(status);
+    shut_down(run);
     qto_trailer(QTO_VERSION, status);
     st_out(status);
     return status == STATUS_GOOD ? 0 : 1;

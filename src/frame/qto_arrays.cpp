@@ -1,0 +1,387 @@
+// The program arrays: allocation on the heap or in the shared segment,
+// freeing, pixel-centre axes, the exchange of current data and memory, and
+// the INFORMATION report. Owns the test seam for the segment's key.
+#include "frame/qto_arrays.hpp"
+#include "frame/qto_internal.hpp"
+
+#include "io/io.hpp"
+#include "ma/ma.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int test_key = 0;
+
+// Byte counts of one array set: 2-D float, 2-D byte, X and Y axes.
+struct ByteCounts {
+    std::int64_t real2d = 0, byte2d = 0, xaxis = 0, yaxis = 0;
+};
+
+// False when a count does not fit a 64-bit integer.
+bool byte_counts(int x, int y, ByteCounts& counts)
+{
+    std::int64_t xy = 0;
+    if (__builtin_mul_overflow(std::int64_t{x}, std::int64_t{y}, &xy)) return false;
+    counts.byte2d = xy;
+    counts.xaxis = 4 * std::int64_t{x};
+    counts.yaxis = 4 * std::int64_t{y};
+    return !__builtin_mul_overflow(xy, std::int64_t{4}, &counts.real2d);
+}
+
+// Writes one line straight to standard output (never to the log).
+void say(std::string_view text)
+{
+    std::int32_t status = STATUS_GOOD;
+    io_write_file(IO_UNIT_STDOUT, text, status);
+}
+
+// The segment's base: the lowest of the four 2-D real arrays, which the
+// exchange of data and memory and V2C may have permuted.
+void* segment_base(void* data, void* variances, void* mdata, void* mvariances)
+{
+    void* base = nullptr;
+    for (void* p : {data, variances, mdata, mvariances})
+        if (p != nullptr && (base == nullptr || std::less<void*>()(p, base))) base = p;
+    return base;
+}
+
+// The handles of one set of program arrays, in the order of allocation.
+struct Handles {
+    void* data = nullptr;
+    void* xaxis = nullptr;
+    void* yaxis = nullptr;
+    void* mask = nullptr;
+    void* mdata = nullptr;
+    void* mxaxis = nullptr;
+    void* myaxis = nullptr;
+    void* variances = nullptr;
+    void* mvariances = nullptr;
+};
+
+// Gives back the heap blocks of H (null handles are skipped).
+void free_heap(Handles& h)
+{
+    std::int32_t ok = STATUS_GOOD;
+    for (void** p : {&h.data, &h.xaxis, &h.yaxis, &h.mask, &h.mdata, &h.mxaxis, &h.myaxis,
+                     &h.variances, &h.mvariances})
+        if (*p != nullptr) io_free(*p, ok);
+}
+
+} // namespace
+
+void qto_shared_key_for_tests(int key)
+{
+    test_key = key;
+}
+
+int qto_shared_key()
+{
+    return test_key != 0 ? test_key : QTO_SHARED_KEY;
+}
+
+std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exist)
+{
+    ByteCounts c;
+    if (x < 1 || y < 1 || !byte_counts(x, y, c)) return -1;
+    const std::int64_t parts[] = {
+        c.real2d, c.byte2d, c.xaxis, c.yaxis,
+        memory_exist ? c.real2d : 0, memory_exist ? c.xaxis : 0, memory_exist ? c.yaxis : 0,
+        variances_exist ? c.real2d : 0, variances_exist && memory_exist ? c.real2d : 0,
+    };
+    std::int64_t total = 0;
+    for (std::int64_t part : parts)
+        if (__builtin_add_overflow(total, part, &total)) return -1;
+    return total;
+}
+
+void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool variances_exist,
+                          void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
+                          void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances)
+{
+    ByteCounts c;
+    byte_counts(x, y, c);
+    char* next = static_cast<char*>(base);
+    const auto carve = [&next](std::int64_t bytes) {
+        void* at = next;
+        next += bytes;
+        return at;
+    };
+    data = carve(c.real2d);
+    mask = carve(c.byte2d);
+    xaxis = carve(c.xaxis);
+    yaxis = carve(c.yaxis);
+    mdata = memory_exist ? carve(c.real2d) : nullptr;
+    mxaxis = memory_exist ? carve(c.xaxis) : nullptr;
+    myaxis = memory_exist ? carve(c.yaxis) : nullptr;
+    variances = variances_exist ? carve(c.real2d) : nullptr;
+    mvariances = variances_exist && memory_exist ? carve(c.real2d) : nullptr;
+}
+
+void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
+                       bool /*shared_memory*/, int& memory_id, bool& mask_exist, void*& data,
+                       void*& mask, void*& xaxis, void*& yaxis, void*& variances, void*& mdata,
+                       void*& mxaxis, void*& myaxis, void*& mvariances, int& retstat)
+{
+    retstat = -1;
+    const std::int64_t size = qto_sharedsizec(x, y, memory_exist, variances_exist);
+    if (size < 0) {
+        say("qto_sharedarraysc: the program arrays are too large for a shared segment");
+        return;
+    }
+    say("NOTE: Minimum size of shared segment must be " + io_fmt_i(size, 0) + " bytes");
+    say("qto_sharedarraysc: memory_id = " + io_fmt_i(memory_id, 0));
+
+    // The layout has no padding: the arrays after the mask stay aligned
+    // only when the mask's byte count is a multiple of 4.
+    if ((std::int64_t{x} * y) % 4 != 0) {
+        say("qto_sharedarraysc: X times Y must be a multiple of 4 to attach the arrays aligned");
+        return;
+    }
+
+    const int id = shmget(qto_shared_key(), static_cast<std::size_t>(size), 0600);
+    if (id == -1) {
+        const int error = errno;
+        say("shmget failed");
+        switch (error) {
+        case EACCES: say("shmat failed: EACCESS, Could not access shared memory"); break;
+        case EINVAL: say("shmat failed: EINVAL error"); break;
+        case EEXIST: say("shmat failed: EEXIST, Memory exists"); break;
+        case ENOSPC: say("shmat failed: ENOSPC, all memory id's have been taken"); break;
+        case ENOENT: say("shmat failed: ENOENT, no segment exists"); break;
+        case ENOMEM: say("shmat failed: ENOMEM, no memory available for segment"); break;
+        default: break;
+        }
+        return;
+    }
+    memory_id = id;
+    say("qto_sharedarraysc: internal memory_id = " + io_fmt_i(id, 0));
+
+    // Attach only a segment that this user owns, that others cannot write,
+    // and that holds the whole layout.
+    struct shmid_ds info {};
+    if (shmctl(id, IPC_STAT, &info) == -1) {
+        say("qto_sharedarraysc: the state of the shared segment cannot be read");
+        return;
+    }
+    const uid_t me = geteuid();
+    if (info.shm_perm.uid != me && info.shm_perm.cuid != me) {
+        say("qto_sharedarraysc: the shared segment belongs to another user: not attached");
+        return;
+    }
+    if ((info.shm_perm.mode & S_IWOTH) != 0) {
+        say("qto_sharedarraysc: the shared segment is writable by others: not attached");
+        return;
+    }
+    if (static_cast<std::int64_t>(info.shm_segsz) < size) {
+        say("qto_sharedarraysc: the shared segment is smaller than the program arrays: not attached");
+        return;
+    }
+
+    void* base = shmat(id, nullptr, 0);
+    if (base == reinterpret_cast<void*>(-1)) {
+        switch (errno) {
+        case EACCES: say("shmat failed: Could not access shared memory"); break;
+        case EINVAL: say("shmat failed: Shared memory identifier invalid"); break;
+        case ENOMEM: say("shmat failed: Couldn't allocate memory"); break;
+        default: break;
+        }
+        return;
+    }
+    if (base == nullptr) {
+        say("Could not attach to shared memory");
+        return;
+    }
+
+    qto_sharedaddressesc(base, x, y, memory_exist, variances_exist, data, mask, xaxis, yaxis,
+                         variances, mdata, mxaxis, myaxis, mvariances);
+    mask_exist = true;
+    retstat = 0;
+}
+
+void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,
+                bool variances_exist, bool shared_memory, int& memory_id, bool& mask_exist,
+                void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
+                void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances, void*& vectors,
+                std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_ARRAYS V0.8 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    ByteCounts c;
+    std::int64_t vector_bytes = 0;
+    if (!byte_counts(xmaxdat, ymaxdat, c) ||
+        __builtin_mul_overflow(std::int64_t{max_vec_values} * 4, std::int64_t{max_vectors},
+                               &vector_bytes))
+        return st_error(status, ST_IO + 1002, pos);
+
+    Handles h;
+    bool segment = false;
+    if (shared_memory) {
+        io_write("NOTE: Memory ID = " + io_fmt_i(memory_id, 10), status);
+        int retstat = 0;
+        bool attached = false;
+        qto_sharedarraysc(xmaxdat, ymaxdat, memory_exist, variances_exist, shared_memory,
+                          memory_id, attached, h.data, h.mask, h.xaxis, h.yaxis, h.variances,
+                          h.mdata, h.mxaxis, h.myaxis, h.mvariances, retstat);
+        if (retstat != 0) return st_error(status, ST_QTO + 1002, pos);
+        segment = true;
+    } else {
+        io_malloc(c.real2d, h.data, status);
+        io_malloc(c.xaxis, h.xaxis, status);
+        io_malloc(c.yaxis, h.yaxis, status);
+        io_malloc(c.byte2d, h.mask, status);
+        if (memory_exist) {
+            io_malloc(c.real2d, h.mdata, status);
+            io_malloc(c.xaxis, h.mxaxis, status);
+            io_malloc(c.yaxis, h.myaxis, status);
+        }
+        if (variances_exist) {
+            io_malloc(c.real2d, h.variances, status);
+            if (memory_exist) io_malloc(c.real2d, h.mvariances, status);
+        }
+    }
+
+    void* new_vectors = nullptr;
+    io_malloc(vector_bytes, new_vectors, status);
+
+    // The mask of the new arrays starts with no pixel masked.
+    ma_l1value(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, false, static_cast<MaskByte*>(h.mask),
+               status);
+
+    if (status != STATUS_GOOD) {
+        // Nothing of a half-made set is kept.
+        if (segment)
+            io_detachc(segment_base(h.data, h.variances, h.mdata, h.mvariances));
+        else
+            free_heap(h);
+        std::int32_t ok = STATUS_GOOD;
+        if (new_vectors != nullptr) io_free(new_vectors, ok);
+        st_save(pos);
+        return;
+    }
+
+    data = h.data;
+    mask = h.mask;
+    xaxis = h.xaxis;
+    yaxis = h.yaxis;
+    variances = h.variances;
+    mdata = h.mdata;
+    mxaxis = h.mxaxis;
+    myaxis = h.myaxis;
+    mvariances = h.mvariances;
+    vectors = new_vectors;
+    mask_exist = true;
+}
+
+void qto_freearrays(bool /*memory_exist*/, bool /*variances_exist*/, bool /*mask_exist*/,
+                    bool shared_memory, int /*memory_id*/, void*& data, void*& xaxis,
+                    void*& yaxis, void*& variances, void*& mask, void*& mdata, void*& mxaxis,
+                    void*& myaxis, void*& mvariances, void*& vectors, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_FREEARRAYS V0.4 ")) return;
+    if (shared_memory) {
+        void* base = segment_base(data, variances, mdata, mvariances);
+        if (base != nullptr) io_detachc(base);
+        for (void** p : {&data, &xaxis, &yaxis, &variances, &mask, &mdata, &mxaxis, &myaxis,
+                         &mvariances})
+            *p = nullptr;
+    } else {
+        Handles h{data, xaxis, yaxis, mask, mdata, mxaxis, myaxis, variances, mvariances};
+        free_heap(h);
+        data = xaxis = yaxis = mask = mdata = mxaxis = myaxis = variances = mvariances = nullptr;
+    }
+    if (vectors != nullptr) io_free(vectors, status);
+}
+
+void qto_axes(int maxdat, int num, float start, float step, float* axis, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_AXES V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (maxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (num > maxdat) return st_error(status, ST_QTO + 5, pos);
+    Array1<float> a(axis, maxdat);
+    for (int i = 1; i <= num; ++i) a(i) = start + static_cast<float>(i - 1) * step;
+}
+
+void qto_exchange(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, std::string& title,
+                  std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                  bool /*variances_exist*/, bool& data_defined, float& x_pixel_size,
+                  float& y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
+                  int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm, int& mxendelm,
+                  int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                  std::string& mzlabel, bool& memory_defined, float& mx_pixel_size,
+                  float& my_pixel_size, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_EXCHANGE V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    QtoComArrays& com = qto_com_arrays();
+    io_iswap(com.data, com.mdata, status);
+    io_iswap(com.xaxis, com.mxaxis, status);
+    io_iswap(com.yaxis, com.myaxis, status);
+    io_iswap(com.variances, com.mvariances, status);
+    io_iswap(xnumdat, mxnumdat, status);
+    io_iswap(ynumdat, mynumdat, status);
+    io_iswap(xstrelm, mxstrelm, status);
+    io_iswap(ystrelm, mystrelm, status);
+    io_iswap(xendelm, mxendelm, status);
+    io_iswap(yendelm, myendelm, status);
+    io_cswap(title, mtitle, status);
+    io_cswap(xlabel, mxlabel, status);
+    io_cswap(ylabel, mylabel, status);
+    io_cswap(zlabel, mzlabel, status);
+    io_rswap(x_pixel_size, mx_pixel_size, status);
+    io_rswap(y_pixel_size, my_pixel_size, status);
+    io_lswap(data_defined, memory_defined, status);
+}
+
+void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
+                     int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm, int mystrelm,
+                     int mxendelm, int myendelm, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_INFORMATION V0.2 ")) return;
+    const auto line = [&status](std::string_view text, int value) {
+        io_write(std::string(text) + io_fmt_i(value, 10), status);
+    };
+    io_write("INFO: Program arrays have " + io_fmt_i(xmaxdat, 10) + " elements in the X-direction",
+             status);
+    io_write("INFO: Program arrays have " + io_fmt_i(ymaxdat, 10) + " elements in the Y-direction",
+             status);
+    io_write(variances_exist ? "INFO: Variance arrays exist, error propagation will be performed."
+                             : "INFO: No variance arrays exist, (no error propagation).",
+             status);
+    if (data_defined) {
+        io_write("INFO: Current data is defined", status);
+        line("INFO: Current data; number of defined elements in the X-direction ", xnumdat);
+        line("INFO: Current data; number of defined elements in the Y-direction ", ynumdat);
+        line("INFO: Start element of ROI in the X-direction is ", xstrelm);
+        line("INFO: Start element of ROI in the Y-direction is ", ystrelm);
+        line("INFO: End element of ROI in the X-direction is   ", xendelm);
+        line("INFO: End element of ROI in the Y-direction is   ", yendelm);
+    } else {
+        io_write("INFO: No current data", status);
+    }
+    if (memory_defined) {
+        io_write("INFO: Memory defined", status);
+        line("INFO: Memory; number of defined elements in the X-direction ", mxnumdat);
+        line("INFO: Memory; number of defined elements in the Y-direction ", mynumdat);
+        line("INFO: Start element of memory ROI in the X-direction is ", mxstrelm);
+        line("INFO: Start element of memory ROI in the Y-direction is ", mystrelm);
+        line("INFO: End element of memory ROI in the X-direction is   ", mxendelm);
+        line("INFO: End element of memory ROI in the Y-direction is   ", myendelm);
+    } else {
+        io_write("INFO: Memory is not defined", status);
+    }
+}

@@ -1,0 +1,114 @@
+// The program arrays: the record of their sizes, extent, region of interest
+// and handles (qto_com_arrays), their allocation on the heap or in a
+// System V shared-memory segment, the exchange of the current data with
+// the memory, and the report of their state.
+//
+// The record is reached through qto_com_arrays() from every subsystem that
+// takes the array handles at the moment of a call (the keyboard dispatcher,
+// the interfaces and the operations that re-allocate or exchange arrays);
+// it is defined in this header so that the operation libraries, which are
+// built before the application frame, can read it too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Sizes, defined extent, region of interest (inclusive, 1-based) and the
+// array handles. A handle is the address of the array's first element; an
+// array that does not exist has a null handle.
+struct QtoComArrays {
+    int xmaxdat = 0, ymaxdat = 0; // array dimensions, X fastest
+    int xnumdat = 0, ynumdat = 0; // defined extent of the current data
+    int xstrelm = 0, ystrelm = 0; // region of interest
+    int xendelm = 0, yendelm = 0;
+    void* data = nullptr;       // float, xmaxdat x ymaxdat
+    void* variances = nullptr;  // float, with variances
+    void* mask = nullptr;       // MaskByte, xmaxdat x ymaxdat
+    void* xaxis = nullptr;      // float, xmaxdat
+    void* yaxis = nullptr;      // float, ymaxdat
+    void* mdata = nullptr;      // memory: float, with memory
+    void* mvariances = nullptr; // memory variances: with memory and variances
+    void* mxaxis = nullptr;
+    void* myaxis = nullptr;
+    void* vectors = nullptr;    // results vectors, on the heap
+};
+
+// The one record of the run.
+inline QtoComArrays& qto_com_arrays()
+{
+    static QtoComArrays block;
+    return block;
+}
+
+// Test seam: the record back at its start-of-run state (handles are not
+// freed).
+inline void qto_com_arrays_reset_for_tests()
+{
+    qto_com_arrays() = QtoComArrays{};
+}
+
+// The key of the shared segment the program arrays are attached from.
+constexpr int QTO_SHARED_KEY = 97;
+
+// Allocates every array the flags ask for (heap, or carved out of the
+// shared segment) and the results vectors (heap), sets MASK_EXIST and
+// clears the mask. A size below 1 gives 110001 / 110002; a byte count that
+// overflows or a refused allocation gives 11002, a segment that cannot be
+// obtained or attached 111002. On failure nothing is kept and no handle
+// argument is changed.
+void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,
+                bool variances_exist, bool shared_memory, int& memory_id, bool& mask_exist,
+                void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
+                void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances, void*& vectors,
+                std::int32_t& status);
+
+// Gives every array back (detaches the segment in shared mode) and sets
+// the handles to null.
+void qto_freearrays(bool memory_exist, bool variances_exist, bool mask_exist, bool shared_memory,
+                    int memory_id, void*& data, void*& xaxis, void*& yaxis, void*& variances,
+                    void*& mask, void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances,
+                    void*& vectors, std::int32_t& status);
+
+// AXIS(i) := START + (i - 1) * STEP for i = 1 .. NUM (NUM at most MAXDAT).
+void qto_axes(int maxdat, int num, float start, float step, float* axis, std::int32_t& status);
+
+// The least size in bytes of a segment holding the arrays of an X by Y
+// set; -1 when the count does not fit a 64-bit integer.
+std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exist);
+
+// Obtains the existing segment of the shared key (never creates it),
+// checks that it belongs to this user, is not writable by others and is
+// large enough, attaches it and sets the handles. RETSTAT 0, or -1 with
+// the handles unchanged. Writes straight to standard output.
+void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist, bool shared_memory,
+                       int& memory_id, bool& mask_exist, void*& data, void*& mask, void*& xaxis,
+                       void*& yaxis, void*& variances, void*& mdata, void*& mxaxis, void*& myaxis,
+                       void*& mvariances, int& retstat);
+
+// Sets the handles from the segment's base address: DATA, MASK, XAXIS,
+// YAXIS, then with memory MDATA, MXAXIS, MYAXIS, then with variances
+// VARIANCES and (with memory too) MVARIANCES, without padding. Arrays that
+// do not exist get a null handle.
+void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool variances_exist,
+                          void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
+                          void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances);
+
+// EXCHANGE: the current data and the memory trade places (handles in
+// qto_com_arrays, extents, regions, titles and labels, pixel sizes and the
+// defined flags). VARIANCES_EXIST and the mask stay.
+void qto_exchange(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, std::string& title,
+                  std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                  bool variances_exist, bool& data_defined, float& x_pixel_size,
+                  float& y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
+                  int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm, int& mxendelm,
+                  int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                  std::string& mzlabel, bool& memory_defined, float& mx_pixel_size,
+                  float& my_pixel_size, std::int32_t& status);
+
+// INFORMATION: the array sizes, variances, and the extents and regions of
+// the current data and the memory.
+void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
+                     int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm, int mystrelm,
+                     int mxendelm, int myendelm, std::int32_t& status);

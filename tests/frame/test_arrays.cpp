@@ -1,0 +1,429 @@
+// Program arrays: sizes of the shared layout, allocation on the heap and in
+// a shared segment, freeing, axes, the exchange of data and memory, and the
+// INFORMATION report.
+#include "frame/qto.hpp"
+#include "frame/qto_internal.hpp"
+#include "io/io.hpp"
+#include "support/qalto_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+namespace {
+
+// One set of handles as qto_arrays returns them.
+struct Set {
+    bool mask_exist = false;
+    int memory_id = 0;
+    void* data = nullptr;
+    void* mask = nullptr;
+    void* xaxis = nullptr;
+    void* yaxis = nullptr;
+    void* variances = nullptr;
+    void* mdata = nullptr;
+    void* mxaxis = nullptr;
+    void* myaxis = nullptr;
+    void* mvariances = nullptr;
+    void* vectors = nullptr;
+
+    void allocate(int x, int y, bool memory, bool variances_exist, bool shared, std::int32_t& status)
+    {
+        qto_arrays(x, y, 500, 50, memory, variances_exist, shared, memory_id, mask_exist, data, mask,
+                   xaxis, yaxis, variances, mdata, mxaxis, myaxis, mvariances, vectors, status);
+    }
+    void release(bool shared)
+    {
+        std::int32_t status = STATUS_GOOD;
+        qto_freearrays(mdata != nullptr, variances != nullptr, mask_exist, shared, memory_id, data,
+                       xaxis, yaxis, variances, mask, mdata, mxaxis, myaxis, mvariances, vectors,
+                       status);
+    }
+    bool none() const
+    {
+        return !data && !mask && !xaxis && !yaxis && !variances && !mdata && !mxaxis && !myaxis &&
+               !mvariances && !vectors;
+    }
+};
+
+class Arrays : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qtest::reset_dialogue();
+        qto_com_arrays_reset_for_tests();
+    }
+    void TearDown() override { io_malloc_fail_at(0); }
+};
+
+TEST_F(Arrays, SharedSegmentSizes)
+{
+    struct Case {
+        int x, y;
+        bool memory, variances;
+        std::int64_t bytes;
+    };
+    const Case cases[] = {
+        {100, 50, false, false, 25600},
+        {100, 50, true, false, 46200},
+        {100, 50, true, true, 86200},
+        {100, 50, false, true, 45600},
+        {1, 1, false, false, 13},
+        // Byte counts beyond 32 bits are exact; beyond 64 bits they are refused.
+        {100000, 100000, true, true, 17 * INT64_C(10000000000) + 1600000},
+        {INT_MAX, INT_MAX, true, true, -1},
+        {0, 50, false, false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qto_sharedsizec(c.x, c.y, c.memory, c.variances), c.bytes)
+            << c.x << "x" << c.y << " memory " << c.memory << " variances " << c.variances;
+}
+
+TEST_F(Arrays, SharedLayoutHasNoPadding)
+{
+    alignas(16) static char segment[86200];
+    Set s;
+    // Variances without memory: the variances follow the Y axis directly.
+    qto_sharedaddressesc(segment, 100, 50, false, true, s.data, s.mask, s.xaxis, s.yaxis,
+                         s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
+    EXPECT_EQ(static_cast<char*>(s.data) - segment, 0);
+    EXPECT_EQ(static_cast<char*>(s.mask) - segment, 20000);
+    EXPECT_EQ(static_cast<char*>(s.xaxis) - segment, 25000);
+    EXPECT_EQ(static_cast<char*>(s.yaxis) - segment, 25400);
+    EXPECT_EQ(static_cast<char*>(s.variances) - segment, 25600);
+    EXPECT_EQ(s.mdata, nullptr);
+    EXPECT_EQ(s.mxaxis, nullptr);
+    EXPECT_EQ(s.myaxis, nullptr);
+    EXPECT_EQ(s.mvariances, nullptr);
+
+    qto_sharedaddressesc(segment, 100, 50, true, true, s.data, s.mask, s.xaxis, s.yaxis,
+                         s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
+    EXPECT_EQ(static_cast<char*>(s.mdata) - segment, 25600);
+    EXPECT_EQ(static_cast<char*>(s.mxaxis) - segment, 45600);
+    EXPECT_EQ(static_cast<char*>(s.myaxis) - segment, 46000);
+    EXPECT_EQ(static_cast<char*>(s.variances) - segment, 46200);
+    EXPECT_EQ(static_cast<char*>(s.mvariances) - segment, 66200);
+}
+
+TEST_F(Arrays, HeapAllocationFollowsTheFlagsAndClearsTheMask)
+{
+    for (bool memory : {false, true})
+        for (bool variances : {false, true}) {
+            Set s;
+            std::int32_t status = STATUS_GOOD;
+            s.allocate(30, 20, memory, variances, false, status);
+            ASSERT_EQ(status, STATUS_GOOD);
+            EXPECT_TRUE(s.mask_exist);
+            EXPECT_TRUE(s.data && s.mask && s.xaxis && s.yaxis && s.vectors);
+            EXPECT_EQ(s.mdata != nullptr, memory);
+            EXPECT_EQ(s.mxaxis != nullptr, memory);
+            EXPECT_EQ(s.myaxis != nullptr, memory);
+            EXPECT_EQ(s.variances != nullptr, variances);
+            EXPECT_EQ(s.mvariances != nullptr, variances && memory);
+            const auto* mask = static_cast<const MaskByte*>(s.mask);
+            for (int i = 0; i < 30 * 20; ++i) ASSERT_EQ(mask[i], 0) << i;
+            s.release(false);
+            EXPECT_TRUE(s.none());
+        }
+}
+
+TEST_F(Arrays, BadSizesAllocateNothing)
+{
+    const struct {
+        int x, y;
+        std::int32_t code;
+    } cases[] = {{0, 10, ST_QTO + 1}, {10, 0, ST_QTO + 2}, {-5, -5, ST_QTO + 1}};
+    for (const auto& c : cases) {
+        qtest::reset_dialogue();
+        Set s;
+        std::int32_t status = STATUS_GOOD;
+        s.allocate(c.x, c.y, true, true, false, status);
+        EXPECT_EQ(status, c.code);
+        EXPECT_TRUE(s.none());
+        EXPECT_FALSE(s.mask_exist);
+    }
+}
+
+// A byte count that overflowed, or an allocation that failed half-way, once
+// left a short or half-made set of arrays and cleared a mask through a
+// missing handle.
+TEST_F(Arrays, FailedAllocationKeepsNothingAndTouchesNoArray)
+{
+    for (int fail_at = 1; fail_at <= 10; ++fail_at) {
+        qtest::reset_dialogue();
+        io_malloc_fail_at(fail_at);
+        Set s;
+        std::int32_t status = STATUS_GOOD;
+        s.allocate(64, 32, true, true, false, status);
+        io_malloc_fail_at(0);
+        EXPECT_EQ(status, ST_IO + 1002) << "failure at allocation " << fail_at;
+        EXPECT_TRUE(s.none()) << "failure at allocation " << fail_at;
+        EXPECT_FALSE(s.mask_exist);
+    }
+
+    qtest::reset_dialogue();
+    Set s;
+    std::int32_t status = STATUS_GOOD;
+    s.allocate(INT_MAX, INT_MAX, true, true, false, status);
+    EXPECT_EQ(status, ST_IO + 1002);
+    EXPECT_TRUE(s.none());
+}
+
+TEST_F(Arrays, AxesArePixelCentresUpToNum)
+{
+    float axis[5] = {9.0f, 9.0f, 9.0f, 9.0f, 9.0f};
+    std::int32_t status = STATUS_GOOD;
+    qto_axes(5, 3, 0.5f, 1.0f, axis, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(axis[0], 0.5f);
+    EXPECT_EQ(axis[1], 1.5f);
+    EXPECT_EQ(axis[2], 2.5f);
+    EXPECT_EQ(axis[3], 9.0f);
+    EXPECT_EQ(axis[4], 9.0f);
+
+    qto_axes(0, 3, 0.5f, 1.0f, axis, status);
+    EXPECT_EQ(status, ST_QTO + 1);
+    qtest::reset_dialogue();
+    status = STATUS_GOOD;
+    qto_axes(2, 3, 0.5f, 1.0f, axis, status);
+    EXPECT_EQ(status, ST_QTO + 5);
+}
+
+// The data descriptors of one side of an exchange.
+struct Side {
+    int num[2], roi[4];
+    std::string labels[4];
+    float pixel[2];
+    bool defined;
+};
+
+TEST_F(Arrays, ExchangeTwiceRestoresEverything)
+{
+    QtoComArrays& com = qto_com_arrays();
+    int cells[9];
+    com.data = &cells[0];
+    com.xaxis = &cells[1];
+    com.yaxis = &cells[2];
+    com.variances = &cells[3];
+    com.mask = &cells[4];
+    com.mdata = &cells[5];
+    com.mxaxis = &cells[6];
+    com.myaxis = &cells[7];
+    com.mvariances = &cells[8];
+    const QtoComArrays before = com;
+
+    Side d{{10, 20}, {1, 2, 10, 20}, {"data", "dx", "dy", "dz"}, {1e-4f, 2e-4f}, true};
+    Side m{{5, 6}, {2, 3, 4, 5}, {"memory", "mx", "my", "mz"}, {3e-4f, 4e-4f}, false};
+    const Side d0 = d, m0 = m;
+    const auto exchange = [&](std::int32_t& status) {
+        qto_exchange(100, 100, d.num[0], d.num[1], d.labels[0], d.labels[1], d.labels[2],
+                     d.labels[3], true, d.defined, d.pixel[0], d.pixel[1], d.roi[0], d.roi[1],
+                     d.roi[2], d.roi[3], m.num[0], m.num[1], m.roi[0], m.roi[1], m.roi[2],
+                     m.roi[3], m.labels[0], m.labels[1], m.labels[2], m.labels[3], m.defined,
+                     m.pixel[0], m.pixel[1], status);
+    };
+    const auto same = [](const Side& a, const Side& b) {
+        return std::memcmp(a.num, b.num, sizeof a.num) == 0 &&
+               std::memcmp(a.roi, b.roi, sizeof a.roi) == 0 &&
+               std::equal(a.labels, a.labels + 4, b.labels) && a.pixel[0] == b.pixel[0] &&
+               a.pixel[1] == b.pixel[1] && a.defined == b.defined;
+    };
+
+    std::int32_t status = STATUS_GOOD;
+    exchange(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(same(d, m0));
+    EXPECT_TRUE(same(m, d0));
+    EXPECT_EQ(com.data, before.mdata);
+    EXPECT_EQ(com.mdata, before.data);
+    EXPECT_EQ(com.xaxis, before.mxaxis);
+    EXPECT_EQ(com.yaxis, before.myaxis);
+    EXPECT_EQ(com.variances, before.mvariances);
+    EXPECT_EQ(com.mask, before.mask);
+
+    exchange(status);
+    EXPECT_TRUE(same(d, d0));
+    EXPECT_TRUE(same(m, m0));
+    EXPECT_EQ(std::memcmp(&com, &before, sizeof com), 0);
+    qto_com_arrays_reset_for_tests();
+}
+
+TEST_F(Arrays, InformationReport)
+{
+    {
+        qtest::TerminalCapture terminal;
+        std::int32_t status = STATUS_GOOD;
+        qto_information(1000, 512, false, false, 1000, 512, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0,
+                        status);
+        const std::vector<std::string> expected = {
+            "INFO: Program arrays have       1000 elements in the X-direction",
+            "INFO: Program arrays have        512 elements in the Y-direction",
+            "INFO: No variance arrays exist, (no error propagation).",
+            "INFO: No current data",
+            "INFO: Memory is not defined",
+        };
+        EXPECT_EQ(terminal.lines(), expected);
+    }
+    {
+        qtest::TerminalCapture terminal;
+        std::int32_t status = STATUS_GOOD;
+        qto_information(100, 50, true, true, 100, 50, 2, 3, 99, 49, true, 10, 11, 1, 2, 9, 10,
+                        status);
+        const std::vector<std::string> expected = {
+            "INFO: Program arrays have        100 elements in the X-direction",
+            "INFO: Program arrays have         50 elements in the Y-direction",
+            "INFO: Variance arrays exist, error propagation will be performed.",
+            "INFO: Current data is defined",
+            "INFO: Current data; number of defined elements in the X-direction        100",
+            "INFO: Current data; number of defined elements in the Y-direction         50",
+            "INFO: Start element of ROI in the X-direction is          2",
+            "INFO: Start element of ROI in the Y-direction is          3",
+            "INFO: End element of ROI in the X-direction is           99",
+            "INFO: End element of ROI in the Y-direction is           49",
+            "INFO: Memory defined",
+            "INFO: Memory; number of defined elements in the X-direction         10",
+            "INFO: Memory; number of defined elements in the Y-direction         11",
+            "INFO: Start element of memory ROI in the X-direction is          1",
+            "INFO: Start element of memory ROI in the Y-direction is          2",
+            "INFO: End element of memory ROI in the X-direction is            9",
+            "INFO: End element of memory ROI in the Y-direction is           10",
+        };
+        EXPECT_EQ(terminal.lines(), expected);
+    }
+}
+
+// A segment made by the test under a key of its own, removed at the end.
+class SharedSegment : public Arrays {
+protected:
+    void SetUp() override
+    {
+        Arrays::SetUp();
+        key_ = 0x51A70000 | (getpid() & 0xFFFF);
+        qto_shared_key_for_tests(key_);
+    }
+    void TearDown() override
+    {
+        remove();
+        qto_shared_key_for_tests(0);
+        Arrays::TearDown();
+    }
+    // Creates the segment with SIZE bytes and MODE; fills it with PATTERN.
+    void create(std::int64_t size, int mode, unsigned char pattern)
+    {
+        remove();
+        id_ = shmget(key_, static_cast<std::size_t>(size), IPC_CREAT | IPC_EXCL | mode);
+        ASSERT_NE(id_, -1) << std::strerror(errno);
+        void* p = shmat(id_, nullptr, 0);
+        ASSERT_NE(p, reinterpret_cast<void*>(-1));
+        std::memset(p, pattern, static_cast<std::size_t>(size));
+        shmdt(p);
+    }
+    void remove()
+    {
+        if (id_ != -1) shmctl(id_, IPC_RMID, nullptr);
+        id_ = -1;
+    }
+    int attachments() const
+    {
+        struct shmid_ds info {};
+        shmctl(id_, IPC_STAT, &info);
+        return static_cast<int>(info.shm_nattch);
+    }
+
+    int key_ = 0;
+    int id_ = -1;
+};
+
+TEST_F(SharedSegment, AttachesAndSeesTheArrays)
+{
+    create(qto_sharedsizec(100, 50, true, false), 0600, 0x01);
+    qtest::TerminalCapture terminal;
+    Set s;
+    s.memory_id = 7;
+    std::int32_t status = STATUS_GOOD;
+    s.allocate(100, 50, true, false, true, status);
+    ASSERT_EQ(status, STATUS_GOOD) << terminal.text();
+    EXPECT_TRUE(s.mask_exist);
+    EXPECT_EQ(s.memory_id, id_);
+    EXPECT_EQ(attachments(), 1);
+    EXPECT_EQ(static_cast<char*>(s.mask) - static_cast<char*>(s.data), 20000);
+    EXPECT_EQ(s.variances, nullptr);
+
+    // The data are what the segment holds; only the mask is cleared.
+    const auto* data = static_cast<const unsigned char*>(s.data);
+    const auto* mask = static_cast<const MaskByte*>(s.mask);
+    EXPECT_EQ(data[0], 0x01);
+    EXPECT_EQ(data[19999], 0x01);
+    EXPECT_EQ(static_cast<const unsigned char*>(s.mdata)[0], 0x01);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(mask[i], 0) << i;
+
+    const auto lines = terminal.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "NOTE: Memory ID =          7"));
+    EXPECT_TRUE(qtest::has_line(lines, "NOTE: Minimum size of shared segment must be 46200 bytes"));
+    EXPECT_TRUE(qtest::has_line(lines, "qto_sharedarraysc: memory_id = 7"));
+    EXPECT_TRUE(qtest::has_line(lines, "qto_sharedarraysc: internal memory_id = " + std::to_string(id_)));
+
+    s.release(true);
+    EXPECT_TRUE(s.none());
+    EXPECT_EQ(attachments(), 0);
+}
+
+// Freeing detached at the DATA handle, which an EXCHANGE (or V2C) may have
+// moved into the middle of the segment: the segment stayed attached.
+TEST_F(SharedSegment, DetachAfterExchangeFindsTheSegmentBase)
+{
+    create(qto_sharedsizec(8, 8, true, true), 0600, 0);
+    Set s;
+    std::int32_t status = STATUS_GOOD;
+    s.allocate(8, 8, true, true, true, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    std::swap(s.data, s.mdata);
+    std::swap(s.variances, s.mvariances);
+    std::swap(s.data, s.variances);
+    EXPECT_EQ(attachments(), 1);
+    s.release(true);
+    EXPECT_EQ(attachments(), 0);
+}
+
+TEST_F(SharedSegment, RefusesUnsafeOrMissingSegments)
+{
+    const std::int64_t needed = qto_sharedsizec(100, 50, true, false);
+    struct Case {
+        const char* what;
+        std::int64_t size; // 0: no segment at all
+        int mode;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"writable by others", needed, 0606,
+         {"qto_sharedarraysc: the shared segment is writable by others: not attached"}},
+        {"too small", needed - 1, 0600, {"shmget failed", "shmat failed: EINVAL error"}},
+        {"missing", 0, 0600, {"shmget failed", "shmat failed: ENOENT, no segment exists"}},
+    };
+    for (const Case& c : cases) {
+        qtest::reset_dialogue();
+        if (c.size > 0)
+            create(c.size, c.mode, 0);
+        else
+            remove();
+        qtest::TerminalCapture terminal;
+        Set s;
+        std::int32_t status = STATUS_GOOD;
+        s.allocate(100, 50, true, false, true, status);
+        EXPECT_EQ(status, ST_QTO + 1002) << c.what;
+        EXPECT_TRUE(s.none()) << c.what;
+        EXPECT_FALSE(s.mask_exist) << c.what;
+        const auto lines = terminal.lines();
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(qtest::has_line(lines, line)) << c.what << ": " << line << "\n" << terminal.text();
+        if (c.size > 0) {
+            EXPECT_EQ(attachments(), 0) << c.what;
+        }
+    }
+}
+
+} // namespace
