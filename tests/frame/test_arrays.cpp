@@ -377,6 +377,7 @@ TEST_F(SharedSegment, AttachesAndSeesTheArrays)
 TEST_F(SharedSegment, DetachAfterExchangeFindsTheSegmentBase)
 {
     create(qto_sharedsizec(8, 8, true, true), 0600, 0);
+    qtest::TerminalCapture terminal;
     Set s;
     std::int32_t status = STATUS_GOOD;
     s.allocate(8, 8, true, true, true, status);

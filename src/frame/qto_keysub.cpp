@@ -1,0 +1,307 @@
+// The keyboard command dispatcher: runs one command of the table. It tests
+// the command's needs, calls its operation with the arrays of
+// qto_com_arrays at the moment of the call, keeps the descriptors of the
+// current data and the memory, and suggests the next command.
+#include "frame/qto.hpp"
+
+#include "io/io.hpp"
+#include "ma/ma.hpp"
+
+namespace {
+
+// Everything one command may read or change.
+struct Ctx {
+    const std::vector<std::string>& menutxt;
+    int num_menu;
+    std::string_view version;
+    bool gui;
+    std::string& command;
+    std::string& display_command;
+    std::string& display_type;
+    QtoRun& run;
+    int& return_code;
+    bool& continue_loop;
+    std::int32_t& status;
+    QtoComArrays& com;
+    bool next_set = false; // the handler chose the next command itself
+
+    float* data() const { return static_cast<float*>(com.data); }
+    float* variances() const { return static_cast<float*>(com.variances); }
+    float* xaxis() const { return static_cast<float*>(com.xaxis); }
+    float* yaxis() const { return static_cast<float*>(com.yaxis); }
+    float* mdata() const { return static_cast<float*>(com.mdata); }
+    float* mvariances() const { return static_cast<float*>(com.mvariances); }
+    float* mxaxis() const { return static_cast<float*>(com.mxaxis); }
+    float* myaxis() const { return static_cast<float*>(com.myaxis); }
+
+    void next(std::string_view name)
+    {
+        command = name;
+        next_set = true;
+    }
+};
+
+using Handler = void (*)(Ctx&);
+
+// Copies the defined part of one data set (values, axes and, with
+// variances, the variances) into the other.
+void copy_set(Ctx& c, int xnum, int ynum, const float* from_data, const float* from_xaxis,
+              const float* from_yaxis, const float* from_variances, float* to_data, float* to_xaxis,
+              float* to_yaxis, float* to_variances)
+{
+    const QtoComArrays& a = c.com;
+    ma_rcopy(a.xmaxdat, a.ymaxdat, from_data, 1, 1, xnum, ynum, a.xmaxdat, a.ymaxdat, to_data,
+             c.status);
+    ma_rcopy(a.xmaxdat, 1, from_xaxis, 1, 1, xnum, 1, a.xmaxdat, 1, to_xaxis, c.status);
+    ma_rcopy(a.ymaxdat, 1, from_yaxis, 1, 1, ynum, 1, a.ymaxdat, 1, to_yaxis, c.status);
+    if (c.run.variances_exist)
+        ma_rcopy(a.xmaxdat, a.ymaxdat, from_variances, 1, 1, xnum, ynum, a.xmaxdat, a.ymaxdat,
+                 to_variances, c.status);
+}
+
+// ---- Program and help commands ----------------------------------------
+
+void information(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    const QtoRun& r = c.run;
+    qto_information(a.xmaxdat, a.ymaxdat, r.data_defined, r.variances_exist, a.xnumdat,
+                    a.ynumdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, r.memory_defined,
+                    r.mxnumdat, r.mynumdat, r.mxstrelm, r.mystrelm, r.mxendelm, r.myendelm,
+                    c.status);
+}
+
+void fast_image(Ctx& c)
+{
+    io_write("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript",
+             c.status);
+    io_write("         printing is now much faster.  You should not  use this command and",
+             c.status);
+    io_write("         remove it from any macros.", c.status);
+}
+
+void filter(Ctx& c)
+{
+    io_write("WARNING: Not yet implemented", c.status);
+}
+
+// ---- The current data and the memory ----------------------------------
+
+void full_region(Ctx& c)
+{
+    c.com.xstrelm = 1;
+    c.com.ystrelm = 1;
+    c.com.xendelm = c.com.xnumdat;
+    c.com.yendelm = c.com.ynumdat;
+}
+
+void store(Ctx& c)
+{
+    QtoRun& r = c.run;
+    const QtoComArrays& a = c.com;
+    r.mxnumdat = a.xnumdat;
+    r.mynumdat = a.ynumdat;
+    r.mxstrelm = a.xstrelm;
+    r.mystrelm = a.ystrelm;
+    r.mxendelm = a.xendelm;
+    r.myendelm = a.yendelm;
+    r.mtitle = r.title;
+    r.mxlabel = r.xlabel;
+    r.mylabel = r.ylabel;
+    r.mzlabel = r.zlabel;
+    r.mx_pixel_size = r.x_pixel_size;
+    r.my_pixel_size = r.y_pixel_size;
+    copy_set(c, a.xnumdat, a.ynumdat, c.data(), c.xaxis(), c.yaxis(), c.variances(), c.mdata(),
+             c.mxaxis(), c.myaxis(), c.mvariances());
+    if (c.status == STATUS_GOOD) r.memory_defined = true;
+}
+
+void recall(Ctx& c)
+{
+    QtoRun& r = c.run;
+    QtoComArrays& a = c.com;
+    a.xnumdat = r.mxnumdat;
+    a.ynumdat = r.mynumdat;
+    a.xstrelm = r.mxstrelm;
+    a.ystrelm = r.mystrelm;
+    a.xendelm = r.mxendelm;
+    a.yendelm = r.myendelm;
+    r.title = r.mtitle;
+    r.xlabel = r.mxlabel;
+    r.ylabel = r.mylabel;
+    r.zlabel = r.mzlabel;
+    r.x_pixel_size = r.mx_pixel_size;
+    r.y_pixel_size = r.my_pixel_size;
+    copy_set(c, a.xnumdat, a.ynumdat, c.mdata(), c.mxaxis(), c.myaxis(), c.mvariances(), c.data(),
+             c.xaxis(), c.yaxis(), c.variances());
+    if (c.status == STATUS_GOOD) r.data_defined = true;
+}
+
+void exchange(Ctx& c)
+{
+    QtoRun& r = c.run;
+    QtoComArrays& a = c.com;
+    qto_exchange(a.xmaxdat, a.ymaxdat, a.xnumdat, a.ynumdat, r.title, r.xlabel, r.ylabel,
+                 r.zlabel, r.variances_exist, r.data_defined, r.x_pixel_size, r.y_pixel_size,
+                 a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, r.mxnumdat, r.mynumdat, r.mxstrelm,
+                 r.mystrelm, r.mxendelm, r.myendelm, r.mtitle, r.mxlabel, r.mylabel, r.mzlabel,
+                 r.memory_defined, r.mx_pixel_size, r.my_pixel_size, c.status);
+}
+
+void v2c(Ctx& c)
+{
+    io_iswap(c.com.data, c.com.variances, c.status);
+}
+
+void clear_data(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    ma_rvalue(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, 0.0f, c.data(),
+              c.status);
+    if (c.run.variances_exist)
+        ma_rvalue(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, 0.0f,
+                  c.variances(), c.status);
+}
+
+// The memory is the first operand, the current data the second (and the
+// result), both over the region of interest.
+void add(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    ma_radd(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, c.mdata(),
+            a.xmaxdat, a.ymaxdat, c.data(), c.status);
+    if (c.run.variances_exist)
+        ma_radd(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm,
+                c.mvariances(), a.xmaxdat, a.ymaxdat, c.variances(), c.status);
+}
+
+void subtract(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    ma_rsubtract(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, c.mdata(),
+                 a.xmaxdat, a.ymaxdat, c.data(), c.status);
+    if (c.run.variances_exist)
+        ma_radd(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm,
+                c.mvariances(), a.xmaxdat, a.ymaxdat, c.variances(), c.status);
+}
+
+void multiply(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    if (c.run.variances_exist)
+        ma_rvarmult(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, c.mdata(),
+                    c.mvariances(), a.xmaxdat, a.ymaxdat, c.data(), c.variances(), c.status);
+    ma_rmultiply(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, c.mdata(),
+                 a.xmaxdat, a.ymaxdat, c.data(), c.status);
+}
+
+void weighted_average(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    ma_waverage(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, c.mdata(),
+                c.mvariances(), a.xmaxdat, a.ymaxdat, c.data(), c.variances(), c.status);
+}
+
+// The commands whose operation is part of this build. Every other command
+// of the table writes "WARNING: Not yet implemented" (docs/UNWIRED.md).
+struct Wiring {
+    const char* name;
+    Handler handler;
+};
+
+constexpr Wiring wiring[] = {
+    {"ADD", add},
+    {"CLEAR DATA", clear_data},
+    {"EXCHANGE", exchange},
+    {"FAST IMAGE", fast_image},
+    {"FILTER", filter},
+    {"FULL REGION", full_region},
+    {"INFORMATION", information},
+    {"MULTIPLY", multiply},
+    {"RECALL", recall},
+    {"STORE", store},
+    {"SUBTRACT", subtract},
+    {"V2C", v2c},
+    {"WEIGHTED AVERAGE", weighted_average},
+};
+
+Handler handler_of(std::string_view name)
+{
+    for (const Wiring& w : wiring)
+        if (name == w.name) return w.handler;
+    return nullptr;
+}
+
+// The first need of NEEDS that does not hold, or QTO_RC_OK.
+int first_failed_need(const Ctx& c, std::string_view name, std::string_view needs)
+{
+    const QtoRun& r = c.run;
+    // Drawing commands without data report missing graphics first.
+    if ((name == "IMAGE" || name == "PLOT DATA") && !r.data_defined && !r.graphics)
+        return QTO_RC_NO_GRAPHICS;
+    for (char need : needs) {
+        switch (need) {
+        case '1':
+            if (!r.data_defined) return QTO_RC_NO_DATA;
+            break;
+        case '2':
+            if (!r.memory_defined) return QTO_RC_NO_MEMORY_DATA;
+            break;
+        case '3':
+            if (c.com.xendelm > r.mxnumdat || c.com.yendelm > r.mynumdat)
+                return QTO_RC_ROI_OUTSIDE_MEMORY;
+            break;
+        case '4':
+            if (!r.memory_exist) return QTO_RC_NO_MEMORY_ARRAYS;
+            break;
+        case '5':
+            if (!r.graphics) return QTO_RC_NO_GRAPHICS;
+            break;
+        case '6':
+            if (!r.variances_exist) return QTO_RC_NO_VARIANCES;
+            break;
+        default: break;
+        }
+    }
+    return QTO_RC_OK;
+}
+
+} // namespace
+
+void qto_keysub(int /*max_menu*/, int num_menu, const std::vector<std::string>& menutxt,
+                std::string_view version, bool gui, std::string& command,
+                std::string& display_command, std::string& display_type, QtoRun& run,
+                int& return_code, bool& continue_loop, std::int32_t& status)
+{
+    // An escape or an assignment at the prompt suggests leaving.
+    if (status == STATUS_ESCAPE || status == STATUS_NO_ANSWER) {
+        st_def_system(status);
+        command = "EXIT";
+        return;
+    }
+    if (st_bad(status, "Subroutine QTO_KEYSUB V1.3 ")) return;
+
+    // What the menu returns after a command given to the operating system.
+    if (command == "null") return;
+
+    const QtoCommand* entry = qto_find_command(command);
+    if (entry == nullptr) {
+        io_write("WARNING: Illegal command, please re-enter", status);
+        command = "INPUT DATA";
+        return;
+    }
+
+    Ctx c{menutxt, num_menu, version, gui, command, display_command, display_type, run,
+          return_code, continue_loop, status, qto_com_arrays()};
+    return_code = first_failed_need(c, entry->name, entry->needs);
+    if (return_code != QTO_RC_OK) return;
+
+    const Handler handler = handler_of(entry->name);
+    if (handler == nullptr) {
+        io_write("WARNING: Not yet implemented", status);
+        return;
+    }
+    handler(c);
+    if (c.next_set || qto_next_is_same(*entry)) return;
+    command = qto_next_is_display(*entry) ? display_command : std::string(entry->next);
+}
