@@ -239,6 +239,25 @@ TEST_F(Keysub, StoreRecallAndArithmeticWithTheMemory)
     EXPECT_EQ(command, "OUTPUT DATA");
 }
 
+TEST_F(Keysub, MultiplyPropagatesVariancesFromTheValuesBeforeTheProduct)
+{
+    run.data_defined = true;
+    run.memory_defined = true;
+    run.mxnumdat = X;
+    run.mynumdat = Y;
+    // data 2 (variance 0.5) times memory 10 (variance 2): 20 with variance
+    // 2*2*2 + 10*10*0.5 = 58.
+    EXPECT_EQ(run_command("MULTIPLY"), QTO_RC_OK);
+    EXPECT_EQ(command, "FIT");
+    EXPECT_FLOAT_EQ(data()[1], 20.0f);
+    EXPECT_FLOAT_EQ(variances()[1], 58.0f);
+
+    // Weighted by the variances: (20/58 + 10/2) / (1/58 + 1/2).
+    EXPECT_EQ(run_command("WEIGHTED AVERAGE"), QTO_RC_OK);
+    EXPECT_EQ(command, "OUTPUT DATA");
+    EXPECT_NEAR(data()[1], (20.0 / 58.0 + 10.0 / 2.0) / (1.0 / 58.0 + 1.0 / 2.0), 1e-4);
+}
+
 TEST_F(Keysub, ExchangeAndV2CSwapHandles)
 {
     run.data_defined = true;
