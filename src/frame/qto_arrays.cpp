@@ -352,9 +352,6 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
                      int mxendelm, int myendelm, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INFORMATION V0.2 ")) return;
-    const auto line = [&status](std::string_view text, int value) {
-        io_write(std::string(text) + io_fmt_i(value, 10), status);
-    };
     io_write("INFO: Program arrays have " + io_fmt_i(xmaxdat, 10) + " elements in the X-direction",
              status);
     io_write("INFO: Program arrays have " + io_fmt_i(ymaxdat, 10) + " elements in the Y-direction",
@@ -362,25 +359,36 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
     io_write(variances_exist ? "INFO: Variance arrays exist, error propagation will be performed."
                              : "INFO: No variance arrays exist, (no error propagation).",
              status);
+    const auto six_lines = [&status](const char* const texts[6], const int values[6]) {
+        for (int i = 0; i < 6; ++i) io_write(texts[i] + io_fmt_i(values[i], 10), status);
+    };
     if (data_defined) {
+        static const char* const texts[6] = {
+            "INFO: Current data; number of defined elements in the X-direction ",
+            "INFO: Current data; number of defined elements in the Y-direction ",
+            "INFO: Start element of ROI in the X-direction is ",
+            "INFO: Start element of ROI in the Y-direction is ",
+            "INFO: End element of ROI in the X-direction is   ",
+            "INFO: End element of ROI in the Y-direction is   ",
+        };
+        const int values[6] = {xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm};
         io_write("INFO: Current data is defined", status);
-        line("INFO: Current data; number of defined elements in the X-direction ", xnumdat);
-        line("INFO: Current data; number of defined elements in the Y-direction ", ynumdat);
-        line("INFO: Start element of ROI in the X-direction is ", xstrelm);
-        line("INFO: Start element of ROI in the Y-direction is ", ystrelm);
-        line("INFO: End element of ROI in the X-direction is   ", xendelm);
-        line("INFO: End element of ROI in the Y-direction is   ", yendelm);
+        six_lines(texts, values);
     } else {
         io_write("INFO: No current data", status);
     }
     if (memory_defined) {
+        static const char* const texts[6] = {
+            "INFO: Memory; number of defined elements in the X-direction ",
+            "INFO: Memory; number of defined elements in the Y-direction ",
+            "INFO: Start element of memory ROI in the X-direction is ",
+            "INFO: Start element of memory ROI in the Y-direction is ",
+            "INFO: End element of memory ROI in the X-direction is   ",
+            "INFO: End element of memory ROI in the Y-direction is   ",
+        };
+        const int values[6] = {mxnumdat, mynumdat, mxstrelm, mystrelm, mxendelm, myendelm};
         io_write("INFO: Memory defined", status);
-        line("INFO: Memory; number of defined elements in the X-direction ", mxnumdat);
-        line("INFO: Memory; number of defined elements in the Y-direction ", mynumdat);
-        line("INFO: Start element of memory ROI in the X-direction is ", mxstrelm);
-        line("INFO: Start element of memory ROI in the Y-direction is ", mystrelm);
-        line("INFO: End element of memory ROI in the X-direction is   ", mxendelm);
-        line("INFO: End element of memory ROI in the Y-direction is   ", myendelm);
+        six_lines(texts, values);
     } else {
         io_write("INFO: Memory is not defined", status);
     }

@@ -95,46 +95,60 @@ void full_region(Ctx& c)
     c.com.yendelm = c.com.ynumdat;
 }
 
-void store(Ctx& c)
+// The descriptors of one data set: defined extent, region of interest,
+// title and labels, pixel sizes.
+struct Descriptors {
+    int &xnum, &ynum, &xstr, &ystr, &xend, &yend;
+    std::string &title, &xlabel, &ylabel, &zlabel;
+    float &x_pixel, &y_pixel;
+
+    Descriptors& operator=(const Descriptors& from)
+    {
+        xnum = from.xnum;
+        ynum = from.ynum;
+        xstr = from.xstr;
+        ystr = from.ystr;
+        xend = from.xend;
+        yend = from.yend;
+        title = from.title;
+        xlabel = from.xlabel;
+        ylabel = from.ylabel;
+        zlabel = from.zlabel;
+        x_pixel = from.x_pixel;
+        y_pixel = from.y_pixel;
+        return *this;
+    }
+};
+
+Descriptors current_data(Ctx& c)
+{
+    QtoComArrays& a = c.com;
+    QtoRun& r = c.run;
+    return {a.xnumdat, a.ynumdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, r.title,
+            r.xlabel, r.ylabel, r.zlabel, r.x_pixel_size, r.y_pixel_size};
+}
+
+Descriptors memory(Ctx& c)
 {
     QtoRun& r = c.run;
-    const QtoComArrays& a = c.com;
-    r.mxnumdat = a.xnumdat;
-    r.mynumdat = a.ynumdat;
-    r.mxstrelm = a.xstrelm;
-    r.mystrelm = a.ystrelm;
-    r.mxendelm = a.xendelm;
-    r.myendelm = a.yendelm;
-    r.mtitle = r.title;
-    r.mxlabel = r.xlabel;
-    r.mylabel = r.ylabel;
-    r.mzlabel = r.zlabel;
-    r.mx_pixel_size = r.x_pixel_size;
-    r.my_pixel_size = r.y_pixel_size;
-    copy_set(c, a.xnumdat, a.ynumdat, c.data(), c.xaxis(), c.yaxis(), c.variances(), c.mdata(),
-             c.mxaxis(), c.myaxis(), c.mvariances());
-    if (c.status == STATUS_GOOD) r.memory_defined = true;
+    return {r.mxnumdat, r.mynumdat, r.mxstrelm, r.mystrelm, r.mxendelm, r.myendelm, r.mtitle,
+            r.mxlabel, r.mylabel, r.mzlabel, r.mx_pixel_size, r.my_pixel_size};
+}
+
+void store(Ctx& c)
+{
+    memory(c) = current_data(c);
+    copy_set(c, c.com.xnumdat, c.com.ynumdat, c.data(), c.xaxis(), c.yaxis(), c.variances(),
+             c.mdata(), c.mxaxis(), c.myaxis(), c.mvariances());
+    if (c.status == STATUS_GOOD) c.run.memory_defined = true;
 }
 
 void recall(Ctx& c)
 {
-    QtoRun& r = c.run;
-    QtoComArrays& a = c.com;
-    a.xnumdat = r.mxnumdat;
-    a.ynumdat = r.mynumdat;
-    a.xstrelm = r.mxstrelm;
-    a.ystrelm = r.mystrelm;
-    a.xendelm = r.mxendelm;
-    a.yendelm = r.myendelm;
-    r.title = r.mtitle;
-    r.xlabel = r.mxlabel;
-    r.ylabel = r.mylabel;
-    r.zlabel = r.mzlabel;
-    r.x_pixel_size = r.mx_pixel_size;
-    r.y_pixel_size = r.my_pixel_size;
-    copy_set(c, a.xnumdat, a.ynumdat, c.mdata(), c.mxaxis(), c.myaxis(), c.mvariances(), c.data(),
-             c.xaxis(), c.yaxis(), c.variances());
-    if (c.status == STATUS_GOOD) r.data_defined = true;
+    current_data(c) = memory(c);
+    copy_set(c, c.com.xnumdat, c.com.ynumdat, c.mdata(), c.mxaxis(), c.myaxis(), c.mvariances(),
+             c.data(), c.xaxis(), c.yaxis(), c.variances());
+    if (c.status == STATUS_GOOD) c.run.data_defined = true;
 }
 
 void exchange(Ctx& c)
