@@ -5,6 +5,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,11 +60,39 @@ constexpr const char* graphics_failure[] = {
     "         GRAPHICS OUTPUT and the \"GRAPHICS USER INTERFACE\" are UNAVAILABLE.",
 };
 
+// The sizes word ("-dim2048x1024"). True when it gave both sizes; a word
+// without a separator, or with it right after the option letters, is
+// ignored without a message, any other failure warns.
+bool decode_sizes(std::string_view word, int& xmaxdat, int& ymaxdat, std::int32_t& status)
+{
+    word = word.substr(0, 80);
+    const std::string_view rest = word.size() > 4 ? word.substr(4) : std::string_view();
+    std::size_t at = rest.find('x');
+    if (at == std::string_view::npos) at = rest.find('X');
+    if (at == std::string_view::npos || at == 0) return false;
+
+    const std::string_view x_text = rest.substr(0, std::min<std::size_t>(at, 20));
+    const std::string_view after = word.substr(0, static_cast<std::size_t>(slen(word))).substr(4 + at + 1);
+    const std::string_view y_text = after.substr(0, std::min<std::size_t>(after.size(), 20));
+    bool x_read = false, y_read = false;
+    int x = 0, y = 0;
+    io_tokti(x_text, x_read, x, status);
+    io_tokti(y_text, y_read, y, status);
+    if (x_read && y_read && x >= 1 && y >= 1) {
+        xmaxdat = x;
+        ymaxdat = y;
+        return true;
+    }
+    io_write("WARNING: Command line option to set program array sizes could not be", status);
+    io_write("         decoded successfully", status);
+    return false;
+}
+
 } // namespace
 
 void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, bool& data_defined,
                       bool& /*memory_exist*/, bool& variances_exist, bool& graphics, bool& gui,
-                      bool& shared_memory, int& /*memory_id*/, std::int32_t& status)
+                      bool& shared_memory, int& memory_id, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MSET_OPTIONS V0.5 ";
     if (st_bad(status, pos)) return;
@@ -75,22 +104,37 @@ void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, 
     gui = true;
     shared_memory = false;
 
+    [[maybe_unused]] bool ask_sizes = true;
+    [[maybe_unused]] bool ask_variances = true;
+
     int count = 0;
     std::vector<std::string> words;
     io_getargs(30, count, words, status);
-    for (std::size_t i = 1; i < words.size(); ++i) {
+    for (std::size_t i = 1; i < words.size() && static_cast<int>(i) < std::min(count, 30); ++i) {
         Option option{};
         if (!match(words[i], option)) continue;
         switch (option) {
-        case Option::var: variances_exist = true; break;
+        case Option::dim:
+            if (decode_sizes(words[i], xmaxdat, ymaxdat, status)) ask_sizes = false;
+            break;
+        case Option::id: {
+            shared_memory = true;
+            bool read = false;
+            int id = 0;
+            io_tokti(std::string_view(words[i]).substr(4), read, id, status);
+            memory_id = read ? id : 0;
+            break;
+        }
+        case Option::var:
+            variances_exist = true;
+            ask_variances = false;
+            break;
         case Option::data: data_defined = true; break;
         case Option::nogr:
             graphics = false;
             gui = false;
             break;
         case Option::keyboard: gui = false; break;
-        case Option::dim:
-        case Option::id: break; // array sizes and shared memory come with the program arrays
         }
     }
 
