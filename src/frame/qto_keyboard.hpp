@@ -29,6 +29,10 @@ const QtoCommand* qto_find_command(std::string_view name);
 bool qto_next_is_same(const QtoCommand& command);
 bool qto_next_is_display(const QtoCommand& command);
 
+// True when the command's operation is part of this build; the others say
+// "WARNING: Not yet implemented" (docs/UNWIRED.md lists them).
+bool qto_command_wired(std::string_view name);
+
 // Reasons a command cannot run, as the dispatcher reports them.
 enum QtoReturnCode {
     QTO_RC_OK = 0,

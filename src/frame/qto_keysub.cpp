@@ -282,6 +282,11 @@ int first_failed_need(const Ctx& c, std::string_view name, std::string_view need
 
 } // namespace
 
+bool qto_command_wired(std::string_view name)
+{
+    return handler_of(name) != nullptr;
+}
+
 void qto_keysub(int /*max_menu*/, int num_menu, const std::vector<std::string>& menutxt,
                 std::string_view version, bool gui, std::string& command,
                 std::string& display_command, std::string& display_type, QtoRun& run,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -98,6 +99,24 @@ TEST(KeyTable, NamesAreUniqueAndReachableAndHelpLinesFit)
     }
     EXPECT_EQ(std::string(table[0].help), "?: List of available commands and functions");
     EXPECT_EQ(std::string(table[QTO_NUM_COMMANDS - 1].name), "3-D SURFACE PLOT");
+}
+
+// docs/UNWIRED.md lists exactly the keyboard commands whose operation is
+// not built yet.
+TEST(KeyTable, UnwiredListMatchesTheDispatcher)
+{
+    std::ifstream file(std::string(QALTO_SOURCE_DIR) + "/docs/UNWIRED.md");
+    ASSERT_TRUE(file.good());
+    std::set<std::string> listed;
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("- \"", 0) == 0 && line.size() > 4 && line.back() == '"')
+            listed.insert(line.substr(3, line.size() - 4));
+    std::set<std::string> unwired;
+    const QtoCommand* table = qto_command_table();
+    for (int i = 0; i < QTO_NUM_COMMANDS; ++i)
+        if (!qto_command_wired(table[i].name)) unwired.insert(table[i].name);
+    EXPECT_EQ(listed, unwired);
 }
 
 TEST_F(Keysub, NeedsAreTestedInOrder)
