@@ -4,6 +4,8 @@
 #include "io/io_args.hpp"      // command-line words
 #include "io/io_arrays.hpp"    // array views and work blocks
 #include "io/io_constants.hpp" // pi, hc and the special values
+#include "io/io_directory.hpp" // directory listing, file existence and size
+#include "io/io_files.hpp"     // file names, home directories, file series
 #include "io/io_format.hpp"    // the Fortran-style number formatter
 #include "io/io_message.hpp"   // messages, text lines, slen and sindex
 #include "io/io_numtext.hpp"   // numbers to text and tokens to numbers
