@@ -35,3 +35,4 @@ void io_def_system(std::int32_t& status);
 void st_reset_for_tests();
 void io_dbdb_reset_for_tests();
 void io_separators_reset_for_tests();
+void io_variables_reset_for_tests();
