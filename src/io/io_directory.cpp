@@ -11,6 +11,7 @@
 #include "io/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
+#include "io/io_tokens.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -376,4 +377,41 @@ void io_filesize(std::string_view name, std::int64_t& size, std::int32_t& status
     const std::string_view n = used(name);
     if (n.empty()) return st_error(status, ST_IO + 33, pos);
     io_filesizec(std::string(n), size);
+}
+
+void io_filesmatch(int max, int count, const int start[], const std::string& packed,
+                   std::string_view pattern, bool selected[], int& number_selected,
+                   std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine IO_FILESMATCH V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (max < 2) return st_error(status, ST_IO + 33, pos);
+    number_selected = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (!selected[i - 1]) continue;
+        const std::string_view name = packed_name(start, packed, i);
+        bool match = false;
+        if (!name.empty()) io_stringmatch(name, pattern, match, status);
+        if (status != STATUS_GOOD) return;
+        selected[i - 1] = match;
+        if (match) ++number_selected;
+    }
+}
+
+void io_listfiles(std::string_view path, int max, int /*max_extensions*/, int number_of_extensions,
+                  const std::string extensions[], std::string_view pattern, int& retstat,
+                  int& count, bool selected[], int& number_selected, int order[], int start[],
+                  std::string& packed, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_LISTFILES V0.3 ")) return;
+    io_directory(true, path, max, retstat, count, start, packed, status);
+    if (status != STATUS_GOOD || retstat != 0) return;
+
+    const bool all = number_of_extensions < 1;
+    std::fill(selected, selected + count, all);
+    number_selected = all ? count : 0;
+    for (int e = 0; e < number_of_extensions; ++e)
+        io_filestype(max, count, start, packed, extensions[e], selected, number_selected, status);
+    if (slen(pattern) > 0) io_filesmatch(max, count, start, packed, pattern, selected, number_selected, status);
+    io_filesorder(max, count, start, packed, number_selected, selected, order, status);
 }

@@ -233,10 +233,11 @@ bool Evaluation::is_exponent_sign(std::string_view text, std::size_t at) const
     if (!io_isdigit(text[at + 1])) return false;
     std::size_t p = at - 1;
     while (p > 0 && (io_isdigit(text[p - 1]) || text[p - 1] == '.')) --p;
+    if (p == at - 1) return false; // no mantissa before the letter
     if (p == 0) return true;
     const char before = text[p - 1];
     const bool letter_before = (before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z');
-    return !(letter_before || before == '_' || before == '#') && p < at - 1;
+    return !(letter_before || before == '_' || before == '#');
 }
 
 void Evaluation::tokens(std::string_view text)

@@ -111,6 +111,42 @@ TEST_F(DirectoryTree, SelectionByExtensionAndOrder)
     EXPECT_EQ(status, STATUS_GOOD);
 }
 
+TEST_F(DirectoryTree, FileListingOfTheFileSelection)
+{
+    struct Case {
+        std::vector<std::string> extensions;
+        const char* pattern;
+        std::vector<std::string> ordered;
+    };
+    const Case cases[] = {
+        {{}, "", {"A.tif", "a.dat", "b.tif"}},
+        {{"tif"}, "", {"A.tif", "b.tif"}},
+        {{"tif", "dat"}, "  ", {"A.tif", "a.dat", "b.tif"}},
+        {{}, "a*", {"a.dat"}},
+        {{"tif"}, "*.tif", {"A.tif", "b.tif"}},
+        {{"tif"}, "b*", {"b.tif"}},
+        {{"TIF"}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::int32_t status = STATUS_GOOD;
+        Listing l(20);
+        bool selected[20] = {};
+        std::string extensions[10];
+        std::copy(c.extensions.begin(), c.extensions.end(), extensions);
+        io_listfiles(dir.path(), l.max, 10, static_cast<int>(c.extensions.size()), extensions, c.pattern,
+                     l.retstat, l.count, selected, l.number_selected, l.order.data(), l.start.data(), l.packed,
+                     status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(l.retstat, 0);
+        EXPECT_EQ(l.count, 3);
+        ASSERT_EQ(l.number_selected, static_cast<int>(c.ordered.size()));
+        std::vector<std::string> got;
+        for (int i = 0; i < l.number_selected; ++i) got.push_back(l.name(l.order[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(got, c.ordered);
+    }
+}
+
 TEST(Directory, FileTypeRules)
 {
     qtest::reset_dialogue();

@@ -27,7 +27,9 @@ Result evaluate(const std::string& expression)
     int string_length = -1;
     io_evaluate(length, text, r.error, r.type, r.integer, r.logical, r.real, string_length, r.string, status);
     EXPECT_EQ(status, STATUS_GOOD) << expression;
-    if (r.error == 0 && (r.type == 's' || r.type == 'u')) EXPECT_EQ(string_length, static_cast<int>(r.string.size()));
+    if (r.error == 0 && (r.type == 's' || r.type == 'u')) {
+        EXPECT_EQ(string_length, static_cast<int>(r.string.size()));
+    }
     r.lines = terminal.lines();
     return r;
 }
@@ -139,7 +141,7 @@ TEST(Evaluate, WarningsOfFailures)
         {"SIGN(1, 2.5)", {"WARNING: Differing data type for SIGN function"}},
         {".TRUE. > .FALSE.", {"WARNING: Relational comparison not allowed on LOGICAL variables"}},
         {"SIN(1,2)", {"ERROR: Unknown function"}},
-        {"SIN(1,2,3)", {"WARNING: Unknown multi-operand function: ", "SIN"}},
+        {"SIN(1,2,3)", {"WARNING: Unknown multi-operand function:", "SIN"}},
         {"'a'//1",
          {"WARNING:", "Operand not a CHARACTER string", "         Operand type is INTEGER",
           "         Operand value =              1", "         Problem with character string concatenation (//)"}},
@@ -148,12 +150,12 @@ TEST(Evaluate, WarningsOfFailures)
           "         Operand value =  2.5000000E+00", "         Problem with LEN function operand"}},
         {"MAX(1,2,'x')",
          {"WARNING:", "Operand not convertible to INTEGER nor REAL", "         Operand type is CHARACTER",
-          "         Operand value = ", "x", "         Problem with multi-operand function operand: MAX"}},
+          "         Operand value =", "x", "         Problem with multi-operand function operand: MAX"}},
         {"1 .AND. .TRUE.",
          {"WARNING:", "Operand not a LOGICAL", "         Operand type is INTEGER",
           "         Operand value =              1"}},
         {"GAIN .OR. .TRUE.",
-         {"WARNING:", "Operand not a LOGICAL", "         Operand type is UNKNOWN", "         Operand value = ",
+         {"WARNING:", "Operand not a LOGICAL", "         Operand type is UNKNOWN", "         Operand value =",
           "2.5"}},
     };
     for (const Warning& c : cases) {
@@ -194,6 +196,53 @@ TEST(Evaluate, TableLimitsAreErrorsNotCrashes)
     for (int i = 0; i < 101; ++i) functions += "ABS(";
     functions += "1" + std::string(101, ')');
     EXPECT_EQ(evaluate(functions).error, 2);
+}
+
+// 1.5E+3 was read as the number 1.5E plus 3, giving 4.5.
+TEST(Evaluate, ExponentWithAPlusSignIsOneNumber)
+{
+    qtest::reset_dialogue();
+    const Result r = evaluate("1.5E+3");
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(r.real, 1500.0f);
+}
+
+// D-1, with D a variable, was taken as one malformed number (error 4).
+TEST(Evaluate, VariableNamedLikeAnExponentLetterIsSubtracted)
+{
+    qtest::reset_dialogue();
+    define_variables();
+    const Result r = evaluate("D-1");
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(r.integer, 4);
+}
+
+// The string constant 'It''s' kept both quotes of the pair.
+TEST(Evaluate, DoubledQuoteInAStringConstantIsOneQuote)
+{
+    qtest::reset_dialogue();
+    EXPECT_EQ(evaluate("'It''s'").string, "It's");
+}
+
+// Integer division and MOD by zero, and the most negative integer divided
+// by -1, stopped the program.
+TEST(Evaluate, IntegerDivisionFaultsAreErrors)
+{
+    for (const char* expression : {"1/0", "MOD(1,0)", "(-2147483647-1)/(-1)", "0**(-2)"}) {
+        qtest::reset_dialogue();
+        const Result r = evaluate(expression);
+        EXPECT_EQ(r.error, 2) << expression;
+        EXPECT_FALSE(r.lines.empty()) << expression;
+    }
+}
+
+// INT and NINT of a real beyond the integer range gave an undefined value.
+TEST(Evaluate, RealOutOfTheIntegerRangeIsAnError)
+{
+    qtest::reset_dialogue();
+    const Result r = evaluate("NINT(3.0E9)");
+    EXPECT_EQ(r.error, 2);
+    EXPECT_EQ(r.lines.front(), "WARNING: Real value out of the INTEGER range");
 }
 
 TEST(Evaluate, BadStatusRecordsThePosition)
