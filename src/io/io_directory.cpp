@@ -24,11 +24,6 @@
 
 namespace {
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 // Name I (1-based) of a packed list.
 std::string_view packed_name(const int start[], const std::string& packed, int i)
 {
@@ -73,12 +68,27 @@ bool name_exists(const std::string& name, bool& is_directory)
     return retstat == 0;
 }
 
-// The text of D before its last "/" ("/" when that is the first character).
-std::string before_last_slash(const std::string& d)
+// Moves the file selection to NAME, a full name: a directory becomes
+// DIRECTORY (ENTRY blank); a file leaves the text before its last "/" in
+// DIRECTORY ("/" when that is the first character) and the rest in ENTRY.
+// RETSTAT 1 when nothing of that name exists.
+void move_to(const std::string& name, std::string& directory, std::string& entry, bool& is_file,
+             int& retstat)
 {
-    const std::size_t slash = d.rfind('/');
-    if (slash == std::string::npos) return d;
-    return slash == 0 ? std::string("/") : d.substr(0, slash);
+    bool is_directory = false;
+    if (!name_exists(name, is_directory)) {
+        retstat = 1;
+        return;
+    }
+    is_file = !is_directory;
+    if (is_directory) {
+        directory = name;
+        entry.clear();
+        return;
+    }
+    const std::size_t slash = name.rfind('/');
+    directory = slash == 0 ? std::string("/") : name.substr(0, slash);
+    entry = name.substr(slash + 1);
 }
 
 // D joined with NAME by one "/".
@@ -174,7 +184,7 @@ void io_directory(bool want_files, std::string_view path, int max, int& retstat,
 {
     if (st_bad(status, "Subroutine IO_DIRECTORY V0.4 ")) return;
     std::fill(packed.begin(), packed.end(), ' ');
-    io_directoryc(want_files, std::string(used(path)), max, retstat, count, start, packed);
+    io_directoryc(want_files, std::string(io_used(path)), max, retstat, count, start, packed);
 }
 
 void io_filetype(std::string_view name, std::string_view extension, bool& match,
@@ -182,8 +192,8 @@ void io_filetype(std::string_view name, std::string_view extension, bool& match,
 {
     constexpr std::string_view pos = "Subroutine IO_FILETYPE V0.2 ";
     if (st_bad(status, pos)) return;
-    const std::string_view n = used(name);
-    const std::string_view e = used(extension);
+    const std::string_view n = io_used(name);
+    const std::string_view e = io_used(extension);
     if (n.empty() || e.empty()) return st_error(status, ST_IO + 33, pos);
     const std::size_t dot = n.rfind('.');
     match = dot != std::string_view::npos && dot != 0 && dot + 1 != n.size() && n.substr(dot + 1) == e;
@@ -243,7 +253,7 @@ void io_filesorder(int max, int count, const int start[], const std::string& pac
 void io_up_directory(std::string& directory, int& retstat, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_UP_DIRECTORY V0.2 ")) return;
-    std::string d(used(directory));
+    std::string d(io_used(directory));
     if (d.size() < 2) {
         retstat = 1;
         return;
@@ -267,7 +277,7 @@ void io_changedir(std::string& directory, std::string& entry, int& retstat, bool
     io_trans_path(entry, retstat, t, status);
     if (status != STATUS_GOOD || retstat != 0) return;
     if (t.empty()) return;
-    std::string d(used(directory));
+    std::string d(io_used(directory));
     bool is_directory = false;
 
     if (t == "." || t.starts_with("./")) {
@@ -276,22 +286,7 @@ void io_changedir(std::string& directory, std::string& entry, int& retstat, bool
         return;
     }
 
-    if (t.starts_with('/')) {
-        if (!name_exists(t, is_directory)) {
-            retstat = 1;
-            return;
-        }
-        if (is_directory) {
-            directory = t;
-            entry.clear();
-            is_file = false;
-        } else {
-            directory = before_last_slash(t);
-            entry = t.substr(t.rfind('/') + 1);
-            is_file = true;
-        }
-        return;
-    }
+    if (t.starts_with('/')) return move_to(t, directory, entry, is_file, retstat);
 
     if (t.starts_with("..")) {
         std::string up = d;
@@ -317,21 +312,7 @@ void io_changedir(std::string& directory, std::string& entry, int& retstat, bool
             is_file = false;
             return;
         }
-        const std::string candidate = joined(up, std::string_view(t).substr(p));
-        if (!name_exists(candidate, is_directory)) {
-            retstat = 1;
-            return;
-        }
-        if (is_directory) {
-            directory = candidate;
-            entry.clear();
-            is_file = false;
-        } else {
-            directory = before_last_slash(candidate);
-            entry = candidate.substr(candidate.rfind('/') + 1);
-            is_file = true;
-        }
-        return;
+        return move_to(joined(up, std::string_view(t).substr(p)), directory, entry, is_file, retstat);
     }
 
     const std::string candidate = joined(d, t);
@@ -358,7 +339,7 @@ void io_fileexist(std::string_view name, bool& exists, int& type, int& retstat,
 {
     constexpr std::string_view pos = "Subroutine IO_FILEEXIST V0.3 ";
     if (st_bad(status, pos)) return;
-    std::string_view n = used(name);
+    std::string_view n = io_used(name);
     const std::size_t first = n.find_first_not_of(' ');
     if (first == std::string_view::npos) return st_error(status, ST_IO + 33, pos);
     n.remove_prefix(first);
@@ -374,7 +355,7 @@ void io_filesize(std::string_view name, std::int64_t& size, std::int32_t& status
 {
     constexpr std::string_view pos = "Subroutine IO_FILESIZE V0.2 ";
     if (st_bad(status, pos)) return;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     if (n.empty()) return st_error(status, ST_IO + 33, pos);
     io_filesizec(std::string(n), size);
 }

@@ -901,112 +901,107 @@ void Evaluation::shrink(std::size_t at, std::size_t length, int first_operand, i
     pattern.replace(at, length, "o");
 }
 
+// The reduction list, in priority order: the first pattern that occurs
+// (at its leftmost place) is reduced next.
+enum class Step { substring, multi, function1, function2, brackets, arithmetic, negate, concatenate,
+                  relation, not_, logic };
+struct Rule {
+    std::string_view pattern;
+    Step step;
+};
+constexpr Rule rules[] = {
+    {"o(o:o)", Step::substring}, {"f(o,o,o", Step::multi},     {"f(o)", Step::function1},
+    {"f(o,o)", Step::function2}, {"(o)", Step::brackets},      {"o^o", Step::arithmetic},
+    {"o/o", Step::arithmetic},   {"o*o", Step::arithmetic},    {"o-o", Step::arithmetic},
+    {"o+o", Step::arithmetic},   {"-o", Step::negate},         {"o%o", Step::concatenate},
+    {"o}o", Step::relation},     {"o{o", Step::relation},      {"o>o", Step::relation},
+    {"o<o", Step::relation},     {"o=o", Step::relation},      {"o~o", Step::relation},
+    {"!o", Step::not_},          {"o&o", Step::logic},         {"o|o", Step::logic},
+    {"o@o", Step::logic},        {"o;o", Step::logic},
+};
+
 void Evaluation::eval()
 {
-    static constexpr std::string_view arithmetic_patterns[] = {"o^o", "o/o", "o*o", "o-o", "o+o"};
-    static constexpr std::string_view relation_patterns[] = {"o}o", "o{o", "o>o", "o<o", "o=o", "o~o"};
-    static constexpr std::string_view logical_patterns[] = {"o&o", "o|o", "o@o", "o;o"};
-
     while (pattern.size() >= 2 && error == 0) {
-        std::size_t at = find("o(o:o)");
-        if (at != std::string::npos) {
-            const int n = operand_number(at);
-            auto& ops = operands_;
-            substring(ops[static_cast<std::size_t>(n)], ops[static_cast<std::size_t>(n + 1)],
-                      ops[static_cast<std::size_t>(n + 2)]);
-            if (error == 0) shrink(at, 6, n, 3, -1);
-            continue;
-        }
+        const Rule* rule = nullptr;
+        std::size_t at = std::string::npos;
         std::size_t end = 0;
-        at = find_multi(end);
-        if (at != std::string::npos) {
-            const int n = operand_number(at);
-            const int f = function_number(at);
-            const int count = (static_cast<int>(end - at) - 2) / 2;
-            function_multi(functions_[static_cast<std::size_t>(f)], n, count);
-            if (error == 0) shrink(at, end - at, n, count, f);
-            continue;
+        for (const Rule& r : rules) {
+            if (r.step == Step::multi) {
+                at = find_multi(end);
+            } else {
+                // A binary "-" or "+" waits for a unary minus on its left operand.
+                const bool after_negation = r.step == Step::arithmetic && (r.pattern[1] == '-' || r.pattern[1] == '+');
+                at = find(r.pattern, after_negation);
+                end = at + r.pattern.size();
+            }
+            if (at != std::string::npos) {
+                rule = &r;
+                break;
+            }
         }
-        if ((at = find("f(o)")) != std::string::npos) {
-            const int n = operand_number(at);
-            const int f = function_number(at);
-            const Fn fn = functions_[static_cast<std::size_t>(f)];
-            const bool two_argument = fn >= Fn::atan2;
-            if (two_argument)
-                fail("ERROR: Unknown function");
+        if (rule == nullptr) {
+            if (find("oo") != std::string::npos)
+                fail("WARNING: Syntax error: Missing operator");
             else
-                function1(fn, operands_[static_cast<std::size_t>(n)]);
-            if (error == 0) shrink(at, 4, n, 1, f);
-            continue;
-        }
-        if ((at = find("f(o,o)")) != std::string::npos) {
-            const int n = operand_number(at);
-            const int f = function_number(at);
-            const Fn fn = functions_[static_cast<std::size_t>(f)];
-            if (fn < Fn::atan2)
-                fail("ERROR: Unknown function");
-            else
-                function2(fn, operands_[static_cast<std::size_t>(n)], operands_[static_cast<std::size_t>(n + 1)]);
-            if (error == 0) shrink(at, 6, n, 2, f);
-            continue;
-        }
-        if ((at = find("(o)")) != std::string::npos) {
-            pattern.replace(at, 3, "o");
-            continue;
-        }
-        bool reduced = false;
-        for (std::string_view p : arithmetic_patterns) {
-            // A binary "-" or "+" waits for a unary minus on its left operand.
-            if ((at = find(p, p[1] == '-' || p[1] == '+')) == std::string::npos) continue;
-            const int n = operand_number(at);
-            arithmetic(p[1], operands_[static_cast<std::size_t>(n)], operands_[static_cast<std::size_t>(n + 1)]);
-            if (error == 0) shrink(at, 3, n, 2, -1);
-            reduced = true;
+                fail("WARNING: Could not fully process statement");
             break;
         }
-        if (reduced) continue;
-        if ((at = find("-o")) != std::string::npos) {
-            const int n = operand_number(at);
-            negate(operands_[static_cast<std::size_t>(n)]);
-            if (error == 0) shrink(at, 2, n, 1, -1);
-            continue;
-        }
-        if ((at = find("o%o")) != std::string::npos) {
-            const int n = operand_number(at);
-            concatenate(operands_[static_cast<std::size_t>(n)], operands_[static_cast<std::size_t>(n + 1)]);
-            if (error == 0) shrink(at, 3, n, 2, -1);
-            continue;
-        }
-        for (std::string_view p : relation_patterns) {
-            if ((at = find(p)) == std::string::npos) continue;
-            const int n = operand_number(at);
-            relational(p[1], operands_[static_cast<std::size_t>(n)], operands_[static_cast<std::size_t>(n + 1)]);
-            if (error == 0) shrink(at, 3, n, 2, -1);
-            reduced = true;
+
+        const int n = operand_number(at);
+        Operand& a = operands_[static_cast<std::size_t>(n)];
+        const Operand& b = operands_[static_cast<std::size_t>(std::min(n + 1, MAX_OPERANDS - 1))];
+        int consumed = 1; // operands of the pattern
+        int function = -1; // function name of the pattern
+        switch (rule->step) {
+        case Step::substring:
+            substring(a, b, operands_[static_cast<std::size_t>(n + 2)]);
+            consumed = 3;
+            break;
+        case Step::multi:
+            function = function_number(at);
+            consumed = (static_cast<int>(end - at) - 2) / 2;
+            function_multi(functions_[static_cast<std::size_t>(function)], n, consumed);
+            break;
+        case Step::function1:
+        case Step::function2: {
+            function = function_number(at);
+            const Fn fn = functions_[static_cast<std::size_t>(function)];
+            const bool two_arguments = fn >= Fn::atan2;
+            if (two_arguments != (rule->step == Step::function2))
+                fail("ERROR: Unknown function");
+            else if (two_arguments)
+                function2(fn, a, b);
+            else
+                function1(fn, a);
+            consumed = two_arguments ? 2 : 1;
             break;
         }
-        if (reduced) continue;
-        if ((at = find("!o")) != std::string::npos) {
-            const int n = operand_number(at);
+        case Step::brackets: break;
+        case Step::arithmetic:
+            arithmetic(rule->pattern[1], a, b);
+            consumed = 2;
+            break;
+        case Step::negate: negate(a); break;
+        case Step::concatenate:
+            concatenate(a, b);
+            consumed = 2;
+            break;
+        case Step::relation:
+            relational(rule->pattern[1], a, b);
+            consumed = 2;
+            break;
+        case Step::not_: {
             bool value = false;
-            if (to_logical(operands_[static_cast<std::size_t>(n)], value))
-                set_logical(operands_[static_cast<std::size_t>(n)], !value);
-            if (error == 0) shrink(at, 2, n, 1, -1);
-            continue;
-        }
-        for (std::string_view p : logical_patterns) {
-            if ((at = find(p)) == std::string::npos) continue;
-            const int n = operand_number(at);
-            logical(p[1], operands_[static_cast<std::size_t>(n)], operands_[static_cast<std::size_t>(n + 1)]);
-            if (error == 0) shrink(at, 3, n, 2, -1);
-            reduced = true;
+            if (to_logical(a, value)) set_logical(a, !value);
             break;
         }
-        if (reduced) continue;
-        if (find("oo") != std::string::npos)
-            fail("WARNING: Syntax error: Missing operator");
-        else
-            fail("WARNING: Could not fully process statement");
+        case Step::logic:
+            logical(rule->pattern[1], a, b);
+            consumed = 2;
+            break;
+        }
+        if (error == 0) shrink(at, end - at, n, consumed, function);
     }
     // Nothing left, or a lone operator or bracket, has no value.
     if (error == 0 && pattern != "o") fail("WARNING: Could not fully process statement");

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 // Index of the "." that starts the extension of the file part of N, or
 // npos when the file part has none.
 std::size_t extension_dot(std::string_view n)
@@ -33,7 +28,7 @@ std::size_t extension_dot(std::string_view n)
 void io_dirpath(std::string_view name, std::string& directory, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_DIRPATH V0.2 ")) return;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     const std::size_t slash = n.rfind('/');
     directory = slash == std::string_view::npos ? std::string() : std::string(n.substr(0, slash + 1));
 }
@@ -41,7 +36,7 @@ void io_dirpath(std::string_view name, std::string& directory, std::int32_t& sta
 void io_nodirpath(std::string_view name, std::string& file, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_NODIRPATH V0.2 ")) return;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     const std::size_t slash = n.rfind('/');
     file = slash == std::string_view::npos ? std::string(n) : std::string(n.substr(slash + 1));
 }
@@ -49,7 +44,7 @@ void io_nodirpath(std::string_view name, std::string& file, std::int32_t& status
 void io_extension(std::string_view name, std::string& extension, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_EXTENSION V0.3 ")) return;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     const std::size_t dot = extension_dot(n);
     extension = dot == std::string_view::npos ? std::string() : std::string(n.substr(dot + 1));
 }
@@ -58,7 +53,7 @@ void io_noextension(std::string_view name, std::string& name_without_extension,
                     std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_NOEXTENSION V0.3 ")) return;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     const std::size_t dot = extension_dot(n);
     name_without_extension = dot == std::string_view::npos ? std::string(n) : std::string(n.substr(0, dot));
 }
@@ -76,9 +71,9 @@ void io_fileextension(std::string_view name, std::string_view new_extension, int
 {
     if (st_bad(status, "Subroutine IO_FILEEXTENSION V0.2 ")) return;
     retstat = 0;
-    const std::string_view n = used(name);
+    const std::string_view n = io_used(name);
     const std::size_t dot = extension_dot(n);
-    std::string_view extension = used(new_extension);
+    std::string_view extension = io_used(new_extension);
     if (extension.starts_with('.')) extension.remove_prefix(1);
     new_name = std::string(dot == std::string_view::npos ? n : n.substr(0, dot));
     new_name += '.';
@@ -95,9 +90,9 @@ void io_outfile(int mode, std::string_view input_name, std::string_view new_exte
     else
         io_basename(input_name, stem, status);
     if (slen(stem) == 0)
-        name = std::string(used(default_name));
+        name = std::string(io_used(default_name));
     else
-        name = stem + std::string(used(new_extension));
+        name = stem + std::string(io_used(new_extension));
 }
 
 // --- Home directories -----------------------------------------------------
@@ -142,7 +137,7 @@ void io_homedir(std::string_view user, int& retstat, std::string& directory, std
 {
     if (st_bad(status, "Subroutine IO_HOMEDIR V0.2 ")) return;
     std::string found;
-    io_homedirc(std::string(used(user)), retstat, found);
+    io_homedirc(std::string(io_used(user)), retstat, found);
     if (retstat != 0) return;
     if (static_cast<int>(found.size()) >= IO_PATH_WIDTH) {
         retstat = 2;
@@ -154,7 +149,7 @@ void io_homedir(std::string_view user, int& retstat, std::string& directory, std
 void io_userpath(std::string_view text, int& retstat, std::string& directory, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_USERPATH V0.2 ")) return;
-    const std::string_view t = used(text);
+    const std::string_view t = io_used(text);
     if (t == "~") {
         // The user running the program: HOME names it, as in every shell.
         const char* home = std::getenv("HOME");
@@ -184,7 +179,7 @@ void io_trans_path(std::string_view name, int& retstat, std::string& translated,
 {
     if (st_bad(status, "Subroutine IO_TRANS_PATH V0.3 ")) return;
     retstat = 0;
-    std::string_view n = used(name);
+    std::string_view n = io_used(name);
     const std::size_t first = n.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         translated.clear();

@@ -8,21 +8,12 @@
 #include "io/io_format.hpp"
 #include "io/io_message.hpp"
 #include "io/io_status.hpp"
+#include "io/io_tokens.hpp"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Reads TEXT, which must be all digits, as a number from 0 to INT_MAX.
 bool read_number(std::string_view text, int& value)
@@ -30,7 +21,7 @@ bool read_number(std::string_view text, int& value)
     if (text.empty()) return false;
     std::int64_t v = 0;
     for (char c : text) {
-        if (!is_digit(c)) return false;
+        if (!io_isdigit(c)) return false;
         v = v * 10 + (c - '0');
         if (v > INT_MAX) return false;
     }
@@ -45,8 +36,8 @@ void io_filesequence(std::string_view first, std::string_view last, int& retstat
                      std::string& postfix, std::string& extension, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_FILESEQUENCE V0.4 ")) return;
-    const std::string_view f = used(first);
-    const std::string_view l = used(last);
+    const std::string_view f = io_used(first);
+    const std::string_view l = io_used(last);
     if (f.empty() || l.empty()) {
         retstat = -1;
         return;
@@ -74,8 +65,8 @@ void io_filesequence(std::string_view first, std::string_view last, int& retstat
 
     // Digits at the boundaries belong to the number; the first character
     // always stays in the prefix.
-    while (k > 0 && is_digit(f[f.size() - k])) --k;
-    while (d > 1 && is_digit(f[d - 1]) && is_digit(l[d - 1])) --d;
+    while (k > 0 && io_isdigit(f[f.size() - k])) --k;
+    while (d > 1 && io_isdigit(f[d - 1]) && io_isdigit(l[d - 1])) --d;
 
     const std::string_view f_middle = f.substr(d, f.size() - d - k);
     const std::string_view l_middle = l.substr(d, l.size() - d - k);
@@ -126,7 +117,7 @@ void io_filename(std::string_view prefix, int number, bool fixed_width, int digi
             number_text.insert(0, static_cast<std::size_t>(digits) - number_text.size(), '0');
         }
     }
-    name = std::string(used(prefix)) + number_text + std::string(used(postfix));
+    name = std::string(io_used(prefix)) + number_text + std::string(io_used(postfix));
 }
 
 void io_newfilename(std::string_view file_name, int increment, int mode, int& retstat,
@@ -148,13 +139,13 @@ void io_newfilename(std::string_view file_name, int increment, int mode, int& re
 
     // The last run of digits of the base name.
     std::size_t run_end = base.size();
-    while (run_end > 0 && !is_digit(base[run_end - 1])) --run_end;
+    while (run_end > 0 && !io_isdigit(base[run_end - 1])) --run_end;
     if (run_end == 0) {
         retstat = 3;
         return;
     }
     std::size_t run_start = run_end;
-    while (run_start > 0 && is_digit(base[run_start - 1])) --run_start;
+    while (run_start > 0 && io_isdigit(base[run_start - 1])) --run_start;
     const std::string_view run = std::string_view(base).substr(run_start, run_end - run_start);
     int old_number = 0;
     if (!read_number(run, old_number)) {

@@ -32,11 +32,6 @@ int put(int unit, std::string_view text, bool line)
     return errno != 0 ? errno : EIO;
 }
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 } // namespace
 
 int slen(std::string_view text)
@@ -58,7 +53,7 @@ void io_write(std::string_view text, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_WRITE V0.4 ";
     if (st_bad(status, pos)) return;
-    std::string_view line = used(text);
+    std::string_view line = io_used(text);
     if (line.empty()) line = " ";
     put(IO_UNIT_STDOUT, line, true);
     if (io_dbdb().log_open != 0) put(IO_UNIT_LOG, line, true);
@@ -68,7 +63,7 @@ void io_writena(std::string_view text, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_WRITENA V0.3 ";
     if (st_bad(status, pos)) return;
-    const std::string_view line = used(text);
+    const std::string_view line = io_used(text);
     if (line.empty()) return;
     put(IO_UNIT_STDOUT, line, false);
     if (io_dbdb().log_open != 0) io_writena_file(IO_UNIT_LOG, line, status);
@@ -78,7 +73,7 @@ void io_writena_file(int unit, std::string_view text, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_WRITENA_FILE V0.2 ";
     if (st_bad(status, pos)) return;
-    const std::string_view line = used(text);
+    const std::string_view line = io_used(text);
     if (line.empty()) return;
     put(unit, line, false);
 }
@@ -87,7 +82,7 @@ void io_write_file(int unit, std::string_view text, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_WRITE_FILE V0.3 ";
     if (st_bad(status, pos)) return;
-    std::string_view line = used(text);
+    std::string_view line = io_used(text);
     if (line.empty()) line = " ";
     const int error = put(unit, line, true);
     if (error == 0) return;

@@ -30,6 +30,12 @@ void io_read_file(int unit, std::string& text, std::int32_t& status);
 // NUL, tab, line feed or carriage return; 0 when there is none.
 int slen(std::string_view text);
 
+// TEXT up to its used length.
+inline std::string_view io_used(std::string_view text)
+{
+    return text.substr(0, static_cast<std::size_t>(slen(text)));
+}
+
 // 1-based position of the first occurrence of SUBSTRING (all its
 // characters) beginning at or after START; 0 when none, or when START lies
 // beyond the used length of TEXT.
