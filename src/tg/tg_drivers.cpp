@@ -3,6 +3,7 @@
 // tests put a recording driver in either place.
 #include "tg/tg.hpp"
 #include "tg/tg_internal.hpp"
+#include "tg/x11/tg_x11.hpp"
 
 namespace {
 
@@ -10,7 +11,7 @@ namespace {
 const TgDriver* default_driver(int category)
 {
     switch (category) {
-    case TG_CATEGORY_X11: return nullptr;
+    case TG_CATEGORY_X11: return tg_x11_driver();
     case TG_CATEGORY_PS: return nullptr;
     default: return nullptr;
     }

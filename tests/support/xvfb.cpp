@@ -1,0 +1,105 @@
+// Virtual X servers for the graphics tests (see xvfb.hpp).
+#include "support/xvfb.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qtest {
+
+namespace {
+
+struct Server {
+    pid_t pid = -1;
+    std::string display;
+};
+
+std::map<int, Server>& servers()
+{
+    static std::map<int, Server> started;
+    return started;
+}
+
+void stop_all()
+{
+    for (auto& [depth, server] : servers())
+        if (server.pid > 0) {
+            kill(server.pid, SIGTERM);
+            waitpid(server.pid, nullptr, 0);
+            server.pid = -1;
+        }
+}
+
+Server start(int depth)
+{
+    Server server;
+    int fds[2];
+    if (pipe(fds) != 0) return server;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = "1280x1024x" + std::to_string(depth);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return server;
+    }
+    if (pid == 0) {
+        // The server ends with the test program, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return server;
+    }
+    server.pid = pid;
+    server.display = ":" + number;
+    return server;
+}
+
+} // namespace
+
+std::string xvfb_display(int depth)
+{
+    auto& all = servers();
+    auto it = all.find(depth);
+    if (it == all.end()) {
+        if (all.empty()) std::atexit(stop_all);
+        it = all.emplace(depth, start(depth)).first;
+    }
+    return it->second.display;
+}
+
+bool use_xvfb(int depth)
+{
+    const std::string display = xvfb_display(depth);
+    if (display.empty()) return false;
+    setenv("DISPLAY", display.c_str(), 1);
+    return true;
+}
+
+} // namespace qtest
