@@ -20,15 +20,15 @@ struct Server {
     std::string display;
 };
 
-std::map<int, Server>& servers()
+std::map<std::pair<int, std::string>, Server>& servers()
 {
-    static std::map<int, Server> started;
+    static std::map<std::pair<int, std::string>, Server> started;
     return started;
 }
 
 void stop_all()
 {
-    for (auto& [depth, server] : servers())
+    for (auto& [key, server] : servers())
         if (server.pid > 0) {
             kill(server.pid, SIGTERM);
             waitpid(server.pid, nullptr, 0);
@@ -36,7 +36,7 @@ void stop_all()
         }
 }
 
-Server start(int depth)
+Server start(int depth, const std::string& font_path)
 {
     Server server;
     int fds[2];
@@ -57,8 +57,14 @@ Server start(int depth)
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                                         "-nolisten", "tcp"};
+        if (!font_path.empty()) {
+            args.push_back("-fp");
+            args.push_back(font_path.c_str());
+        }
+        args.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -83,20 +89,21 @@ Server start(int depth)
 
 } // namespace
 
-std::string xvfb_display(int depth)
+std::string xvfb_display(int depth, const std::string& font_path)
 {
     auto& all = servers();
-    auto it = all.find(depth);
+    const auto key = std::make_pair(depth, font_path);
+    auto it = all.find(key);
     if (it == all.end()) {
         if (all.empty()) std::atexit(stop_all);
-        it = all.emplace(depth, start(depth)).first;
+        it = all.emplace(key, start(depth, font_path)).first;
     }
     return it->second.display;
 }
 
-bool use_xvfb(int depth)
+bool use_xvfb(int depth, const std::string& font_path)
 {
-    const std::string display = xvfb_display(depth);
+    const std::string display = xvfb_display(depth, font_path);
     if (display.empty()) return false;
     setenv("DISPLAY", display.c_str(), 1);
     return true;

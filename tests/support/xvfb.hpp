@@ -9,11 +9,12 @@ namespace qtest {
 
 // The display name (":N") of a virtual server whose screen is 1280 by 1024
 // pixels of DEPTH bits (8 PseudoColor, 16 or 24 TrueColor); empty when the
-// server cannot be started.
-std::string xvfb_display(int depth);
+// server cannot be started. FONT_PATH, when given, replaces the server's
+// font path ("built-ins" leaves only the fonts compiled into the server).
+std::string xvfb_display(int depth, const std::string& font_path = "");
 
 // Points DISPLAY of this process at the server of DEPTH; false when there
 // is none.
-bool use_xvfb(int depth);
+bool use_xvfb(int depth, const std::string& font_path = "");
 
 } // namespace qtest

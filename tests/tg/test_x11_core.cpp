@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -312,7 +314,7 @@ TEST_P(X11Window, NinetyDegreeTextRunsUpward)
 INSTANTIATE_TEST_SUITE_P(Depth, X11Window, ::testing::Values(24, 8),
                          [](const ::testing::TestParamInfo<int>& p) { return "Depth" + std::to_string(p.param); });
 
-class X11Refused : public ::testing::Test {
+class X11Server : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -322,7 +324,7 @@ protected:
     void TearDown() override { tg_reset_for_tests(); }
 };
 
-TEST_F(X11Refused, SixteenBitDisplaysAreRefused)
+TEST_F(X11Server, SixteenBitDisplaysAreRefused)
 {
     ASSERT_TRUE(qtest::use_xvfb(16));
     std::int32_t status = STATUS_GOOD;
@@ -343,7 +345,144 @@ TEST_F(X11Refused, SixteenBitDisplaysAreRefused)
     EXPECT_EQ(tg_db_system().entry_count, 0);
 }
 
-TEST_F(X11Refused, NoDisplayFailsWithTheFramesStatus)
+TEST_F(X11Server, FewContiguousCellsGiveAPrivateColourMap)
+{
+    ASSERT_TRUE(qtest::use_xvfb(8));
+    // Another client holds every free cell but a run of 60.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    unsigned long pixels[256];
+    int got = 0;
+    for (int n = 256; n >= 2 && got == 0; --n)
+        if (XAllocColorCells(other, DefaultColormap(other, 0), False, nullptr, 0, pixels, static_cast<unsigned>(n)))
+            got = n;
+    std::vector<unsigned long> run;
+    for (int i = 0; i < got; ++i)
+        if (pixels[i] >= 100 && pixels[i] < 160) run.push_back(pixels[i]);
+    ASSERT_EQ(run.size(), 60u);
+    XFreeColors(other, DefaultColormap(other, 0), run.data(), 60, 0);
+    XSync(other, False);
+
+    std::int32_t status = STATUS_GOOD;
+    tg_open(0, status);
+    tg_set_colourindices(108, 210, status);
+    qtest::TerminalCapture term;
+    tg_open_wk(1, 0, TG_X11_PORTRAIT, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const auto lines = term.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: Only 60 contiguous colour cells can be allocated in the"));
+    EXPECT_TRUE(qtest::has_line(lines, "      created, you may notice colour \"flash\"."));
+    EXPECT_TRUE(tg_x11_state().private_map);
+    EXPECT_EQ(tg_db_colours().first_drawing, 41);
+    EXPECT_EQ(tg_db_colours().last_drawing, 251);
+    // The table reached the private map: index 43 is red.
+    tg_activate_wk(1, status);
+    XColor c{};
+    c.pixel = 43;
+    XQueryColor(tg_x11_state().display, tg_x11_state().colourmap, &c);
+    EXPECT_EQ(c.red, 65535);
+    EXPECT_EQ(c.green, 0);
+    tg_close_wk(1, status);
+    XCloseDisplay(other);
+}
+
+// Standard error of the process, collected while alive.
+class ErrorCapture {
+public:
+    ErrorCapture() : file_(std::tmpfile()), saved_(dup(2))
+    {
+        std::fflush(stderr);
+        dup2(fileno(file_), 2);
+    }
+    ~ErrorCapture()
+    {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        std::fclose(file_);
+    }
+    std::string text()
+    {
+        std::fflush(stderr);
+        std::string out;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+        return out;
+    }
+
+private:
+    std::FILE* file_;
+    int saved_;
+};
+
+TEST_F(X11Server, MissingFontsFallBackAndTextKeepsAFont)
+{
+    // Without the 75 dpi fonts the Times face falls back to the fixed one.
+    ASSERT_TRUE(qtest::use_xvfb(24, "/usr/share/fonts/X11/misc"));
+    std::int32_t status = STATUS_GOOD;
+    tg_open(0, status);
+    tg_open_wk(1, 0, TG_X11_PORTRAIT, status);
+    tg_activate_wk(1, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    tg_textheight(0.02f, status);
+    float width = 0;
+    tg_inq_textwidth(1, "M", width, status);
+    EXPECT_EQ(tg_x11_state().font_name, "7x14");
+    tg_close_wk(1, status);
+    tg_close(status);
+}
+
+// With no tabled font at all the driver used to end up without a font, so
+// no text and no prompt could be shown.
+TEST_F(X11Server, NoTabledFontLeavesFixedAsTheLastFallBack)
+{
+    ASSERT_TRUE(qtest::use_xvfb(24, "built-ins"));
+    std::int32_t status = STATUS_GOOD;
+    tg_open(0, status);
+    tg_open_wk(1, 0, TG_X11_PORTRAIT, status);
+    tg_activate_wk(1, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ErrorCapture err;
+    qtest::TerminalCapture term;
+    tg_textheight(0.02f, status);
+    float width = 0;
+    tg_inq_textwidth(1, "M", width, status);
+    EXPECT_EQ(tg_x11_state().font_name, "fixed");
+    EXPECT_GT(width, 0.0f);
+    tg_textheight(0.03f, status);
+    tg_inq_textwidth(1, "M", width, status);
+    EXPECT_EQ(err.text(), "NOTE: Font at height 14 points out found, using X-11 font 6x10 instead\n");
+    const std::vector<std::string> once = {
+        "WARNING: X-11 font 6x10 not found, trying 9x15 instead",
+        "ERROR: Cannot open  6x10  nor  9x15 fonts,  text  cannot  be",
+        "       output to the X-11 screen.  You may be able to 'load'",
+        "       the necessary fonts,  or  change  the font path.  See",
+        "       your system administrator or local X-11 guru. Ideally",
+        "       the TIMES-ROMAN  series of fonts should be available.",
+    };
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(term.lines(), twice);
+    tg_close_wk(1, status);
+    tg_close(status);
+}
+
+TEST_F(X11Server, ServerErrorsAreExplainedAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(qtest::use_xvfb(24));
+    std::int32_t status = STATUS_GOOD;
+    tg_open(0, status);
+    tg_open_wk(1, 0, TG_X11_PORTRAIT, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ErrorCapture err;
+    XFreePixmap(tg_x11_state().display, 0x7ffffff); // no such pixmap
+    tg_update(1, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(err.text().substr(0, 32), "ERROR: X-11 Error code:\n       B");
+    tg_close_wk(1, status);
+}
+
+TEST_F(X11Server, NoDisplayFailsWithTheFramesStatus)
 {
     setenv("DISPLAY", ":9999", 1);
     std::int32_t status = STATUS_GOOD;
