@@ -33,6 +33,18 @@ PixelPoint to_pixel(float x, float y)
 
 bool inside(const PixelPoint& p) { return std::fabs(p.x) <= LIMIT && std::fabs(p.y) <= LIMIT; }
 
+// The N points in pixels; true when all of them fit an X11 point.
+bool to_pixels(int n, const float* x, const float* y, std::vector<PixelPoint>& p)
+{
+    p.resize(static_cast<std::size_t>(n));
+    bool all_inside = true;
+    for (int i = 0; i < n; ++i) {
+        p[i] = to_pixel(x[i], y[i]);
+        all_inside = all_inside && inside(p[i]);
+    }
+    return all_inside;
+}
+
 XPoint to_xpoint(const PixelPoint& p)
 {
     return {static_cast<short>(std::trunc(p.x)), static_cast<short>(std::trunc(p.y))};
@@ -231,12 +243,8 @@ void tg_x11_pl(int n, const float* x, const float* y, int& ret)
         return;
     }
     TgX11State& s = tg_x11_state();
-    std::vector<PixelPoint> p(static_cast<std::size_t>(n));
-    bool all_inside = true;
-    for (int i = 0; i < n; ++i) {
-        p[i] = to_pixel(x[i], y[i]);
-        all_inside = all_inside && inside(p[i]);
-    }
+    std::vector<PixelPoint> p;
+    const bool all_inside = to_pixels(n, x, y, p);
     if (all_inside) {
         // Pieces of 200 points; each later piece starts at the end of the
         // one before, so the line is continuous.
@@ -319,12 +327,8 @@ void tg_x11_fa(int n, const float* x, const float* y, int& ret)
         return;
     }
     TgX11State& s = tg_x11_state();
-    std::vector<PixelPoint> p(static_cast<std::size_t>(n));
-    bool all_inside = true;
-    for (int i = 0; i < n; ++i) {
-        p[i] = to_pixel(x[i], y[i]);
-        all_inside = all_inside && inside(p[i]);
-    }
+    std::vector<PixelPoint> p;
+    const bool all_inside = to_pixels(n, x, y, p);
     if (!all_inside) p = clip_polygon(std::move(p));
     std::vector<XPoint> points;
     for (const PixelPoint& q : p) points.push_back(to_xpoint(q));
