@@ -57,8 +57,9 @@ Server start(int depth, const std::string& font_path)
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
+        // No reset when the last client leaves: the next test connects at once.
         std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                                         "-nolisten", "tcp"};
+                                         "-nolisten", "tcp", "-noreset"};
         if (!font_path.empty()) {
             args.push_back("-fp");
             args.push_back(font_path.c_str());
