@@ -26,13 +26,19 @@ IoDbdb& io_dbdb();
 
 // The current answer line (io_dbinteractive), at most 256 characters.
 std::string& io_answer_line();
-constexpr std::size_t IO_ANSWER_WIDTH = 256;
 
 // Sets the input state to its defaults (called once by st_def_system).
 void io_def_system(std::int32_t& status);
+
+// The line editor and the key read on given descriptors (io_readlinec and
+// io_input_keyc use standard input and output); tests drive them through a
+// pseudo-terminal.
+int io_readline_fd(int in_fd, int out_fd, const char* prompt, int capacity, int& length, char* buffer);
+void io_input_key_fd(int in_fd, int& count, char* buffer, int maximum);
 
 // Test seams: return the owned blocks to their start-of-run state.
 void st_reset_for_tests();
 void io_dbdb_reset_for_tests();
 void io_separators_reset_for_tests();
 void io_variables_reset_for_tests();
+void io_terminal_reset_for_tests();

@@ -27,6 +27,8 @@ void reset_dialogue()
     st_reset_for_tests();
     io_dbdb_reset_for_tests();
     io_variables_reset_for_tests();
+    io_separators_reset_for_tests();
+    io_terminal_reset_for_tests();
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
 }

@@ -1,0 +1,17 @@
+// Macros: replaying an input macro line by line and recording answers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The next line of the input macro on STREAM, with its control lines carried
+// out; the end of the file gives 11001.
+void io_read_macro(int stream, std::string& line, std::int32_t& status);
+
+// Ends replaying: closes the input-macro stream and clears MACRO_INPUT.
+void io_close_inmacro(std::int32_t& status);
+
+// Writes LINE up to its used length as one line of the macro being
+// recorded (an empty line for an empty answer).
+void io_record_line(std::string_view line, std::int32_t& status);

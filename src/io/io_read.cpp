@@ -1,0 +1,178 @@
+// Answer reading: io_read, io_input_line and io_input_token, over the input
+// state io_dbdb and the current answer line.
+#include "io/io_read.hpp"
+
+#include "io/io_internal.hpp"
+#include "io/io_macro.hpp"
+#include "io/io_message.hpp"
+#include "io/io_status.hpp"
+#include "io/io_streams.hpp"
+#include "io/io_terminal.hpp"
+#include "io/io_tokens.hpp"
+#include "io/io_variables.hpp"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view MACRO_COMMENT = "%!*\\";
+constexpr std::string_view MACRO_END = "%!*\\ END OF IO MACRO FILE";
+constexpr std::string_view MACRO_END_OLD = "%!*\\ END OF KELB_IO MACRO FILE";
+constexpr std::string_view GRAPHICAL_MENU = "MENU CHOICE (GRAPHICAL";
+constexpr std::size_t TOKEN_REST_WIDTH = 132;
+
+std::string_view used(std::string_view text)
+{
+    return text.substr(0, static_cast<std::size_t>(slen(text)));
+}
+
+// Lines of the input macro up to the first answer line. False (with the
+// macro closed) when the macro ended first; a bad status from the reader
+// is left in STATUS.
+bool read_macro_answer(std::string& line, std::int32_t& status)
+{
+    while (true) {
+        io_read_macro(IO_UNIT_REPLAY, line, status);
+        if (status == ST_IO + 1001) break;
+        if (status != STATUS_GOOD) return true;
+        if (line.starts_with(MACRO_END) || line.starts_with(MACRO_END_OLD)) break;
+        if (line.starts_with(MACRO_COMMENT)) continue;
+        return true;
+    }
+    st_def_system(status);
+    io_write("  *** END OF MACRO FILE ***", status);
+    io_close_inmacro(status);
+    return false;
+}
+
+void use_up_line()
+{
+    IoDbdb& d = io_dbdb();
+    d.line_used = 1;
+    d.token_position = 1;
+    d.line_length = 1;
+}
+
+// The answer line from TOKEN_POSITION to LINE_LENGTH, blank-padded.
+std::string rest_of_line()
+{
+    const IoDbdb& d = io_dbdb();
+    const std::string& answer = io_answer_line();
+    const std::size_t from = static_cast<std::size_t>(d.token_position - 1);
+    const std::size_t count = static_cast<std::size_t>(std::max(d.line_length - d.token_position + 1, 0));
+    std::string text = from < answer.size() ? answer.substr(from, count) : std::string();
+    text.resize(count, ' ');
+    return text;
+}
+
+} // namespace
+
+void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine IO_READ V0.7 ";
+    if (st_bad(status, pos)) return;
+    IoDbdb& d = io_dbdb();
+    for (int i = 0; i + 1 < num_prompt; ++i) io_write(prompt[i], status);
+    const std::string_view last = num_prompt >= 1 ? used(prompt[num_prompt - 1]) : std::string_view();
+    const std::string_view first = num_prompt >= 1 ? std::string_view(prompt[0]) : std::string_view();
+
+    std::string line;
+    bool from_terminal = true;
+    if (d.command_mode != 0) {
+        io_writena(last, status);
+        io_read_file(IO_UNIT_STDIN, line, status);
+        if (status != STATUS_GOOD) return;
+        from_terminal = false;
+    } else if (d.macro_input != 0) {
+        io_writena(last, status);
+        if (read_macro_answer(line, status)) {
+            if (status != STATUS_GOOD) return;
+            from_terminal = false;
+        } else if (first.starts_with(GRAPHICAL_MENU)) {
+            io_answer_line() = "%!*\\ EOF";
+            status = STATUS_NO_ANSWER;
+            return;
+        } else if (d.sequence_mode != 0) {
+            io_answer_line() = "%!*\\ SEQUENCE";
+            status = STATUS_NO_ANSWER;
+            return;
+        }
+    }
+    if (from_terminal) {
+        if (d.log_open != 0) io_writena_file(IO_UNIT_LOG, last, status);
+        int length = 0;
+        io_readc(last, length, line, status);
+        if (status != STATUS_GOOD) return; // ESC, or the end of input
+    }
+
+    if (line.size() > static_cast<std::size_t>(IO_ANSWER_LINE_WIDTH)) line.resize(IO_ANSWER_LINE_WIDTH);
+
+    // Two backslashes: the user escape, neither stored nor recorded.
+    if (line.starts_with("\\\\")) {
+        status = STATUS_ESCAPE;
+        return;
+    }
+
+    const int length = slen(line);
+    io_answer_line() = length == 0 ? std::string() : line;
+    d.line_used = 0;
+    d.token_position = 1;
+    d.line_length = std::max(length, 1);
+
+    if (d.macro_input != 0) io_write(line, status);
+    if (d.macro_recording != 0) io_record_line(line, status);
+    if (d.log_open != 0) io_write_file(IO_UNIT_LOG, line, status);
+}
+
+void io_input_line(bool translate, int max_lines, int num_prompt, const std::string prompt[], int& length,
+                   std::string& text, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_INPUT_LINE V0.4 ")) return;
+    const IoDbdb& d = io_dbdb();
+    if (d.line_used != 0) {
+        io_read(max_lines, num_prompt, prompt, status);
+        if (status != STATUS_GOOD) return;
+    }
+    length = d.line_length - d.token_position + 1;
+    text = rest_of_line();
+    // Used up before translating: a continuation line is read through
+    // this routine.
+    use_up_line();
+    if (translate) {
+        int retstat = 0;
+        io_translate(length, text, retstat, status);
+    }
+}
+
+void io_input_token(bool translate, int max_lines, int num_prompt, const std::string prompt[], int& end,
+                    std::string& token, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_INPUT_TOKEN V0.5 ")) return;
+    IoDbdb& d = io_dbdb();
+    if (d.line_used != 0) {
+        io_read(max_lines, num_prompt, prompt, status);
+        if (status != STATUS_GOOD) return;
+    }
+    std::string rest = rest_of_line();
+    if (rest.size() > TOKEN_REST_WIDTH) rest.resize(TOKEN_REST_WIDTH);
+    if (translate) {
+        // A translated answer answers one question: the rest is dropped.
+        use_up_line();
+        int length = slen(rest), retstat = 0;
+        io_translate(length, rest, retstat, status);
+        if (status != STATUS_GOOD) return;
+        d.line_used = 1;
+    }
+    bool found = false;
+    int last = 0;
+    io_token(rest, 1, found, token, last, status);
+    if (!found) {
+        token.clear();
+        end = 0;
+        use_up_line();
+        return;
+    }
+    end = last;
+    if (d.token_position + last - 1 >= d.line_length) d.line_used = 1;
+    d.token_position += last;
+}
