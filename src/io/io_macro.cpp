@@ -30,6 +30,6 @@ void io_record_line(std::string_view line, std::int32_t& status)
     if (st_bad(status, pos)) return;
     std::FILE* f = io_stream(IO_UNIT_RECORD);
     if (f == nullptr) return;
-    const std::string text = std::string(line.substr(0, static_cast<std::size_t>(slen(line)))) + "\n";
+    const std::string text = std::string(io_used(line)) + "\n";
     if (std::fputs(text.c_str(), f) == EOF || std::fflush(f) != 0) st_error(status, ST_IO + 1010, pos);
 }

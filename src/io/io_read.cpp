@@ -21,11 +21,6 @@ constexpr std::string_view MACRO_END_OLD = "%!*\\ END OF KELB_IO MACRO FILE";
 constexpr std::string_view GRAPHICAL_MENU = "MENU CHOICE (GRAPHICAL";
 constexpr std::size_t TOKEN_REST_WIDTH = 132;
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 // Lines of the input macro up to the first answer line. False (with the
 // macro closed) when the macro ended first; a bad status from the reader
 // is left in STATUS.
@@ -73,7 +68,7 @@ void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std:
     if (st_bad(status, pos)) return;
     IoDbdb& d = io_dbdb();
     for (int i = 0; i + 1 < num_prompt; ++i) io_write(prompt[i], status);
-    const std::string_view last = num_prompt >= 1 ? used(prompt[num_prompt - 1]) : std::string_view();
+    const std::string_view last = num_prompt >= 1 ? io_used(prompt[num_prompt - 1]) : std::string_view();
     const std::string_view first = num_prompt >= 1 ? std::string_view(prompt[0]) : std::string_view();
 
     std::string line;

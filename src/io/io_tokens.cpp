@@ -30,11 +30,6 @@ char to_lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 // TEXT without its leading and trailing blanks.
 std::string_view trim_blanks(std::string_view text)
 {
@@ -163,14 +158,14 @@ int io_occurences(char c, int count, std::string_view string)
 
 std::string io_upper(std::string_view string)
 {
-    std::string out(used(string));
+    std::string out(io_used(string));
     for (char& c : out) c = to_upper(c);
     return out;
 }
 
 std::string io_lower(std::string_view string)
 {
-    std::string out(used(string));
+    std::string out(io_used(string));
     for (char& c : out) c = to_lower(c);
     return out;
 }
@@ -179,7 +174,7 @@ void io_stringmatch(std::string_view name, std::string_view pattern, bool& match
 {
     constexpr std::string_view pos = "Subroutine IO_STRINGMATCH V0.3 ";
     if (st_bad(status, pos)) return;
-    const std::string_view n = used(name), p = used(pattern);
+    const std::string_view n = io_used(name), p = io_used(pattern);
     if (n.empty() || p.empty()) return st_error(status, ST_IO + 33, pos);
     match = wildcard(n, p);
 }
@@ -189,7 +184,7 @@ void io_parsekeywordvalue(std::string_view text, bool& success, std::string& key
 {
     if (st_bad(status, "Subroutine IO_PARSEKEYWORDVALUE V0.2 ")) return;
     success = false;
-    const std::string_view line = used(text);
+    const std::string_view line = io_used(text);
     const std::size_t equals = line.find('=');
     if (line.size() <= 2 || equals == std::string_view::npos) return;
 

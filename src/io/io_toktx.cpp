@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string_view used(std::string_view text)
-{
-    return text.substr(0, static_cast<std::size_t>(slen(text)));
-}
-
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -112,7 +107,7 @@ bool read_field(std::string_view field, T& value)
 template <class T>
 bool token_to_real(std::string_view token, T& value)
 {
-    const std::string_view field = used(token);
+    const std::string_view field = io_used(token);
     if (field.empty()) return false;
     const bool has_point = field.find('.') != std::string_view::npos;
     if (has_point && read_field(field, value)) return true;
@@ -165,7 +160,7 @@ constexpr std::array<std::string_view, 9> false_words = {"N", "NO", "NON", "F", 
 void io_tokti(std::string_view token, bool& success, int& value, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_TOKTI V0.3 ")) return;
-    const std::string_view field = used(token);
+    const std::string_view field = io_used(token);
     success = !field.empty() && field.size() < 100 && read_integer_field(field, value);
 }
 
