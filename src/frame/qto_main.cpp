@@ -95,6 +95,7 @@ int qto_main(int argc, const char* const argv[])
 
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
+    io_mset_options(status);
 
     write_opening_text(QTO_VERSION, status);
 

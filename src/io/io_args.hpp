@@ -8,6 +8,13 @@
 // Keeps the command line (called once by the program entry).
 void io_setargsc(int argc, const char* const argv[]);
 
-// COUNT := the number of words (word 1 is the program name); ARGS := the
-// first MAX_ARGS of them.
+// COUNT := the number of words (word 1 is the program name, so this is the
+// number of arguments + 1, not limited by MAX_ARGS); ARGS := the first
+// MAX_ARGS of them. MAX_ARGS below 1 gives 10001.
 void io_getargs(int max_args, int& count, std::vector<std::string>& args, std::int32_t& status);
+
+// The user dialogue's options: variables defined by "-SYM", "-SYMBOL" and
+// "-BVAR" ... "-SVAR" (name=value in the same word), an input macro run
+// from the start ("-mac" followed by its name, "qalto.mac" without one) and
+// command mode ("-com": answers are plain lines of standard input).
+void io_mset_options(std::int32_t& status);

@@ -1,0 +1,125 @@
+// The user dialogue's command-line options: variable definitions
+// ("-SYM"/"-SYMBOL" and the typed "-BVAR" ... "-SVAR"), an input macro to
+// run from the start ("-mac"), and command mode ("-com"). Words the
+// dialogue does not know are left for the application and the graphics.
+// Keeps no state.
+#include "io/io_args.hpp"
+
+#include "io/io_internal.hpp"
+#include "io/io_message.hpp"
+#include "io/io_numtext.hpp"
+#include "io/io_status.hpp"
+#include "io/io_tokens.hpp"
+#include "io/io_variables.hpp"
+
+#include <algorithm>
+
+namespace {
+
+// Words 2 to 30 of the command line are examined, each cut to 80 characters.
+constexpr int MAX_WORDS = 30;
+constexpr std::size_t WORD_WIDTH = 80;
+constexpr std::size_t VALUE_WIDTH = 256;
+
+struct Definition {
+    std::string_view option; // compared without regard to case
+    char type;
+};
+
+// "-SYMBOL" is tested before "-SYM".
+constexpr Definition definitions[] = {
+    {"-SYMBOL", 'u'}, {"-SYM", 'u'},  {"-BVAR", 'l'}, {"-CVAR", 's'}, {"-FVAR", 'r'},
+    {"-IVAR", 'i'},   {"-LVAR", 'l'}, {"-RVAR", 'r'}, {"-SVAR", 's'},
+};
+
+constexpr std::string_view command_words[] = {"-com", "+com", "-COM", "+COM"};
+
+bool starts_with_any(std::string_view word, const std::string_view (&prefixes)[4])
+{
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [word](std::string_view p) { return word.starts_with(p); });
+}
+
+int quotes_in(std::string_view text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\''));
+}
+
+// Defines the variable of WORDS[I] when it is a definition; a quoted string
+// value may take further words, and I then moves past them.
+void define(const std::vector<std::string>& words, std::size_t& i, std::int32_t& status)
+{
+    const std::string_view word = words[i];
+    const std::string upper = io_upper(word);
+    const Definition* definition = nullptr;
+    for (const Definition& d : definitions)
+        if (std::string_view(upper).starts_with(d.option)) {
+            definition = &d;
+            break;
+        }
+    if (definition == nullptr) return;
+
+    const std::size_t name_start = definition->option.size();
+    const std::size_t sign = word.find('=', name_start);
+    if (sign == std::string_view::npos || sign == name_start) return;
+    const std::string name(word.substr(name_start, sign - name_start));
+    std::string value(io_used(word.substr(sign + 1)));
+
+    int integer = 0;
+    bool logical = false;
+    float real = 0.0f;
+    bool read = true;
+    switch (definition->type) {
+    case 'i': io_tokti(value, read, integer, status); break;
+    case 'l': io_toktl(value, read, logical, status); break;
+    case 'r': io_toktr(value, read, real, status); break;
+    case 's':
+        // A quoted text that the shell split at its blanks is joined again.
+        if (value.starts_with('\'') && quotes_in(value) % 2 == 1) {
+            while (quotes_in(value) % 2 == 1 && i + 1 < words.size()) {
+                value += ' ';
+                value += io_used(words[++i]);
+            }
+        }
+        if (value.size() > VALUE_WIDTH) value.resize(VALUE_WIDTH);
+        if (value.size() >= 2 && value.starts_with('\'') && value.ends_with('\'')) {
+            int length = static_cast<int>(value.size());
+            io_quotedstring(length, value, status);
+            value.resize(static_cast<std::size_t>(length));
+        }
+        break;
+    default: break;
+    }
+    if (!read) {
+        io_write("WARNING: Could not convertvariable value to correct type", status);
+        return;
+    }
+    int retstat = 0;
+    io_set_variable(name, definition->type, integer, logical, real, static_cast<int>(value.size()), value,
+                    retstat, status);
+}
+
+} // namespace
+
+void io_mset_options(std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_MSET_OPTIONS V0.5 ")) return;
+    int count = 0;
+    std::vector<std::string> words;
+    io_getargs(MAX_WORDS, count, words, status);
+    if (status != STATUS_GOOD) return;
+    words.resize(static_cast<std::size_t>(std::clamp(count, 0, MAX_WORDS)));
+    for (std::string& word : words)
+        if (word.size() > WORD_WIDTH) word.resize(WORD_WIDTH);
+
+    for (std::size_t i = 1; i < words.size(); ++i) define(words, i, status);
+
+    IoDbdb& dbdb = io_dbdb();
+    for (std::size_t i = 1; i < words.size() && status == STATUS_GOOD; ++i) {
+        const std::string_view word = io_used(words[i]);
+        if (starts_with_any(word, command_words)) {
+            dbdb.command_mode = 1;
+            dbdb.macro_input = 1;
+        }
+    }
+}
