@@ -2,6 +2,7 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "support/qalto_test.hpp"
+#include "variable_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,7 @@ std::vector<std::string> run_options(std::vector<std::string> words, std::int32_
     return terminal.lines();
 }
 
-struct Variable {
-    int retstat = -9;
-    char type = '?';
-    int integer = 0;
-    bool logical = false;
-    float real = 0.0f;
-    int length = 0;
-    std::string string;
-};
-
-Variable inquire(std::string_view name)
-{
-    Variable v;
-    std::int32_t status = STATUS_GOOD;
-    io_inq_variable(name, v.retstat, v.type, v.integer, v.logical, v.real, v.length, v.string, status);
-    return v;
-}
+constexpr auto inquire = qtest::inquire_variable;
 
 TEST(Options, TypedDefinitions)
 {
@@ -53,14 +38,14 @@ TEST(Options, TypedDefinitions)
     EXPECT_EQ(inquire("n").integer, 12);
     EXPECT_EQ(inquire("m").integer, -3);
     EXPECT_TRUE(inquire("flag").logical);
-    const Variable off = inquire("off");
+    const auto off = inquire("off");
     EXPECT_EQ(off.type, 'l');
     EXPECT_FALSE(off.logical);
     EXPECT_EQ(inquire("scale").real, 0.5f);
     EXPECT_EQ(inquire("big").real, 1000.0f);
     EXPECT_EQ(inquire("file").string, "a.img");
     EXPECT_EQ(inquire("title").string, "first");
-    const Variable gain = inquire("gain");
+    const auto gain = inquire("gain");
     EXPECT_EQ(gain.type, 'u');
     EXPECT_EQ(gain.string, "2.5");
     EXPECT_EQ(inquire(" lower").string, "1"); // the name is taken as written
@@ -110,13 +95,7 @@ TEST(Options, WordsWithoutNameOrValueAreIgnored)
     std::int32_t status = STATUS_GOOD;
     const auto lines = run_options({"-IVAR=5", "-IVARn", "-SVAR="}, status);
     EXPECT_TRUE(lines.empty());
-    int count = -1, retstat = 0, integer = 0, length = 0;
-    std::string name, string;
-    char type = 0;
-    bool logical = false;
-    float real = 0;
-    io_inq_varnum(1, count, retstat, name, type, integer, logical, real, length, string, status);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(qtest::variable_count(), 0);
 }
 
 TEST(Options, OnlyThirtyWordsAreExamined)

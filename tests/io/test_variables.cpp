@@ -1,29 +1,15 @@
 // The variable table and its string store.
 #include "io/io.hpp"
 #include "support/qalto_test.hpp"
+#include "variable_probe.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Value {
-    int retstat = -9;
-    char type = '?';
-    int integer = -99;
-    bool logical = false;
-    float real = -99.0f;
-    int length = -1;
-    std::string string = "unset";
-};
-
-Value inquire(std::string_view name)
-{
-    Value v;
-    std::int32_t status = STATUS_GOOD;
-    io_inq_variable(name, v.retstat, v.type, v.integer, v.logical, v.real, v.length, v.string, status);
-    EXPECT_EQ(status, STATUS_GOOD);
-    return v;
-}
+using Value = qtest::VariableValue;
+using qtest::inquire_variable;
+constexpr auto inquire = inquire_variable;
 
 int set_string(std::string_view name, std::string_view value, char type = 's')
 {
