@@ -78,6 +78,7 @@ struct MaFitProblem {
     int xmaxmod, ymaxmod;
     bool aligned;
     const float* p0; // start values of all NPAR parameters
+    float* real;     // work: the parameters in real units for the model function (NPAR)
 };
 
 // Work space of the iteration (lmdif's arrays), all from io_malloc.
@@ -101,17 +102,19 @@ struct MaFitWork {
 void ma_modelmin(const MaFitProblem& fit, const MaFitWork& work, float* params, float* model, int& info,
                  int& calls_made, float& sum_of_squares, std::int32_t& status);
 
-// One model evaluation at PARAMS (iteration form for the free parameters,
-// converted to real units for the call and back after it): the residual
-// vector and their sum of squares (double precision).
+// One model evaluation at PARAMS (iteration form for the free parameters):
+// the model function receives them in real units, and a value it adjusted
+// comes back converted to iteration form (one it left alone keeps its
+// iteration value exactly). Gives the residual vector and its sum of
+// squares (double precision).
 void ma_modelresid(const MaFitProblem& fit, float* params, int& stop, float* model, float* residuals,
                    double& sum_of_squares, std::int32_t& status);
 
 // Forward-difference Jacobian at PARAMS (iteration form) whose residuals
-// are FVEC; WA is a work vector of M. A STOP from the model function
-// returns at once with PARAMS restored.
+// are FVEC; WA is a work vector of M. CALLS_MADE counts the evaluations.
+// A STOP from the model function returns at once with PARAMS restored.
 void ma_jacobian(const MaFitProblem& fit, float* params, const float* fvec, int& stop, float* model, float* wa,
-                 float* fjac, std::int32_t& status);
+                 float* fjac, int& calls_made, std::int32_t& status);
 
 // QR factorisation with optional column pivoting of the M by N matrix A
 // (leading dimension LDA): R on and above the diagonal (diagonal in RDIAG),
@@ -128,6 +131,12 @@ void ma_lmpar(int n, float* r, std::int64_t ldr, const int* ipvt, const float* d
 // rotations.
 void ma_matsolve(int n, float* r, std::int64_t ldr, const int* ipvt, const float* diag, const float* qtb, float* x,
                  float* sdiag, float* wa, std::int32_t& status);
+
+// Sum of A(i) * B(i), i = 1..N, in double precision.
+double ma_dot(std::int64_t n, const float* a, const float* b);
+
+// Y(i) := Y(i) + ALPHA * X(i), i = 1..N (X and Y do not overlap).
+void ma_axpy(std::int64_t n, float alpha, const float* x, float* y);
 
 // Euclidean norm of X(1..N) without destructive underflow or overflow.
 // LENGTH < 1 gives 20001, N outside 1..LENGTH 20005.
