@@ -46,7 +46,8 @@ using MaModelFunction = void (*)(bool mask_flag, int xmaxdat, int ymaxdat, const
 // TOLERANCE serves the three convergence tests; FACTOR bounds the first
 // step; EPSFCN is the relative error of the model values (difference step
 // sqrt(max(EPSFCN, 2.3842e-7))). MASK may be null without the MASK flag,
-// SIGMA without the WEIGHT flag.
+// SIGMA without the WEIGHT flag, DATA without the SUBTRACT flag (the model
+// function receives them as given).
 //
 // On return PARAMS hold the fitted values in real units, and MODEL (over
 // the region) and SUM_OF_SQUARES belong to them; CALLS_MADE counts the

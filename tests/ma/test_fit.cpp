@@ -434,7 +434,7 @@ TEST(ModelFit, ResidualModelWithPassThroughArguments)
         points.x.push_back(static_cast<float>(0.12 + 0.05 * std::cos(a)));
         points.y.push_back(static_cast<float>(-0.03 + 0.05 * std::sin(a)));
     }
-    std::vector<float> unused(12, 0.0f), model(12, 0.0f);
+    std::vector<float> model(12, 0.0f);
     float params[3] = {0.11f, -0.02f, 0.06f};
     const bool constrained[3] = {false, false, false};
     const float scales[3] = {0.0005f, 0.0005f, 0.0005f};
@@ -442,7 +442,7 @@ TEST(ModelFit, ResidualModelWithPassThroughArguments)
     float ssq = 0.0f;
     qtest::reset_dialogue();
     std::int32_t status = STATUS_GOOD;
-    ma_modelfit(0, circle, false, false, false, 12, 1, unused.data(), nullptr, nullptr, 1, 1, 12, 1, 1, 100, 1.0e-5f,
+    ma_modelfit(0, circle, false, false, false, 12, 1, nullptr, nullptr, nullptr, 1, 1, 12, 1, 1, 100, 1.0e-5f,
                 100.0f, 5.0e-7f, &points, nullptr, nullptr, nullptr, 3, constrained, scales, 12, 1, true, params,
                 model.data(), info, calls, ssq, status);
     EXPECT_EQ(status, STATUS_GOOD);
