@@ -66,7 +66,7 @@ struct MaFitProblem {
     const MaskByte* mask;
     const float* sigma;
     int xstrelm, ystrelm, xendelm, yendelm;
-    int mode;
+    int mode; // 1 and 2 alike: the scaling follows the column norms
     int max_fun_calls;
     float tolerance, factor, epsfcn;
     void *user1, *user2, *user3, *user4;
