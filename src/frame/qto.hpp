@@ -52,6 +52,15 @@ struct QtoRun {
 // Empties the results vectors: every value 0.0, no vector defined.
 void qto_clear_vectors(QtoRun& run, std::int32_t& status);
 
+// New program arrays of XMAXDAT by YMAXDAT, with or without memory and
+// variance arrays. The new set is allocated before the old one is given
+// back, so a failed allocation leaves the program with its old arrays.
+// Stored data are lost: no data or memory is defined afterwards, the
+// results vectors are emptied, the defined extent is the new size and the
+// regions of interest and the memory's extent are brought inside it.
+void qto_redimension(QtoRun& run, int xmaxdat, int ymaxdat, bool memory_exist,
+                     bool variances_exist, std::int32_t& status);
+
 // The whole run: start-up, the interface, shut-down. Returns the process
 // exit code: 0 after a normal end, 1 when the final status is bad.
 int qto_main(int argc, const char* const argv[]);

@@ -1,7 +1,7 @@
 // The program arrays: allocation on the heap or in the shared segment,
 // freeing, pixel-centre axes, the exchange of current data and memory, and
 // the INFORMATION report. Owns the test seam for the segment's key.
-#include "frame/qto_arrays.hpp"
+#include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
 #include "io/io.hpp"
@@ -72,6 +72,16 @@ void free_heap(Handles& h)
     for (void** p : {&h.data, &h.xaxis, &h.yaxis, &h.mask, &h.mdata, &h.mxaxis, &h.myaxis,
                      &h.variances, &h.mvariances})
         if (*p != nullptr) io_free(*p, ok);
+}
+
+// Brings a defined extent NUM within MAXDAT and the region STR..END within
+// the extent (an empty extent leaves the region alone).
+void clamp_region(int maxdat, int& num, int& str, int& end)
+{
+    num = std::min(num, maxdat);
+    if (num < 1) return;
+    str = std::clamp(str, 1, num);
+    end = std::clamp(end, str, num);
 }
 
 } // namespace
@@ -392,4 +402,50 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
     } else {
         io_write("INFO: Memory is not defined", status);
     }
+}
+
+void qto_redimension(QtoRun& run, int xmaxdat, int ymaxdat, bool memory_exist,
+                     bool variances_exist, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_REDIMENSION V0.1 ";
+    if (st_bad(status, pos)) return;
+
+    QtoComArrays& com = qto_com_arrays();
+    QtoComArrays fresh;
+    bool mask_exist = run.mask_exist;
+    int memory_id = run.memory_id;
+    qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, memory_exist,
+               variances_exist, run.shared_memory, memory_id, mask_exist, fresh.data, fresh.mask,
+               fresh.xaxis, fresh.yaxis, fresh.variances, fresh.mdata, fresh.mxaxis, fresh.myaxis,
+               fresh.mvariances, fresh.vectors, status);
+    if (status != STATUS_GOOD) return;
+
+    std::int32_t own = STATUS_GOOD;
+    qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
+                   run.memory_id, com.data, com.xaxis, com.yaxis, com.variances, com.mask,
+                   com.mdata, com.mxaxis, com.myaxis, com.mvariances, com.vectors, own);
+    for (void* QtoComArrays::*handle :
+         {&QtoComArrays::data, &QtoComArrays::variances, &QtoComArrays::mask,
+          &QtoComArrays::xaxis, &QtoComArrays::yaxis, &QtoComArrays::mdata,
+          &QtoComArrays::mvariances, &QtoComArrays::mxaxis, &QtoComArrays::myaxis,
+          &QtoComArrays::vectors})
+        com.*handle = fresh.*handle;
+    com.xmaxdat = xmaxdat;
+    com.ymaxdat = ymaxdat;
+    run.memory_exist = memory_exist;
+    run.variances_exist = variances_exist;
+    run.mask_exist = mask_exist;
+    run.memory_id = memory_id;
+    run.data_defined = false;
+    run.memory_defined = false;
+
+    // The defined extents and the regions stay inside the new arrays.
+    com.xnumdat = xmaxdat;
+    com.ynumdat = ymaxdat;
+    clamp_region(xmaxdat, com.xnumdat, com.xstrelm, com.xendelm);
+    clamp_region(ymaxdat, com.ynumdat, com.ystrelm, com.yendelm);
+    clamp_region(xmaxdat, run.mxnumdat, run.mxstrelm, run.mxendelm);
+    clamp_region(ymaxdat, run.mynumdat, run.mystrelm, run.myendelm);
+
+    qto_clear_vectors(run, status);
 }

@@ -85,6 +85,16 @@ void filter(Ctx& c)
     io_write("WARNING: Not yet implemented", c.status);
 }
 
+// Waits for RETURN at the terminal; a running macro waits too. The end of
+// standard input counts as RETURN.
+void pause(Ctx& c)
+{
+    io_writena("WAIT: Enter <RETURN> to continue: ", c.status);
+    std::string line;
+    std::int32_t own = STATUS_GOOD;
+    io_read_file(IO_UNIT_STDIN, line, own);
+}
+
 // ---- The current data and the memory ----------------------------------
 
 void full_region(Ctx& c)
@@ -232,10 +242,12 @@ constexpr Wiring wiring[] = {
     {"FULL REGION", full_region},
     {"INFORMATION", information},
     {"MULTIPLY", multiply},
+    {"PAUSE", pause},
     {"RECALL", recall},
     {"STORE", store},
     {"SUBTRACT", subtract},
     {"V2C", v2c},
+    {"WAIT", pause},
     {"WEIGHTED AVERAGE", weighted_average},
 };
 

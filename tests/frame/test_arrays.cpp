@@ -428,3 +428,95 @@ TEST_F(SharedSegment, RefusesUnsafeOrMissingSegments)
 }
 
 } // namespace
+
+namespace {
+
+// Start-up arrays of 20 by 10 with memory, data and memory defined.
+class Redimension : public Arrays {
+protected:
+    void SetUp() override
+    {
+        Arrays::SetUp();
+        QtoComArrays& a = qto_com_arrays();
+        a.xmaxdat = 20;
+        a.ymaxdat = 10;
+        std::int32_t status = STATUS_GOOD;
+        qto_arrays(20, 10, run.max_vec_values, run.max_vectors, true, false, false, run.memory_id,
+                   run.mask_exist, a.data, a.mask, a.xaxis, a.yaxis, a.variances, a.mdata,
+                   a.mxaxis, a.myaxis, a.mvariances, a.vectors, status);
+        qto_clear_vectors(run, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        a.xnumdat = 20;
+        a.ynumdat = 10;
+        a.xstrelm = 5;
+        a.xendelm = 18;
+        a.ystrelm = 2;
+        a.yendelm = 9;
+        run.data_defined = run.memory_defined = true;
+        run.mxnumdat = 20;
+        run.mynumdat = 10;
+        run.mxstrelm = 12;
+        run.mxendelm = 20;
+        run.mystrelm = 1;
+        run.myendelm = 10;
+        run.num_vectors = 3;
+    }
+    void TearDown() override
+    {
+        QtoComArrays& a = qto_com_arrays();
+        std::int32_t status = STATUS_GOOD;
+        qto_freearrays(true, true, true, false, 0, a.data, a.xaxis, a.yaxis, a.variances, a.mask,
+                       a.mdata, a.mxaxis, a.myaxis, a.mvariances, a.vectors, status);
+        Arrays::TearDown();
+    }
+    QtoRun run;
+};
+
+TEST_F(Redimension, NewArraysAndRegionsInsideThem)
+{
+    std::int32_t status = STATUS_GOOD;
+    qto_redimension(run, 8, 6, false, true, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const QtoComArrays& a = qto_com_arrays();
+    EXPECT_EQ(a.xmaxdat, 8);
+    EXPECT_EQ(a.ymaxdat, 6);
+    EXPECT_TRUE(a.data && a.mask && a.variances && a.vectors);
+    EXPECT_FALSE(a.mdata || a.mvariances || a.mxaxis || a.myaxis);
+    EXPECT_FALSE(run.memory_exist);
+    EXPECT_TRUE(run.variances_exist);
+    EXPECT_FALSE(run.data_defined);
+    EXPECT_FALSE(run.memory_defined);
+    EXPECT_EQ(run.num_vectors, 0);
+    EXPECT_EQ(static_cast<const float*>(a.vectors)[0], 0.0f);
+    // Extent := the new size; regions brought inside their extents.
+    EXPECT_EQ(a.xnumdat, 8);
+    EXPECT_EQ(a.ynumdat, 6);
+    EXPECT_EQ(a.xstrelm, 5);
+    EXPECT_EQ(a.xendelm, 8);
+    EXPECT_EQ(a.ystrelm, 2);
+    EXPECT_EQ(a.yendelm, 6);
+    EXPECT_EQ(run.mxnumdat, 8);
+    EXPECT_EQ(run.mxstrelm, 8);
+    EXPECT_EQ(run.mxendelm, 8);
+    EXPECT_EQ(run.mynumdat, 6);
+    EXPECT_EQ(run.myendelm, 6);
+}
+
+// DIMENSIONS once freed the old arrays before allocating the new ones: a
+// refused allocation left the program without any arrays.
+TEST_F(Redimension, FailedAllocationKeepsTheOldArrays)
+{
+    const QtoComArrays before = qto_com_arrays();
+    std::int32_t status = STATUS_GOOD;
+    io_malloc_fail_at(2);
+    qto_redimension(run, 30, 30, true, true, status);
+    io_malloc_fail_at(0);
+    EXPECT_EQ(status, ST_IO + 1002);
+    EXPECT_EQ(std::memcmp(&qto_com_arrays(), &before, sizeof before), 0);
+    EXPECT_TRUE(run.data_defined);
+    EXPECT_TRUE(run.memory_defined);
+    EXPECT_TRUE(run.memory_exist);
+    EXPECT_EQ(run.num_vectors, 3);
+}
+
+} // namespace
