@@ -5,6 +5,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
+#include "tg/tg.hpp"
 
 #include <array>
 
@@ -103,6 +104,8 @@ int qto_main(int argc, const char* const argv[])
                      run.variances_exist, run.graphics, gui, run.shared_memory, run.memory_id,
                      status);
     qto_def_internalmemory(status);
+
+    if (run.graphics) tg_window_title("QALTO GRAPHICS WINDOW", status);
 
     if (status == STATUS_ESCAPE) {
         // An escape from a start-up question ends the run at once.
