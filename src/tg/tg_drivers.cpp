@@ -3,6 +3,7 @@
 // tests put a recording driver in either place.
 #include "tg/tg.hpp"
 #include "tg/tg_internal.hpp"
+#include "tg/ps/tg_ps.hpp"
 #include "tg/x11/tg_x11.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ const TgDriver* default_driver(int category)
 {
     switch (category) {
     case TG_CATEGORY_X11: return tg_x11_driver();
-    case TG_CATEGORY_PS: return nullptr;
+    case TG_CATEGORY_PS: return tg_ps_driver();
     default: return nullptr;
     }
 }

@@ -95,6 +95,13 @@ int& tg_db_resolution();
 // The first slot (0-based) holding WK_ID, or -1.
 int tg_find_wk(int wk_id);
 
+// Declared sizes and the region drawn of an image: XMAXDAT < 1 gives
+// 130001, YMAXDAT < 1 130002, no columns 130017, no rows 130018, a region
+// reaching outside the declared array 130005 (X) or 130006 (Y), each
+// recorded at POS. True when the region can be drawn.
+bool tg_region_ok(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
+                  std::string_view pos, std::int32_t& status);
+
 // The driver of the workstation in SLOT.
 const TgDriver* tg_slot_driver(int slot);
 

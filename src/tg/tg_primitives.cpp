@@ -16,30 +16,6 @@ void say(std::string_view line)
     io_write(line, ok);
 }
 
-// Declared sizes and the region drawn: XMAXDAT < 1 gives 130001, YMAXDAT < 1
-// 130002, no columns 130017, no rows 130018, a region reaching outside the
-// declared array 130005 (X) or 130006 (Y).
-bool region_ok(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
-               std::string_view pos, std::int32_t& status)
-{
-    std::int32_t code = 0;
-    if (xmaxdat < 1)
-        code = 1;
-    else if (xnumelm < 1)
-        code = 17;
-    else if (ynumelm < 1)
-        code = 18;
-    else if (ymaxdat < 1)
-        code = 2;
-    else if (xstrelm < 1 || static_cast<std::int64_t>(xstrelm) + xnumelm - 1 > xmaxdat)
-        code = 5;
-    else if (ystrelm < 1 || static_cast<std::int64_t>(ystrelm) + ynumelm - 1 > ymaxdat)
-        code = 6;
-    if (code == 0) return true;
-    st_error(status, ST_TG + code, pos);
-    return false;
-}
-
 bool colour_index_ok(int index) { return index >= 0 && index <= 255; }
 
 // The intensity range actually drawn: equal limits are spread apart, and a
@@ -84,6 +60,27 @@ void widen_range(bool log_z, float& min, float& max)
 }
 
 } // namespace
+
+bool tg_region_ok(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
+                  std::string_view pos, std::int32_t& status)
+{
+    std::int32_t code = 0;
+    if (xmaxdat < 1)
+        code = 1;
+    else if (xnumelm < 1)
+        code = 17;
+    else if (ynumelm < 1)
+        code = 18;
+    else if (ymaxdat < 1)
+        code = 2;
+    else if (xstrelm < 1 || static_cast<std::int64_t>(xstrelm) + xnumelm - 1 > xmaxdat)
+        code = 5;
+    else if (ystrelm < 1 || static_cast<std::int64_t>(ystrelm) + ynumelm - 1 > ymaxdat)
+        code = 6;
+    if (code == 0) return true;
+    st_error(status, ST_TG + code, pos);
+    return false;
+}
 
 void tg_polyline(int n, const float* x, const float* y, std::int32_t& status)
 {
@@ -140,7 +137,7 @@ void tg_cellarray(float x1, float y1, float x2, float y2, int xmaxdat, int ymaxd
 {
     constexpr std::string_view pos = "Subroutine TG_CELLARRAY V0.4 ";
     if (st_bad(status, pos)) return;
-    if (!region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, pos, status)) return;
+    if (!tg_region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, pos, status)) return;
     // Every index drawn must address the colour table.
     Array2<const int> a(indices, xmaxdat, ymaxdat);
     for (int y = ystrelm; y < ystrelm + ynumelm; ++y)
@@ -160,7 +157,7 @@ void tg_rmaskcellarray(bool mask_on, float x1, float y1, float x2, float y2, int
 {
     constexpr std::string_view pos = "Subroutine TG_RMASKCELLARRAY V0.5 ";
     if (st_bad(status, pos)) return;
-    if (!region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, pos, status)) return;
+    if (!tg_region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, pos, status)) return;
     if (mask_on && (mask == nullptr || !colour_index_ok(mask_colour)))
         return st_error(status, ST_TG + 17, pos);
 
