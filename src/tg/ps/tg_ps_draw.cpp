@@ -42,6 +42,15 @@ void colour_line(float red, float green, float blue, std::string_view op, std::s
         tg_ps_line(decimal(tg_ps_grey(red, green, blue)) + " " + std::string(op), status);
 }
 
+// Writes INT(M * FACTOR / DIVISOR) and OP: a width or size in device
+// units; 130021 for a factor that is not positive.
+void size_line(float factor, float divisor, std::string_view op, std::string_view pos, std::int32_t& status)
+{
+    if (!(factor > 0.0f)) return st_error(status, ST_TG + 21, pos);
+    const float units = static_cast<float>(tg_ps_region().m) * factor / divisor;
+    tg_ps_line(io_itoc(static_cast<int>(std::min(units, 2.0e9f))) + " " + std::string(op), status);
+}
+
 // Points written as "x y " pairs, a line written once it is long enough;
 // the count and operator close the last line.
 class PointLines {
@@ -205,9 +214,7 @@ void tg_ps_linewidth(float width, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_PS_LINEWIDTH V0.3 ";
     if (st_bad(status, pos)) return;
-    if (!(width > 0.0f)) return st_error(status, ST_TG + 21, pos);
-    const float m = static_cast<float>(tg_ps_region().m);
-    tg_ps_line(io_itoc(static_cast<int>(std::min(m * width / 1500.0f, 2.0e9f))) + " pw", status);
+    size_line(width, 1500.0f, "pw", pos, status);
 }
 
 void tg_ps_markertype(int type, std::int32_t& status)
@@ -222,18 +229,14 @@ void tg_ps_markerscale(float scale, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_PS_MARKERSCALE V0.3 ";
     if (st_bad(status, pos)) return;
-    if (!(scale > 0.0f)) return st_error(status, ST_TG + 21, pos);
-    const float m = static_cast<float>(tg_ps_region().m);
-    tg_ps_line(io_itoc(static_cast<int>(std::min(m * scale / 150.0f, 2.0e9f))) + " ms", status);
+    size_line(scale, 150.0f, "ms", pos, status);
 }
 
 void tg_ps_markerwidth(float width, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_PS_MARKERWIDTH V0.3 ";
     if (st_bad(status, pos)) return;
-    if (!(width > 0.0f)) return st_error(status, ST_TG + 21, pos);
-    const float m = static_cast<float>(tg_ps_region().m);
-    tg_ps_line(io_itoc(static_cast<int>(std::min(m * width / 1500.0f, 2.0e9f))) + " mw", status);
+    size_line(width, 1500.0f, "mw", pos, status);
 }
 
 void tg_ps_textfont(int font, std::int32_t& status)

@@ -71,6 +71,32 @@ int step_of(int count)
     return step > count ? 1 : step;
 }
 
+// The blocks of a reduced region: sample (i, j), counted from 0, stands
+// for the SX by SY elements from (XSTRELM + i * SX, YSTRELM + j * SY);
+// elements left over at the end of a row or column are not drawn.
+struct Blocks {
+    Blocks(int xstrelm, int ystrelm, int xnumelm, int ynumelm)
+        : x0(xstrelm), y0(ystrelm), sx(step_of(xnumelm)), sy(step_of(ynumelm)), nx(xnumelm / sx),
+          ny(ynumelm / sy)
+    {
+    }
+    // Calls F(x, y) for every element of block (i, j).
+    template <class F>
+    void each(int i, int j, F f) const
+    {
+        for (int y = y0 + j * sy; y < y0 + (j + 1) * sy; ++y)
+            for (int x = x0 + i * sx; x < x0 + (i + 1) * sx; ++x) f(x, y);
+    }
+    template <class T>
+    float mean(const Array2<const T>& a, int i, int j) const
+    {
+        double sum = 0.0;
+        each(i, j, [&](int x, int y) { sum += static_cast<double>(a(x, y)); });
+        return static_cast<float>(sum / (static_cast<double>(sx) * sy));
+    }
+    int x0, y0, sx, sy, nx, ny;
+};
+
 // Everything of one image after its checks: the procedures when the file
 // has none yet, the colour table, the string definitions, the call line
 // and the NX by NY samples, SAMPLE(i, j) giving the colour index of sample
@@ -155,20 +181,11 @@ void tg_ps_ca(float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, 
     constexpr std::string_view pos = "Subroutine TG_PS_CA V0.5 ";
     if (st_bad(status, pos)) return;
     if (!tg_region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, pos, status)) return;
-    const int sx = step_of(xnumelm);
-    const int sy = step_of(ynumelm);
+    const Blocks b(xstrelm, ystrelm, xnumelm, ynumelm);
     Array2<const int> a(indices, xmaxdat, ymaxdat);
     // The block mean rounded to the nearest index.
-    auto sample = [&](int i, int j) {
-        const int x0 = xstrelm + i * sx;
-        const int y0 = ystrelm + j * sy;
-        double sum = 0.0;
-        for (int y = y0; y < y0 + sy; ++y)
-            for (int x = x0; x < x0 + sx; ++x) sum += a(x, y);
-        const float mean = static_cast<float>(sum / (sx * sy));
-        return static_cast<int>(std::lround(mean));
-    };
-    write_image(x1, y1, x2, y2, xnumelm / sx, ynumelm / sy, true, sample, status);
+    auto sample = [&](int i, int j) { return static_cast<int>(std::lround(b.mean(a, i, j))); };
+    write_image(x1, y1, x2, y2, b.nx, b.ny, true, sample, status);
 }
 
 void tg_ps_rmca(bool mask_on, float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat,
@@ -220,22 +237,15 @@ void tg_ps_rmca(bool mask_on, float x1, float y1, float x2, float y2, int xmaxda
         return first + lo;
     };
 
-    const int sx = step_of(xnumelm);
-    const int sy = step_of(ynumelm);
+    const Blocks b(xstrelm, ystrelm, xnumelm, ynumelm);
     Array2<const float> d(data, xmaxdat, ymaxdat);
     Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
     auto sample = [&](int i, int j) {
-        const int x0 = xstrelm + i * sx;
-        const int y0 = ystrelm + j * sy;
-        double sum = 0.0;
-        for (int y = y0; y < y0 + sy; ++y)
-            for (int x = x0; x < x0 + sx; ++x) {
-                if (mask_on && m(x, y) != 0) return mask_colour;
-                sum += d(x, y);
-            }
-        return index_of(static_cast<float>(sum / (sx * sy)));
+        bool masked = false;
+        if (mask_on) b.each(i, j, [&](int x, int y) { masked = masked || m(x, y) != 0; });
+        return masked ? mask_colour : index_of(b.mean(d, i, j));
     };
-    write_image(x1, y1, x2, y2, xnumelm / sx, ynumelm / sy, false, sample, status);
+    write_image(x1, y1, x2, y2, b.nx, b.ny, false, sample, status);
 }
 
 void tg_ps_bca(float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
