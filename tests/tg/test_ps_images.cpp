@@ -255,7 +255,8 @@ TEST_F(TgPsImage, ClearAfterImagesStillPaintsThePageWhite)
 }
 
 // Image corners that did not fit their fields were written as asterisks,
-// which the printer cannot read; they are written in full.
+// and corners that filled them ran into the number before; the printer
+// could read neither. They are written in full, apart from each other.
 TEST_F(TgPsImage, PlacementCoordinatesAreWrittenInFull)
 {
     open_ps(TG_PS_COLOUR_PORTRAIT);
@@ -264,11 +265,13 @@ TEST_F(TgPsImage, PlacementCoordinatesAreWrittenInFull)
     tg_cellarray(-20.0f, 0.1f, 200.0f, 0.2f, 1, 1, 1, 1, 1, 1, indices, status);
     const float data[] = {1.0f};
     tg_realcellarray(-2.0f, 0.1f, 20.0f, 0.2f, 1, 1, 1, 1, 1, 1, data, 0.0f, 1.0f, status);
+    tg_realcellarray(-0.13f, 0.1f, 1.3f, 0.2f, 1, 1, 1, 1, 1, 1, data, 0.0f, 1.0f, status);
     ASSERT_EQ(status, STATUS_GOOD);
     Lines calls;
     for (const std::string& line : lines())
         if (line.ends_with(" ci")) calls.push_back(line);
-    EXPECT_EQ(calls, (Lines{" -157240  1017 1574380  1804    1    1 ci", " -15562 1017 157600 1804    1    1 ci"}));
+    EXPECT_EQ(calls, (Lines{" -157240  1017 1574380  1804    1    1 ci", " -15562 1017 157600 1804    1    1 ci",
+                              " -843 1017 10412 1804    1    1 ci"}));
     for (const std::string& line : calls) EXPECT_EQ(line.find('*'), std::string::npos);
 }
 

@@ -113,10 +113,14 @@ void write_image(float x1, float y1, float x2, float y2, int nx, int ny, bool wi
     if (colour)
         tg_ps_line("/rgb_string " + tg_ps_field(3 * nx, 5) + " string def  % String to hold line of rgb values",
                    status);
+    // A number that fills its field is set apart from the one before.
+    auto apart = [](int value, int width) {
+        const std::string f = tg_ps_field(value, width);
+        return f[0] == ' ' ? f : " " + f;
+    };
     const int w = wide_corners ? 6 : 5;
-    tg_ps_line(tg_ps_field(tg_ps_xdev(x1), w) + tg_ps_field(tg_ps_ydev(y1), w) + tg_ps_field(tg_ps_xdev(x2), w) +
-                   tg_ps_field(tg_ps_ydev(y2), w) + tg_ps_field(nx, 5) + tg_ps_field(ny, 5) + " " +
-                   std::string(IMAGE_PROC),
+    tg_ps_line(apart(tg_ps_xdev(x1), w) + apart(tg_ps_ydev(y1), w) + apart(tg_ps_xdev(x2), w) +
+                   apart(tg_ps_ydev(y2), w) + apart(nx, 5) + apart(ny, 5) + " " + std::string(IMAGE_PROC),
                status);
     if (status != STATUS_GOOD) return;
 
