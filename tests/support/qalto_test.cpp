@@ -29,6 +29,8 @@ void reset_dialogue()
     io_variables_reset_for_tests();
     io_separators_reset_for_tests();
     io_terminal_reset_for_tests();
+    io_recording_reset_for_tests();
+    io_pager_reset_for_tests();
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
 }
