@@ -33,15 +33,15 @@ constexpr std::array<const char*, 17> opening_text = {
     "",
 };
 
+// A blank line, then the opening text through the pager.
 void write_opening_text(std::string_view version, std::int32_t& status)
 {
     io_write(" ", status);
-    for (const char* line : opening_text) {
-        if (line == nullptr)
-            io_write("                      PROGRAM  QALTO  Version: " + std::string(version), status);
-        else
-            io_write(line, status);
-    }
+    std::array<std::string, opening_text.size()> lines;
+    for (std::size_t i = 0; i < opening_text.size(); ++i)
+        lines[i] = opening_text[i] != nullptr ? opening_text[i]
+                                              : "                      PROGRAM  QALTO  Version: " + std::string(version);
+    io_text(static_cast<int>(lines.size()), lines.data(), status);
 }
 
 // The current data defined from the start ("-data"): the whole arrays as

@@ -3,6 +3,9 @@
 
 #include "io/io.hpp"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 constexpr const char* logo[16] = {
@@ -29,7 +32,8 @@ constexpr const char* logo[16] = {
 void qto_logo(bool /*gui*/, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_LOGO V0.2 ")) return;
-    for (const char* line : logo) io_write(line, status);
+    const std::vector<std::string> lines(std::begin(logo), std::end(logo));
+    io_text(static_cast<int>(lines.size()), lines.data(), status);
 }
 
 void qto_trailer(std::string_view version, std::int32_t& status)
