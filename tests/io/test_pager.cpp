@@ -24,37 +24,19 @@ struct Step {
 
 // A terminal session: standard input and output are the slave side of a
 // pseudo-terminal while RUN executes; a typist answers its prompts.
-class Session {
+class Session : public qtest::PseudoTerminal {
 public:
-    Session()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        termios t{};
-        tcgetattr(slave_, &t);
-        t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        t.c_oflag &= static_cast<tcflag_t>(~OPOST);
-        tcsetattr(slave_, TCSANOW, &t);
-    }
-    ~Session()
-    {
-        if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
-    }
-    bool ok() const { return master_ >= 0 && slave_ >= 0; }
-
     // Runs BODY on the terminal, typing the steps; returns all it wrote.
     template <class Body>
     std::string run(const std::vector<Step>& steps, Body body)
     {
         std::atomic<bool> done{false};
         std::string out;
-        std::thread typist([&] { type(steps, done, out); });
+        std::thread typist([&] { answer(steps, done, out); });
         std::fflush(stdout);
         const int saved_in = dup(0), saved_out = dup(1);
-        dup2(slave_, 0);
-        dup2(slave_, 1);
+        dup2(slave(), 0);
+        dup2(slave(), 1);
         body();
         std::fflush(stdout);
         dup2(saved_in, 0);
@@ -67,21 +49,7 @@ public:
     }
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
-
-    bool drain(std::string& out, int wait_ms)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) return false;
-        char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        out.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    void type(const std::vector<Step>& steps, std::atomic<bool>& done, std::string& out)
+    void answer(const std::vector<Step>& steps, std::atomic<bool>& done, std::string& out)
     {
         std::size_t from = 0;
         for (const Step& step : steps) {
@@ -89,17 +57,17 @@ private:
             std::size_t at;
             while ((at = out.find(step.expect, from)) == std::string::npos && !done &&
                    std::chrono::steady_clock::now() < deadline)
-                drain(out, 20);
+                read_output(out, 20);
             if (at == std::string::npos) {
                 ADD_FAILURE() << "never shown: " << step.expect << "\n" << out;
-                write(master_, "\x1bQ\r", 3);
+                type("\x1bQ\r");
                 break;
             }
             from = at + step.expect.size();
-            if (write(master_, step.keys.data(), step.keys.size()) < 0) break;
+            type(step.keys);
         }
-        while (!done) drain(out, 20);
-        while (drain(out, 20)) continue;
+        while (!done) read_output(out, 20);
+        while (read_output(out, 20)) continue;
     }
 };
 

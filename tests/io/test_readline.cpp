@@ -20,52 +20,9 @@
 
 namespace {
 
-// A pseudo-terminal: keys are written to the master side, the editor reads
-// and writes the slave side.
-class Pty {
+// The editor on the slave side of a pseudo-terminal.
+class Pty : public qtest::PseudoTerminal {
 public:
-    Pty()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        // The line discipline must neither echo nor hold back what the test
-        // types before the editor takes over.
-        termios t{};
-        tcgetattr(slave_, &t);
-        t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        t.c_oflag &= static_cast<tcflag_t>(~OPOST);
-        tcsetattr(slave_, TCSANOW, &t);
-    }
-    ~Pty()
-    {
-        if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
-    }
-    bool ok() const { return master_ >= 0 && slave_ >= 0; }
-    void hang_up()
-    {
-        close(master_);
-        master_ = -1;
-    }
-    int slave() const { return slave_; }
-
-    void type(std::string_view keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-    // Everything the editor wrote so far.
-    std::string output()
-    {
-        std::string out;
-        char buffer[4096];
-        pollfd p{master_, POLLIN, 0};
-        while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-
     // Runs the editor on KEYS (all arriving in one read unless typed
     // earlier); returns its result and leaves the line in LINE.
     int edit(std::string_view keys, std::string& line, const char* prompt = "ANSWER: ", std::string initial = "")
@@ -74,15 +31,11 @@ public:
         char buffer[257] = {};
         int length = static_cast<int>(initial.size());
         std::memcpy(buffer, initial.data(), initial.size());
-        const int result = io_readline_fd(slave_, slave_, prompt, 256, length, buffer);
+        const int result = io_readline_fd(slave(), slave(), prompt, 256, length, buffer);
         line.assign(buffer, static_cast<std::size_t>(length));
         EXPECT_EQ(buffer[length], '\0');
         return result;
     }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
 };
 
 class LineEditor : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef QALTO_EXE
@@ -106,6 +107,57 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+}
+
+PseudoTerminal::PseudoTerminal()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(slave_, &t);
+    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    t.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    tcsetattr(slave_, TCSANOW, &t);
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+}
+
+void PseudoTerminal::type(std::string_view keys)
+{
+    while (!keys.empty()) {
+        const ssize_t n = write(master_, keys.data(), keys.size());
+        if (n <= 0) return;
+        keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool PseudoTerminal::read_output(std::string& out, int wait_ms)
+{
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) return false;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    out.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::string PseudoTerminal::output()
+{
+    std::string out;
+    while (read_output(out, 50)) continue;
+    return out;
+}
+
+void PseudoTerminal::hang_up()
+{
+    close(master_);
+    master_ = -1;
 }
 
 RunResult run_qalto(const RunOptions& options)

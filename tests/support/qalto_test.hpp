@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qtest {
@@ -40,6 +41,32 @@ public:
 
 private:
     std::string path_;
+};
+
+// A pseudo-terminal for driving the line editor and the pager: keys are
+// typed on the master side, the code under test reads and writes the slave
+// side, which neither echoes nor waits for line ends nor translates output.
+class PseudoTerminal {
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool ok() const { return master_ >= 0 && slave_ >= 0; }
+    int slave() const { return slave_; }
+    void type(std::string_view keys);
+    // Appends to OUT what the slave side wrote, waiting up to WAIT_MS for
+    // it; false when nothing came.
+    bool read_output(std::string& out, int wait_ms);
+    // Everything written so far.
+    std::string output();
+    // Closes the master side: the terminal goes away.
+    void hang_up();
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
 };
 
 struct RunResult {
