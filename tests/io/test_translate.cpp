@@ -1,0 +1,237 @@
+// Answer translation: assignments, quoted answers, substitution of
+// variables, comments and continuation lines.
+#include "io/io.hpp"
+#include "io/io_internal.hpp"
+#include "support/qalto_test.hpp"
+#include "variable_probe.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Standard input of the dialogue reads TEXT while alive (command mode).
+class Answers {
+public:
+    explicit Answers(const std::string& text) : file_(std::tmpfile())
+    {
+        std::fputs(text.c_str(), file_);
+        std::rewind(file_);
+        io_stream_attach(IO_UNIT_STDIN, file_, false);
+        io_dbdb().command_mode = 1;
+        io_dbdb().macro_input = 1;
+    }
+    ~Answers()
+    {
+        io_stream_attach(IO_UNIT_STDIN, stdin, false);
+        std::fclose(file_);
+    }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+private:
+    std::FILE* file_;
+};
+
+struct Translation {
+    std::string text;
+    int length = -1;
+    int retstat = -9;
+    std::int32_t status = STATUS_GOOD;
+};
+
+Translation translate(const std::string& answer)
+{
+    Translation t;
+    t.text = answer;
+    t.length = static_cast<int>(answer.size());
+    io_translate(t.length, t.text, t.retstat, t.status);
+    if (t.length >= 0 && static_cast<std::size_t>(t.length) <= t.text.size()) t.text.resize(static_cast<std::size_t>(t.length));
+    return t;
+}
+
+void set(std::string_view name, char type, int integer, bool logical, float real, std::string_view string = "")
+{
+    std::int32_t status = STATUS_GOOD;
+    int retstat = 0;
+    io_set_variable(name, type, integer, logical, real, static_cast<int>(string.size()), string, retstat, status);
+    ASSERT_EQ(retstat, 0);
+}
+
+TEST(Translate, AssignmentsGiveNoAnswer)
+{
+    qtest::reset_dialogue();
+    Translation t = translate("I = 3");
+    EXPECT_EQ(t.status, STATUS_NO_ANSWER);
+    EXPECT_EQ(t.retstat, 0);
+    EXPECT_EQ(qtest::inquire_variable("I").integer, 3);
+    t = translate("I = I + 1");
+    EXPECT_EQ(t.status, STATUS_NO_ANSWER);
+    const auto i = qtest::inquire_variable("I");
+    EXPECT_EQ(i.type, 'i');
+    EXPECT_EQ(i.integer, 4);
+
+    // A new variable takes the result's type.
+    translate("S = 'ab' // 'cd'");
+    EXPECT_EQ(qtest::inquire_variable("S").string, "abcd");
+    translate("X = 7.0/2");
+    EXPECT_EQ(qtest::inquire_variable("X").real, 3.5f);
+    translate("  N = 5 ! five");
+    EXPECT_EQ(qtest::inquire_variable("N").integer, 5);
+    translate("A = 1");
+    translate("B = 1");
+    t = translate("L = A == B");
+    EXPECT_EQ(t.status, STATUS_NO_ANSWER);
+    EXPECT_TRUE(qtest::inquire_variable("L").logical);
+    translate("Q = 'a!b'");
+    EXPECT_EQ(qtest::inquire_variable("Q").string, "a!b");
+}
+
+TEST(Translate, AnswersThatStayAsTheyAre)
+{
+    qtest::reset_dialogue();
+    set("A", 'i', 1, false, 0.0f);
+    set("B", 'i', 2, false, 0.0f);
+    struct Case {
+        const char* answer;
+        int retstat;
+    };
+    const Case cases[] = {
+        {"X=", 2},     {"=5", 2},     {" = 5", 2},   {"A == B", 1}, {"A >= B", 1},
+        {"A <= B", 1}, {"A /= B", 1}, {"A + 1", 1},  {"a", 1},      {"12", 1},
+        {"I = FOO", 4}, {"I = 1 +", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        qtest::TerminalCapture terminal;
+        const Translation t = translate(c.answer);
+        EXPECT_EQ(t.status, STATUS_GOOD);
+        EXPECT_EQ(t.retstat, c.retstat);
+        EXPECT_EQ(t.text, c.answer);
+    }
+    EXPECT_EQ(qtest::inquire_variable("I").retstat, 1);
+}
+
+TEST(Translate, RealAssignedToAnIntegerIsRefused)
+{
+    qtest::reset_dialogue();
+    set("I", 'i', 3, false, 0.0f);
+    qtest::TerminalCapture terminal;
+    const Translation t = translate("I = 2.5");
+    EXPECT_EQ(t.status, STATUS_GOOD);
+    EXPECT_EQ(t.text, "I = 2.5");
+    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"WARNING: Attempt to change data type or variable"}));
+    EXPECT_EQ(qtest::inquire_variable("I").integer, 3);
+}
+
+TEST(Translate, QuotedAnswersAndSubstitution)
+{
+    qtest::reset_dialogue();
+    set("I", 'i', 42, false, 0.0f);
+    set("R", 'r', 0, false, 0.5f);
+    set("F", 'l', 0, true, 0.0f);
+    set("S", 's', 0, false, 0.0f, "some text");
+    set("U", 'u', 0, false, 0.0f, "2.5");
+    struct Case {
+        const char* answer;
+        const char* result;
+        int retstat;
+    };
+    const Case cases[] = {
+        {"'It''s'", "It's", 1},  {"'a' 'b'", "a b", 1},    {"   'x'", "x", 1},
+        {"I", "42", 0},          {"I   ", "42", 0},        {"  I", "42", 0},
+        {"i", "i", 1},           {"I + 1", "I + 1", 1},    {"R", "0.500000", 0},
+        {"F", ".TRUE.", 0},      {"S", "some text", 0},    {"U", "2.5", 0},
+        {"I ! the answer", "42", 0}, {"! only a comment", "", 1}, {"", "", 1},
+        {"   ", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Translation t = translate(c.answer);
+        EXPECT_EQ(t.status, STATUS_GOOD);
+        EXPECT_EQ(t.text, c.result);
+        EXPECT_EQ(t.length, static_cast<int>(std::string_view(c.result).size()));
+        EXPECT_EQ(t.retstat, c.retstat);
+    }
+}
+
+// Translation cut answers to 132 characters, losing the end of a long one.
+TEST(Translate, AnswersKeepTheirFull256Characters)
+{
+    qtest::reset_dialogue();
+    const std::string long_text(254, 'x');
+    const Translation t = translate("'" + long_text + "'");
+    EXPECT_EQ(t.text, long_text);
+    const Translation plain = translate(std::string(200, 'a') + " " + std::string(55, 'b'));
+    EXPECT_EQ(plain.length, 256);
+}
+
+TEST(Translate, ContinuationLines)
+{
+    qtest::reset_dialogue();
+    Answers answers("\n'cd'\nnext\n");
+    qtest::TerminalCapture terminal;
+    Translation t = translate("S = 'ab' // &");
+    EXPECT_EQ(t.status, STATUS_NO_ANSWER);
+    EXPECT_EQ(qtest::inquire_variable("S").string, "abcd");
+    // An empty continuation line is dropped and another read.
+    // (A prompt is shown up to its used length; the echo follows it.)
+    EXPECT_EQ(terminal.text(), "Continuation: \nContinuation:'cd'\n");
+
+    // The next question reads the following line.
+    std::int32_t status = STATUS_GOOD;
+    const std::string prompt[1] = {"NEXT:"};
+    int length = 0;
+    std::string text;
+    io_input_line(true, 1, 1, prompt, length, text, status);
+    EXPECT_EQ(text, "next");
+}
+
+TEST(Translate, ContinuationIsAnsweredThroughTheQuestion)
+{
+    qtest::reset_dialogue();
+    Answers answers("I = 1 + &\n2\n7\n");
+    qtest::TerminalCapture terminal;
+    std::int32_t status = STATUS_GOOD;
+    const std::string prompt[1] = {"VALUE:"};
+    int end = 0;
+    std::string token;
+    io_input_token(true, 1, 1, prompt, end, token, status);
+    EXPECT_EQ(status, STATUS_NO_ANSWER);
+    EXPECT_EQ(qtest::inquire_variable("I").integer, 3);
+    status = STATUS_GOOD;
+    io_input_token(true, 1, 1, prompt, end, token, status);
+    EXPECT_EQ(token, "7");
+}
+
+TEST(Translate, EscapeDuringContinuationEndsTranslation)
+{
+    qtest::reset_dialogue();
+    Answers answers("\\\\\n");
+    qtest::TerminalCapture terminal;
+    const Translation t = translate("I = 1 + &");
+    EXPECT_EQ(t.status, STATUS_ESCAPE);
+    EXPECT_EQ(qtest::inquire_variable("I").retstat, 1);
+}
+
+// Continuation lines beyond the statement's room overran it.
+TEST(Translate, ContinuationStopsAtItsBound)
+{
+    qtest::reset_dialogue();
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "1 + &\n";
+    lines += "1\n";
+    Answers answers(lines);
+    qtest::TerminalCapture terminal;
+    const Translation t = translate("I = 1 + &");
+    EXPECT_TRUE(qtest::has_line(terminal.lines(), "WARNING: Too many continuation lines: the statement ends here"));
+    const std::string shown = terminal.text();
+    int prompts = 0;
+    for (std::size_t at = shown.find("Continuation:"); at != std::string::npos;
+         at = shown.find("Continuation:", at + 1))
+        ++prompts;
+    EXPECT_EQ(prompts, 19); // the answer and 19 continuation lines
+    EXPECT_EQ(t.status, STATUS_GOOD); // "1 + ... 1 +" does not evaluate
+    EXPECT_EQ(qtest::inquire_variable("I").retstat, 1);
+}
+
+} // namespace
