@@ -140,6 +140,14 @@ void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& sta
         return;
     }
 
+    // The value of an assignment, or of the variable an answer names.
+    char type = 0;
+    int integer = 0;
+    bool logical = false;
+    float real = 0.0f;
+    int string_length = 0;
+    std::string value;
+
     const std::size_t sign = assignment_sign(s);
     if (sign != std::string_view::npos) {
         if (sign == 0 || sign + 1 == s.size()) {
@@ -149,14 +157,8 @@ void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& sta
         std::string expression = without_blanks(s.substr(sign + 1));
         int expression_length = static_cast<int>(expression.size());
         int error = 0;
-        char type = 0;
-        int integer = 0;
-        bool logical = false;
-        float real = 0.0f;
-        int string_length = 0;
-        std::string string;
         io_evaluate(expression_length, expression, error, type, integer, logical, real, string_length,
-                    string, status);
+                    value, status);
         if (status != STATUS_GOOD) return;
         if (error != 0) {
             retstat = error;
@@ -168,7 +170,7 @@ void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& sta
             retstat = 2;
             return;
         }
-        io_set_variable(name, type, integer, logical, real, string_length, string, retstat, status);
+        io_set_variable(name, type, integer, logical, real, string_length, value, retstat, status);
         if (status == STATUS_GOOD && retstat == 0) status = STATUS_NO_ANSWER;
         return;
     }
@@ -184,12 +186,6 @@ void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& sta
     }
 
     int found = 1;
-    char type = 0;
-    int integer = 0;
-    bool logical = false;
-    float real = 0.0f;
-    int string_length = 0;
-    std::string value;
     io_inq_variable(s.substr(start), found, type, integer, logical, real, string_length, value, status);
     retstat = 1;
     if (found != 0) return;
