@@ -108,6 +108,39 @@ void tg_inq_textfont(int& font, std::int32_t& status);
 // Width in page units of the first NUM_CHARS characters in the window's font.
 void tg_inq_textwidth(int num_chars, std::string_view text, float& width, std::int32_t& status);
 
+// ---- Input from the window ---------------------------------------------------
+//
+// MODE 1 waits until an event ends the call; 10 only handles what is
+// queued. Event types: 0 button pressed, 1 redraw needed, 2 line ended
+// (Return), 3 Tab; when polling -1 nothing happened, -2 the pointer only
+// moved.
+
+// Event wait with an editable prompt line in the box X1..Y2 (world): PROMPT
+// is shown when PROMPT_ON; TEXT (without trailing blanks) is offered for
+// editing when DEFAULT_ON, and holds the line typed on return. On type 0,
+// X and Y are the click in page coordinates. EVENT_WK = WK_ID.
+void tg_inp_event(int wk_id, int mode, bool prompt_on, std::string_view prompt, bool default_on, float x1,
+                  float y1, float x2, float y2, int& event_type, int& event_wk, std::string& text, float& x,
+                  float& y, std::int32_t& status);
+// Coordinate wait: on type 0, X and Y are the click in world coordinates.
+void tg_inp_coordinate(int wk_id, int mode, int& event_type, float& x, float& y, std::int32_t& status);
+// One poll: RESIZED when the window must be redrawn (false when there is
+// no such workstation).
+void tg_inp_resize(int wk_id, bool& resized, std::int32_t& status);
+// Rubber band of the next waits: MODE 0 off, 1 line, 2 box from the world
+// point (X, Y). Switching off works under any status.
+void tg_set_rubberband(int wk_id, int mode, float x, float y, std::int32_t& status);
+// Makes a pending or the next wait return type 1.
+void tg_set_update(int wk_id, std::int32_t& status);
+// The spy-glass of the waits: MODE above 0 shows WIDTH by HEIGHT data
+// pixels of the displayed region about the pointer, magnified in the box
+// BX1..BY2 (world); IX1..IY2 is the page rectangle of the displayed image.
+// DATA is referred to until the spy-glass is switched off (MODE 0), which
+// works under any status.
+void tg_spyglass(int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                 const float* data, float ix1, float iy1, float ix2, float iy2, float bx1, float by1, float bx2,
+                 float by2, int width, int height, std::int32_t& status);
+
 // ---- Colour table -----------------------------------------------------------
 
 // TABLE holds TABLE_SIZE entries of red, green, blue (0..1), entry 0 first.

@@ -8,6 +8,7 @@
 #include "tg/tg_internal.hpp"
 
 #include "io/io.hpp"
+#include "tg/x11/tg_x11.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +142,7 @@ void tg_reset_for_tests()
     saved_block = TgSavedTransform{};
     tg_db_colours() = TgDbColours{};
     tg_default_drivers();
+    tg_x11_history_reset_for_tests();
 }
 
 // ---- The system ------------------------------------------------------------

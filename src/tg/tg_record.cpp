@@ -127,6 +127,33 @@ const TgDriver table = {
             depth = 24;
             return put<K>("inq_colourmapping", "inq_colourmapping");
         },
+    .event =
+        [](int mode, bool prompt_on, std::string_view prompt, bool default_on, int default_length, const float box[4],
+           int& event_type, std::string& text, float& x, float& y) {
+            const int ret = put<K>("event", line("event", mode, prompt_on, prompt, default_on, default_length, box[0],
+                                                  box[1], box[2], box[3], std::string_view(text)));
+            event_type = 2;
+            text = "recorded";
+            x = y = 0.5f;
+            return ret;
+        },
+    .coordinate =
+        [](int mode, int& event_type, float& x, float& y) {
+            const int ret = put<K>("coordinate", line("coordinate", mode));
+            event_type = 0;
+            x = 0.25f;
+            y = 0.5f;
+            return ret;
+        },
+    .rubberband = [](int mode, float x, float y) { put<K>("rubberband", line("rubberband", mode, x, y)); },
+    .set_update = [] { return put<K>("set_update", "set_update"); },
+    .spyglass =
+        [](int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float*,
+           const float image[4], const float box[4], int width, int height) {
+            return put<K>("spyglass", line("spyglass", mode, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                                           image[0], image[1], image[2], image[3], box[0], box[1], box[2], box[3],
+                                           width, height));
+        },
 };
 
 } // namespace

@@ -9,6 +9,9 @@
 //
 // Lines: the entry's name, then its arguments separated by blanks (reals
 // in their shortest form, texts in quotes, point lists as x,y pairs).
+// Input entries answer at once: the event wait with a line ended (type 2)
+// and the text "recorded", the coordinate wait with a click at the page
+// point (0.25, 0.5).
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "io/io_arrays.hpp"
@@ -57,6 +58,44 @@ void tg_x11_textheight(float height, int& ret); // page units
 void tg_x11_textcolour(int index, int& ret);
 void tg_x11_textangle(double angle, int& ret); // radians
 void tg_x11_textalignment(int horizontal, int vertical, int& ret);
+
+// ---- Images and the spy-glass ---------------------------------------------------
+
+// Colour-index image (indices 0..255); RET 1 when the pixels cannot be
+// allocated.
+void tg_x11_ca(float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+               int xnumelm, int ynumelm, const int* indices, int& ret);
+// Real image; RET 1 no memory, 2 unusable logarithmic range.
+void tg_x11_rmca(bool mask_on, float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, int xstrelm,
+                 int ystrelm, int xnumelm, int ynumelm, const float* data, const MaskByte* mask, float min,
+                 float max, int mask_colour, int& ret);
+// The log flag used by the next real image.
+void tg_x11_zscaling(bool log_z);
+// Puts the WIDTH by HEIGHT part of a byte raster (RASTER_WIDTH bytes a
+// row, row-major) from raster column XSTART, row YSTART (1-based) at
+// window pixel (COLUMN, ROW).
+void tg_x11_bca(int column, int row, int raster_width, int raster_height, int xstart, int ystart, int width,
+                int height, const std::uint8_t* raster, int& ret);
+void tg_x11_spyglass(int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     const float* data, float ix1, float iy1, float ix2, float iy2, float bx1, float by1,
+                     float bx2, float by2, int width, int height, int& ret);
+
+// ---- Input -----------------------------------------------------------------------
+
+// The event wait with an editable prompt line in the box X1..Y2 (world).
+void tg_x11_event(int mode, bool prompt_on, std::string_view prompt, bool default_on, int default_length,
+                  float x1, float y1, float x2, float y2, int& event_type, int& ret, float& x, float& y,
+                  std::string& text);
+// The coordinate wait: clicks in page coordinates.
+void tg_x11_coordinate(int mode, int& event_type, float& x, float& y, int& ret);
+void tg_x11_rubberband(int mode, float x, float y);
+void tg_x11_set_update(int& ret);
+// The prompt box with the prompt and the line, the cursor on character C.
+void Tg_x11_draw_prompt(float x1, float y1, float x2, float y2, int prompt_length, std::string_view prompt,
+                        int c, int n, std::string_view line);
+
+// Test seam: forgets the prompt history.
+void tg_x11_history_reset_for_tests();
 
 // The driver table through which the kernel reaches the window.
 struct TgDriver;

@@ -60,8 +60,19 @@ const TgDriver table = {
             tg_x11_textwidth(num_chars, width, text);
             return width == before && num_chars > 0 ? 1 : 0;
         },
-    .cellarray = nullptr,
-    .rmcellarray = nullptr,
+    .cellarray =
+        [](float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xnumelm,
+           int ynumelm, const int* indices, std::int32_t&) {
+            return with_ret(tg_x11_ca, x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, indices);
+        },
+    .rmcellarray =
+        [](bool mask_on, float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+           int xnumelm, int ynumelm, const float* data, const MaskByte* mask, float min, float max, int mask_colour,
+           bool log_z, std::int32_t&) {
+            tg_x11_zscaling(log_z);
+            return with_ret(tg_x11_rmca, mask_on, x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm,
+                            ynumelm, data, mask, min, max, mask_colour);
+        },
     .linecolour = [](int v, std::int32_t&) { return with_ret(tg_x11_linecolour, v); },
     .linestyle = [](int v, std::int32_t&) { return with_ret(tg_x11_linestyle, v); },
     .linewidth = [](float v, std::int32_t&) { return with_ret(tg_x11_linewidth, v); },
@@ -82,6 +93,24 @@ const TgDriver table = {
     .inq_size = [](int& x, int& y) { return with_ret(tg_x11_inq_size, std::ref(x), std::ref(y)); },
     .inq_colourmapping = [](int& mapping,
                             int& depth) { return with_ret(tg_x11_inq_colourmapping, std::ref(mapping), std::ref(depth)); },
+    .event =
+        [](int mode, bool prompt_on, std::string_view prompt, bool default_on, int default_length, const float box[4],
+           int& event_type, std::string& text, float& x, float& y) {
+            int ret = 0;
+            tg_x11_event(mode, prompt_on, prompt, default_on, default_length, box[0], box[1], box[2], box[3],
+                         event_type, ret, x, y, text);
+            return ret;
+        },
+    .coordinate = [](int mode, int& event_type, float& x,
+                     float& y) { return with_ret(tg_x11_coordinate, mode, std::ref(event_type), std::ref(x), std::ref(y)); },
+    .rubberband = tg_x11_rubberband,
+    .set_update = [] { return with_ret(tg_x11_set_update); },
+    .spyglass =
+        [](int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
+           const float image[4], const float box[4], int width, int height) {
+            return with_ret(tg_x11_spyglass, mode, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                            image[0], image[1], image[2], image[3], box[0], box[1], box[2], box[3], width, height);
+        },
 };
 
 } // namespace

@@ -7,12 +7,28 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "io/io_arrays.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 constexpr int TG_X11_POINTS = 200; // points sent to the server per request
+
+// What the spy-glass shows: the displayed image region (the data are
+// referred to, not copied), its page rectangle, the box it is drawn in
+// (world coordinates) and how many data pixels it shows across and up.
+struct TgX11Spyglass {
+    int mode = 0; // on when above 0
+    int xmaxdat = 0, ymaxdat = 0;
+    int xstrelm = 0, ystrelm = 0, xendelm = 0, yendelm = 0;
+    const float* data = nullptr;
+    float image[4] = {};
+    float box[4] = {};
+    int width = 0, height = 0;
+    std::string label = {}; // the label last drawn
+};
 
 struct TgX11State {
     // Connection and window.
@@ -71,11 +87,19 @@ struct TgX11State {
     double text_angle = 0.0; // radians
     int text_horizontal = 0, text_vertical = 0;
 
-    // Input: rubber band, cross-hair, prompt history and spy-glass.
+    // Images: the log flag of the next real image.
+    bool log_z = false;
+
+    // Input: rubber band (anchor in world coordinates, the pointer position
+    // it was last drawn to), cross-hair (the pointer position it was drawn
+    // at) and spy-glass. The prompt history lives on for the whole run.
     int rubber_mode = 0;
     float rubber_x = 0, rubber_y = 0;
     bool rubber_drawn = false;
+    int rubber_column = 0, rubber_row = 0;
     bool crosshair_drawn = false;
+    int crosshair_column = 0, crosshair_row = 0;
+    TgX11Spyglass spyglass;
 };
 
 TgX11State& tg_x11_state();
@@ -98,6 +122,23 @@ void tg_x11_derive();
 // Adjusts a new window size to the page shape, resizes, and takes the
 // consequences (scales, widths, font).
 void Tg_x11_resize(int width, int height);
+
+// A real image of the region of DATA into the pixel rectangle whose
+// top-left corner is (LEFT, TOP), WIDTH by HEIGHT pixels, scaled from MIN
+// to MAX over the image colour range (logarithmically with LOG_Z); masked
+// pixels take MASK_COLOUR. Only the part inside the window is built.
+// RET 1 when the pixels cannot be allocated (BYTES says how many were
+// asked for), 2 when a logarithmic range is unusable.
+void tg_x11_put_real(int left, int top, int width, int height, bool mask_on, int xmaxdat, int ymaxdat,
+                     int xstrelm, int ystrelm, int xnumelm, int ynumelm, const float* data, const MaskByte* mask,
+                     float min, float max, int mask_colour, bool log_z, int& ret);
+
+// Draws the spy-glass for the pointer at pixel (COLUMN, ROW).
+void Tg_x11_draw_spyglass(int column, int row);
+
+// Minimum and maximum of a region; an empty region gives 1.7e38, -1.7e38.
+void Tg_x11_maxmin(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, int yend, const float* data,
+                   float& min, float& max);
 
 // Loads the font for HEIGHT (page units) and the current font number.
 void Tg_x11_loadfont(float height);
