@@ -59,14 +59,6 @@ void crosshair(int column, int row)
     XDrawLine(s.display, s.window, s.gc_crosshair, 0, row, s.x_pixels - 1, row);
 }
 
-void erase_crosshair()
-{
-    TgX11State& s = tg_x11_state();
-    if (!s.crosshair_drawn) return;
-    crosshair(s.crosshair_column, s.crosshair_row);
-    s.crosshair_drawn = false;
-}
-
 // The rubber line or box from the anchor to the pointer at (COLUMN, ROW).
 void band(int column, int row)
 {
@@ -80,29 +72,53 @@ void band(int column, int row)
     }
 }
 
-void erase_band()
+// Something drawn by inverting at a pointer position (the cross-hair, the
+// band): drawing it again at the same position erases it.
+struct Overlay {
+    bool& drawn;
+    int& column;
+    int& row;
+    void (*draw)(int column, int row);
+};
+
+Overlay crosshair_overlay()
 {
     TgX11State& s = tg_x11_state();
-    if (!s.rubber_drawn) return;
-    band(s.rubber_column, s.rubber_row);
-    s.rubber_drawn = false;
+    return {s.crosshair_drawn, s.crosshair_column, s.crosshair_row, crosshair};
 }
+
+Overlay band_overlay()
+{
+    TgX11State& s = tg_x11_state();
+    return {s.rubber_drawn, s.rubber_column, s.rubber_row, band};
+}
+
+void erase(Overlay o)
+{
+    if (!o.drawn) return;
+    o.draw(o.column, o.row);
+    o.drawn = false;
+}
+
+void show(Overlay o, int column, int row)
+{
+    o.draw(column, row);
+    o.drawn = true;
+    o.column = column;
+    o.row = row;
+}
+
+void erase_crosshair() { erase(crosshair_overlay()); }
 
 // What follows the pointer: the spy-glass, the cross-hair and the band.
 void follow_pointer(int column, int row)
 {
     TgX11State& s = tg_x11_state();
     Tg_x11_draw_spyglass(column, row);
-    crosshair(column, row);
-    s.crosshair_drawn = true;
-    s.crosshair_column = column;
-    s.crosshair_row = row;
+    show(crosshair_overlay(), column, row);
     if (s.rubber_mode == 1 || s.rubber_mode == 2) {
-        erase_band();
-        band(column, row);
-        s.rubber_drawn = true;
-        s.rubber_column = column;
-        s.rubber_row = row;
+        erase(band_overlay());
+        show(band_overlay(), column, row);
     }
 }
 
@@ -142,8 +158,8 @@ void page_position(const XEvent& e, float& x, float& y)
 void end_wait()
 {
     TgX11State& s = tg_x11_state();
-    erase_crosshair();
-    erase_band();
+    erase(crosshair_overlay());
+    erase(band_overlay());
     XSelectInput(s.display, s.window, USUAL_EVENTS);
 }
 
