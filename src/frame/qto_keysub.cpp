@@ -71,6 +71,86 @@ void information(Ctx& c)
                     c.status);
 }
 
+void list_commands(Ctx& c)
+{
+    io_text(c.num_menu, c.menutxt.data(), c.status);
+}
+
+// DIMENSIONS: the new sizes and arrays are asked first; the new arrays are
+// allocated before the old ones are given back, so an escape or a refused
+// allocation leaves the program working with its old arrays.
+void dimensions(Ctx& c)
+{
+    QtoRun& r = c.run;
+    int x = c.com.xmaxdat;
+    int y = c.com.ymaxdat;
+    bool memory = r.memory_exist;
+    bool variances = r.variances_exist;
+    const std::string bounds[] = {"Must be within specified bounds"};
+    const std::string x_help[] = {"Enter X dimension for internal data arrays"};
+    const std::string y_help[] = {"Enter Y dimension for internal data arrays"};
+    const std::string yes_no[] = {"Must enter YES or NO"};
+    const std::string memory_help[] = {"YES is required for many operations, NO saves memory"};
+    const std::string variances_help[] = {"YES if error analysis is required, NO saves memory"};
+    io_inpi(true, 1, 100000, true, "ARRAY X DIMENSION", 1, x_help, 1, bounds, x, c.status);
+    io_inpi(true, 1, 100000, true, "ARRAY Y DIMENSION", 1, y_help, 1, bounds, y, c.status);
+    io_inpl(false, false, true, true, "CREATE MEMORY", 1, memory_help, 1, yes_no, memory, c.status);
+    io_inpl(false, false, true, true, "CREATE VARIANCE ARRAYS", 1, variances_help, 1, yes_no,
+            variances, c.status);
+    qto_redimension(r, x, y, memory, variances, c.status);
+}
+
+void exit_program(Ctx& c)
+{
+    if (c.gui) {
+        c.continue_loop = false;
+        return;
+    }
+    const std::string help[] = {"YES: to exit program, NO: to continue"};
+    const std::string error[] = {"Enter YES or NO"};
+    bool confirm = false;
+    io_inpl(false, false, true, true, "CONFIRM EXIT", 1, help, 1, error, confirm, c.status);
+    if (c.status != STATUS_GOOD) return;
+    if (confirm)
+        c.continue_loop = false;
+    else
+        c.next("INPUT DATA");
+}
+
+// TITLE and the axis labels: a new text, the current one as default.
+void ask_text(Ctx& c, std::string_view prompt, std::string_view help_line,
+              std::string_view error_line, std::string& text)
+{
+    const std::string help[] = {std::string(help_line)};
+    const std::string error[] = {std::string(error_line)};
+    std::string answer = text;
+    io_inpc(true, prompt, 1, help, 1, error, 1, answer, c.status);
+    if (c.status == STATUS_GOOD) text = answer.substr(0, QTO_LABEL_WIDTH);
+}
+
+void title(Ctx& c)
+{
+    ask_text(c, "NEW TITLE", "Enter new title", "Enter valid characters", c.run.title);
+}
+
+void x_label(Ctx& c)
+{
+    ask_text(c, "LABEL TEXT", "Enter X-axis label text for graphics", "Enter text or return",
+             c.run.xlabel);
+}
+
+void y_label(Ctx& c)
+{
+    ask_text(c, "LABEL TEXT", "Enter Y-axis label text for graphics", "Enter text or return",
+             c.run.ylabel);
+}
+
+void z_label(Ctx& c)
+{
+    ask_text(c, "LABEL TEXT", "Enter Z-axis (intensity) label text for graphics",
+             "Enter text or return", c.run.zlabel);
+}
+
 void fast_image(Ctx& c)
 {
     io_write("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript",
@@ -234,21 +314,29 @@ struct Wiring {
 };
 
 constexpr Wiring wiring[] = {
+    {"?", list_commands},
     {"ADD", add},
     {"CLEAR DATA", clear_data},
+    {"DIMENSIONS", dimensions},
     {"EXCHANGE", exchange},
+    {"EXIT", exit_program},
     {"FAST IMAGE", fast_image},
     {"FILTER", filter},
     {"FULL REGION", full_region},
     {"INFORMATION", information},
     {"MULTIPLY", multiply},
     {"PAUSE", pause},
+    {"QUIT", exit_program},
     {"RECALL", recall},
     {"STORE", store},
     {"SUBTRACT", subtract},
+    {"TITLE", title},
     {"V2C", v2c},
     {"WAIT", pause},
     {"WEIGHTED AVERAGE", weighted_average},
+    {"X-AXIS LABEL", x_label},
+    {"Y-AXIS LABEL", y_label},
+    {"Z-AXIS LABEL", z_label},
 };
 
 Handler handler_of(std::string_view name)

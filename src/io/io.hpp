@@ -12,6 +12,7 @@
 #include "io/io_message.hpp"   // messages, text lines, slen and sindex
 #include "io/io_numtext.hpp"   // numbers to text and tokens to numbers
 #include "io/io_pager.hpp"     // the pager
+#include "io/io_sequence.hpp"  // the sequence-mode flag
 #include "io/io_questions.hpp" // questions and keyboard menus
 #include "io/io_read.hpp"      // answer reading
 #include "io/io_status.hpp"    // status values and their explanation

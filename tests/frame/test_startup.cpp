@@ -1,42 +1,101 @@
-// End to end: the program starts, explains what it cannot do, and ends
-// cleanly with its exit text.
+// End to end: the program starts with its options, allocates its arrays,
+// and ends with its exit text and the exit code of the final status.
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+const char* const BYE = "INFO: BYE: QALTO V12.081 exited by user command";
+
+qtest::RunResult run(std::vector<std::string> args, std::string input)
+{
+    qtest::RunOptions options;
+    options.args = std::move(args);
+    options.input = std::move(input);
+    qtest::RunResult result = qtest::run_qalto(options);
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
 TEST(Startup, NoGraphicsEndsCleanlyWithTheExitText)
 {
-    for (bool closed : {true, false}) {
-        qtest::RunOptions options;
-        options.args = {"-nogr"};
-        options.close_stdin = closed;
-        options.input = closed ? "" : "EXIT\nYES\n";
-        const qtest::RunResult run = qtest::run_qalto(options);
-        ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_code, 0) << run.out;
-        const auto lines = run.lines();
-        EXPECT_TRUE(qtest::has_line(lines, "                      PROGRAM  QALTO  Version: V12.081"));
-        EXPECT_TRUE(qtest::has_line(lines, "INFO: The graphics system has been turned off by a command line option"));
-        EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command"));
-        EXPECT_TRUE(qtest::has_line(lines, "INFO: (No commercial software is used within QALTO.)"));
-    }
+    // "-nogr" alone selects the keyboard interface.
+    const qtest::RunResult r = run({"-nogr"}, "EXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "                      PROGRAM  QALTO  Version: V12.081"));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: The graphics system has been turned off by a command line option"));
+    EXPECT_TRUE(qtest::has_line(lines, BYE));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: (No commercial software is used within QALTO.)"));
+}
+
+TEST(Startup, EndOfInputEndsWithTheStatusExplainedAndABadExitCode)
+{
+    qtest::RunOptions options;
+    options.args = {"-nogr"};
+    options.close_stdin = true;
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "Bad input: End of file found"));
+    EXPECT_FALSE(qtest::has_line(lines, BYE));
 }
 
 TEST(Startup, WithoutADisplayFallsBackToKeyboardMode)
 {
-    qtest::RunOptions options;
-    options.close_stdin = true;
-    const qtest::RunResult run = qtest::run_qalto(options);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_code, 0);
-    const auto lines = run.lines();
+    const qtest::RunResult r = run({}, "EXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const auto lines = r.lines();
     EXPECT_TRUE(qtest::has_line(
         lines, "WARNING: There was a problem opening the graphics output window. This may be a"));
     EXPECT_TRUE(qtest::has_line(
         lines, "         GRAPHICS OUTPUT and the \"GRAPHICS USER INTERFACE\" are UNAVAILABLE."));
-    EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command"));
+    EXPECT_TRUE(qtest::has_line(lines, BYE));
+}
+
+TEST(Startup, ArraySizesFromTheCommandLine)
+{
+    const std::vector<std::string> warning = {
+        "WARNING: Command line option to set program array sizes could not be",
+        "         decoded successfully"};
+    struct Case {
+        const char* word;
+        int x, y;
+        bool warns;
+    };
+    // Under "-com" sizes that are not given stay 1000 by 1000.
+    const Case cases[] = {
+        {"-dim1024x512", 1024, 512, false}, {"-dim1024X512", 1024, 512, false},
+        {"+DIM16x8", 16, 8, false},         {"-dim1024", 1000, 1000, false},
+        {"-dimx512", 1000, 1000, false},    {"-dim1024x", 1000, 1000, true},
+        {"-dim0x5", 1000, 1000, true},      {"-dimensions", 1000, 1000, false},
+    };
+    for (const Case& c : cases) {
+        const qtest::RunResult r = run({"-nogr", "-key", "-com", c.word}, "INFORMATION\nEXIT\nYES\n");
+        EXPECT_EQ(r.exit_code, 0) << c.word;
+        const auto lines = r.lines();
+        const std::string x = std::to_string(c.x), y = std::to_string(c.y);
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have " + std::string(10 - x.size(), ' ') +
+                                               x + " elements in the X-direction"))
+            << c.word << "\n" << r.out;
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have " + std::string(10 - y.size(), ' ') +
+                                               y + " elements in the Y-direction"))
+            << c.word;
+        EXPECT_EQ(qtest::has_line(lines, warning[0]) && qtest::has_line(lines, warning[1]), c.warns)
+            << c.word;
+    }
+}
+
+TEST(Startup, DataDefinedFromTheStart)
+{
+    const qtest::RunResult r = run({"-nogr", "-com", "-data", "-dim30x20"}, "INFORMATION\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: Current data is defined"));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: End element of ROI in the X-direction is           30"));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: End element of ROI in the Y-direction is           20"));
 }
 
 } // namespace
