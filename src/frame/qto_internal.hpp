@@ -6,3 +6,6 @@
 // from (QTO_SHARED_KEY unless a test sets another); 0 restores the default.
 void qto_shared_key_for_tests(int key);
 int qto_shared_key();
+
+// Test seam: the keyboard loop's display command back to "IMAGE".
+void qto_keyboard_state_reset_for_tests();
