@@ -12,6 +12,7 @@
 namespace {
 
 const std::string HYPHENS_78(78, '-');
+constexpr std::string_view DEFAULTS_FILE = "~/.qalto.def";
 
 constexpr std::array<const char*, 17> opening_text = {
     "                      --------------------------------",
@@ -63,6 +64,8 @@ void define_whole_data(std::int32_t& status)
 void shut_down(QtoRun& run)
 {
     std::int32_t own = STATUS_GOOD;
+    io_close_logfile(own);
+    own = STATUS_GOOD;
     if (run.graphics) gs_close_graphics(own);
     own = STATUS_GOOD;
     QtoComArrays& com = qto_com_arrays();
@@ -97,6 +100,12 @@ int qto_main(int argc, const char* const argv[])
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
     io_mset_options(status);
+
+    // The settings of the last run; a missing defaults file is not worth a
+    // word.
+    int retstat = 0;
+    io_load_database(DEFAULTS_FILE, retstat, status);
+    if (retstat > 0) io_write("WARNING: Problem inputting internal database", status);
 
     write_opening_text(QTO_VERSION, status);
 
@@ -138,6 +147,10 @@ int qto_main(int argc, const char* const argv[])
         qto_keyboard(QTO_VERSION, false, run, status);
 
     shut_down(run);
+    // The settings for the next run; nothing is written after a bad end.
+    retstat = 0;
+    io_save_database(DEFAULTS_FILE, retstat, status);
+    if (retstat != 0) io_write("WARNING: Problem saving default values", status);
     qto_trailer(QTO_VERSION, status);
     st_out(status);
     return status == STATUS_GOOD ? 0 : 1;

@@ -4,11 +4,12 @@
 #include "io/io_args.hpp"      // command-line words
 #include "io/io_arrays.hpp"    // array views and work blocks
 #include "io/io_constants.hpp" // pi, hc and the special values
+#include "io/io_database.hpp"  // the internal database and defaults file
 #include "io/io_directory.hpp" // directory listing, file existence and size
 #include "io/io_evaluate.hpp"  // the expression evaluator
 #include "io/io_files.hpp"     // file names, home directories, file series
 #include "io/io_format.hpp"    // the Fortran-style number formatter
-#include "io/io_macro.hpp"     // macros: replay and recording
+#include "io/io_macro.hpp"     // macros and the log file
 #include "io/io_message.hpp"   // messages, text lines, slen and sindex
 #include "io/io_numtext.hpp"   // numbers to text and tokens to numbers
 #include "io/io_pager.hpp"     // the pager

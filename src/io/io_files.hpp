@@ -67,6 +67,16 @@ std::string io_loginname(int& user_id, std::int32_t& status);
 void io_homedirc(const std::string& user, int& retstat, std::string& directory);
 void io_loginnamec(int& user_id, std::string& name);
 
+// --- Opening a text file ----------------------------------------------------
+// Opens FILE_NAME ("~" expanded) as a text stream under STREAM (1 to 99,
+// else 10017): MODE "READ" or "UPDATE" needs an existing file, any other
+// mode ("WRITE") creates or replaces it. With PROMPT the question "FILE
+// NAME" is asked first (FILE_NAME the default) and asked again while the
+// file cannot be opened; an escape from it leaves STATUS as it is. RETSTAT
+// 0 open, 1 not open.
+void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::string& file_name, int& retstat,
+                       std::int32_t& status);
+
 // --- File series ----------------------------------------------------------
 
 // Deduces a numbered series from its first and last names: PREFIX, the

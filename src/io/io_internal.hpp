@@ -44,3 +44,4 @@ void io_variables_reset_for_tests();
 void io_terminal_reset_for_tests();
 void io_recording_reset_for_tests();
 void io_pager_reset_for_tests();
+void io_database_reset_for_tests();

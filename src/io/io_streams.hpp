@@ -1,7 +1,8 @@
 // Streams named by unit numbers, as the file layers know them: 5 standard
 // input, 6 standard output, 8 and 9 direct-access files, 17 text writers and
 // PostScript files, 40 the log, 41 the macro being recorded, 42 the macro
-// being replayed; units 1 to 99 are available to io_open_asciifile.
+// being replayed, 43 the defaults file while it is read; units 1 to 99 are
+// available to io_open_asciifile.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +13,7 @@ constexpr int IO_UNIT_STDOUT = 6;
 constexpr int IO_UNIT_LOG = 40;
 constexpr int IO_UNIT_RECORD = 41;
 constexpr int IO_UNIT_REPLAY = 42;
+constexpr int IO_UNIT_DEFAULTS = 43;
 constexpr int IO_UNIT_MAX = 99;
 
 // The stream of UNIT, or nullptr when nothing is attached to it.

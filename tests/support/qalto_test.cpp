@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@ void reset_dialogue()
     io_terminal_reset_for_tests();
     io_recording_reset_for_tests();
     io_pager_reset_for_tests();
+    io_database_reset_for_tests();
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
 }
@@ -87,6 +89,14 @@ std::vector<std::string> TerminalCapture::lines() const
 std::vector<std::string> RunResult::lines() const
 {
     return split_lines(out);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool has_line(const std::vector<std::string>& lines, const std::string& needle)

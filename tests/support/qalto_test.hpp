@@ -90,6 +90,9 @@ struct RunOptions {
 // Runs the qalto program built with the tests.
 RunResult run_qalto(const RunOptions& options);
 
+// The whole content of the file PATH (empty when it cannot be read).
+std::string read_file(const std::string& path);
+
 // True when NEEDLE stands as a whole line of LINES (trailing blanks ignored).
 bool has_line(const std::vector<std::string>& lines, const std::string& needle);
 
