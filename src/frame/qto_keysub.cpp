@@ -306,6 +306,11 @@ void weighted_average(Ctx& c)
                 c.mvariances(), a.xmaxdat, a.ymaxdat, c.data(), c.variances(), c.status);
 }
 
+void define_variable(Ctx& c)
+{
+    io_variable(c.status);
+}
+
 // The commands whose operation is part of this build. Every other command
 // of the table writes "WARNING: Not yet implemented" (docs/UNWIRED.md).
 struct Wiring {
@@ -317,6 +322,7 @@ constexpr Wiring wiring[] = {
     {"?", list_commands},
     {"ADD", add},
     {"CLEAR DATA", clear_data},
+    {"DEFINE VARIABLE", define_variable},
     {"DIMENSIONS", dimensions},
     {"EXCHANGE", exchange},
     {"EXIT", exit_program},
@@ -330,8 +336,10 @@ constexpr Wiring wiring[] = {
     {"RECALL", recall},
     {"STORE", store},
     {"SUBTRACT", subtract},
+    {"SYMBOL", define_variable},
     {"TITLE", title},
     {"V2C", v2c},
+    {"VARIABLE", define_variable},
     {"WAIT", pause},
     {"WEIGHTED AVERAGE", weighted_average},
     {"X-AXIS LABEL", x_label},

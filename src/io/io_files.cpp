@@ -209,3 +209,4 @@ void io_trans_path(std::string_view name, int& retstat, std::string& translated,
     }
     translated = result;
 }
+

@@ -41,6 +41,7 @@ void st_reset_for_tests();
 void io_dbdb_reset_for_tests();
 void io_separators_reset_for_tests();
 void io_variables_reset_for_tests();
+void io_variable_reset_for_tests();
 void io_terminal_reset_for_tests();
 void io_recording_reset_for_tests();
 void io_pager_reset_for_tests();

@@ -3,6 +3,7 @@
 // current data and the memory.
 #include "frame/qto.hpp"
 #include "io/io.hpp"
+#include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,18 @@ TEST_F(Keysub, UnbuiltCommandSaysSoAndChangesNothing)
     EXPECT_EQ(terminal.lines(), std::vector<std::string>{"WARNING: Not yet implemented"});
     EXPECT_EQ(command, "BLUR");
     EXPECT_FALSE(run.memory_defined);
+}
+
+TEST_F(Keysub, VariableCommandsDefineAVariable)
+{
+    for (const char* name : {"DEFINE VARIABLE", "SYMBOL", "VARIABLE"}) {
+        qtest::reset_dialogue();
+        qtest::Answers answers("N\nINTEGER VALUE\n12\n");
+        qtest::TerminalCapture terminal;
+        EXPECT_EQ(run_command(name), QTO_RC_OK);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(qtest::inquire_variable("N").integer, 12) << name;
+    }
 }
 
 TEST_F(Keysub, UnknownNullEscapeAndAssignment)

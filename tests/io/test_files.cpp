@@ -1,5 +1,6 @@
 // File names, home directories and numbered file series.
 #include "io/io.hpp"
+#include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,93 @@ TEST(FileSeries, SteppingChecksExistence)
     io_newfilename(dir.file("img_002.tif"), 1, 4, retstat, next, status);
     EXPECT_EQ(retstat, 0);
     EXPECT_EQ(status, STATUS_GOOD);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpenTextFile, WithoutPrompt)
+{
+    qtest::reset_dialogue();
+    qtest::TempDir dir;
+    const char* saved = std::getenv("HOME");
+    const std::string saved_home = saved ? saved : "";
+    setenv("HOME", dir.path().c_str(), 1);
+
+    std::int32_t status = STATUS_GOOD;
+    int retstat = -9;
+    std::string name = dir.file("missing.txt");
+    qtest::TerminalCapture terminal;
+    io_open_asciifile(false, "READ", 20, name, retstat, status);
+    EXPECT_EQ(retstat, 1);
+    io_open_asciifile(false, "UPDATE", 20, name, retstat, status);
+    EXPECT_EQ(retstat, 1);
+    EXPECT_TRUE(terminal.lines().empty());
+
+    name = "~/made.txt";
+    io_open_asciifile(false, "WRITE", 20, name, retstat, status);
+    ASSERT_EQ(retstat, 0);
+    io_write_file(20, "a line", status);
+    io_stream_close(20);
+    io_open_asciifile(false, "READ", 21, name, retstat, status);
+    ASSERT_EQ(retstat, 0);
+    std::string line;
+    io_read_file(21, line, status);
+    EXPECT_EQ(line, "a line");
+    io_stream_close(21);
+    EXPECT_EQ(name, "~/made.txt");
+    EXPECT_EQ(status, STATUS_GOOD);
+
+    name = "~nobodyknown/x.txt";
+    io_open_asciifile(false, "READ", 20, name, retstat, status);
+    EXPECT_EQ(retstat, 1);
+    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"WARNING: Problem obtaining home directory information",
+                                                          "WARNING: Problem translating:", "~nobodyknown/x.txt"}));
+
+    for (int stream : {0, 100}) {
+        qtest::reset_dialogue();
+        status = STATUS_GOOD;
+        io_open_asciifile(false, "READ", stream, name, retstat, status);
+        EXPECT_EQ(status, ST_IO + 17);
+    }
+    if (saved != nullptr) setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST(OpenTextFile, ThePromptIsAskedAgainAfterAFailure)
+{
+    qtest::reset_dialogue();
+    qtest::TempDir dir;
+    std::ofstream(dir.file("there.txt")) << "x\n";
+    qtest::Answers answers(dir.file("missing.txt") + "\n" + dir.file("there.txt") + "\n");
+    qtest::TerminalCapture terminal;
+    std::int32_t status = STATUS_GOOD;
+    int retstat = -9;
+    std::string name = "first.txt";
+    io_open_asciifile(true, "READ", 20, name, retstat, status);
+    io_stream_close(20);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(name, dir.file("there.txt"));
+    const std::string shown = terminal.text();
+    EXPECT_NE(shown.find("FILE NAME [first.txt]:"), std::string::npos);
+    EXPECT_TRUE(qtest::has_line(terminal.lines(), "WARNING: Error in opening file, Please retype name"));
+}
+
+TEST(OpenTextFile, EscapeOrAssignmentLeavesItClosed)
+{
+    for (const char* answer : {"\\\\", "I = 1"}) {
+        qtest::reset_dialogue();
+        qtest::Answers answers(std::string(answer) + "\n");
+        qtest::TerminalCapture terminal;
+        std::int32_t status = STATUS_GOOD;
+        int retstat = -9;
+        std::string name = "x.txt";
+        io_open_asciifile(true, "WRITE", 20, name, retstat, status);
+        EXPECT_EQ(retstat, 1) << answer;
+        EXPECT_EQ(status, answer[0] == '\\' ? STATUS_ESCAPE : STATUS_NO_ANSWER) << answer;
+        EXPECT_FALSE(io_stream_isopen(20));
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "support/qalto_test.hpp"
-#include "variable_probe.hpp"
+#include "support/dialogue_probe.hpp"
 
 #include <gtest/gtest.h>
 

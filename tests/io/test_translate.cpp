@@ -3,34 +3,13 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "support/qalto_test.hpp"
-#include "variable_probe.hpp"
+#include "support/dialogue_probe.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Standard input of the dialogue reads TEXT while alive (command mode).
-class Answers {
-public:
-    explicit Answers(const std::string& text) : file_(std::tmpfile())
-    {
-        std::fputs(text.c_str(), file_);
-        std::rewind(file_);
-        io_stream_attach(IO_UNIT_STDIN, file_, false);
-        io_dbdb().command_mode = 1;
-        io_dbdb().macro_input = 1;
-    }
-    ~Answers()
-    {
-        io_stream_attach(IO_UNIT_STDIN, stdin, false);
-        std::fclose(file_);
-    }
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-
-private:
-    std::FILE* file_;
-};
+using qtest::Answers;
 
 struct Translation {
     std::string text;

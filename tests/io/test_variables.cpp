@@ -1,7 +1,7 @@
 // The variable table and its string store.
 #include "io/io.hpp"
 #include "support/qalto_test.hpp"
-#include "variable_probe.hpp"
+#include "support/dialogue_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +218,77 @@ TEST(Variables, QuotedString)
         EXPECT_EQ(text.substr(0, static_cast<std::size_t>(length)), c.result) << c.text;
         EXPECT_EQ(length, static_cast<int>(std::string_view(c.result).size())) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Runs the definition dialogue with the answer lines ANSWERS and returns
+// what it wrote.
+std::string define_interactively(const std::string& answers, std::int32_t& status)
+{
+    qtest::Answers input(answers);
+    qtest::TerminalCapture terminal;
+    io_variable(status);
+    return terminal.text();
+}
+
+TEST(VariableDialogue, DefineChangeAndRetype)
+{
+    qtest::reset_dialogue();
+    std::int32_t status = STATUS_GOOD;
+    std::string shown = define_interactively("N\nINTEGER VALUE\n12\n", status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_NE(shown.find("ENTER NAME OF VARIABLE [#IN]:"), std::string::npos);
+    EXPECT_EQ(inquire("N").integer, 12);
+
+    // The defaults: the next entry's name, its type and its value.
+    shown = define_interactively("\n\n\n", status);
+    EXPECT_NE(shown.find("ENTER NAME OF VARIABLE [N]:"), std::string::npos);
+    EXPECT_NE(shown.find("INFO: Data type is: INTEGER VALUE"), std::string::npos);
+    EXPECT_NE(shown.find("ENTER INTEGER VALUE [12]:"), std::string::npos);
+    EXPECT_EQ(inquire("N").integer, 12);
+
+    shown = define_interactively("N\nREAL\n2.5\n", status);
+    EXPECT_NE(shown.find("WARNING: Data type has been changed !"), std::string::npos);
+    const Value n = inquire("N");
+    EXPECT_EQ(n.type, 'r');
+    EXPECT_EQ(n.real, 2.5f);
+
+    define_interactively("title\nSTRING\nFirst Run, again\n", status);
+    EXPECT_EQ(inquire("title").string, "First Run, again");
+    define_interactively("flag\nBOOLEAN VALUE\noui\n", status);
+    EXPECT_TRUE(inquire("flag").logical);
+    EXPECT_EQ(inquire("flag").type, 'l');
+    EXPECT_EQ(status, STATUS_GOOD);
+
+    // The proposed name steps through the table.
+    shown = define_interactively("\\\\\n", status);
+    EXPECT_NE(shown.find("ENTER NAME OF VARIABLE [N]:"), std::string::npos);
+    EXPECT_EQ(status, STATUS_ESCAPE);
+}
+
+TEST(VariableDialogue, UntypedSymbolIsRetyped)
+{
+    qtest::reset_dialogue();
+    ASSERT_EQ(set_string("gain", "2.5", 'u'), 0);
+    std::int32_t status = STATUS_GOOD;
+    const std::string shown = define_interactively("gain\nREAL VALUE\n3\n", status);
+    EXPECT_NE(shown.find("WARNING: Data type has been changed !"), std::string::npos);
+    const Value v = inquire("gain");
+    EXPECT_EQ(v.type, 'r');
+    EXPECT_EQ(v.real, 3.0f);
+}
+
+TEST(VariableDialogue, FullTableIsReported)
+{
+    qtest::reset_dialogue();
+    for (int i = 1; i <= IO_MAX_VARIABLES; ++i) ASSERT_EQ(set_integer("V" + std::to_string(i), i), 0);
+    std::int32_t status = STATUS_GOOD;
+    const std::string shown = define_interactively("NEW\nINTEGER VALUE\n1\n", status);
+    EXPECT_NE(shown.find("WARNING: Variable could not be defined as variable table is full"), std::string::npos);
+    EXPECT_EQ(inquire("NEW").retstat, 1);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ void reset_dialogue()
     st_reset_for_tests();
     io_dbdb_reset_for_tests();
     io_variables_reset_for_tests();
+    io_variable_reset_for_tests();
     io_separators_reset_for_tests();
     io_terminal_reset_for_tests();
     io_recording_reset_for_tests();

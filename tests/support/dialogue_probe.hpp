@@ -1,14 +1,41 @@
-// Test helper: reading a variable of the table in one call.
+// Test helpers of the user dialogue: answers given on standard input in
+// command mode, and reading a variable of the table in one call.
 #pragma once
 
 #include "io/io.hpp"
+#include "io/io_internal.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace qtest {
+
+// While alive, the dialogue reads its answers as lines of TEXT, in command
+// mode, as from standard input.
+class Answers {
+public:
+    explicit Answers(const std::string& text) : file_(std::tmpfile())
+    {
+        std::fputs(text.c_str(), file_);
+        std::rewind(file_);
+        io_stream_attach(IO_UNIT_STDIN, file_, false);
+        io_dbdb().command_mode = 1;
+        io_dbdb().macro_input = 1;
+    }
+    ~Answers()
+    {
+        io_stream_attach(IO_UNIT_STDIN, stdin, false);
+        std::fclose(file_);
+    }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+private:
+    std::FILE* file_;
+};
 
 struct VariableValue {
     int retstat = -9;
