@@ -6,6 +6,7 @@
 #include "io/io_args.hpp"
 
 #include "io/io_internal.hpp"
+#include "io/io_macro.hpp"
 #include "io/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
@@ -32,6 +33,7 @@ constexpr Definition definitions[] = {
     {"-IVAR", 'i'},   {"-LVAR", 'l'}, {"-RVAR", 'r'}, {"-SVAR", 's'},
 };
 
+constexpr std::string_view macro_words[] = {"-mac", "+mac", "-MAC", "+MAC"};
 constexpr std::string_view command_words[] = {"-com", "+com", "-COM", "+COM"};
 
 bool starts_with_any(std::string_view word, const std::string_view (&prefixes)[4])
@@ -117,7 +119,20 @@ void io_mset_options(std::int32_t& status)
     IoDbdb& dbdb = io_dbdb();
     for (std::size_t i = 1; i < words.size() && status == STATUS_GOOD; ++i) {
         const std::string_view word = io_used(words[i]);
-        if (starts_with_any(word, command_words)) {
+        if (starts_with_any(word, macro_words)) {
+            // One input macro at a time; command mode reads standard input.
+            if (dbdb.macro_input != 0) continue;
+            std::string file_name(word.substr(4));
+            if (file_name.empty()) {
+                file_name = "qalto.mac";
+                io_write("INFO: No macro file name specified; trying 'qalto.mac'", status);
+            }
+            io_open_inmacro(false, file_name, status);
+            if (st_errorcode(status) == 1000) {
+                std::int32_t own = STATUS_GOOD;
+                io_write("WARNING: Macro file as specified on command file could not be opened", own);
+            }
+        } else if (starts_with_any(word, command_words)) {
             dbdb.command_mode = 1;
             dbdb.macro_input = 1;
         }

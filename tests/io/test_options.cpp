@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 // Runs io_mset_options on the command line "qalto WORDS..." and returns
@@ -119,6 +121,26 @@ TEST(Options, CommandMode)
         EXPECT_EQ(io_dbdb().command_mode, accepted ? 1 : 0) << word;
         EXPECT_EQ(io_dbdb().macro_input, accepted ? 1 : 0) << word;
     }
+}
+
+TEST(Options, MacroSpellings)
+{
+    qtest::reset_dialogue();
+    std::int32_t status = STATUS_GOOD;
+    auto lines = run_options({"-Macx.mac", "-MACRO"}, status);
+    EXPECT_EQ(io_dbdb().macro_input, 0); // -Mac is no macro word; -MACRO names the file "RO"
+    EXPECT_EQ(status, ST_IO + 1000);
+    EXPECT_EQ(lines, (std::vector<std::string>{"WARNING: Macro file as specified on command file could not be opened"}));
+
+    qtest::reset_dialogue();
+    qtest::TempDir dir;
+    std::ofstream(dir.file("m.mac")) << "answer\n";
+    status = STATUS_GOOD;
+    lines = run_options({"+mac" + dir.file("m.mac"), "-mac" + dir.file("other.mac")}, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(io_dbdb().macro_input, 1); // the second macro word is skipped
+    EXPECT_TRUE(lines.empty());
+    io_close_inmacro(status);
 }
 
 TEST(Options, ArgumentsAndTheirCount)
