@@ -228,6 +228,26 @@ TEST(Directory, LimitsOfTheListing)
     EXPECT_EQ(status, STATUS_GOOD);
 }
 
+TEST(Directory, EntriesWithoutFileStatusAreSkipped)
+{
+    qtest::reset_dialogue();
+    qtest::TempDir dir;
+    touch(dir.file("real.dat"));
+    std::filesystem::create_symlink(dir.file("gone"), dir.file("dangling"));
+    std::filesystem::create_symlink(dir.file("loop2"), dir.file("loop1"));
+    std::filesystem::create_symlink(dir.file("loop1"), dir.file("loop2"));
+    qtest::TerminalCapture terminal;
+    std::int32_t status = STATUS_GOOD;
+    Listing l(20);
+    io_directory(true, dir.path(), l.max, l.retstat, l.count, l.start.data(), l.packed, status);
+    EXPECT_EQ(l.retstat, 0);
+    EXPECT_EQ(l.names(), (std::set<std::string>{"real.dat"}));
+    // A link that leads nowhere is skipped silently; a loop of links is
+    // reported once per entry, straight to the terminal.
+    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"ERROR: in io_directoryc from stat: unknown ??",
+                                                          "ERROR: in io_directoryc from stat: unknown ??"}));
+}
+
 TEST(Directory, UpDirectory)
 {
     qtest::reset_dialogue();
