@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "io/io_arrays.hpp"
+#include "tg/raster/tg_raster.hpp"
 
 // Workstation types and categories.
 constexpr int TG_X11_PORTRAIT = 11;
@@ -81,8 +82,11 @@ void tg_rmaskcellarray(bool mask_on, float x1, float y1, float x2, float y2, int
                        int xstrelm, int ystrelm, int xnumelm, int ynumelm, const float* data,
                        const MaskByte* mask, float min, float max, int mask_colour,
                        std::int32_t& status);
-// 3-D image plane: the ten view reals are the intensity range and the four
-// projected corners; drawn only in raster mode.
+// 3-D image plane: the ten view reals are the intensity range MIN, MAX and
+// the world points X1, Y1 .. X4, Y4 of the region's corners (P1 before its
+// first element, P2 after the end of its first row, P3 after its last
+// element, P4 before the start of its last row); drawn only in raster mode
+// (tg_ras_3dmimage).
 void tg_3dmimage(bool mask_on, const float view[10], int xmaxdat, int ymaxdat, int xstrelm,
                  int ystrelm, int xendelm, int yendelm, const float* data, const MaskByte* mask,
                  int mask_colour, std::int32_t& status);

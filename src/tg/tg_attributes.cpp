@@ -36,7 +36,27 @@ void keep_and_send(T& kept, T value, Entry TgDriver::*entry, std::int32_t fail_c
     send(entry, fail_code, pos, status, value);
 }
 
+// Line colour INDEX to every active workstation; PostScript cannot invert.
+void send_linecolour(int index, std::string_view pos, std::int32_t& status)
+{
+    tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int category) {
+        if (d.linecolour == nullptr) return 0;
+        if (category == TG_CATEGORY_PS && index <= 0) {
+            say("WARNING: The PostScript driver does not support inverse video");
+            return 0;
+        }
+        return d.linecolour(index, status);
+    });
+}
+
 } // namespace
+
+void tg_send_colours(std::string_view pos, std::int32_t& status)
+{
+    const TgDbRastermode& r = tg_db_rastermode();
+    send_linecolour(r.line_colour, pos, status);
+    send(&TgDriver::fillcolour, ST_TG + 1, pos, status, r.fill_colour);
+}
 
 void tg_linecolour(int index, std::int32_t& status)
 {
@@ -48,14 +68,7 @@ void tg_linecolour(int index, std::int32_t& status)
     if (index == r.line_colour) return;
     r.line_colour = index;
     if (r.raster_on) return; // the raster's line byte
-    tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int category) {
-        if (d.linecolour == nullptr) return 0;
-        if (category == TG_CATEGORY_PS && index <= 0) {
-            say("WARNING: The PostScript driver does not support inverse video");
-            return 0;
-        }
-        return d.linecolour(index, status);
-    });
+    send_linecolour(index, pos, status);
 }
 
 void tg_linestyle(int style, std::int32_t& status)

@@ -58,6 +58,15 @@ struct TgDriver {
                        int xstrelm, int ystrelm, int xnumelm, int ynumelm, const float* data,
                        const MaskByte* mask, float min, float max, int mask_colour, bool log_z,
                        std::int32_t& status) = nullptr;
+    // The internal raster when raster mode ends: the region XSTRELM..,
+    // YSTRELM.. (XNUMELM by YNUMELM) of the XMAXDAT by YMAXDAT byte raster
+    // (row after row, XMAXDAT bytes each; each byte a colour index) fills
+    // the rectangle (X1, Y1)-(X2, Y2), X1, Y1 being the corner of its first
+    // column and row; a device addressed in pixels puts that first column
+    // and row at its pixel (COLUMN, ROW), counted from 0 at the top left.
+    int (*bytecellarray)(float x1, float y1, float x2, float y2, int column, int row, int xmaxdat, int ymaxdat,
+                         int xstrelm, int ystrelm, int xnumelm, int ynumelm, const std::uint8_t* bytes,
+                         std::int32_t& status) = nullptr;
 
     int (*linecolour)(int index, std::int32_t& status) = nullptr;
     int (*linestyle)(int style, std::int32_t& status) = nullptr;

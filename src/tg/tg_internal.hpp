@@ -120,16 +120,20 @@ void tg_dispatch(std::int32_t& status, std::int32_t fail_code, std::string_view 
     }
 }
 
-// Raster mode: where polylines, filled polygons and 3-D images go instead
-// of the workstations. Null entries draw nothing.
-struct TgRasterHooks {
-    void (*polyline)(int n, const float* x, const float* y, std::int32_t& status) = nullptr;
-    void (*fillarea)(int n, const float* x, const float* y, std::int32_t& status) = nullptr;
-    void (*mimage3d)(bool mask_on, const float view[10], int xmaxdat, int ymaxdat, int xstrelm,
-                     int ystrelm, int xendelm, int yendelm, const float* data, const MaskByte* mask,
-                     int mask_colour, std::int32_t& status) = nullptr;
-};
-TgRasterHooks& tg_raster_hooks();
+// tg_db_prastermode: the raster (NX * NY bytes from io_malloc) while
+// raster mode is on, else null. Owned by tg/raster/.
+std::uint8_t*& tg_db_prastermode();
+
+// Recomputes the raster transform from the raster size and the kernel's
+// data window and viewport.
+void tg_set_raster_transform();
+
+// Sends the kept line and fill colours to every active workstation (after
+// raster mode, whose flush leaves the devices with other colours).
+void tg_send_colours(std::string_view pos, std::int32_t& status);
+
+// Test seam: releases the raster and clears the record `work`.
+void tg_raster_reset_for_tests();
 
 // Writes one line straight to standard output (not to the log).
 void tg_stdout(std::string_view line);

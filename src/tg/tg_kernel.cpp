@@ -36,7 +36,6 @@ TgDbRastermode rastermode_block;
 std::uint8_t brastermode_block = 0;
 TgDbTextatts textatts_block;
 TgSavedTransform saved_block;
-TgRasterHooks raster_hooks;
 
 constexpr float PORTRAIT_X = 0.7071068f;
 
@@ -56,18 +55,6 @@ void say(std::string_view line)
 void not_open(std::string_view routine)
 {
     say("ERROR: Tavro Graphics system is not open (" + std::string(routine) + ")");
-}
-
-// The raster transform follows the normalisation transform.
-void set_raster_transform()
-{
-    TgDbRastermode& r = rastermode_block;
-    const TgDbTransform& t = transform_block;
-    const float s = static_cast<float>(r.raster_size);
-    r.x_scale = (t.vp[2] - t.vp[0]) * s / (t.dw[2] - t.dw[0]);
-    r.x_offset = s * t.vp[0] - t.dw[0] * r.x_scale;
-    r.y_scale = (t.vp[3] - t.vp[1]) * s / (t.dw[3] - t.dw[1]);
-    r.y_offset = s * t.vp[1] - t.dw[1] * r.y_scale;
 }
 
 // Sends the transform to every open or active workstation.
@@ -92,7 +79,7 @@ void set_window(float* target, float x1, float y1, float x2, float y2, std::stri
     target[1] = y1;
     target[2] = x2;
     target[3] = y2;
-    set_raster_transform();
+    tg_set_raster_transform();
     send_transform(pos, status);
 }
 
@@ -104,7 +91,6 @@ TgDbSystem& tg_db_system() { return system_block; }
 TgDbTransform& tg_db_transform() { return transform_block; }
 TgDbRastermode& tg_db_rastermode() { return rastermode_block; }
 std::uint8_t& tg_db_brastermode() { return brastermode_block; }
-TgRasterHooks& tg_raster_hooks() { return raster_hooks; }
 TgDbTextatts& tg_db_textatts() { return textatts_block; }
 int& tg_db_resolution() { return resolution_block; }
 
@@ -116,6 +102,18 @@ int tg_find_wk(int wk_id)
 }
 
 const TgDriver* tg_slot_driver(int slot) { return tg_driver(system_block.category[slot]); }
+
+// The raster transform follows the normalisation transform.
+void tg_set_raster_transform()
+{
+    TgDbRastermode& r = rastermode_block;
+    const TgDbTransform& t = transform_block;
+    const float s = static_cast<float>(r.raster_size);
+    r.x_scale = (t.vp[2] - t.vp[0]) * s / (t.dw[2] - t.dw[0]);
+    r.x_offset = s * t.vp[0] - t.dw[0] * r.x_scale;
+    r.y_scale = (t.vp[3] - t.vp[1]) * s / (t.dw[3] - t.dw[1]);
+    r.y_offset = s * t.vp[1] - t.dw[1] * r.y_scale;
+}
 
 void tg_stdout(std::string_view line)
 {
@@ -132,6 +130,7 @@ void tg_stderr(std::string_view line)
 
 void tg_reset_for_tests()
 {
+    tg_raster_reset_for_tests();
     system_block = TgDbSystem{};
     transform_block = TgDbTransform{};
     openwk_block = TgDbOpenwk{};
@@ -182,7 +181,7 @@ void tg_open(int zero, std::int32_t& status)
 
     resolution_block = 600;
     rastermode_block = TgDbRastermode{};
-    set_raster_transform();
+    tg_set_raster_transform();
     textatts_block = TgDbTextatts{};
 }
 

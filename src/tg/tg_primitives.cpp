@@ -87,10 +87,8 @@ void tg_polyline(int n, const float* x, const float* y, std::int32_t& status)
     constexpr std::string_view pos = "Subroutine TG_POLYLINE V0.4 ";
     if (st_bad(status, pos)) return;
     if (n < 2) return st_error(status, ST_TG + 17, pos);
-    if (tg_db_rastermode().raster_on) {
-        if (tg_raster_hooks().polyline != nullptr) tg_raster_hooks().polyline(n, x, y, status);
-        return;
-    }
+    const TgDbRastermode& r = tg_db_rastermode();
+    if (r.raster_on) return tg_ras_pl(n, x, y, r.nx, r.ny, tg_db_prastermode(), status);
     tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int) {
         return d.polyline == nullptr ? 0 : d.polyline(n, x, y, status);
     });
@@ -101,10 +99,8 @@ void tg_fillarea(int n, const float* x, const float* y, std::int32_t& status)
     constexpr std::string_view pos = "Function TG_FILLAREA V0.4 ";
     if (st_bad(status, pos)) return;
     if (n < 2) return st_error(status, ST_TG + 17, pos);
-    if (tg_db_rastermode().raster_on) {
-        if (tg_raster_hooks().fillarea != nullptr) tg_raster_hooks().fillarea(n, x, y, status);
-        return;
-    }
+    const TgDbRastermode& r = tg_db_rastermode();
+    if (r.raster_on) return tg_ras_fa(n, x, y, r.nx, r.ny, tg_db_prastermode(), status);
     tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int) {
         return d.fillarea == nullptr ? 0 : d.fillarea(n, x, y, status);
     });
@@ -197,9 +193,10 @@ void tg_3dmimage(bool mask_on, const float view[10], int xmaxdat, int ymaxdat, i
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_TG + 5, pos);
     // The rows are read too, so they must lie inside the array.
     if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_TG + 6, pos);
-    if (!tg_db_rastermode().raster_on)
-        return say("WARNING: Only raster mode output is presently available for 3-d images");
-    if (tg_raster_hooks().mimage3d != nullptr)
-        tg_raster_hooks().mimage3d(mask_on, view, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                                   mask, mask_colour, status);
+    const TgDbRastermode& r = tg_db_rastermode();
+    if (!r.raster_on) return say("WARNING: Only raster mode output is presently available for 3-d images");
+    // The view: intensity range, then the projected corners P1..P4.
+    tg_ras_3dmimage(mask_on, view[0], view[1], view[2], view[3], view[4], view[5], view[6], view[7], view[8],
+                    view[9], xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, mask_colour, r.nx,
+                    r.ny, tg_db_prastermode(), status);
 }

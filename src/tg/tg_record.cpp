@@ -11,6 +11,7 @@ struct Recorder {
     std::vector<std::string> log;
     std::map<std::string, int, std::less<>> fail;
     int ranges[4] = {-1, -1, -1, -1};
+    std::vector<std::uint8_t> bytes; // the last byte image, row after row
 };
 
 Recorder recorders[2];
@@ -100,6 +101,18 @@ const TgDriver table = {
             return put<K>("rmcellarray", line("rmcellarray", mask_on, x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm,
                                               ystrelm, xnumelm, ynumelm, min, max, mask_colour, log_z));
         },
+    .bytecellarray =
+        [](float x1, float y1, float x2, float y2, int column, int row, int xmaxdat, int ymaxdat, int xstrelm,
+           int ystrelm, int xnumelm, int ynumelm, const std::uint8_t* bytes, std::int32_t&) {
+            std::vector<std::uint8_t>& kept = recorders[K].bytes;
+            kept.clear();
+            for (int y = ystrelm; y < ystrelm + ynumelm; ++y)
+                for (int x = xstrelm; x < xstrelm + xnumelm; ++x)
+                    kept.push_back(bytes[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xmaxdat) +
+                                         static_cast<std::size_t>(x - 1)]);
+            return put<K>("bytecellarray", line("bytecellarray", x1, y1, x2, y2, column, row, xmaxdat, ymaxdat,
+                                                xstrelm, ystrelm, xnumelm, ynumelm));
+        },
     .linecolour = [](int v, std::int32_t&) { return put<K>("linecolour", line("linecolour", v)); },
     .linestyle = [](int v, std::int32_t&) { return put<K>("linestyle", line("linestyle", v)); },
     .linewidth = [](float v, std::int32_t&) { return put<K>("linewidth", line("linewidth", v)); },
@@ -163,6 +176,8 @@ const TgDriver* tg_record_driver(int recorder) { return recorder == 0 ? &table<0
 std::vector<std::string>& tg_record_log(int recorder) { return recorders[recorder == 0 ? 0 : 1].log; }
 
 void tg_record_reset(int recorder) { recorders[recorder == 0 ? 0 : 1] = Recorder{}; }
+
+const std::vector<std::uint8_t>& tg_record_bytes(int recorder) { return recorders[recorder == 0 ? 0 : 1].bytes; }
 
 void tg_record_fail(int recorder, std::string_view name, int ret)
 {

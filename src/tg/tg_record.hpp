@@ -14,6 +14,7 @@
 // point (0.25, 0.5).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,9 @@
 
 const TgDriver* tg_record_driver(int recorder);
 std::vector<std::string>& tg_record_log(int recorder);
-// Clears the log, the failures and the colour ranges of RECORDER.
+// The region of the last byte image RECORDER received, row after row.
+const std::vector<std::uint8_t>& tg_record_bytes(int recorder);
+// Clears the log, the last byte image, the failures and the colour ranges of RECORDER.
 void tg_record_reset(int recorder);
 // The entry NAME returns RET from now on (0 good).
 void tg_record_fail(int recorder, std::string_view name, int ret);
