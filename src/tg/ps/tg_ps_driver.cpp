@@ -70,6 +70,12 @@ const TgDriver table = {
                        min, max, mask_colour, status);
             return 0;
         },
+    .bytecellarray =
+        [](float x1, float y1, float x2, float y2, int, int, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+           int xnumelm, int ynumelm, const std::uint8_t* bytes, std::int32_t& status) {
+            tg_ps_bca(x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, bytes, status);
+            return 0;
+        },
     .linecolour = [](int index, std::int32_t& status) { return with_rgb(tg_ps_linecolour, index, status); },
     .linestyle = Reporting<tg_ps_linestyle>::call,
     .linewidth = Reporting<tg_ps_linewidth>::call,

@@ -73,6 +73,12 @@ const TgDriver table = {
             return with_ret(tg_x11_rmca, mask_on, x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm,
                             ynumelm, data, mask, min, max, mask_colour);
         },
+    // The raster of raster mode goes to its window pixels.
+    .bytecellarray =
+        [](float, float, float, float, int column, int row, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+           int xnumelm, int ynumelm, const std::uint8_t* bytes, std::int32_t&) {
+            return with_ret(tg_x11_bca, column, row, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm, ynumelm, bytes);
+        },
     .linecolour = [](int v, std::int32_t&) { return with_ret(tg_x11_linecolour, v); },
     .linestyle = [](int v, std::int32_t&) { return with_ret(tg_x11_linestyle, v); },
     .linewidth = [](float v, std::int32_t&) { return with_ret(tg_x11_linewidth, v); },
