@@ -75,14 +75,14 @@ struct Rendering {
     std::vector<Page> pages;
 };
 
-// Renders PS_PATH at 72 dots per inch on A4 (one pixel per point) into
-// PPM pages in DIR.
-inline Rendering render(const std::string& ps_path, const std::string& dir)
+// Renders PS_PATH at DPI dots per inch (72: one pixel per point) on A4
+// into PPM pages in DIR.
+inline Rendering render(const std::string& ps_path, const std::string& dir, int dpi = 72)
 {
     Rendering r;
     const std::string pattern = dir + "/page%03d.ppm";
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -sPAPERSIZE=a4 '-sOutputFile=" +
-                                pattern + "' '" + ps_path + "' 2>&1 </dev/null";
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(dpi) +
+                                " -sPAPERSIZE=a4 '-sOutputFile=" + pattern + "' '" + ps_path + "' 2>&1 </dev/null";
     std::FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return r;
     char buffer[512];

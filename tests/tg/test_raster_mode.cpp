@@ -286,6 +286,24 @@ TEST_F(TgRasterMode, WindowRasterIsSentTopDownAtItsPixels)
     EXPECT_FALSE(tg_db_rastermode().raster_on);
 }
 
+// The background fill covered the page extent, 0.7071068 of 707 pixels,
+// which is 499.9 pixels: the window's last column kept what it showed
+// before.
+TEST_F(TgRasterMode, BackgroundFillCoversTheWindowsLastColumn)
+{
+    start(TG_X11_PORTRAIT); // 500 by 707 pixels
+    square();
+    tg_set_rastermode(false, status);
+    ASSERT_GE(window().size(), 3u);
+    const std::vector<std::string> w = words(window()[2]);
+    ASSERT_EQ(w.size(), 6u) << window()[2];
+    EXPECT_EQ(w[0], "fillarea");
+    const std::string corner = w[4]; // the far corner, "x,y"
+    const std::size_t comma = corner.find(',');
+    EXPECT_FLOAT_EQ(std::stof(corner.substr(0, comma)), 500.5f / 707.0f);
+    EXPECT_FLOAT_EQ(std::stof(corner.substr(comma + 1)), 707.5f / 707.0f);
+}
+
 TEST_F(TgRasterMode, RasterWithoutBackgroundIsSentWholeAndAnEmptyOneNotAtAll)
 {
     start(TG_PS_COLOUR_LANDSCAPE); // 950 by 672

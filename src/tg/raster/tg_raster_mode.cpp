@@ -109,8 +109,16 @@ void flush_to(int slot, int b, int xmin, int ymin, int xmax, int ymax, std::stri
     if (d->transform != nullptr) check(d->transform(UNIT, UNIT, status), ST_TG + 1);
     const bool partial = xmin > 1 || ymin > 1 || xmax < r.nx || ymax < r.ny;
     if (partial) {
-        const float x[4] = {0.0f, px, px, 0.0f};
-        const float y[4] = {0.0f, 0.0f, py, py};
+        // The whole page; a window's page reaches half a pixel past its
+        // last pixel, which its page extent falls short of.
+        float fx = px;
+        float fy = py;
+        if (s.category[slot] == TG_CATEGORY_X11 && r.x11_raster) {
+            fx = (static_cast<float>(r.nx) + 0.5f) / static_cast<float>(r.raster_size);
+            fy = (static_cast<float>(r.ny) + 0.5f) / static_cast<float>(r.raster_size);
+        }
+        const float x[4] = {0.0f, fx, fx, 0.0f};
+        const float y[4] = {0.0f, 0.0f, fy, fy};
         if (d->fillcolour != nullptr) check(d->fillcolour(b, status), ST_TG + 1);
         if (d->fillarea != nullptr) check(d->fillarea(4, x, y, status), ST_TG + 1);
     }
