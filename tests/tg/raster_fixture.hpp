@@ -49,6 +49,16 @@ protected:
         return p;
     }
 
+    // The pixels of a segment drawn into a fresh raster.
+    std::set<std::pair<int, int>> segment(float x1, float y1, float x2, float y2)
+    {
+        make(nx, ny);
+        const float x[] = {x1, x2}, y[] = {y1, y2};
+        tg_ras_pl(2, x, y, nx, ny, raster.data(), status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        return painted();
+    }
+
     // Every pixel of columns X1..X2 by rows Y1..Y2.
     static std::set<std::pair<int, int>> box(int x1, int y1, int x2, int y2)
     {

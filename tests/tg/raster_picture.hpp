@@ -6,6 +6,8 @@
 
 #include "tg/tg.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 namespace rasterpic {
@@ -48,5 +50,19 @@ struct Extent {
         y2 = y > y2 ? y : y2;
     }
 };
+
+// The red square and the blue line where they were drawn, within TOLERANCE
+// page units.
+inline void expect_as_drawn(const Extent& red, const Extent& blue, float tolerance)
+{
+    EXPECT_NEAR(red.x1, 0.1f, tolerance);
+    EXPECT_NEAR(red.x2, 0.2f, tolerance);
+    EXPECT_NEAR(red.y1, 0.3f, tolerance);
+    EXPECT_NEAR(red.y2, 0.4f, tolerance);
+    EXPECT_NEAR(blue.x1, 0.1f, tolerance);
+    EXPECT_NEAR(blue.x2, 0.5f, tolerance);
+    EXPECT_NEAR(blue.y1, 0.6f, tolerance);
+    EXPECT_NEAR(blue.y2, 0.6f, tolerance);
+}
 
 } // namespace rasterpic

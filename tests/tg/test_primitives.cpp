@@ -144,15 +144,6 @@ TEST_F(TgKernel, RasterModeKeepsLineAndFillColoursFromTheDevices)
     EXPECT_EQ(window(), (Lines{"markercolour 4"}));
 }
 
-// The line "rmcellarray ..." of the recorder, cut into its words.
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
-    return w;
-}
-
 TEST_F(TgKernel, ImageRangesAreWidenedBeforeDrawing)
 {
     open_both();

@@ -6,6 +6,12 @@
 
 namespace {
 
+// A segment between world points (= raster units) and the pixels it draws.
+struct SegmentCase {
+    float x1, y1, x2, y2;
+    Pixels expected;
+};
+
 TEST_F(TgRaster, SquareFillsThePixelsWhoseCentresItSpans)
 {
     tg_db_brastermode() = 9;
@@ -85,11 +91,7 @@ TEST_F(TgRaster, PolygonVertexCountsOutsideThreeToNineteenAreRefused)
 TEST_F(TgRaster, SegmentsFollowBresenhamAndDrawTheLineByte)
 {
     tg_db_rastermode().line_colour = 0x107; // its low byte is drawn
-    struct Case {
-        float x1, y1, x2, y2;
-        Pixels expected;
-    };
-    const Case cases[] = {
+    const SegmentCase cases[] = {
         {0.5f, 0.5f, 3.5f, 1.5f, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}},
         {3.5f, 1.5f, 0.5f, 0.5f, {{4, 2}, {3, 2}, {2, 1}, {1, 1}}},
         {1.5f, 0.5f, 2.9f, 4.1f, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}}},
@@ -98,12 +100,8 @@ TEST_F(TgRaster, SegmentsFollowBresenhamAndDrawTheLineByte)
         {-2.5f, 1.5f, 2.5f, 1.5f, {{1, 2}, {2, 2}, {3, 2}}},
         {10.5f, 8.5f, 14.5f, 12.5f, {{11, 9}, {12, 10}}},
     };
-    for (const Case& c : cases) {
-        make(12, 10);
-        const float x[] = {c.x1, c.x2}, y[] = {c.y1, c.y2};
-        tg_ras_pl(2, x, y, nx, ny, raster.data(), status);
-        EXPECT_EQ(status, STATUS_GOOD);
-        EXPECT_EQ(painted(), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    for (const SegmentCase& c : cases) {
+        EXPECT_EQ(segment(c.x1, c.y1, c.x2, c.y2), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
         for (const auto& [px, py] : c.expected) {
             EXPECT_EQ(at(px, py), 7);
         }
@@ -125,24 +123,15 @@ TEST_F(TgRaster, HugeCoordinatesCannotMakeLineDrawingRunForEver)
     tg_db_rastermode().line_colour = 3;
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        float x1, y1, x2, y2;
-        Pixels expected;
-    };
-    const Case cases[] = {
+    const SegmentCase cases[] = {
         {0.5f, 0.5f, 1.0e30f, 1.0e30f, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}}},
         {-3.0e38f, 2.5f, 3.0e38f, 2.5f, box(1, 3, 12, 3)},
         {1.0e20f, 1.0e20f, 2.0e20f, 5.0f, {}},
         {0.5f, 0.5f, inf, 0.5f, {}},
         {0.5f, 0.5f, nan, 0.5f, {}},
     };
-    for (const Case& c : cases) {
-        make(12, 10);
-        const float x[] = {c.x1, c.x2}, y[] = {c.y1, c.y2};
-        tg_ras_pl(2, x, y, nx, ny, raster.data(), status);
-        EXPECT_EQ(status, STATUS_GOOD);
-        EXPECT_EQ(painted(), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-    }
+    for (const SegmentCase& c : cases)
+        EXPECT_EQ(segment(c.x1, c.y1, c.x2, c.y2), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
 
     // The world transform can make any point far off.
     make(12, 10);

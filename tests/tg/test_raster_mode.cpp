@@ -4,7 +4,6 @@
 #include "tg_fixture.hpp"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -168,15 +167,6 @@ TEST_F(TgKernel, RasterThatCannotBeMadeLeavesDrawingToTheDevices)
     const float x[] = {0.1f, 0.2f}, y[] = {0.1f, 0.2f};
     tg_polyline(2, x, y, status);
     EXPECT_EQ(file(), (Lines{"polyline 2 0.1,0.1 0.2,0.2"}));
-}
-
-// The words of a recorder line.
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
-    return w;
 }
 
 // Checks a "bytecellarray" line: the rectangle (reals) and the eight whole

@@ -59,14 +59,7 @@ TEST_F(TgPs, RasterPictureRendersAsOneImageOverItsBackground)
             if (c == std::array<int, 3>{255, 255, 255}) ++white;
         }
     // Within a raster pixel (0.0011 page units).
-    EXPECT_NEAR(red.x1, 0.1f, 0.002f);
-    EXPECT_NEAR(red.x2, 0.2f, 0.002f);
-    EXPECT_NEAR(red.y1, 0.3f, 0.002f);
-    EXPECT_NEAR(red.y2, 0.4f, 0.002f);
-    EXPECT_NEAR(blue.x1, 0.1f, 0.002f);
-    EXPECT_NEAR(blue.x2, 0.5f, 0.002f);
-    EXPECT_NEAR(blue.y1, 0.6f, 0.002f);
-    EXPECT_NEAR(blue.y2, 0.6f, 0.002f);
+    rasterpic::expect_as_drawn(red, blue, 0.002f);
     // The page region is white around the drawing (the background fill).
     EXPECT_GT(white, p.width * p.height / 2);
     const int column = static_cast<int>((180.0f + 0.7f * 7871.0f) / DEVICE_PER_PIXEL);

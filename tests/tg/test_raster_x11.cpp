@@ -7,14 +7,6 @@ namespace {
 
 class X11Raster : public X11Window {
 protected:
-    // The pixel value an image shows for colour index K.
-    static unsigned long image_pixel(int k)
-    {
-        const TgX11State& s = tg_x11_state();
-        if (!s.truecolor) return static_cast<unsigned long>(k);
-        const unsigned long r = s.red[k], g = s.green[k], b = s.blue[k];
-        return s.rgb_order ? (r << 16) | (g << 8) | b : (b << 16) | (g << 8) | r;
-    }
     // Page coordinates of the centre of a window pixel.
     static float page_x(int column)
     {
@@ -50,14 +42,7 @@ TEST_P(X11Raster, RasterPictureShowsAsOnPaper)
         }
     // Within a pixel of the window (0.0014 page units): the same page
     // positions as the PostScript rendering.
-    EXPECT_NEAR(red.x1, 0.1f, 0.002f);
-    EXPECT_NEAR(red.x2, 0.2f, 0.002f);
-    EXPECT_NEAR(red.y1, 0.3f, 0.002f);
-    EXPECT_NEAR(red.y2, 0.4f, 0.002f);
-    EXPECT_NEAR(blue.x1, 0.1f, 0.002f);
-    EXPECT_NEAR(blue.x2, 0.5f, 0.002f);
-    EXPECT_NEAR(blue.y1, 0.6f, 0.002f);
-    EXPECT_NEAR(blue.y2, 0.6f, 0.002f);
+    rasterpic::expect_as_drawn(red, blue, 0.002f);
     // Everything else is the white page.
     EXPECT_EQ(white, s.x_pixels * s.y_pixels - 71 * 71 - 284);
 }

@@ -8,14 +8,6 @@ namespace {
 
 class X11Image : public X11Window {
 protected:
-    // The pixel value an image shows for colour index K.
-    static unsigned long image_pixel(int k)
-    {
-        const TgX11State& s = tg_x11_state();
-        if (!s.truecolor) return static_cast<unsigned long>(k);
-        const unsigned long r = s.red[k], g = s.green[k], b = s.blue[k];
-        return s.rgb_order ? (r << 16) | (g << 8) | b : (b << 16) | (g << 8) | r;
-    }
     static int first_image() { return tg_db_colours().first_image; }
     static int last_image() { return tg_db_colours().last_image; }
 };

@@ -109,5 +109,14 @@ protected:
 
     static unsigned long white() { return WhitePixel(tg_x11_state().display, tg_x11_state().screen); }
 
+    // The pixel value an image shows for colour index K.
+    static unsigned long image_pixel(int k)
+    {
+        const TgX11State& s = tg_x11_state();
+        if (!s.truecolor) return static_cast<unsigned long>(k);
+        const unsigned long r = s.red[k], g = s.green[k], b = s.blue[k];
+        return s.rgb_order ? (r << 16) | (g << 8) | b : (b << 16) | (g << 8) | r;
+    }
+
     std::int32_t status = STATUS_GOOD;
 };
