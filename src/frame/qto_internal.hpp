@@ -9,3 +9,6 @@ int qto_shared_key();
 
 // Test seam: the keyboard loop's display command back to "IMAGE".
 void qto_keyboard_state_reset_for_tests();
+
+// Test seam: the dispatcher's macro file names back to "qalto.mac".
+void qto_keysub_state_reset_for_tests();

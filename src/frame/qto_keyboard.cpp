@@ -6,6 +6,7 @@
 #include "frame/qto_internal.hpp"
 
 #include "io/io.hpp"
+#include "tg/tg.hpp"
 
 #include <array>
 
@@ -130,6 +131,12 @@ void qto_keyboard(std::string_view version, bool gui, QtoRun& run, std::int32_t&
 
         io_menu(true, "Main menu: ENTER COMMAND", num_menu, menutxt.data(), 2, errors,
                 QTO_NUM_COMMANDS, num_menu, menu.data(), command, status);
+
+        // Pending events of the graphics window are taken (nothing without
+        // a window).
+        bool resized = false;
+        std::int32_t poll_status = STATUS_GOOD;
+        tg_inp_resize(1, resized, poll_status);
 
         // The macro of a running file sequence has ended: its next pass.
         if (status == STATUS_NO_ANSWER) {

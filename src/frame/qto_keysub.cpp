@@ -3,11 +3,21 @@
 // qto_com_arrays at the moment of the call, keeps the descriptors of the
 // current data and the memory, and suggests the next command.
 #include "frame/qto.hpp"
+#include "frame/qto_internal.hpp"
 
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 
 namespace {
+
+// Kept for the whole run: the macro file offered by "MACRO" and "RUN
+// MACRO" (and run by "SEQUENCE"), and the one offered by "START MACRO".
+struct QtoKeysubState {
+    std::string inmacro_file = "qalto.mac";
+    std::string outmacro_file = "qalto.mac";
+};
+
+QtoKeysubState keysub_state;
 
 // Everything one command may read or change.
 struct Ctx {
@@ -149,6 +159,47 @@ void z_label(Ctx& c)
 {
     ask_text(c, "LABEL TEXT", "Enter Z-axis (intensity) label text for graphics",
              "Enter text or return", c.run.zlabel);
+}
+
+// ---- Macros and the log file ------------------------------------------
+
+void start_macro(Ctx& c)
+{
+    io_open_outmacro(false, true, keysub_state.outmacro_file, c.status);
+}
+
+void stop_macro(Ctx& c)
+{
+    io_close_outmacro(c.status);
+    // The macro just recorded is the one offered next.
+    keysub_state.inmacro_file = keysub_state.outmacro_file;
+}
+
+void run_macro(Ctx& c)
+{
+    io_open_inmacro(true, keysub_state.inmacro_file, c.status);
+}
+
+void open_log(Ctx& c)
+{
+    if (c.run.log_file_open) {
+        io_write("WARNING: Log file is already open", c.status);
+        return;
+    }
+    std::string file_name = "qalto.log";
+    io_open_logfile(true, file_name, c.status);
+    if (c.status == STATUS_GOOD) c.run.log_file_open = true;
+}
+
+void close_log(Ctx& c)
+{
+    if (!c.run.log_file_open) {
+        io_write("WARNING: Log file is not open", c.status);
+        c.next("OPEN LOG");
+        return;
+    }
+    io_close_logfile(c.status);
+    c.run.log_file_open = false;
 }
 
 void fast_image(Ctx& c)
@@ -322,6 +373,7 @@ constexpr Wiring wiring[] = {
     {"?", list_commands},
     {"ADD", add},
     {"CLEAR DATA", clear_data},
+    {"CLOSE LOG", close_log},
     {"DEFINE VARIABLE", define_variable},
     {"DIMENSIONS", dimensions},
     {"EXCHANGE", exchange},
@@ -330,10 +382,15 @@ constexpr Wiring wiring[] = {
     {"FILTER", filter},
     {"FULL REGION", full_region},
     {"INFORMATION", information},
+    {"MACRO", run_macro},
     {"MULTIPLY", multiply},
+    {"OPEN LOG", open_log},
     {"PAUSE", pause},
     {"QUIT", exit_program},
     {"RECALL", recall},
+    {"RUN MACRO", run_macro},
+    {"START MACRO", start_macro},
+    {"STOP MACRO", stop_macro},
     {"STORE", store},
     {"SUBTRACT", subtract},
     {"SYMBOL", define_variable},
@@ -389,6 +446,11 @@ int first_failed_need(const Ctx& c, std::string_view name, std::string_view need
 }
 
 } // namespace
+
+void qto_keysub_state_reset_for_tests()
+{
+    keysub_state = QtoKeysubState{};
+}
 
 bool qto_command_wired(std::string_view name)
 {

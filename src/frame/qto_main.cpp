@@ -104,6 +104,7 @@ int qto_main(int argc, const char* const argv[])
     // The settings of the last run; a missing defaults file is not worth a
     // word.
     int retstat = 0;
+    const bool loading = status == STATUS_GOOD;
     io_load_database(DEFAULTS_FILE, retstat, status);
     if (retstat > 0) io_write("WARNING: Problem inputting internal database", status);
 
@@ -113,6 +114,7 @@ int qto_main(int argc, const char* const argv[])
                      run.variances_exist, run.graphics, gui, run.shared_memory, run.memory_id,
                      status);
     qto_def_internalmemory(status);
+    qto_inp_datastore(run.graphics, run.x_pixel_size, run.y_pixel_size, status);
 
     if (run.graphics) tg_window_title("QALTO GRAPHICS WINDOW", status);
 
@@ -147,10 +149,14 @@ int qto_main(int argc, const char* const argv[])
         qto_keyboard(QTO_VERSION, false, run, status);
 
     shut_down(run);
-    // The settings for the next run; nothing is written after a bad end.
-    retstat = 0;
-    io_save_database(DEFAULTS_FILE, retstat, status);
-    if (retstat != 0) io_write("WARNING: Problem saving default values", status);
+    // The settings for the next run, also after a bad end; a run that
+    // stopped before it read the file leaves the file as it was.
+    if (loading) {
+        std::int32_t own = STATUS_GOOD;
+        retstat = 0;
+        io_save_database(DEFAULTS_FILE, retstat, own);
+        if (retstat != 0) io_write("WARNING: Problem saving default values", own);
+    }
     qto_trailer(QTO_VERSION, status);
     st_out(status);
     return status == STATUS_GOOD ? 0 : 1;

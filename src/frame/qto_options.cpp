@@ -6,6 +6,7 @@
 #include "io/io.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,51 @@ bool decode_sizes(std::string_view word, int& xmaxdat, int& ymaxdat, std::int32_
     return false;
 }
 
+// The Y size offered after the X answer: the other side of the common
+// detector formats, else a square.
+int derived_y(int x)
+{
+    constexpr std::pair<int, int> formats[] = {{1152, 1482}, {1200, 1200}, {1242, 1152},
+                                               {2048, 2464}, {2304, 2964}, {2816, 2052}};
+    for (const auto& [fx, fy] : formats)
+        if (x == fx) return fy;
+    return x;
+}
+
+// The size questions in the terminal, and the variances question unless an
+// option settled it.
+void ask_sizes_in_terminal(bool ask_variances, int& xmaxdat, int& ymaxdat, bool& variances_exist,
+                           std::int32_t& status)
+{
+    const std::string help[] = {
+        "Here you are asked to define the size of the program arrays.  These will",
+        "be used to store data \"inside\" QALTO.  Normally you will want the arrays",
+        "to be at least as large as the image data to be input. If the dimensions",
+        "are larger this does little harm,  but is wasteful of system  resources.",
+        "If the arrays are smaller then not all of  an image can be input at full",
+        "resolution.  Some input options allow an image to  be re-binned on input",
+        "or for a sub-region of the image to be input.",
+    };
+    const std::string error[] = {"Must be an integer in the defined range"};
+    io_inpi(true, 1, 1000000, true, "X DIMENSION FOR ARRAYS", 7, help, 1, error, xmaxdat, status);
+    if (status != STATUS_GOOD) return;
+    ymaxdat = derived_y(xmaxdat);
+    io_inpi(true, 1, 1000000, true, "Y DIMENSION FOR ARRAYS", 7, help, 1, error, ymaxdat, status);
+    if (!ask_variances) return;
+
+    const std::string variances_help[] = {
+        "Arrays to hold estimates of data value  variances may be created or not.",
+        "If error propagation is to be carried out these will be needed, but they",
+        "double the program array requirements and  will  make  many  operations",
+        "slower.  Unless you are going to need error progation  e.g. for weighted",
+        "fitting, it is best to reply \"NO\".",
+    };
+    const std::string yes_no[] = {"You must enter \"YES\" or \"NO\""};
+    variances_exist = false;
+    io_inpl(false, false, true, true, "CREATE VARIANCE ARRAYS", 5, variances_help, 1, yes_no,
+            variances_exist, status);
+}
+
 } // namespace
 
 void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, bool& data_defined,
@@ -104,8 +150,8 @@ void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, 
     gui = true;
     shared_memory = false;
 
-    [[maybe_unused]] bool ask_sizes = true;
-    [[maybe_unused]] bool ask_variances = true;
+    bool ask_sizes = true;
+    bool ask_variances = true;
 
     int count = 0;
     std::vector<std::string> words;
@@ -149,4 +195,23 @@ void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, 
     } else {
         io_write("INFO: The graphics system has been turned off by a command line option", status);
     }
+
+    // While an input macro runs (command mode included) nothing is asked
+    // and the stored sizes are kept.
+    bool in_macro = false;
+    io_inq_inmacro(in_macro, status);
+    if (status != STATUS_GOOD || in_macro) return;
+
+    int retstat = 0;
+    if (ask_sizes) {
+        xmaxdat = 512;
+        ymaxdat = 512;
+        io_inq_ikeyvalue("DIM1_DATA", xmaxdat, retstat, status);
+        io_inq_ikeyvalue("DIM2_DATA", ymaxdat, retstat, status);
+        // The graphical sizes form is not part of this build: the
+        // graphical interface asks in the terminal as well.
+        ask_sizes_in_terminal(ask_variances, xmaxdat, ymaxdat, variances_exist, status);
+    }
+    io_set_ikeyvalue("DIM1_DATA", xmaxdat, retstat, status);
+    io_set_ikeyvalue("DIM2_DATA", ymaxdat, retstat, status);
 }

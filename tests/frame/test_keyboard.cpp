@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -190,6 +192,115 @@ TEST(Keyboard, CommandsNotBuiltSayNotYetImplemented)
     const qtest::RunResult r = keyboard("INPUT DATA\nEXIT\nYES\n");
     EXPECT_TRUE(qtest::has_line(r.lines(), "WARNING: Not yet implemented"));
     EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "INPUT DATA"}));
+}
+
+// Plain lines on standard input without command mode, so that an input
+// macro is replayed; HOME (and the working directory) is HOME_DIR.
+qtest::RunResult plain(const qtest::TempDir& home_dir, std::string input, std::string more = "-dim10x10")
+{
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-dim10x10", more};
+    options.input = std::move(input);
+    options.home = home_dir.path();
+    qtest::RunResult result = qtest::run_qalto(options);
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
+int count_lines(const qtest::RunResult& r, const std::string& line)
+{
+    const auto lines = r.lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.substr(0, l.find_last_not_of(' ') + 1) == line;
+    }));
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const char* const NO_CURRENT_DATA = "INFO: No current data";
+const char* const FRAME_LINE =
+    "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
+
+TEST(KeyboardMacros, RecordedMacroReplaysAndStopMacroOffersIt)
+{
+    qtest::TempDir home;
+    const qtest::RunResult r =
+        plain(home, "START MACRO\ntest.mac\nINFORMATION\nSTOP MACRO\nMACRO\n\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(count_lines(r, NO_CURRENT_DATA), 2) << r.out;
+    EXPECT_EQ(file_text(home.file("test.mac")),
+              "%!*\\ BEGINNING OF IO MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n"
+              "INFORMATION\n%!*\\ END OF IO MACRO FILE\n");
+}
+
+TEST(KeyboardMacros, ACommandThatCannotRunEndsTheMacro)
+{
+    qtest::TempDir home;
+    std::ofstream(home.file("run.mac")) << "EXCHANGE\nINFORMATION\n";
+    const qtest::RunResult r = plain(home, "MACRO\nrun.mac\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const auto lines = lines_from(r, "WARNING: No data exists");
+    const std::vector<std::string> expected = {
+        "WARNING: No data exists at the moment, you must \"INPUT DATA\" or \"CREATE DATA\"",
+        FRAME_LINE,
+        " ",
+        "ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.",
+        " ",
+        FRAME_LINE,
+    };
+    ASSERT_GE(lines.size(), expected.size()) << r.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+    // The rest of the macro is not run; the next command came from the user.
+    EXPECT_EQ(count_lines(r, NO_CURRENT_DATA), 0);
+}
+
+TEST(KeyboardMacros, MissingVariancesOnlyWarnAndTheMacroGoesOn)
+{
+    qtest::TempDir home;
+    std::ofstream(home.file("run.mac")) << "V2C\nINFORMATION\n";
+    const qtest::RunResult r = plain(home, "MACRO\nrun.mac\nEXIT\nYES\n", "-data");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(qtest::has_line(r.lines(), "         restart with error arrays  defined"));
+    EXPECT_EQ(count_lines(r, FRAME_LINE), 0);
+    EXPECT_EQ(count_lines(r, "INFO: Current data is defined"), 1);
+}
+
+// A command that failed inside a macro left the macro running, and the
+// next macro line answered the question whether to reset the status.
+TEST(KeyboardMacros, AFailedCommandEndsTheMacroBeforeTheResetQuestion)
+{
+    qtest::TempDir home;
+    std::ofstream(home.file("run.mac")) << "DIMENSIONS\n\\\\\nNO\nINFORMATION\n";
+    const qtest::RunResult r = plain(home, "MACRO\nrun.mac\nYES\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(count_lines(r, "ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated."), 1);
+    EXPECT_EQ(count_lines(r, NO_CURRENT_DATA), 0);
+    EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: BYE: QALTO V12.081 exited by user command"));
+}
+
+TEST(KeyboardLog, OpenAndCloseTheLog)
+{
+    qtest::TempDir home;
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim10x10"};
+    options.input = "CLOSE LOG\nOPEN LOG\n\nOPEN LOG\nINFORMATION\nCLOSE LOG\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "WARNING: Log file is not open"));
+    EXPECT_TRUE(qtest::has_line(lines, "WARNING: Log file is already open"));
+    EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "OPEN LOG", "INPUT DATA", "INPUT DATA",
+                                                    "DIMENSIONS", "EXIT"}));
+    const std::string log = file_text(home.file("qalto.log"));
+    EXPECT_NE(log.find("INFO: Memory is not defined"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CONFIRM EXIT"), std::string::npos) << log;
 }
 
 } // namespace

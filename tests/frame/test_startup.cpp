@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 const char* const BYE = "INFO: BYE: QALTO V12.081 exited by user command";
@@ -20,8 +23,8 @@ qtest::RunResult run(std::vector<std::string> args, std::string input)
 
 TEST(Startup, NoGraphicsEndsCleanlyWithTheExitText)
 {
-    // "-nogr" alone selects the keyboard interface.
-    const qtest::RunResult r = run({"-nogr"}, "EXIT\nYES\n");
+    // "-nogr" alone selects the keyboard interface; the sizes are asked.
+    const qtest::RunResult r = run({"-nogr"}, "\n\n\nEXIT\nYES\n");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     const auto lines = r.lines();
     EXPECT_TRUE(qtest::has_line(lines, "                      PROGRAM  QALTO  Version: V12.081"));
@@ -45,7 +48,7 @@ TEST(Startup, EndOfInputEndsWithTheStatusExplainedAndABadExitCode)
 
 TEST(Startup, WithoutADisplayFallsBackToKeyboardMode)
 {
-    const qtest::RunResult r = run({}, "EXIT\nYES\n");
+    const qtest::RunResult r = run({"-com"}, "EXIT\nYES\n");
     EXPECT_EQ(r.exit_code, 0);
     const auto lines = r.lines();
     EXPECT_TRUE(qtest::has_line(
@@ -96,6 +99,107 @@ TEST(Startup, DataDefinedFromTheStart)
     EXPECT_TRUE(qtest::has_line(lines, "INFO: Current data is defined"));
     EXPECT_TRUE(qtest::has_line(lines, "INFO: End element of ROI in the X-direction is           30"));
     EXPECT_TRUE(qtest::has_line(lines, "INFO: End element of ROI in the Y-direction is           20"));
+}
+
+// The defaults file of HOME, whole.
+std::string defaults_file(const qtest::TempDir& home)
+{
+    std::ifstream in(home.file(".qalto.def"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_defaults(const qtest::TempDir& home, const std::string& pairs)
+{
+    std::ofstream(home.file(".qalto.def"))
+        << "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n" << pairs;
+}
+
+qtest::RunResult run_at_home(const qtest::TempDir& home, std::vector<std::string> args, std::string input)
+{
+    qtest::RunOptions options;
+    options.args = std::move(args);
+    options.input = std::move(input);
+    options.home = home.path();
+    qtest::RunResult result = qtest::run_qalto(options);
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
+TEST(Startup, SizeQuestionsOfferTheStoredSizesAndDeriveY)
+{
+    qtest::TempDir home;
+    write_defaults(home, "DIM1_DATA\n300\nDIM2_DATA\n200\n");
+    {
+        // The stored X size is the default; Y follows from X, not DIM2_DATA.
+        const qtest::RunResult r = run_at_home(home, {"-nogr"}, "\n\n\nINFORMATION\nEXIT\nYES\n");
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        const auto lines = r.lines();
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have        300 elements in the X-direction"));
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have        300 elements in the Y-direction"));
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: No variance arrays exist, (no error propagation)."));
+    }
+    {
+        // An X answer of 2048 proposes 2464 for Y.
+        const qtest::RunResult r = run_at_home(home, {"-nogr"}, "2048\n\nYES\nINFORMATION\nEXIT\nYES\n");
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        const auto lines = r.lines();
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have       2048 elements in the X-direction"));
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have       2464 elements in the Y-direction"));
+        EXPECT_TRUE(qtest::has_line(lines, "INFO: Variance arrays exist, error propagation will be performed."));
+        const std::string saved = defaults_file(home);
+        EXPECT_NE(saved.find("DIM1_DATA\n2048\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("DIM2_DATA\n2464\n"), std::string::npos) << saved;
+    }
+}
+
+TEST(Startup, VariancesOptionAndSizesOptionSkipTheirQuestions)
+{
+    qtest::TempDir home;
+    const qtest::RunResult r = run_at_home(home, {"-nogr", "-var", "-dim64x32"}, "INFORMATION\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("DIMENSION FOR ARRAYS"), std::string::npos);
+    EXPECT_EQ(r.out.find("CREATE VARIANCE ARRAYS"), std::string::npos);
+    EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Variance arrays exist, error propagation will be performed."));
+    // The sizes given by the option are stored for the next run.
+    EXPECT_NE(defaults_file(home).find("DIM1_DATA\n64\n"), std::string::npos);
+}
+
+TEST(Startup, CommandModeKeepsTheStoredSizes)
+{
+    qtest::TempDir home;
+    write_defaults(home, "DIM1_DATA\n300\nDIM2_DATA\n200\n");
+    const qtest::RunResult r = run_at_home(home, {"-nogr", "-com"}, "INFORMATION\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Program arrays have       1000 elements in the X-direction"));
+    const std::string saved = defaults_file(home);
+    EXPECT_NE(saved.find("DIM1_DATA\n300\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DIM2_DATA\n200\n"), std::string::npos) << saved;
+}
+
+TEST(Startup, EscapeAtTheSizeQuestionEndsAtOnceAndLeavesTheDefaultsFile)
+{
+    qtest::TempDir home;
+    write_defaults(home, "DIM1_DATA\n300\nDIM2_DATA\n200\n");
+    const std::string before = defaults_file(home);
+    const qtest::RunResult r = run_at_home(home, {"-nogr"}, "\\\\\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "NOTE: \"User escape\" issued on start-up"));
+    EXPECT_TRUE(qtest::has_line(lines, "      Exit from QALTO: Bye !"));
+    EXPECT_FALSE(qtest::has_line(lines, BYE));
+    EXPECT_EQ(defaults_file(home), before);
+}
+
+// Declining to reset a bad status once ended the run without saving the
+// settings of the session.
+TEST(Startup, DefaultsAreSavedAlsoAfterABadEnd)
+{
+    qtest::TempDir home;
+    const qtest::RunResult r = run_at_home(home, {"-nogr"}, "64\n32\nNO\nDIMENSIONS\n\\\\\nNO\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(defaults_file(home).find("DIM1_DATA\n64\n"), std::string::npos);
 }
 
 } // namespace

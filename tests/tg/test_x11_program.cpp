@@ -15,7 +15,7 @@ TEST(X11Program, OpensTheWindowWhenADisplayIsThere)
         const std::string display = qtest::xvfb_display(depth);
         ASSERT_FALSE(display.empty());
         qtest::RunOptions options;
-        options.args = {"-key"};
+        options.args = {"-key", "-com"};
         options.input = "EXIT\nYES\n";
         options.env["DISPLAY"] = display;
         const qtest::RunResult run = qtest::run_qalto(options);
@@ -32,7 +32,7 @@ TEST(X11Program, OpensTheWindowWhenADisplayIsThere)
 TEST(X11Program, FallsBackToKeyboardModeWithoutADisplay)
 {
     qtest::RunOptions options;
-    options.args = {"-key"};
+    options.args = {"-key", "-com"};
     options.input = "EXIT\nYES\n";
     options.env["DISPLAY"] = ":9999";
     const qtest::RunResult run = qtest::run_qalto(options);
