@@ -202,4 +202,18 @@ TEST(Startup, DefaultsAreSavedAlsoAfterABadEnd)
     EXPECT_NE(defaults_file(home).find("DIM1_DATA\n64\n"), std::string::npos);
 }
 
+// A run that stopped before it read the defaults file (a macro file that
+// cannot be opened) must not overwrite the file with an empty store.
+TEST(Startup, ARunThatNeverReadTheDefaultsFileLeavesIt)
+{
+    qtest::TempDir home;
+    write_defaults(home, "DIM1_DATA\n300\nDIM2_DATA\n200\n");
+    const std::string before = defaults_file(home);
+    const qtest::RunResult r = run_at_home(home, {"-nogr", "-macno_such_file.mac"}, "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(qtest::has_line(r.lines(), "WARNING: Macro file as specified on command file could not be opened"))
+        << r.out;
+    EXPECT_EQ(defaults_file(home), before);
+}
+
 } // namespace
