@@ -222,8 +222,7 @@ void pause(Ctx& c)
 {
     io_writena("WAIT: Enter <RETURN> to continue: ", c.status);
     std::string line;
-    std::int32_t own = STATUS_GOOD;
-    io_read_file(IO_UNIT_STDIN, line, own);
+    io_read_filec(IO_UNIT_STDIN, line);
 }
 
 // ---- The current data and the memory ----------------------------------

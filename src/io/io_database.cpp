@@ -193,11 +193,7 @@ void io_load_database(std::string_view file_name, int& retstat, std::int32_t& st
         return;
     }
     // Reads end quietly at the end of the file: the status stays good.
-    auto read = [](std::string& line) {
-        std::int32_t s = STATUS_GOOD;
-        io_read_file(IO_UNIT_DEFAULTS, line, s);
-        return s == STATUS_GOOD;
-    };
+    auto read = [](std::string& line) { return io_read_filec(IO_UNIT_DEFAULTS, line); };
     std::string line;
     if (read(line) && read(line)) {
         std::string key;

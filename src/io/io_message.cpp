@@ -95,23 +95,29 @@ void io_write_file(int unit, std::string_view text, std::int32_t& status)
     st_error(status, ST_IO + 1010, pos);
 }
 
-void io_read_file(int unit, std::string& text, std::int32_t& status)
+bool io_read_filec(int unit, std::string& text)
 {
-    constexpr std::string_view pos = "Subroutine IO_READ_FILE V0.3 ";
-    if (st_bad(status, pos)) return;
     text.clear();
     std::FILE* f = io_stream(unit);
-    if (f == nullptr) return st_error(status, ST_IO + 1001, pos);
+    if (f == nullptr) return false;
     int c = 0;
     bool any = false;
     while ((c = std::fgetc(f)) != EOF) {
         any = true;
-        if (c == '\n') return;
+        if (c == '\n') return true;
         text.push_back(static_cast<char>(c));
     }
     // A last line without its line end is still a line.
     if (!any || std::ferror(f)) {
         text.clear();
-        st_error(status, ST_IO + 1001, pos);
+        return false;
     }
+    return true;
+}
+
+void io_read_file(int unit, std::string& text, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine IO_READ_FILE V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (!io_read_filec(unit, text)) st_error(status, ST_IO + 1001, pos);
 }

@@ -26,6 +26,11 @@ void io_write_file(int unit, std::string_view text, std::int32_t& status);
 // file and read errors give 11001.
 void io_read_file(int unit, std::string& text, std::int32_t& status);
 
+// The system-level read under io_read_file: one line of UNIT into TEXT,
+// false at the end of the file or on a read error. It records nothing, so
+// readers for which the end of a file is no error use it directly.
+bool io_read_filec(int unit, std::string& text);
+
 // Used length: the position of the last character that is not a blank,
 // NUL, tab, line feed or carriage return; 0 when there is none.
 int slen(std::string_view text);

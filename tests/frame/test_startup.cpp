@@ -216,4 +216,18 @@ TEST(Startup, ARunThatNeverReadTheDefaultsFileLeavesIt)
     EXPECT_EQ(defaults_file(home), before);
 }
 
+// Loading the defaults file read up to its end through a routine that
+// records an error position, so after every command of a second run the
+// status explanation said a position had been reported.
+TEST(Startup, LoadingTheDefaultsFileLeavesNoErrorPosition)
+{
+    qtest::TempDir home;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qtest::RunResult r = run_at_home(home, {"-nogr", "-key", "-com", "-dim100x50"}, "INFORMATION\nEXIT\nYES\n");
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(r.out.find("appears to be good, but an error position"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(defaults_file(home).rfind("DATABASE DEFAULT VALUES FILE", 0), 0u); // the second run loaded a file
+}
+
 } // namespace
