@@ -255,7 +255,11 @@ void io_open_inmacro(bool prompt_flag, std::string& file_name, std::int32_t& sta
     if (st_bad(status, pos)) return;
     if (!prompt_flag && slen(file_name) == 0) return st_error(status, ST_IO + 33, pos);
     IoDbdb& d = io_dbdb();
-    if (d.macro_input != 0) {
+    // Command mode counts as replay, but a macro may still be started from
+    // it: answers then come from the macro until its end, and from standard
+    // input again afterwards.
+    const bool replaying = d.macro_input != 0 && !(d.command_mode != 0 && !io_stream_isopen(IO_UNIT_REPLAY));
+    if (replaying) {
         // Macros do not nest: the name is an answer of the running macro.
         const std::string blank[1] = {" "};
         io_inpc(false, "FILE NAME", 1, blank, 1, blank, 1, file_name, status);
@@ -273,7 +277,7 @@ void io_close_inmacro(std::int32_t& status)
     IoDbdb& d = io_dbdb();
     if (d.macro_input == 0) return;
     io_stream_close(IO_UNIT_REPLAY);
-    d.macro_input = 0;
+    d.macro_input = d.command_mode != 0 ? 1 : 0;
     if (d.do_depth > 0) {
         io_write(" ", status);
         io_write("ERROR: There are " + io_fmt_i(d.do_depth, 3) + " open \"DO\" loops", status);

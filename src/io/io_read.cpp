@@ -73,16 +73,15 @@ void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std:
 
     std::string line;
     bool from_terminal = true;
-    if (d.command_mode != 0) {
-        io_writena(last, status);
-        io_read_file(IO_UNIT_STDIN, line, status);
-        if (status != STATUS_GOOD) return;
-        from_terminal = false;
-    } else if (d.macro_input != 0) {
+    bool from_stdin = d.command_mode != 0;
+    // A macro started in command mode is read first; standard input
+    // follows at its end.
+    if (d.macro_input != 0 && (d.command_mode == 0 || io_stream_isopen(IO_UNIT_REPLAY))) {
         io_writena(last, status);
         if (read_macro_answer(line, status)) {
             if (status != STATUS_GOOD) return;
             from_terminal = false;
+            from_stdin = false;
         } else if (first.starts_with(GRAPHICAL_MENU)) {
             io_answer_line() = "%!*\\ EOF";
             status = STATUS_NO_ANSWER;
@@ -92,6 +91,12 @@ void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std:
             status = STATUS_NO_ANSWER;
             return;
         }
+    }
+    if (from_stdin) {
+        io_writena(last, status);
+        io_read_file(IO_UNIT_STDIN, line, status);
+        if (status != STATUS_GOOD) return;
+        from_terminal = false;
     }
     if (from_terminal) {
         if (d.log_open != 0) io_writena_file(IO_UNIT_LOG, last, status);

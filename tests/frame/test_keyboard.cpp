@@ -239,6 +239,23 @@ TEST(KeyboardMacros, RecordedMacroReplaysAndStopMacroOffersIt)
               "INFORMATION\n%!*\\ END OF IO MACRO FILE\n");
 }
 
+// In command mode every answer counted as a macro line, so "MACRO" took
+// the file name as an answer and silently ran nothing.
+TEST(KeyboardMacros, CommandModeRunsAMacroThenReadsStandardInputAgain)
+{
+    qtest::TempDir home;
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim10x10"};
+    options.input = "START MACRO\ntest.mac\nINFORMATION\nSTOP MACRO\nMACRO\ntest.mac\nINFORMATION\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(count_lines(r, NO_CURRENT_DATA), 3) << r.out;
+    EXPECT_NE(r.out.find("  *** END OF MACRO FILE ***\nMain menu: ENTER COMMAND"), std::string::npos) << r.out;
+    EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: BYE: QALTO V12.081 exited by user command"));
+}
+
 TEST(KeyboardMacros, ACommandThatCannotRunEndsTheMacro)
 {
     qtest::TempDir home;
