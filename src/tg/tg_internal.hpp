@@ -102,6 +102,14 @@ int tg_find_wk(int wk_id);
 bool tg_region_ok(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
                   std::string_view pos, std::int32_t& status);
 
+// Cuts the segment (X0, Y0)-(X1, Y1) to the box XLO..XHI by YLO..YHI;
+// false when no part of it lies inside or an end is not finite. A cut end
+// lies on the side of the box where the segment crosses it (exactly on
+// that side), never outside the box, and is computed from the segment's
+// nearer end, so that a far-off end costs no precision.
+bool tg_clip_segment(double& x0, double& y0, double& x1, double& y1, double xlo, double xhi, double ylo,
+                     double yhi);
+
 // The driver of the workstation in SLOT.
 const TgDriver* tg_slot_driver(int slot);
 

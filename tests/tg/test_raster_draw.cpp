@@ -141,4 +141,20 @@ TEST_F(TgRaster, HugeCoordinatesCannotMakeLineDrawingRunForEver)
     EXPECT_EQ(painted(), box(1, 1, 12, 1));
 }
 
+// A segment from a far-off first point had its cut end computed from that
+// point, where rounding threw it off the line (a diagonal came out as the
+// bottom row), and a far end that rounding hid from the cut overflowed the
+// line loop.
+TEST_F(TgRaster, FarOffEndsLoseNoPrecisionWhenCut)
+{
+    tg_db_rastermode().line_colour = 3;
+    const SegmentCase cases[] = {
+        {1.0e30f, 1.0e30f, 0.5f, 0.5f, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}}},
+        {-2.0e38f, 5.5f, 3.0e9f, 5.5f, box(1, 6, 12, 6)},
+        {3.0e9f, 2.5f, -2.0e38f, 2.5f, box(1, 3, 12, 3)},
+    };
+    for (const SegmentCase& c : cases)
+        EXPECT_EQ(segment(c.x1, c.y1, c.x2, c.y2), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+}
+
 } // namespace

@@ -108,6 +108,26 @@ TEST_P(X11Window, FarOffPointsKeepTheirDirection)
     EXPECT_FALSE(snap.is(290, row_of(60), pixel));
 }
 
+// A segment from a far-off first point had its cut end computed from that
+// point, where rounding threw it off the line and out of the 16-bit range,
+// and a far end that rounding hid from the cut was sent unconverted.
+TEST_P(X11Window, FarOffEndsLoseNoPrecisionWhenCut)
+{
+    open_window();
+    const int blue = colour(0, 0, 1);
+    tg_linecolour(blue, status);
+    const float x[] = {1.0e30f, 100.5f}, y[] = {1.0e30f, 100.5f};
+    tg_polyline(2, x, y, status);
+    const float hx[] = {-2.0e38f, 3.0e9f}, hy[] = {650.5f, 650.5f};
+    tg_polyline(2, hx, hy, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    Snapshot snap;
+    const unsigned long pixel = tg_x11_pixel(blue);
+    for (int k : {0, 1, 100, 300, 399}) EXPECT_TRUE(snap.is(100 + k, row_of(100 + k), pixel)) << k;
+    EXPECT_FALSE(snap.is(99, row_of(99), pixel));
+    for (int c : {0, 250, 499}) EXPECT_TRUE(snap.is(c, row_of(650), pixel)) << c;
+}
+
 TEST_P(X11Window, MarkersHaveTheirShapes)
 {
     open_window();

@@ -11,44 +11,16 @@ namespace {
 
 constexpr float HELD = 1073741824.0f; // 2**30
 
-// Cuts the segment (X0, Y0)-(X1, Y1) to the box XLO..XHI by YLO..YHI
-// (parametric clipping); false when no part of it lies inside. A cut end
-// lies exactly on the side that cut it.
+// Cuts the segment (X0, Y0)-(X1, Y1) to the box XLO..XHI by YLO..YHI;
+// false when no part of it lies inside.
 bool clip_segment(float& x0, float& y0, float& x1, float& y1, float xlo, float xhi, float ylo, float yhi)
 {
-    const double ax = x0;
-    const double ay = y0;
-    const double dx = static_cast<double>(x1) - ax;
-    const double dy = static_cast<double>(y1) - ay;
-    // Sides 0..3 (left, right, bottom, top): P * t <= Q keeps a point inside.
-    const double side[4] = {xlo, xhi, ylo, yhi};
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax - xlo, xhi - ax, ay - ylo, yhi - ay};
-    double t0 = 0.0;
-    double t1 = 1.0;
-    int cut0 = -1;
-    int cut1 = -1;
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0) {
-            if (q[k] < 0.0) return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0.0 && t > t0) {
-            t0 = t;
-            cut0 = k;
-        } else if (p[k] > 0.0 && t < t1) {
-            t1 = t;
-            cut1 = k;
-        }
-        if (t0 > t1) return false;
-    }
-    auto put = [&](double t, int cut, float& x, float& y) {
-        x = static_cast<float>(cut == 0 || cut == 1 ? side[cut] : ax + t * dx);
-        y = static_cast<float>(cut == 2 || cut == 3 ? side[cut] : ay + t * dy);
-    };
-    if (cut1 >= 0) put(t1, cut1, x1, y1);
-    if (cut0 >= 0) put(t0, cut0, x0, y0);
+    double a = x0, b = y0, c = x1, d = y1;
+    if (!tg_clip_segment(a, b, c, d, xlo, xhi, ylo, yhi)) return false;
+    x0 = static_cast<float>(a);
+    y0 = static_cast<float>(b);
+    x1 = static_cast<float>(c);
+    y1 = static_cast<float>(d);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "tg/x11/tg_x11.hpp"
 #include "tg/x11/tg_x11_internal.hpp"
 
+#include "tg/tg_internal.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -50,30 +52,11 @@ XPoint to_xpoint(const PixelPoint& p)
     return {static_cast<short>(std::trunc(p.x)), static_cast<short>(std::trunc(p.y))};
 }
 
-// Cuts the segment A-B to the square +-LIMIT (Liang-Barsky); false when
-// nothing of it is inside.
+// Cuts the segment A-B to the square +-LIMIT; false when nothing of it is
+// inside or an end is not a finite number.
 bool clip_segment(PixelPoint& a, PixelPoint& b)
 {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x + LIMIT, LIMIT - a.x, a.y + LIMIT, LIMIT - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const PixelPoint a0 = a;
-    a = {a0.x + t0 * dx, a0.y + t0 * dy};
-    b = {a0.x + t1 * dx, a0.y + t1 * dy};
-    return true;
+    return tg_clip_segment(a.x, a.y, b.x, b.y, -LIMIT, LIMIT, -LIMIT, LIMIT);
 }
 
 // Cuts a polygon to the square +-LIMIT (Sutherland-Hodgman).
@@ -88,10 +71,16 @@ std::vector<PixelPoint> clip_polygon(std::vector<PixelPoint> poly)
             default: return p.y <= LIMIT;
             }
         };
+        // Where A-B crosses the edge, measured from the end nearer it (from
+        // a far-off end the answer would be lost to rounding).
         auto cross = [edge](const PixelPoint& a, const PixelPoint& b) {
             const double bound = edge % 2 == 0 ? -LIMIT : LIMIT;
-            const double t = edge < 2 ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
-            return PixelPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            if (edge < 2) {
+                const PixelPoint& r = std::fabs(bound - a.x) <= std::fabs(bound - b.x) ? a : b;
+                return PixelPoint{bound, r.y + (bound - r.x) * ((b.y - a.y) / (b.x - a.x))};
+            }
+            const PixelPoint& r = std::fabs(bound - a.y) <= std::fabs(bound - b.y) ? a : b;
+            return PixelPoint{r.x + (bound - r.y) * ((b.x - a.x) / (b.y - a.y)), bound};
         };
         std::vector<PixelPoint> out;
         for (std::size_t i = 0; i < poly.size(); ++i) {
