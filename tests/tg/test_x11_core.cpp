@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,57 @@ TEST_P(X11Window, FarOffEndsLoseNoPrecisionWhenCut)
     for (int k : {0, 1, 100, 300, 399}) EXPECT_TRUE(snap.is(100 + k, row_of(100 + k), pixel)) << k;
     EXPECT_FALSE(snap.is(99, row_of(99), pixel));
     for (int c : {0, 250, 499}) EXPECT_TRUE(snap.is(c, row_of(650), pixel)) << c;
+}
+
+// Coordinates, sizes and angles that are not numbers reached the integer
+// conversions of the window (undefined; a line to such a point was drawn
+// to the window's corner). Such a segment, polygon, text or image is not
+// drawn, and such a width or size gives the thinnest line or smallest font.
+TEST_P(X11Window, ValuesThatAreNotNumbersDrawNothing)
+{
+    open_window();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int blue = colour(0, 0, 1);
+    tg_linecolour(blue, status);
+    tg_fillcolour(blue, status);
+    tg_markercolour(blue, status);
+    tg_textcolour(blue, status);
+    const float x[] = {100.5f, nan, 200.5f, 300.5f}, y[] = {100.5f, 100.5f, nan, inf};
+    tg_polyline(4, x, y, status);
+    tg_fillarea(4, x, y, status);
+    tg_polymarker(3, x + 1, y + 1, status);
+    tg_text(nan, 300.0f, "NAN", status);
+    const int indices[] = {blue, blue, blue, blue};
+    tg_cellarray(nan, 0.0f, 100.0f, 100.0f, 2, 2, 1, 1, 2, 2, indices, status);
+    tg_clipwindow(nan, 0.0f, 100.0f, 100.0f, status);
+    tg_clip(true, status);
+    tg_clip(false, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    {
+        Snapshot snap;
+        int c1, r1, c2, r2;
+        EXPECT_FALSE(snap.extent(tg_x11_pixel(blue), c1, r1, c2, r2));
+        EXPECT_FALSE(snap.extent(image_pixel(blue), c1, r1, c2, r2));
+    }
+
+    tg_linewidth(nan, status);
+    tg_markerscale(nan, status);
+    tg_markertype(4, status); // a circle of no size
+    tg_textheight(nan, status);
+    tg_textangle(inf, status);
+    const float lx[] = {50.5f, 450.5f}, ly[] = {400.5f, 400.5f};
+    tg_polyline(2, lx, ly, status);
+    const float mx[] = {250.5f}, my[] = {200.5f};
+    tg_polymarker(1, mx, my, status);
+    tg_text(100.5f, 600.5f, "TEXT", status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    Snapshot snap;
+    int c1, r1, c2, r2;
+    ASSERT_TRUE(snap.extent(tg_x11_pixel(blue), c1, r1, c2, r2, 0, row_of(410), 499, row_of(390)));
+    EXPECT_EQ(r1, row_of(400)); // the thinnest line
+    EXPECT_EQ(r2, row_of(400));
+    EXPECT_TRUE(snap.extent(tg_x11_pixel(blue), c1, r1, c2, r2, 90, row_of(640), 200, row_of(590)));
 }
 
 TEST_P(X11Window, MarkersHaveTheirShapes)

@@ -98,12 +98,33 @@ std::vector<PixelPoint> clip_polygon(std::vector<PixelPoint> poly)
     return poly;
 }
 
-short clamp16(double v) { return static_cast<short>(std::clamp(v, -LIMIT, LIMIT)); }
+// A pixel position truncated and held within +-LIMIT; one that is not a
+// number is held at -LIMIT, far off the window.
+int held(double v)
+{
+    return std::isnan(v) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(std::trunc(v), -LIMIT, LIMIT));
+}
+
+short clamp16(double v) { return static_cast<short>(held(v)); }
+
+// A size of at most 65535 pixels; one that is not a number is none.
+unsigned short size16(double v)
+{
+    return std::isnan(v) ? 0 : static_cast<unsigned short>(std::clamp(v, 0.0, 65535.0));
+}
+
+// A size in pixels (truncated) that an X11 request can hold beside a point
+// inside +-LIMIT; a size that is not a number or not positive gives 0.
+int size_pixels(float v)
+{
+    constexpr float MOST = 32767.0f - static_cast<float>(LIMIT);
+    return v > 0.0f ? static_cast<int>(std::min(v, MOST)) : 0;
+}
 
 // Line widths in pixels: multiples of 1/1500 of the longer window side.
 int width_pixels(float width)
 {
-    const int px = static_cast<int>(width * static_cast<float>(tg_x11_state().max_pixels) / 1500.0f + 0.5f);
+    const int px = size_pixels(width * static_cast<float>(tg_x11_state().max_pixels) / 1500.0f + 0.5f);
     return px == 0 ? 1 : px;
 }
 
@@ -144,15 +165,15 @@ double tg_x11_wy(float y)
     return y * s.y_scale + s.y_offset;
 }
 
-int tg_x11_col(float x) { return static_cast<int>(std::clamp(std::trunc(to_pixel(x, 0).x), -LIMIT, LIMIT)); }
+int tg_x11_col(float x) { return held(to_pixel(x, 0).x); }
 
-int tg_x11_row(float y) { return static_cast<int>(std::clamp(std::trunc(to_pixel(0, y).y), -LIMIT, LIMIT)); }
+int tg_x11_row(float y) { return held(to_pixel(0, y).y); }
 
 int tg_x11_text_row(float y)
 {
     const TgX11State& s = tg_x11_state();
     const float up = y * s.y_scale + s.y_offset;
-    return s.y_pixels - static_cast<int>(std::clamp(std::trunc(static_cast<double>(up)), -LIMIT, LIMIT));
+    return s.y_pixels - held(up);
 }
 
 void tg_x11_colourmap(int first, int last, const float (*table)[3], int first_image, int last_image, int& ret)
@@ -208,8 +229,8 @@ void tg_x11_clip(bool clip_on, float x1, float y1, float x2, float y2, int& ret)
     XRectangle rect;
     rect.x = clamp16(c1);
     rect.y = clamp16(s.y_pixels - r2);
-    rect.width = static_cast<unsigned short>(std::clamp(c2 - c1 + 1, 0.0, 65535.0));
-    rect.height = static_cast<unsigned short>(std::clamp(r2 - r1 + 1, 0.0, 65535.0));
+    rect.width = size16(c2 - c1 + 1);
+    rect.height = size16(r2 - r1 + 1);
     for (GC gc : gcs) XSetClipRectangles(s.display, gc, 0, 0, &rect, 1, Unsorted);
 }
 
@@ -276,7 +297,8 @@ void tg_x11_pm(int n, const float* x, const float* y, int& ret)
                         std::min(TG_X11_POINTS, count - i), CoordModeOrigin);
         return;
     }
-    const int half = static_cast<int>(s.marker_scale * static_cast<float>(s.max_pixels) / 150.0f);
+    // A negative scale draws as its magnitude (the strokes are symmetric).
+    const int half = size_pixels(std::fabs(s.marker_scale) * static_cast<float>(s.max_pixels) / 150.0f);
     const int diag = static_cast<int>(static_cast<float>(half) * 0.707f);
     if (s.marker_type == 4) {
         for (const XPoint& c : centres)
@@ -318,6 +340,9 @@ void tg_x11_fa(int n, const float* x, const float* y, int& ret)
     TgX11State& s = tg_x11_state();
     std::vector<PixelPoint> p;
     const bool all_inside = to_pixels(n, x, y, p);
+    // A vertex that is not a finite number leaves the polygon undefined.
+    for (const PixelPoint& q : p)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
     if (!all_inside) p = clip_polygon(std::move(p));
     std::vector<XPoint> points;
     for (const PixelPoint& q : p) points.push_back(to_xpoint(q));

@@ -30,9 +30,12 @@ struct PixelRect {
 PixelRect pixel_rect(float x1, float y1, float x2, float y2)
 {
     const TgX11State& s = tg_x11_state();
+    const double wx1 = tg_x11_wx(x1), wx2 = tg_x11_wx(x2), wy1 = tg_x11_wy(y1), wy2 = tg_x11_wy(y2);
+    // A corner that is not a number places the image nowhere.
+    if (std::isnan(wx1) || std::isnan(wx2) || std::isnan(wy1) || std::isnan(wy2)) return {0, 0, 0, 0};
     auto trunc_int = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -1.0e9, 1.0e9)); };
-    const int c1 = trunc_int(tg_x11_wx(x1)), c2 = trunc_int(tg_x11_wx(x2));
-    const int t1 = trunc_int(tg_x11_wy(y1)), t2 = trunc_int(tg_x11_wy(y2));
+    const int c1 = trunc_int(wx1), c2 = trunc_int(wx2);
+    const int t1 = trunc_int(wy1), t2 = trunc_int(wy2);
     return {c1, s.y_pixels - t2, std::max(c2 - c1 + 1, 1), std::max(t2 - t1 - 1, 1)};
 }
 

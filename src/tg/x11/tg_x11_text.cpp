@@ -164,7 +164,9 @@ void Tg_x11_loadfont(float height)
     s.font = nullptr;
     s.font_name.clear();
     s.font_usable = false;
-    const int pixels = static_cast<int>(height * static_cast<float>(s.max_pixels));
+    // Held in the integer range; a height that is not a number counts as 0.
+    const float h = height * static_cast<float>(s.max_pixels);
+    const int pixels = std::isnan(h) ? 0 : static_cast<int>(std::clamp(h, -1.0e9f, 1.0e9f));
     const FontRow* row = &font_table[0];
     for (const FontRow& r : font_table)
         if (pixels <= r.up_to) {
@@ -215,7 +217,8 @@ void tg_x11_textc(float x, float y, int& ret, std::string_view text)
     TgX11State& s = tg_x11_state();
     const int column = tg_x11_col(x);
     const int row = tg_x11_text_row(y);
-    const bool rotated = std::fabs(s.text_angle) > 0.001;
+    // An angle that is not a finite number leaves the text unrotated.
+    const bool rotated = std::isfinite(s.text_angle) && std::fabs(s.text_angle) > 0.001;
 
     int dx = 0;
     if (s.text_horizontal == 2 || s.text_horizontal == 3 || rotated) {
