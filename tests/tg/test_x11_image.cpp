@@ -136,6 +136,21 @@ TEST_P(X11Image, LargeImagesShowEverySecondPixel)
     EXPECT_FALSE(snap.extent(image_pixel(blue), c1, r1, c2, r2, 0, r1, 499, r2));
 }
 
+// An image reaching far outside the window had its sample tables built for
+// the whole rectangle (two billion entries for a far-off corner) before the
+// part inside the window was cut out.
+TEST_P(X11Image, FarOffCornersBuildOnlyThePartInTheWindow)
+{
+    open_window();
+    const int red = colour(1, 0, 0);
+    const int indices[] = {red};
+    tg_cellarray(-1.0e30f, -1.0e30f, 1.0e30f, 1.0e30f, 1, 1, 1, 1, 1, 1, indices, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    Snapshot snap;
+    for (int c : {0, 250, 499})
+        for (int r : {0, 350, 706}) EXPECT_EQ(snap.at(c, row_of(r)), image_pixel(red)) << c << "," << r;
+}
+
 TEST_P(X11Image, UnusableLogRangesAreRefused)
 {
     open_window();

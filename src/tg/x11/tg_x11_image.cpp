@@ -39,6 +39,14 @@ PixelRect pixel_rect(float x1, float y1, float x2, float y2)
     return {c1, s.y_pixels - t2, std::max(c2 - c1 + 1, 1), std::max(t2 - t1 - 1, 1)};
 }
 
+// The pixels I1 .. I2 - 1 of a run of SIZE pixels beginning at pixel START
+// that lie in a window side of EXTENT pixels (none when I1 >= I2).
+void visible_run(int start, int size, int extent, int& i1, int& i2)
+{
+    i1 = std::max(0, -start);
+    i2 = std::min(size, extent - start);
+}
+
 // Builds the part of the WIDTH x HEIGHT pixel rectangle at (LEFT, TOP) that
 // lies in the window: ROW(j, i1, count, indices) gives the colour indices
 // of rectangle pixels (i1 .. i1 + count - 1, j), (0, 0) at the top left.
@@ -48,8 +56,9 @@ template <class Row>
 int put_indexed(int left, int top, int width, int height, Row row, std::int64_t& bytes, int& bytes_per_line)
 {
     TgX11State& s = tg_x11_state();
-    const int i1 = std::max(0, -left), i2 = std::min(width, s.x_pixels - left);
-    const int j1 = std::max(0, -top), j2 = std::min(height, s.y_pixels - top);
+    int i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+    visible_run(left, width, s.x_pixels, i1, i2);
+    visible_run(top, height, s.y_pixels, j1, j2);
     bytes = 0;
     bytes_per_line = 0;
     if (i1 >= i2 || j1 >= j2) return 0; // nothing of it in the window
@@ -101,17 +110,40 @@ int put_indexed(int left, int top, int width, int height, Row row, std::int64_t&
     return 0;
 }
 
-// Data column and row shown by each pixel column and row of a rectangle:
-// the nearest data pixel to the pixel centre, rows from the top.
-void sample_tables(int width, int height, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
-                   std::vector<int>& columns, std::vector<int>& rows)
+// The data column (or row) that each pixel of one side of a rectangle
+// shows, kept for the pixels inside the window only and looked up by the
+// pixel's place in the whole rectangle.
+class SampleTable {
+public:
+    int operator[](int i) const { return v_[static_cast<std::size_t>(i - first_)]; }
+
+    // Pixel i of a side of SIZE pixels from START shows element
+    // ELEMENT(i); only the pixels that fit a window side of EXTENT are kept.
+    template <class Element>
+    void fill(int start, int size, int extent, Element element)
+    {
+        int last = 0;
+        visible_run(start, size, extent, first_, last);
+        v_.assign(static_cast<std::size_t>(std::max(last - first_, 0)), 0);
+        for (int i = first_; i < last; ++i) v_[static_cast<std::size_t>(i - first_)] = element(i);
+    }
+
+private:
+    int first_ = 0;
+    std::vector<int> v_;
+};
+
+// Data column and row shown by each pixel column and row of the WIDTH by
+// HEIGHT rectangle at (LEFT, TOP): the nearest data pixel to the pixel
+// centre, rows from the top.
+void sample_tables(int left, int top, int width, int height, int xstrelm, int ystrelm, int xnumelm, int ynumelm,
+                   SampleTable& columns, SampleTable& rows)
 {
-    columns.resize(static_cast<std::size_t>(width));
-    rows.resize(static_cast<std::size_t>(height));
-    for (int i = 0; i < width; ++i)
-        columns[i] = xstrelm + static_cast<int>((i + 0.5) * xnumelm / width);
-    for (int j = 0; j < height; ++j)
-        rows[j] = ystrelm + ynumelm - 1 - static_cast<int>((j + 0.5) * ynumelm / height);
+    const TgX11State& s = tg_x11_state();
+    columns.fill(left, width, s.x_pixels,
+                 [&](int i) { return xstrelm + static_cast<int>((i + 0.5) * xnumelm / width); });
+    rows.fill(top, height, s.y_pixels,
+              [&](int j) { return ystrelm + ynumelm - 1 - static_cast<int>((j + 0.5) * ynumelm / height); });
 }
 
 // Colour index of a value: linear, or the bin of the logarithmic boundaries
@@ -231,8 +263,8 @@ void tg_x11_put_real(int left, int top, int width, int height, bool mask_on, int
         return;
     }
     const Scale scale(log_z, min, max, s.first_image, s.last_image);
-    std::vector<int> columns, rows;
-    sample_tables(width, height, xstrelm, ystrelm, xnumelm, ynumelm, columns, rows);
+    SampleTable columns, rows;
+    sample_tables(left, top, width, height, xstrelm, ystrelm, xnumelm, ynumelm, columns, rows);
     Array2<const float> d(data, xmaxdat, ymaxdat);
     std::int64_t bytes = 0;
     int bytes_per_line = 0;
@@ -263,8 +295,8 @@ void tg_x11_ca(float x1, float y1, float x2, float y2, int xmaxdat, int ymaxdat,
                int xnumelm, int ynumelm, const int* indices, int& ret)
 {
     const PixelRect r = pixel_rect(x1, y1, x2, y2);
-    std::vector<int> columns, rows;
-    sample_tables(r.width, r.height, xstrelm, ystrelm, xnumelm, ynumelm, columns, rows);
+    SampleTable columns, rows;
+    sample_tables(r.left, r.top, r.width, r.height, xstrelm, ystrelm, xnumelm, ynumelm, columns, rows);
     Array2<const int> a(indices, xmaxdat, ymaxdat);
     std::int64_t bytes = 0;
     int bytes_per_line = 0;
