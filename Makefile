@@ -45,24 +45,25 @@ test: deps build
 bench: deps build
 	@echo "Benchmarks are in $(BUILD)/bench_*"
 
-# Every test program and the qalto they start run instrumented, with the
-# library's checked containers and the array views' bound assertions on
-# (no NDEBUG). Reports go to $(SANITIZE_BUILD)/sanitizer-logs/, so one from
-# a program a test starts is not lost when the test reads only its output:
-# any report fails the target. tests/lsan.supp may name leaks inside system
-# libraries only, never one of ours.
+# Every test program and the qalto they start run instrumented (addresses,
+# leaks, undefined behaviour and real-to-integer conversions out of range),
+# with the library's checked containers and the array views' bound
+# assertions on (no NDEBUG). Reports go to $(SANITIZE_BUILD)/sanitizer-logs/,
+# so one from a program a test starts is not lost when the test reads only
+# its output: any report fails the target. tests/lsan.supp may name leaks
+# inside system libraries only, never one of ours.
 SANITIZE_BUILD = build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer \
-                 -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS
+                 -fsanitize=float-cast-overflow -fno-sanitize-recover=all \
+                 -D_GLIBCXX_ASSERTIONS
 SANITIZE_LOGS  = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-logs
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
+# Configured on every run, so that a change of the flags takes effect.
+sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQALTO_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
-
-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZE_LOGS) && mkdir -p $(SANITIZE_LOGS)
 	cd $(SANITIZE_BUILD) && \
