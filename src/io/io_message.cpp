@@ -105,7 +105,7 @@ bool io_read_filec(int unit, std::string& text)
     while ((c = std::fgetc(f)) != EOF) {
         any = true;
         if (c == '\n') return true;
-        text.push_back(static_cast<char>(c));
+        if (text.size() < IO_FILE_LINE_MOST) text.push_back(static_cast<char>(c));
     }
     // A last line without its line end is still a line.
     if (!any || std::ferror(f)) {

@@ -3,6 +3,7 @@
 // text helpers slen and sindex.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ void io_writena_file(int unit, std::string_view text, std::int32_t& status);
 // for an empty text). A failed write explains itself and gives 11010.
 void io_write_file(int unit, std::string_view text, std::int32_t& status);
 
-// Reads one line of stream UNIT into TEXT (without its line end). End of
-// file and read errors give 11001.
+// The longest line a text reader keeps: the rest of a longer line is read
+// and dropped, so that a stream without line ends cannot use up memory.
+constexpr std::size_t IO_FILE_LINE_MOST = std::size_t{1} << 20;
+
+// Reads one line of stream UNIT into TEXT (without its line end, cut to
+// IO_FILE_LINE_MOST characters). End of file and read errors give 11001.
 void io_read_file(int unit, std::string& text, std::int32_t& status);
 
 // The system-level read under io_read_file: one line of UNIT into TEXT,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 TEST(Text, Slen)
@@ -73,6 +76,32 @@ TEST(Messages, FileLinesRoundTripAndEndOfFileIs11001)
     io_read_file(17, line, status);
     EXPECT_EQ(status, ST_IO + 1001);
     EXPECT_EQ(st_position().substr(0, 29), "Subroutine IO_READ_FILE V0.3 ");
+    io_stream_close(17);
+}
+
+// A line without bound grew the text until memory ran out (a stream of
+// bytes without line ends, such as a binary file given as a macro).
+TEST(Messages, OverlongLinesAreCutAndTheRestDropped)
+{
+    qtest::reset_dialogue();
+    qtest::TempDir dir;
+    std::int32_t status = STATUS_GOOD;
+    {
+        std::FILE* f = std::fopen(dir.file("long.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        const std::string chunk(4096, 'x');
+        for (std::size_t n = 0; n < 3 * IO_FILE_LINE_MOST; n += chunk.size()) std::fputs(chunk.c_str(), f);
+        std::fputs("\nnext\n", f);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(io_stream_open(17, dir.file("long.txt"), "r"));
+    std::string line;
+    io_read_file(17, line, status);
+    EXPECT_EQ(line.size(), IO_FILE_LINE_MOST);
+    EXPECT_EQ(line.find_first_not_of('x'), std::string::npos);
+    io_read_file(17, line, status);
+    EXPECT_EQ(line, "next");
+    EXPECT_EQ(status, STATUS_GOOD);
     io_stream_close(17);
 }
 
