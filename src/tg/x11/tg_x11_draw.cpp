@@ -128,6 +128,26 @@ int width_pixels(float width)
     return px == 0 ? 1 : px;
 }
 
+// A line or marker width applied to GC: only a change of 0.1 or more goes
+// to the server; KEPT is the width last applied.
+void set_width(float width, float& kept, GC gc)
+{
+    if (std::fabs(width - kept) < 0.1f) return;
+    kept = width;
+    XGCValues v{};
+    v.line_width = width_pixels(width);
+    XChangeGC(tg_x11_state().display, gc, GCLineWidth, &v);
+}
+
+// A drawing colour applied to GC when it differs from KEPT, the one last
+// applied.
+void set_colour(int index, int& kept, GC gc)
+{
+    if (index == kept) return;
+    kept = index;
+    XSetForeground(tg_x11_state().display, gc, tg_x11_pixel(index));
+}
+
 } // namespace
 
 unsigned long tg_x11_pixel(int index)
@@ -391,29 +411,21 @@ void tg_x11_linewidth(float width, int& ret)
 {
     ret = 0;
     TgX11State& s = tg_x11_state();
-    if (std::fabs(width - s.line_width) < 0.1f) return;
-    s.line_width = width;
-    XGCValues v{};
-    v.line_width = width_pixels(width);
-    XChangeGC(s.display, s.gc_polyline, GCLineWidth, &v);
+    set_width(width, s.line_width, s.gc_polyline);
 }
 
 void tg_x11_fillcolour(int index, int& ret)
 {
     ret = 0;
     TgX11State& s = tg_x11_state();
-    if (index == s.fill_colour) return;
-    s.fill_colour = index;
-    XSetForeground(s.display, s.gc_fill, tg_x11_pixel(index));
+    set_colour(index, s.fill_colour, s.gc_fill);
 }
 
 void tg_x11_markercolour(int index, int& ret)
 {
     ret = 0;
     TgX11State& s = tg_x11_state();
-    if (index == s.marker_colour) return;
-    s.marker_colour = index;
-    XSetForeground(s.display, s.gc_marker, tg_x11_pixel(index));
+    set_colour(index, s.marker_colour, s.gc_marker);
 }
 
 void tg_x11_markertype(int type, int& ret)
@@ -432,9 +444,5 @@ void tg_x11_markerwidth(float width, int& ret)
 {
     ret = 0;
     TgX11State& s = tg_x11_state();
-    if (std::fabs(width - s.marker_width) < 0.1f) return;
-    s.marker_width = width;
-    XGCValues v{};
-    v.line_width = width_pixels(width);
-    XChangeGC(s.display, s.gc_marker, GCLineWidth, &v);
+    set_width(width, s.marker_width, s.gc_marker);
 }
