@@ -83,6 +83,23 @@ void set_window(float* target, float x1, float y1, float x2, float y2, std::stri
     send_transform(pos, status);
 }
 
+// Moves workstation WK_ID from state FROM to state TO; one already in TO
+// gets the warning ALREADY, any other the error that it is not open.
+void switch_state(int wk_id, int from, int to, std::string_view routine, std::string_view already,
+                  std::string_view pos, std::int32_t& status)
+{
+    if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
+    const int slot = tg_find_wk(wk_id);
+    if (slot < 0) return say("ERROR: Workstation ID is unknown (" + std::string(routine) + ")");
+    int& state = system_block.state[slot];
+    if (state == from)
+        state = to;
+    else if (state == to)
+        say(std::string(already) + " (" + std::string(routine) + ")");
+    else
+        say("ERROR: Workstation is not open (" + std::string(routine) + ")");
+}
+
 } // namespace
 
 // ---- State blocks --------------------------------------------------------
@@ -294,32 +311,16 @@ void tg_activate_wk(int wk_id, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_ACTIVATE_WK V0.3 ";
     if (st_bad(status, pos)) return;
-    if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
-    const int slot = tg_find_wk(wk_id);
-    if (slot < 0) return say("ERROR: Workstation ID is unknown (TG_ACTIVATE_WK)");
-    int& state = system_block.state[slot];
-    if (state == TG_STATE_OPEN)
-        state = TG_STATE_ACTIVE;
-    else if (state == TG_STATE_ACTIVE)
-        say("WARNING: Workstation is already active (TG_ACTIVATE_WK)");
-    else
-        say("ERROR: Workstation is not open (TG_ACTIVATE_WK)");
+    switch_state(wk_id, TG_STATE_OPEN, TG_STATE_ACTIVE, "TG_ACTIVATE_WK", "WARNING: Workstation is already active",
+                 pos, status);
 }
 
 void tg_deactivate_wk(int wk_id, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_DEACTIVATE_WK V0.3 ";
     if (st_bad(status, pos)) return;
-    if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
-    const int slot = tg_find_wk(wk_id);
-    if (slot < 0) return say("ERROR: Workstation ID is unknown (TG_DEACTIVATE_WK)");
-    int& state = system_block.state[slot];
-    if (state == TG_STATE_ACTIVE)
-        state = TG_STATE_OPEN;
-    else if (state == TG_STATE_OPEN)
-        say("WARNING: Workstation is not active (TG_DEACTIVATE_WK)");
-    else
-        say("ERROR: Workstation is not open (TG_DEACTIVATE_WK)");
+    switch_state(wk_id, TG_STATE_ACTIVE, TG_STATE_OPEN, "TG_DEACTIVATE_WK", "WARNING: Workstation is not active",
+                 pos, status);
 }
 
 void tg_update(int wk_id, std::int32_t& status)

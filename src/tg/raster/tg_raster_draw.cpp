@@ -74,9 +74,7 @@ int tg_ras_int(float v)
 
 int tg_ras_nint(float v)
 {
-    if (!(v >= -HELD)) return -static_cast<int>(HELD);
-    if (v > HELD) return static_cast<int>(HELD);
-    return static_cast<int>(std::lround(v));
+    return tg_ras_int(std::round(v)); // halves away from zero
 }
 
 void tg_ras_fa(int n, const float* x, const float* y, int nx, int ny, std::uint8_t* raster,
