@@ -275,9 +275,12 @@ bool Evaluation::add_operand(const Operand& op)
 // appends that letter to the pattern.
 void Evaluation::token(std::string_view tok, bool function_follows)
 {
+    // Blanks and tabs before it and unused characters (blanks, tabs, NULs,
+    // line ends) after it are no part of a token; nothing else is no token.
+    tok = io_used(tok);
     const std::size_t first = tok.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return; // blanks alone are no token
-    tok = tok.substr(first, static_cast<std::size_t>(slen(tok)) - first);
+    if (first == std::string_view::npos) return;
+    tok.remove_prefix(first);
 
     if (function_follows) {
         const std::string upper = io_upper(tok);

@@ -277,4 +277,25 @@ TEST(Evaluate, QuoteRule)
     EXPECT_FALSE(in_string);
 }
 
+// A token of nothing but line ends or NULs (such as a line end left inside
+// an expression) was read one character past its end. It is no token, as
+// blanks are.
+TEST(Evaluate, TokensOfControlCharactersAloneAreNoTokens)
+{
+    qtest::reset_dialogue();
+    const std::pair<std::string, std::string> pairs[] = {
+        {"1+\n", "1+ "},
+        {"2*\r+3", "2* +3"},
+        {std::string("4-\0", 3), "4- "},
+        {"(\n)", "( )"},
+    };
+    for (const auto& [odd, plain] : pairs) {
+        const Result a = evaluate(odd);
+        const Result b = evaluate(plain);
+        EXPECT_EQ(a.error, b.error) << plain;
+        EXPECT_EQ(a.lines, b.lines) << plain;
+        EXPECT_NE(a.error, 0) << plain;
+    }
+}
+
 } // namespace
