@@ -3,6 +3,7 @@
 #include "x11_fixture.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -253,6 +254,21 @@ protected:
     }
     std::vector<float> data_;
 };
+
+// An image rectangle that is not a number passed the rectangle test, and
+// the data pixel under the pointer was computed from it (undefined).
+TEST_P(X11Spyglass, ImageRectangleThatIsNotANumberShowsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float p2 = 300.0f / 707.0f;
+    tg_spyglass(1, 100, 100, 1, 1, 100, 100, data_.data(), nan, nan, p2, p2, 350, 500, 449, 601, 20, 20, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    Snapshot before;
+    move_to(201, 707 - 201);
+    EXPECT_EQ(tg_x11_state().spyglass.label, "");
+    Snapshot after;
+    EXPECT_EQ(after.at(400, 707 - 550), before.at(400, 707 - 550));
+}
 
 TEST_P(X11Spyglass, ShowsTheRegionUnderThePointerWithItsLabel)
 {

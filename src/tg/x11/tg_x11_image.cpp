@@ -378,7 +378,8 @@ void Tg_x11_draw_spyglass(int column, int row)
     if (g.mode <= 0 || g.data == nullptr) return;
     const float x = static_cast<float>(column) / static_cast<float>(s.max_pixels);
     const float y = static_cast<float>(s.y_pixels - row) / static_cast<float>(s.max_pixels);
-    if (x < g.image[0] || x > g.image[2] || y < g.image[1] || y > g.image[3]) return;
+    // Outside the image (or an image rectangle that is not a number).
+    if (!(x >= g.image[0] && x <= g.image[2] && y >= g.image[1] && y <= g.image[3])) return;
 
     // The data pixel under the pointer; the image's upper edge belongs to
     // its last pixel.
