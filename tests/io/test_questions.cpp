@@ -10,19 +10,6 @@
 
 namespace {
 
-// Whether answers are translated yet: a variable's name gives its value.
-bool translation_available()
-{
-    std::int32_t status = STATUS_GOOD;
-    int retstat = 0;
-    io_set_variable("PROBE", 'i', 1, false, 0.0f, 0, "", retstat, status);
-    std::string text = "PROBE";
-    int length = 5;
-    io_translate(length, text, retstat, status);
-    io_unset_variable("PROBE", retstat, status);
-    return io_used(text) == "1";
-}
-
 class Questions : public ::testing::Test {
 protected:
     void SetUp() override { qtest::reset_dialogue(); }
@@ -143,7 +130,6 @@ TEST_F(Questions, EscapeAndAssignmentEndTheQuestion)
     EXPECT_EQ(status, STATUS_ESCAPE);
     EXPECT_EQ(value, 9);
     st_def_system(status);
-    if (!translation_available()) GTEST_SKIP() << "answer translation is not built yet";
     io_inpi(false, 0, 0, true, "N", 2, help, 1, error, value, status);
     EXPECT_EQ(status, STATUS_NO_ANSWER);
     EXPECT_EQ(value, 9);
@@ -167,7 +153,6 @@ TEST_F(Questions, TextQuestionModes)
 {
     int retstat = 0;
     io_set_variable("X", 'i', 7, false, 0.0f, 0, "", retstat, status);
-    const bool translating = translation_available();
     answers("abc\nX\nX\n\n?\nok\n  two words \n");
     qtest::TerminalCapture terminal;
     std::string s = "default";
@@ -178,7 +163,7 @@ TEST_F(Questions, TextQuestionModes)
     io_inps(true, "T", 2, help, 1, error, 101, length, s, status);
     EXPECT_EQ(s, "X"); // untranslated
     io_inpc(true, "T", 2, help, 1, error, 1, s, status);
-    EXPECT_EQ(s, translating ? "7" : "X"); // translated
+    EXPECT_EQ(s, "7"); // translated
     s = "Default";
     io_inpc(true, "T", 2, help, 1, error, 0, s, status);
     EXPECT_EQ(s, "default"); // the default, converted
@@ -342,7 +327,6 @@ TEST_F(Questions, MenuSendsDollarLinesToTheSystem)
 // its own to what the shell runs.
 TEST_F(Questions, MenuQuotesAVariableValueForTheShell)
 {
-    if (!translation_available()) GTEST_SKIP() << "answer translation is not built yet";
     qtest::TempDir dir;
     const std::string value = "$true; touch " + dir.file("injected");
     int retstat = 0;
