@@ -13,34 +13,20 @@
 // The version text of this program.
 constexpr std::string_view QTO_VERSION = "V12.081";
 
-// Texts of the data descriptors (titles and labels) are cut to this.
-constexpr std::size_t QTO_LABEL_WIDTH = 80;
-
 // The program state the main program owns for the whole run and hands by
-// reference to the interfaces. The array sizes, the current data's extent
-// and its region of interest are the words of qto_com_arrays().
+// reference to the interfaces: the flags of the arrays and the session and
+// the results vectors. The array sizes and the two data sets (current data
+// and memory, with their descriptors and handles) are qto_com_arrays().
 struct QtoRun {
     bool graphics = true;          // the graphics window is open
     bool shared_memory = false;    // the arrays lie in the shared segment
     int memory_id = 0;             // shared-memory identifier
     std::string input_file = "no_data.dat";
 
-    bool data_defined = false;
     bool memory_exist = true;
-    bool memory_defined = false;
     bool variances_exist = false;
     bool mask_exist = false;
     bool log_file_open = false;
-
-    // Current data.
-    std::string title, xlabel, ylabel, zlabel;
-    float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
-
-    // Memory: defined extent, region of interest, labels and pixel sizes.
-    int mxnumdat = 0, mynumdat = 0;
-    int mxstrelm = 0, mystrelm = 0, mxendelm = 0, myendelm = 0;
-    std::string mtitle, mxlabel, mylabel, mzlabel;
-    float mx_pixel_size = 1.0e-4f, my_pixel_size = 1.0e-4f;
 
     // Results vectors (the values are the VECTORS array of qto_com_arrays).
     int max_vec_values = 500, max_vectors = 50;

@@ -1,6 +1,6 @@
 // The program arrays: allocation on the heap or in the shared segment,
-// freeing, pixel-centre axes, the exchange of current data and memory, and
-// the INFORMATION report. Owns the test seam for the segment's key.
+// freeing, pixel-centre axes, the exchange and copy of the two data sets
+// (current data and memory), and the INFORMATION report. Owns the test seam for the segment's key.
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
@@ -322,38 +322,36 @@ void qto_axes(int maxdat, int num, float start, float step, float* axis, std::in
     for (int i = 1; i <= num; ++i) a(i) = start + static_cast<float>(i - 1) * step;
 }
 
-void qto_exchange(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, std::string& title,
-                  std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                  bool /*variances_exist*/, bool& data_defined, float& x_pixel_size,
-                  float& y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                  int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm, int& mxendelm,
-                  int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                  std::string& mzlabel, bool& memory_defined, float& mx_pixel_size,
-                  float& my_pixel_size, std::int32_t& status)
+void qto_exchange(int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
+                  std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_EXCHANGE V0.3 ";
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    std::swap(current, memory);
+}
 
-    QtoComArrays& com = qto_com_arrays();
-    io_iswap(com.data, com.mdata, status);
-    io_iswap(com.xaxis, com.mxaxis, status);
-    io_iswap(com.yaxis, com.myaxis, status);
-    io_iswap(com.variances, com.mvariances, status);
-    io_iswap(xnumdat, mxnumdat, status);
-    io_iswap(ynumdat, mynumdat, status);
-    io_iswap(xstrelm, mxstrelm, status);
-    io_iswap(ystrelm, mystrelm, status);
-    io_iswap(xendelm, mxendelm, status);
-    io_iswap(yendelm, myendelm, status);
-    io_cswap(title, mtitle, status);
-    io_cswap(xlabel, mxlabel, status);
-    io_cswap(ylabel, mylabel, status);
-    io_cswap(zlabel, mzlabel, status);
-    io_rswap(x_pixel_size, mx_pixel_size, status);
-    io_rswap(y_pixel_size, my_pixel_size, status);
-    io_lswap(data_defined, memory_defined, status);
+void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoDataSet& from,
+                      QtoDataSet& to, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_COPY_DATASET V0.1 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    const int xnum = from.xnumdat;
+    const int ynum = from.ynumdat;
+    ma_rcopy(xmaxdat, ymaxdat, static_cast<const float*>(from.data), 1, 1, xnum, ynum, xmaxdat,
+             ymaxdat, static_cast<float*>(to.data), status);
+    ma_rcopy(xmaxdat, 1, static_cast<const float*>(from.xaxis), 1, 1, xnum, 1, xmaxdat, 1,
+             static_cast<float*>(to.xaxis), status);
+    ma_rcopy(ymaxdat, 1, static_cast<const float*>(from.yaxis), 1, 1, ynum, 1, ymaxdat, 1,
+             static_cast<float*>(to.yaxis), status);
+    if (variances_exist)
+        ma_rcopy(xmaxdat, ymaxdat, static_cast<const float*>(from.variances), 1, 1, xnum, ynum,
+                 xmaxdat, ymaxdat, static_cast<float*>(to.variances), status);
+    if (status != STATUS_GOOD) return;
+    to.take_descriptors(from);
 }
 
 void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
@@ -411,41 +409,47 @@ void qto_redimension(QtoRun& run, int xmaxdat, int ymaxdat, bool memory_exist,
     if (st_bad(status, pos)) return;
 
     QtoComArrays& com = qto_com_arrays();
+    QtoDataSet& cur = com.current;
+    QtoDataSet& mem = com.memory;
     QtoComArrays fresh;
+    QtoDataSet& new_cur = fresh.current;
+    QtoDataSet& new_mem = fresh.memory;
     bool mask_exist = run.mask_exist;
     int memory_id = run.memory_id;
     qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, memory_exist,
-               variances_exist, run.shared_memory, memory_id, mask_exist, fresh.data, fresh.mask,
-               fresh.xaxis, fresh.yaxis, fresh.variances, fresh.mdata, fresh.mxaxis, fresh.myaxis,
-               fresh.mvariances, fresh.vectors, status);
+               variances_exist, run.shared_memory, memory_id, mask_exist, new_cur.data,
+               fresh.mask, new_cur.xaxis, new_cur.yaxis, new_cur.variances, new_mem.data,
+               new_mem.xaxis, new_mem.yaxis, new_mem.variances, fresh.vectors, status);
     if (status != STATUS_GOOD) return;
 
     std::int32_t own = STATUS_GOOD;
     qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
-                   run.memory_id, com.data, com.xaxis, com.yaxis, com.variances, com.mask,
-                   com.mdata, com.mxaxis, com.myaxis, com.mvariances, com.vectors, own);
-    for (void* QtoComArrays::*handle :
-         {&QtoComArrays::data, &QtoComArrays::variances, &QtoComArrays::mask,
-          &QtoComArrays::xaxis, &QtoComArrays::yaxis, &QtoComArrays::mdata,
-          &QtoComArrays::mvariances, &QtoComArrays::mxaxis, &QtoComArrays::myaxis,
-          &QtoComArrays::vectors})
-        com.*handle = fresh.*handle;
+                   run.memory_id, cur.data, cur.xaxis, cur.yaxis, cur.variances, com.mask,
+                   mem.data, mem.xaxis, mem.yaxis, mem.variances, com.vectors, own);
+    // The new handles under the old descriptors, which are brought inside
+    // the new arrays below.
+    new_cur.take_descriptors(cur);
+    new_mem.take_descriptors(mem);
+    cur = std::move(new_cur);
+    mem = std::move(new_mem);
+    com.mask = fresh.mask;
+    com.vectors = fresh.vectors;
     com.xmaxdat = xmaxdat;
     com.ymaxdat = ymaxdat;
     run.memory_exist = memory_exist;
     run.variances_exist = variances_exist;
     run.mask_exist = mask_exist;
     run.memory_id = memory_id;
-    run.data_defined = false;
-    run.memory_defined = false;
+    cur.defined = false;
+    mem.defined = false;
 
     // The defined extents and the regions stay inside the new arrays.
-    com.xnumdat = xmaxdat;
-    com.ynumdat = ymaxdat;
-    clamp_region(xmaxdat, com.xnumdat, com.xstrelm, com.xendelm);
-    clamp_region(ymaxdat, com.ynumdat, com.ystrelm, com.yendelm);
-    clamp_region(xmaxdat, run.mxnumdat, run.mxstrelm, run.mxendelm);
-    clamp_region(ymaxdat, run.mynumdat, run.mystrelm, run.myendelm);
+    cur.xnumdat = xmaxdat;
+    cur.ynumdat = ymaxdat;
+    clamp_region(xmaxdat, cur.xnumdat, cur.xstrelm, cur.xendelm);
+    clamp_region(ymaxdat, cur.ynumdat, cur.ystrelm, cur.yendelm);
+    clamp_region(xmaxdat, mem.xnumdat, mem.xstrelm, mem.xendelm);
+    clamp_region(ymaxdat, mem.ynumdat, mem.ystrelm, mem.yendelm);
 
     qto_clear_vectors(run, status);
 }

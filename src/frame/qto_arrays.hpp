@@ -1,7 +1,8 @@
-// The program arrays: the record of their sizes, extent, region of interest
-// and handles (qto_com_arrays), their allocation on the heap or in a
-// System V shared-memory segment, the exchange of the current data with
-// the memory, and the report of their state.
+// The program arrays: the record of their sizes and of the two data sets,
+// current data and memory, with their descriptors and handles
+// (qto_com_arrays), their allocation on the heap or in a
+// System V shared-memory segment, the exchange and copy of the two data
+// sets, and the report of their state.
 //
 // The record is reached through qto_com_arrays() from every subsystem that
 // takes the array handles at the moment of a call (the keyboard dispatcher,
@@ -10,28 +11,61 @@
 // built before the application frame, can read it too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Sizes, defined extent, region of interest (inclusive, 1-based) and the
-// array handles. A handle is the address of the array's first element; an
-// array that does not exist has a null handle.
-struct QtoComArrays {
-    int xmaxdat = 0, ymaxdat = 0; // array dimensions, X fastest
-    int xnumdat = 0, ynumdat = 0; // defined extent of the current data
+// Texts of the data descriptors (titles and labels) are cut to this.
+constexpr std::size_t QTO_LABEL_WIDTH = 80;
+
+// One data set: the current data or the memory. Its descriptors (defined
+// extent, region of interest, title and labels, pixel sizes, the defined
+// flag) and the handles of its arrays travel together, so that storing,
+// recalling and exchanging a data set are operations on the whole record.
+// Extent and region are inclusive and 1-based; pixel sizes are in metres.
+// A handle is the address of the array's first element (float, X fastest);
+// an array that does not exist has a null handle.
+struct QtoDataSet {
+    int xnumdat = 0, ynumdat = 0; // defined extent
     int xstrelm = 0, ystrelm = 0; // region of interest
     int xendelm = 0, yendelm = 0;
-    void* data = nullptr;       // float, xmaxdat x ymaxdat
-    void* variances = nullptr;  // float, with variances
-    void* mask = nullptr;       // MaskByte, xmaxdat x ymaxdat
-    void* xaxis = nullptr;      // float, xmaxdat
-    void* yaxis = nullptr;      // float, ymaxdat
-    void* mdata = nullptr;      // memory: float, with memory
-    void* mvariances = nullptr; // memory variances: with memory and variances
-    void* mxaxis = nullptr;
-    void* myaxis = nullptr;
-    void* vectors = nullptr;    // results vectors, on the heap
+    std::string title, xlabel, ylabel, zlabel; // at most QTO_LABEL_WIDTH
+    float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
+    bool defined = false;       // the set holds data
+    void* data = nullptr;       // xmaxdat x ymaxdat
+    void* variances = nullptr;  // xmaxdat x ymaxdat, with variances
+    void* xaxis = nullptr;      // xmaxdat pixel-centre coordinates
+    void* yaxis = nullptr;      // ymaxdat
+
+    // Everything of FROM except the array handles: what a copy of one set
+    // into the other's arrays leaves behind.
+    void take_descriptors(const QtoDataSet& from)
+    {
+        QtoDataSet copy = from;
+        copy.data = data;
+        copy.variances = variances;
+        copy.xaxis = xaxis;
+        copy.yaxis = yaxis;
+        *this = std::move(copy);
+    }
+
+    bool operator==(const QtoDataSet&) const = default;
+};
+
+// The program-array record: the array sizes, the current data and the
+// memory, and the handles that belong to neither: the mask, which stays
+// with whatever set is current, and the results vectors.
+// It is the one place where the descriptors of both data sets live.
+struct QtoComArrays {
+    int xmaxdat = 0, ymaxdat = 0; // array dimensions, X fastest
+    QtoDataSet current;           // the current data
+    QtoDataSet memory;            // the memory (arrays with memory only)
+    void* mask = nullptr;         // MaskByte, xmaxdat x ymaxdat
+    void* vectors = nullptr;      // results vectors, on the heap
+
+    bool operator==(const QtoComArrays&) const = default;
 };
 
 // The one record of the run.
@@ -94,17 +128,19 @@ void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool vari
                           void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
                           void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances);
 
-// EXCHANGE: the current data and the memory trade places (handles in
-// qto_com_arrays, extents, regions, titles and labels, pixel sizes and the
-// defined flags). VARIANCES_EXIST and the mask stay.
-void qto_exchange(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, std::string& title,
-                  std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                  bool variances_exist, bool& data_defined, float& x_pixel_size,
-                  float& y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                  int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm, int& mxendelm,
-                  int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                  std::string& mzlabel, bool& memory_defined, float& mx_pixel_size,
-                  float& my_pixel_size, std::int32_t& status);
+// EXCHANGE: the current data and the memory trade places whole: handles,
+// extents, regions, titles and labels, pixel sizes and the defined flags.
+// Nothing is copied. VARIANCES_EXIST and the mask stay. Called with the two
+// sets of qto_com_arrays() while the memory arrays exist.
+void qto_exchange(int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
+                  std::int32_t& status);
+
+// STORE and RECALL: the data set FROM copied into TO's own arrays: its
+// values, axes and (with VARIANCES_EXIST) variances over FROM's defined
+// extent, then every descriptor of FROM (TO keeps its handles). A copy that
+// fails leaves TO's descriptors as they were.
+void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoDataSet& from,
+                      QtoDataSet& to, std::int32_t& status);
 
 // INFORMATION: the array sizes, variances, and the extents and regions of
 // the current data and the memory.

@@ -8,18 +8,42 @@
 #include <vector>
 
 struct QtoRun;
+struct QtoKeyContext;
 
 constexpr int QTO_NUM_COMMANDS = 135;
 
+// What a command needs before it can run. A command's needs are tested in
+// the order of this list and the first that does not hold is reported
+// (QtoReturnCode); graphics come first, so that a drawing command without
+// data and without graphics reports the graphics.
+enum QtoNeeds : unsigned {
+    NEED_NOTHING = 0,
+    NEED_GRAPHICS = 1u << 0,      // the graphics window is open
+    NEED_DATA = 1u << 1,          // current data are defined
+    NEED_MEMORY = 1u << 2,        // data are stored in the memory
+    NEED_ROI_IN_MEMORY = 1u << 3, // the ROI lies inside the memory's extent
+    NEED_MEMORY_ARRAYS = 1u << 4, // the memory arrays exist
+    NEED_VARIANCES = 1u << 5,     // the variance arrays exist
+};
+
+constexpr QtoNeeds operator|(QtoNeeds a, QtoNeeds b)
+{
+    return static_cast<QtoNeeds>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Runs one command whose needs hold (frame/qto_keycommands.hpp).
+using QtoKeyHandler = void (*)(QtoKeyContext&);
+
 // One command of the keyboard menu.
 struct QtoCommand {
-    const char* name;  // the full command name
-    const char* help;  // its help line: the name, a colon and an explanation
-    const char* needs; // the conditions it needs, tested in order: 1 current
-                       // data, 2 memory data, 3 ROI inside the memory's
-                       // extent, 4 memory arrays, 5 graphics, 6 variances
-    const char* next;  // the command suggested next ("" the same, "*" the
-                       // display command)
+    const char* name;      // the full command name
+    const char* help;      // its help line: the name, a colon and an explanation
+    QtoNeeds needs;        // what it needs before it can run
+    const char* next;      // the command suggested next ("" the same, "*" the
+                           // display command)
+    QtoKeyHandler handler; // its operation; null while that is not built, and
+                           // the command says "WARNING: Not yet implemented"
+                           // (docs/UNWIRED.md lists those)
 };
 
 // The table in menu order (QTO_NUM_COMMANDS entries), and one command by
@@ -28,10 +52,6 @@ const QtoCommand* qto_command_table();
 const QtoCommand* qto_find_command(std::string_view name);
 bool qto_next_is_same(const QtoCommand& command);
 bool qto_next_is_display(const QtoCommand& command);
-
-// True when the command's operation is part of this build; the others say
-// "WARNING: Not yet implemented" (docs/UNWIRED.md lists them).
-bool qto_command_wired(std::string_view name);
 
 // Reasons a command cannot run, as the dispatcher reports them.
 enum QtoReturnCode {

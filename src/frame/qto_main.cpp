@@ -50,12 +50,13 @@ void write_opening_text(std::string_view version, std::int32_t& status)
 void define_whole_data(std::int32_t& status)
 {
     QtoComArrays& com = qto_com_arrays();
-    com.xstrelm = 1;
-    com.ystrelm = 1;
-    com.xendelm = com.xmaxdat;
-    com.yendelm = com.ymaxdat;
-    qto_axes(com.xmaxdat, com.xmaxdat, 0.5f, 1.0f, static_cast<float*>(com.xaxis), status);
-    qto_axes(com.ymaxdat, com.ymaxdat, 0.5f, 1.0f, static_cast<float*>(com.yaxis), status);
+    QtoDataSet& cur = com.current;
+    cur.xstrelm = 1;
+    cur.ystrelm = 1;
+    cur.xendelm = com.xmaxdat;
+    cur.yendelm = com.ymaxdat;
+    qto_axes(com.xmaxdat, com.xmaxdat, 0.5f, 1.0f, static_cast<float*>(cur.xaxis), status);
+    qto_axes(com.ymaxdat, com.ymaxdat, 0.5f, 1.0f, static_cast<float*>(cur.yaxis), status);
 }
 
 // Shut-down: the log, the graphics, the arrays. These run whatever the
@@ -69,9 +70,11 @@ void shut_down(QtoRun& run)
     if (run.graphics) gs_close_graphics(own);
     own = STATUS_GOOD;
     QtoComArrays& com = qto_com_arrays();
+    QtoDataSet& cur = com.current;
+    QtoDataSet& mem = com.memory;
     qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
-                   run.memory_id, com.data, com.xaxis, com.yaxis, com.variances, com.mask,
-                   com.mdata, com.mxaxis, com.myaxis, com.mvariances, com.vectors, own);
+                   run.memory_id, cur.data, cur.xaxis, cur.yaxis, cur.variances, com.mask,
+                   mem.data, mem.xaxis, mem.yaxis, mem.variances, com.vectors, own);
 }
 
 } // namespace
@@ -93,6 +96,8 @@ int qto_main(int argc, const char* const argv[])
 
     QtoRun run;
     QtoComArrays& com = qto_com_arrays();
+    QtoDataSet& cur = com.current;
+    QtoDataSet& mem = com.memory;
     int xmaxdat = 1000;
     int ymaxdat = 1000;
     bool gui = true;
@@ -110,11 +115,11 @@ int qto_main(int argc, const char* const argv[])
 
     write_opening_text(QTO_VERSION, status);
 
-    qto_mset_options(QTO_VERSION, xmaxdat, ymaxdat, run.data_defined, run.memory_exist,
+    qto_mset_options(QTO_VERSION, xmaxdat, ymaxdat, cur.defined, run.memory_exist,
                      run.variances_exist, run.graphics, gui, run.shared_memory, run.memory_id,
                      status);
     qto_def_internalmemory(status);
-    qto_inp_datastore(run.graphics, run.x_pixel_size, run.y_pixel_size, status);
+    qto_inp_datastore(run.graphics, cur.x_pixel_size, cur.y_pixel_size, status);
 
     if (run.graphics) tg_window_title("QALTO GRAPHICS WINDOW", status);
 
@@ -129,15 +134,15 @@ int qto_main(int argc, const char* const argv[])
     com.xmaxdat = xmaxdat;
     com.ymaxdat = ymaxdat;
     qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, run.memory_exist,
-               run.variances_exist, run.shared_memory, run.memory_id, run.mask_exist, com.data,
-               com.mask, com.xaxis, com.yaxis, com.variances, com.mdata, com.mxaxis, com.myaxis,
-               com.mvariances, com.vectors, status);
+               run.variances_exist, run.shared_memory, run.memory_id, run.mask_exist, cur.data,
+               com.mask, cur.xaxis, cur.yaxis, cur.variances, mem.data, mem.xaxis, mem.yaxis,
+               mem.variances, com.vectors, status);
 
     // The defined extent is the arrays' whole size; with "-data" the data
     // are defined from the start.
-    com.xnumdat = xmaxdat;
-    com.ynumdat = ymaxdat;
-    if (run.data_defined) define_whole_data(status);
+    cur.xnumdat = xmaxdat;
+    cur.ynumdat = ymaxdat;
+    if (cur.defined) define_whole_data(status);
 
     qto_clear_vectors(run, status);
 

@@ -193,65 +193,6 @@ TEST_F(Arrays, AxesArePixelCentresUpToNum)
     EXPECT_EQ(status, ST_QTO + 5);
 }
 
-// The data descriptors of one side of an exchange.
-struct Side {
-    int num[2], roi[4];
-    std::string labels[4];
-    float pixel[2];
-    bool defined;
-};
-
-TEST_F(Arrays, ExchangeTwiceRestoresEverything)
-{
-    QtoComArrays& com = qto_com_arrays();
-    int cells[9];
-    com.data = &cells[0];
-    com.xaxis = &cells[1];
-    com.yaxis = &cells[2];
-    com.variances = &cells[3];
-    com.mask = &cells[4];
-    com.mdata = &cells[5];
-    com.mxaxis = &cells[6];
-    com.myaxis = &cells[7];
-    com.mvariances = &cells[8];
-    const QtoComArrays before = com;
-
-    Side d{{10, 20}, {1, 2, 10, 20}, {"data", "dx", "dy", "dz"}, {1e-4f, 2e-4f}, true};
-    Side m{{5, 6}, {2, 3, 4, 5}, {"memory", "mx", "my", "mz"}, {3e-4f, 4e-4f}, false};
-    const Side d0 = d, m0 = m;
-    const auto exchange = [&](std::int32_t& status) {
-        qto_exchange(100, 100, d.num[0], d.num[1], d.labels[0], d.labels[1], d.labels[2],
-                     d.labels[3], true, d.defined, d.pixel[0], d.pixel[1], d.roi[0], d.roi[1],
-                     d.roi[2], d.roi[3], m.num[0], m.num[1], m.roi[0], m.roi[1], m.roi[2],
-                     m.roi[3], m.labels[0], m.labels[1], m.labels[2], m.labels[3], m.defined,
-                     m.pixel[0], m.pixel[1], status);
-    };
-    const auto same = [](const Side& a, const Side& b) {
-        return std::memcmp(a.num, b.num, sizeof a.num) == 0 &&
-               std::memcmp(a.roi, b.roi, sizeof a.roi) == 0 &&
-               std::equal(a.labels, a.labels + 4, b.labels) && a.pixel[0] == b.pixel[0] &&
-               a.pixel[1] == b.pixel[1] && a.defined == b.defined;
-    };
-
-    std::int32_t status = STATUS_GOOD;
-    exchange(status);
-    ASSERT_EQ(status, STATUS_GOOD);
-    EXPECT_TRUE(same(d, m0));
-    EXPECT_TRUE(same(m, d0));
-    EXPECT_EQ(com.data, before.mdata);
-    EXPECT_EQ(com.mdata, before.data);
-    EXPECT_EQ(com.xaxis, before.mxaxis);
-    EXPECT_EQ(com.yaxis, before.myaxis);
-    EXPECT_EQ(com.variances, before.mvariances);
-    EXPECT_EQ(com.mask, before.mask);
-
-    exchange(status);
-    EXPECT_TRUE(same(d, d0));
-    EXPECT_TRUE(same(m, m0));
-    EXPECT_EQ(std::memcmp(&com, &before, sizeof com), 0);
-    qto_com_arrays_reset_for_tests();
-}
-
 TEST_F(Arrays, InformationReport)
 {
     {
@@ -442,31 +383,35 @@ protected:
         a.ymaxdat = 10;
         std::int32_t status = STATUS_GOOD;
         qto_arrays(20, 10, run.max_vec_values, run.max_vectors, true, false, false, run.memory_id,
-                   run.mask_exist, a.data, a.mask, a.xaxis, a.yaxis, a.variances, a.mdata,
-                   a.mxaxis, a.myaxis, a.mvariances, a.vectors, status);
+                   run.mask_exist, a.current.data, a.mask, a.current.xaxis, a.current.yaxis,
+                   a.current.variances, a.memory.data, a.memory.xaxis, a.memory.yaxis,
+                   a.memory.variances, a.vectors, status);
         qto_clear_vectors(run, status);
         ASSERT_EQ(status, STATUS_GOOD);
-        a.xnumdat = 20;
-        a.ynumdat = 10;
-        a.xstrelm = 5;
-        a.xendelm = 18;
-        a.ystrelm = 2;
-        a.yendelm = 9;
-        run.data_defined = run.memory_defined = true;
-        run.mxnumdat = 20;
-        run.mynumdat = 10;
-        run.mxstrelm = 12;
-        run.mxendelm = 20;
-        run.mystrelm = 1;
-        run.myendelm = 10;
+        QtoDataSet& d = a.current;
+        QtoDataSet& m = a.memory;
+        d.xnumdat = 20;
+        d.ynumdat = 10;
+        d.xstrelm = 5;
+        d.xendelm = 18;
+        d.ystrelm = 2;
+        d.yendelm = 9;
+        d.defined = m.defined = true;
+        m.xnumdat = 20;
+        m.ynumdat = 10;
+        m.xstrelm = 12;
+        m.xendelm = 20;
+        m.ystrelm = 1;
+        m.yendelm = 10;
         run.num_vectors = 3;
     }
     void TearDown() override
     {
         QtoComArrays& a = qto_com_arrays();
         std::int32_t status = STATUS_GOOD;
-        qto_freearrays(true, true, true, false, 0, a.data, a.xaxis, a.yaxis, a.variances, a.mask,
-                       a.mdata, a.mxaxis, a.myaxis, a.mvariances, a.vectors, status);
+        qto_freearrays(true, true, true, false, 0, a.current.data, a.current.xaxis, a.current.yaxis,
+                       a.current.variances, a.mask, a.memory.data, a.memory.xaxis,
+                       a.memory.yaxis, a.memory.variances, a.vectors, status);
         Arrays::TearDown();
     }
     QtoRun run;
@@ -478,28 +423,30 @@ TEST_F(Redimension, NewArraysAndRegionsInsideThem)
     qto_redimension(run, 8, 6, false, true, status);
     ASSERT_EQ(status, STATUS_GOOD);
     const QtoComArrays& a = qto_com_arrays();
+    const QtoDataSet& d = a.current;
+    const QtoDataSet& m = a.memory;
     EXPECT_EQ(a.xmaxdat, 8);
     EXPECT_EQ(a.ymaxdat, 6);
-    EXPECT_TRUE(a.data && a.mask && a.variances && a.vectors);
-    EXPECT_FALSE(a.mdata || a.mvariances || a.mxaxis || a.myaxis);
+    EXPECT_TRUE(d.data && a.mask && d.variances && a.vectors && d.xaxis && d.yaxis);
+    EXPECT_FALSE(m.data || m.variances || m.xaxis || m.yaxis);
     EXPECT_FALSE(run.memory_exist);
     EXPECT_TRUE(run.variances_exist);
-    EXPECT_FALSE(run.data_defined);
-    EXPECT_FALSE(run.memory_defined);
+    EXPECT_FALSE(d.defined);
+    EXPECT_FALSE(m.defined);
     EXPECT_EQ(run.num_vectors, 0);
     EXPECT_EQ(static_cast<const float*>(a.vectors)[0], 0.0f);
     // Extent := the new size; regions brought inside their extents.
-    EXPECT_EQ(a.xnumdat, 8);
-    EXPECT_EQ(a.ynumdat, 6);
-    EXPECT_EQ(a.xstrelm, 5);
-    EXPECT_EQ(a.xendelm, 8);
-    EXPECT_EQ(a.ystrelm, 2);
-    EXPECT_EQ(a.yendelm, 6);
-    EXPECT_EQ(run.mxnumdat, 8);
-    EXPECT_EQ(run.mxstrelm, 8);
-    EXPECT_EQ(run.mxendelm, 8);
-    EXPECT_EQ(run.mynumdat, 6);
-    EXPECT_EQ(run.myendelm, 6);
+    EXPECT_EQ(d.xnumdat, 8);
+    EXPECT_EQ(d.ynumdat, 6);
+    EXPECT_EQ(d.xstrelm, 5);
+    EXPECT_EQ(d.xendelm, 8);
+    EXPECT_EQ(d.ystrelm, 2);
+    EXPECT_EQ(d.yendelm, 6);
+    EXPECT_EQ(m.xnumdat, 8);
+    EXPECT_EQ(m.xstrelm, 8);
+    EXPECT_EQ(m.xendelm, 8);
+    EXPECT_EQ(m.ynumdat, 6);
+    EXPECT_EQ(m.yendelm, 6);
 }
 
 // DIMENSIONS once freed the old arrays before allocating the new ones: a
@@ -512,9 +459,9 @@ TEST_F(Redimension, FailedAllocationKeepsTheOldArrays)
     qto_redimension(run, 30, 30, true, true, status);
     io_malloc_fail_at(0);
     EXPECT_EQ(status, ST_IO + 1002);
-    EXPECT_EQ(std::memcmp(&qto_com_arrays(), &before, sizeof before), 0);
-    EXPECT_TRUE(run.data_defined);
-    EXPECT_TRUE(run.memory_defined);
+    EXPECT_EQ(qto_com_arrays(), before);
+    EXPECT_TRUE(qto_com_arrays().current.defined);
+    EXPECT_TRUE(qto_com_arrays().memory.defined);
     EXPECT_TRUE(run.memory_exist);
     EXPECT_EQ(run.num_vectors, 3);
 }

@@ -187,6 +187,50 @@ TEST(Keyboard, StoreAddAndExchangeEndToEnd)
     EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Memory defined"));
 }
 
+// The current data and the memory travel whole through EXCHANGE and
+// RECALL: the defined flags, extents and regions that INFORMATION shows.
+TEST(Keyboard, ExchangeAndRecallMoveTheWholeDataSet)
+{
+    const qtest::RunResult r =
+        keyboard("EXCHANGE\nINFORMATION\nSTORE\nRECALL\nINFORMATION\nEXIT\nYES\n",
+                 {"-data", "-dim8x4"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "IMAGE", "DIMENSIONS",
+                                                    "INPUT DATA", "FIT", "DIMENSIONS"}));
+    const std::vector<std::string> memory = {
+        "INFO: Memory defined",
+        "INFO: Memory; number of defined elements in the X-direction          8",
+        "INFO: Memory; number of defined elements in the Y-direction          4",
+        "INFO: Start element of memory ROI in the X-direction is          1",
+        "INFO: Start element of memory ROI in the Y-direction is          1",
+        "INFO: End element of memory ROI in the X-direction is            8",
+        "INFO: End element of memory ROI in the Y-direction is            4",
+    };
+    const std::vector<std::string> current = {
+        "INFO: Current data is defined",
+        "INFO: Current data; number of defined elements in the X-direction          8",
+        "INFO: Current data; number of defined elements in the Y-direction          4",
+        "INFO: Start element of ROI in the X-direction is          1",
+        "INFO: Start element of ROI in the Y-direction is          1",
+        "INFO: End element of ROI in the X-direction is            8",
+        "INFO: End element of ROI in the Y-direction is            4",
+    };
+    // After EXCHANGE the data are in the memory; STORE then has no current
+    // data to store, and RECALL brings them back.
+    std::vector<std::string> expected = {"INFO: No current data"};
+    for (const auto* block : {&memory, &current, &memory})
+        expected.insert(expected.end(), block->begin(), block->end());
+    std::vector<std::string> shown;
+    for (const std::string& line : r.lines())
+        if (line.find("urrent data") != std::string::npos || line.find("ROI") != std::string::npos ||
+            line.rfind("INFO: Memory", 0) == 0)
+            shown.push_back(line);
+    EXPECT_EQ(shown, expected) << r.out;
+    EXPECT_TRUE(qtest::has_line(
+        r.lines(),
+        "WARNING: No data exists at the moment, you must \"INPUT DATA\" or \"CREATE DATA\""));
+}
+
 TEST(Keyboard, CommandsNotBuiltSayNotYetImplemented)
 {
     const qtest::RunResult r = keyboard("INPUT DATA\nEXIT\nYES\n");

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -26,9 +27,9 @@ protected:
         a.xmaxdat = X;
         a.ymaxdat = Y;
         std::int32_t status = STATUS_GOOD;
-        qto_arrays(X, Y, 500, 50, true, true, false, run.memory_id, run.mask_exist, a.data, a.mask,
-                   a.xaxis, a.yaxis, a.variances, a.mdata, a.mxaxis, a.myaxis, a.mvariances,
-                   a.vectors, status);
+        qto_arrays(X, Y, 500, 50, true, true, false, run.memory_id, run.mask_exist, cur().data,
+                   a.mask, cur().xaxis, cur().yaxis, cur().variances, mem().data, mem().xaxis,
+                   mem().yaxis, mem().variances, a.vectors, status);
         ASSERT_EQ(status, STATUS_GOOD);
         run.graphics = false;
         run.variances_exist = true;
@@ -38,27 +39,30 @@ protected:
             mdata()[i] = 10.0f;
             mvariances()[i] = 2.0f;
         }
-        a.xnumdat = X;
-        a.ynumdat = Y;
-        a.xstrelm = a.ystrelm = 1;
-        a.xendelm = X;
-        a.yendelm = Y;
-        qto_axes(X, X, 0.5f, 1.0f, static_cast<float*>(a.xaxis), status);
-        qto_axes(Y, Y, 0.5f, 1.0f, static_cast<float*>(a.yaxis), status);
+        cur().xnumdat = X;
+        cur().ynumdat = Y;
+        cur().xstrelm = cur().ystrelm = 1;
+        cur().xendelm = X;
+        cur().yendelm = Y;
+        qto_axes(X, X, 0.5f, 1.0f, static_cast<float*>(cur().xaxis), status);
+        qto_axes(Y, Y, 0.5f, 1.0f, static_cast<float*>(cur().yaxis), status);
     }
     void TearDown() override
     {
         QtoComArrays& a = qto_com_arrays();
         std::int32_t status = STATUS_GOOD;
-        qto_freearrays(true, true, true, false, 0, a.data, a.xaxis, a.yaxis, a.variances, a.mask,
-                       a.mdata, a.mxaxis, a.myaxis, a.mvariances, a.vectors, status);
+        qto_freearrays(true, true, true, false, 0, cur().data, cur().xaxis, cur().yaxis,
+                       cur().variances, a.mask, mem().data, mem().xaxis, mem().yaxis,
+                       mem().variances, a.vectors, status);
         qto_com_arrays_reset_for_tests();
     }
 
-    static float* data() { return static_cast<float*>(qto_com_arrays().data); }
-    static float* variances() { return static_cast<float*>(qto_com_arrays().variances); }
-    static float* mdata() { return static_cast<float*>(qto_com_arrays().mdata); }
-    static float* mvariances() { return static_cast<float*>(qto_com_arrays().mvariances); }
+    static QtoDataSet& cur() { return qto_com_arrays().current; }
+    static QtoDataSet& mem() { return qto_com_arrays().memory; }
+    static float* data() { return static_cast<float*>(cur().data); }
+    static float* variances() { return static_cast<float*>(cur().variances); }
+    static float* mdata() { return static_cast<float*>(mem().data); }
+    static float* mvariances() { return static_cast<float*>(mem().variances); }
 
     // Runs COMMAND; returns the return code.
     int run_command(const std::string& name)
@@ -102,9 +106,9 @@ TEST(KeyTable, NamesAreUniqueAndReachableAndHelpLinesFit)
     EXPECT_EQ(std::string(table[QTO_NUM_COMMANDS - 1].name), "3-D SURFACE PLOT");
 }
 
-// docs/UNWIRED.md lists exactly the keyboard commands whose operation is
-// not built yet.
-TEST(KeyTable, UnwiredListMatchesTheDispatcher)
+// docs/UNWIRED.md lists exactly the commands of the table without a
+// handler.
+TEST(KeyTable, UnwiredListMatchesTheTable)
 {
     std::ifstream file(std::string(QALTO_SOURCE_DIR) + "/docs/UNWIRED.md");
     ASSERT_TRUE(file.good());
@@ -116,8 +120,34 @@ TEST(KeyTable, UnwiredListMatchesTheDispatcher)
     std::set<std::string> unwired;
     const QtoCommand* table = qto_command_table();
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i)
-        if (!qto_command_wired(table[i].name)) unwired.insert(table[i].name);
+        if (table[i].handler == nullptr) unwired.insert(table[i].name);
     EXPECT_EQ(listed, unwired);
+}
+
+// Every command without a handler, with all it needs at hand, says so and
+// changes neither the program-array record nor the arrays.
+TEST_F(Keysub, EveryUnwiredCommandSaysSoAndChangesNothing)
+{
+    run.graphics = true;
+    cur().defined = mem().defined = true;
+    mem().xnumdat = X;
+    mem().ynumdat = Y;
+    const QtoComArrays before = qto_com_arrays();
+    const std::vector<float> values(data(), data() + X * Y);
+    const std::vector<float> memory_values(mdata(), mdata() + X * Y);
+    const QtoCommand* table = qto_command_table();
+    for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
+        if (table[i].handler != nullptr) continue;
+        qtest::TerminalCapture terminal;
+        EXPECT_EQ(run_command(table[i].name), QTO_RC_OK) << table[i].name;
+        EXPECT_EQ(status, STATUS_GOOD) << table[i].name;
+        EXPECT_EQ(terminal.lines(), std::vector<std::string>{"WARNING: Not yet implemented"})
+            << table[i].name;
+        EXPECT_EQ(command, table[i].name) << "the same command is offered again";
+        EXPECT_TRUE(qto_com_arrays() == before) << table[i].name;
+        EXPECT_EQ(std::vector<float>(data(), data() + X * Y), values) << table[i].name;
+        EXPECT_EQ(std::vector<float>(mdata(), mdata() + X * Y), memory_values) << table[i].name;
+    }
 }
 
 TEST_F(Keysub, NeedsAreTestedInOrder)
@@ -153,14 +183,14 @@ TEST_F(Keysub, NeedsAreTestedInOrder)
         {"INFORMATION", {false, false, false, false, false, 4}, QTO_RC_OK},
     };
     for (const Case& c : cases) {
-        run.data_defined = c.state.data;
-        run.memory_defined = c.state.memory_defined;
+        cur().defined = c.state.data;
+        mem().defined = c.state.memory_defined;
         run.memory_exist = c.state.memory_exist;
         run.graphics = c.state.graphics;
         run.variances_exist = c.state.variances;
-        run.mxnumdat = 4;
-        run.mynumdat = 3;
-        qto_com_arrays().xendelm = c.state.xendelm;
+        mem().xnumdat = 4;
+        mem().ynumdat = 3;
+        cur().xendelm = c.state.xendelm;
         status = STATUS_GOOD;
         qtest::TerminalCapture terminal;
         EXPECT_EQ(run_command(c.command), c.code) << c.command;
@@ -169,16 +199,6 @@ TEST_F(Keysub, NeedsAreTestedInOrder)
             EXPECT_EQ(command, c.command) << "a failed need leaves the command";
         }
     }
-}
-
-TEST_F(Keysub, UnbuiltCommandSaysSoAndChangesNothing)
-{
-    run.data_defined = true;
-    qtest::TerminalCapture terminal;
-    EXPECT_EQ(run_command("BLUR"), QTO_RC_OK);
-    EXPECT_EQ(terminal.lines(), std::vector<std::string>{"WARNING: Not yet implemented"});
-    EXPECT_EQ(command, "BLUR");
-    EXPECT_FALSE(run.memory_defined);
 }
 
 TEST_F(Keysub, VariableCommandsDefineAVariable)
@@ -211,26 +231,118 @@ TEST_F(Keysub, UnknownNullEscapeAndAssignment)
     }
 }
 
-TEST_F(Keysub, StoreRecallAndArithmeticWithTheMemory)
+// A field of the data-set record, shown as text to compare and report.
+struct Field {
+    const char* name;
+    std::string (*show)(const QtoDataSet&);
+    bool handle; // an array handle: a copy between the sets leaves it
+};
+
+template <typename T> std::string text(const T& value)
 {
-    run.data_defined = true;
-    run.title = "data";
-    run.x_pixel_size = 5e-5f;
-    QtoComArrays& a = qto_com_arrays();
-    a.xstrelm = 2;
-    a.xendelm = 3;
-    EXPECT_EQ(run_command("STORE"), QTO_RC_OK);
-    EXPECT_EQ(command, "INPUT DATA");
-    EXPECT_TRUE(run.memory_defined);
-    EXPECT_EQ(run.mtitle, "data");
-    EXPECT_EQ(run.mx_pixel_size, 5e-5f);
-    EXPECT_EQ(run.mxnumdat, X);
-    EXPECT_EQ(run.mxstrelm, 2);
-    EXPECT_EQ(run.mxendelm, 3);
-    for (int i = 0; i < X * Y; ++i) {
-        EXPECT_EQ(mdata()[i], data()[i]);
-        EXPECT_EQ(mvariances()[i], 0.5f);
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+const Field fields[] = {
+    {"xnumdat", [](const QtoDataSet& s) { return text(s.xnumdat); }, false},
+    {"ynumdat", [](const QtoDataSet& s) { return text(s.ynumdat); }, false},
+    {"xstrelm", [](const QtoDataSet& s) { return text(s.xstrelm); }, false},
+    {"ystrelm", [](const QtoDataSet& s) { return text(s.ystrelm); }, false},
+    {"xendelm", [](const QtoDataSet& s) { return text(s.xendelm); }, false},
+    {"yendelm", [](const QtoDataSet& s) { return text(s.yendelm); }, false},
+    {"title", [](const QtoDataSet& s) { return s.title; }, false},
+    {"xlabel", [](const QtoDataSet& s) { return s.xlabel; }, false},
+    {"ylabel", [](const QtoDataSet& s) { return s.ylabel; }, false},
+    {"zlabel", [](const QtoDataSet& s) { return s.zlabel; }, false},
+    {"x_pixel_size", [](const QtoDataSet& s) { return text(s.x_pixel_size); }, false},
+    {"y_pixel_size", [](const QtoDataSet& s) { return text(s.y_pixel_size); }, false},
+    {"defined", [](const QtoDataSet& s) { return text(s.defined); }, false},
+    {"data", [](const QtoDataSet& s) { return text(s.data); }, true},
+    {"variances", [](const QtoDataSet& s) { return text(s.variances); }, true},
+    {"xaxis", [](const QtoDataSet& s) { return text(s.xaxis); }, true},
+    {"yaxis", [](const QtoDataSet& s) { return text(s.yaxis); }, true},
+};
+
+// STORE, RECALL and EXCHANGE carry every field of the data-set record:
+// each field of the current data and of the memory afterwards is that of
+// the set the operation takes it from (C the current data before, M the
+// memory before). STORE and RECALL copy values into the other set's own
+// arrays; EXCHANGE trades the sets whole.
+TEST_F(Keysub, StoreRecallAndExchangeKeepEveryFieldOfTheRecord)
+{
+    struct Operation {
+        const char* command;
+        bool current_defined, memory_defined; // before
+        char cur_from, cur_handles_from, mem_from, mem_handles_from;
+        const char* next;
+    };
+    const Operation operations[] = {
+        {"STORE", true, false, 'C', 'C', 'C', 'M', "INPUT DATA"},
+        {"RECALL", false, true, 'M', 'C', 'M', 'M', "FIT"},
+        {"EXCHANGE", true, false, 'M', 'M', 'C', 'C', "IMAGE"},
+    };
+    for (const Operation& op : operations) {
+        TearDown(); // fresh arrays for each operation
+        SetUp();
+        QtoDataSet c = cur(), m = mem();
+        c.xnumdat = 4, c.ynumdat = 3, c.xstrelm = 2, c.ystrelm = 1, c.xendelm = 3, c.yendelm = 2;
+        m.xnumdat = 3, m.ynumdat = 2, m.xstrelm = 1, m.ystrelm = 2, m.xendelm = 3, m.yendelm = 2;
+        c.title = "current title", c.xlabel = "cx", c.ylabel = "cy", c.zlabel = "cz";
+        m.title = "memory title", m.xlabel = "mx", m.ylabel = "my", m.zlabel = "mz";
+        c.x_pixel_size = 5e-5f, c.y_pixel_size = 6e-5f;
+        m.x_pixel_size = 7e-5f, m.y_pixel_size = 8e-5f;
+        c.defined = op.current_defined;
+        m.defined = op.memory_defined;
+        cur() = c;
+        mem() = m;
+        const std::vector<float> values(data(), data() + X * Y);
+        const std::vector<float> memory_values(mdata(), mdata() + X * Y);
+        const QtoComArrays before = qto_com_arrays();
+
+        EXPECT_EQ(run_command(op.command), QTO_RC_OK) << op.command;
+        EXPECT_EQ(status, STATUS_GOOD) << op.command;
+        EXPECT_EQ(command, op.next) << op.command;
+        const auto from = [&](char side) -> const QtoDataSet& { return side == 'C' ? c : m; };
+        for (const Field& f : fields) {
+            EXPECT_EQ(f.show(cur()), f.show(from(f.handle ? op.cur_handles_from : op.cur_from)))
+                << op.command << ": current " << f.name;
+            EXPECT_EQ(f.show(mem()), f.show(from(f.handle ? op.mem_handles_from : op.mem_from)))
+                << op.command << ": memory " << f.name;
+        }
+        const QtoComArrays& after = qto_com_arrays();
+        EXPECT_EQ(after.mask, before.mask) << op.command;
+        EXPECT_EQ(after.vectors, before.vectors) << op.command;
+
+        // A copy brings the values over the source's defined extent.
+        const std::string name = op.command;
+        if (name != "EXCHANGE") {
+            const bool store = name == "STORE";
+            const QtoDataSet& source = store ? c : m;
+            const float* to = store ? mdata() : data();
+            const std::vector<float>& expected = store ? values : memory_values;
+            for (int y = 1; y <= source.ynumdat; ++y)
+                for (int x = 1; x <= source.xnumdat; ++x) {
+                    const int at = (x - 1) + (y - 1) * X;
+                    EXPECT_EQ(to[at], expected[static_cast<std::size_t>(at)])
+                        << op.command << " at " << x << "," << y;
+                }
+            const float* to_variances = store ? mvariances() : variances();
+            EXPECT_EQ(to_variances[0], store ? 0.5f : 2.0f) << op.command;
+            EXPECT_EQ(static_cast<const float*>(store ? mem().xaxis : cur().xaxis)[2],
+                      static_cast<const float*>(source.xaxis)[2])
+                << op.command;
+        }
     }
+}
+
+TEST_F(Keysub, StoreThenArithmeticWithTheMemory)
+{
+    cur().defined = true;
+    cur().xstrelm = 2;
+    cur().xendelm = 3;
+    EXPECT_EQ(run_command("STORE"), QTO_RC_OK);
 
     // ADD over the ROI (columns 2 and 3): data doubles there.
     EXPECT_EQ(run_command("ADD"), QTO_RC_OK);
@@ -247,18 +359,6 @@ TEST_F(Keysub, StoreRecallAndArithmeticWithTheMemory)
     EXPECT_EQ(data()[1], 2.0f);
     EXPECT_EQ(variances()[1], 1.5f);
 
-    // RECALL brings back the stored data, ROI and descriptors.
-    a.xstrelm = 1;
-    a.xendelm = 1;
-    run.title = "changed";
-    EXPECT_EQ(run_command("RECALL"), QTO_RC_OK);
-    EXPECT_EQ(command, "FIT");
-    EXPECT_EQ(run.title, "data");
-    EXPECT_EQ(a.xstrelm, 2);
-    EXPECT_EQ(a.xendelm, 3);
-    EXPECT_EQ(data()[1], 2.0f);
-    EXPECT_EQ(variances()[1], 0.5f);
-
     EXPECT_EQ(run_command("CLEAR DATA"), QTO_RC_OK);
     EXPECT_EQ(command, "SYMMETRIC FUNCTION");
     EXPECT_EQ(data()[0], 1.0f);
@@ -266,17 +366,17 @@ TEST_F(Keysub, StoreRecallAndArithmeticWithTheMemory)
     EXPECT_EQ(variances()[2], 0.0f);
 
     EXPECT_EQ(run_command("FULL REGION"), QTO_RC_OK);
-    EXPECT_EQ(a.xstrelm, 1);
-    EXPECT_EQ(a.xendelm, X);
+    EXPECT_EQ(cur().xstrelm, 1);
+    EXPECT_EQ(cur().xendelm, X);
     EXPECT_EQ(command, "OUTPUT DATA");
 }
 
 TEST_F(Keysub, MultiplyPropagatesVariancesFromTheValuesBeforeTheProduct)
 {
-    run.data_defined = true;
-    run.memory_defined = true;
-    run.mxnumdat = X;
-    run.mynumdat = Y;
+    cur().defined = true;
+    mem().defined = true;
+    mem().xnumdat = X;
+    mem().ynumdat = Y;
     // data 2 (variance 0.5) times memory 10 (variance 2): 20 with variance
     // 2*2*2 + 10*10*0.5 = 58.
     EXPECT_EQ(run_command("MULTIPLY"), QTO_RC_OK);
@@ -290,32 +390,14 @@ TEST_F(Keysub, MultiplyPropagatesVariancesFromTheValuesBeforeTheProduct)
     EXPECT_NEAR(data()[1], (20.0 / 58.0 + 10.0 / 2.0) / (1.0 / 58.0 + 1.0 / 2.0), 1e-4);
 }
 
-TEST_F(Keysub, ExchangeAndV2CSwapHandles)
+TEST_F(Keysub, V2CSwapsDataAndVariancesOfTheCurrentDataOnly)
 {
-    run.data_defined = true;
-    run.title = "data";
-    run.mtitle = "memory";
-    QtoComArrays& a = qto_com_arrays();
-    void* const d = a.data;
-    void* const v = a.variances;
-    void* const m = a.mdata;
-    void* const mv = a.mvariances;
-    void* const mask = a.mask;
-    EXPECT_EQ(run_command("EXCHANGE"), QTO_RC_OK);
-    EXPECT_EQ(command, "IMAGE");
-    EXPECT_EQ(a.data, m);
-    EXPECT_EQ(a.mdata, d);
-    EXPECT_EQ(a.mask, mask);
-    EXPECT_EQ(run.title, "memory");
-    EXPECT_FALSE(run.data_defined);
-    EXPECT_TRUE(run.memory_defined);
-    EXPECT_TRUE(run.variances_exist);
-
-    run.data_defined = true;
+    cur().defined = true;
+    const QtoComArrays before = qto_com_arrays();
     EXPECT_EQ(run_command("V2C"), QTO_RC_OK);
-    EXPECT_EQ(a.data, mv);
-    EXPECT_EQ(a.variances, m);
-    EXPECT_EQ(a.mvariances, v);
+    EXPECT_EQ(cur().data, before.current.variances);
+    EXPECT_EQ(cur().variances, before.current.data);
+    EXPECT_TRUE(mem() == before.memory);
     EXPECT_EQ(command, "IMAGE");
 }
 

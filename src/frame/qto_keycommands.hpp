@@ -1,0 +1,81 @@
+// The handlers of the keyboard commands: what each one does once its needs
+// hold. A handler reads the array handles from the program-array record at
+// the moment it runs (EXCHANGE, V2C and DIMENSIONS change them), works on
+// the current data and the memory through that record, and may choose the
+// next command itself; otherwise the table's suggestion follows.
+//
+// Wiring a command: write its handler (in the file of its theme), declare
+// it here and put it in the command's row of the table (qto_keytable.cpp).
+#pragma once
+
+#include "frame/qto.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Everything one command may read or change.
+struct QtoKeyContext {
+    const std::vector<std::string>& menutxt; // the help lines of the menu
+    int num_menu;
+    std::string_view version;
+    bool gui;                     // entered from the graphical menu
+    std::string& command;         // the next command, when the handler sets it
+    std::string& display_command; // the command that redraws the data
+    std::string& display_type;    // the kind of graphics on screen
+    QtoRun& run;
+    bool& continue_loop;
+    std::int32_t& status;
+    QtoComArrays& com;
+    bool next_set = false; // the handler chose the next command itself
+
+    QtoDataSet& cur() const { return com.current; }
+    QtoDataSet& mem() const { return com.memory; }
+    float* data() const { return static_cast<float*>(com.current.data); }
+    float* variances() const { return static_cast<float*>(com.current.variances); }
+    float* mdata() const { return static_cast<float*>(com.memory.data); }
+    float* mvariances() const { return static_cast<float*>(com.memory.variances); }
+
+    // The command to suggest next, instead of the table's.
+    void next(std::string_view name)
+    {
+        command = name;
+        next_set = true;
+    }
+};
+
+// Program and help commands.
+void qto_key_list_commands(QtoKeyContext& c); // "?"
+void qto_key_information(QtoKeyContext& c);
+void qto_key_dimensions(QtoKeyContext& c);
+void qto_key_exit(QtoKeyContext& c); // "EXIT", "QUIT"
+void qto_key_fast_image(QtoKeyContext& c);
+void qto_key_filter(QtoKeyContext& c);
+
+// Titles and labels of the current data.
+void qto_key_title(QtoKeyContext& c);
+void qto_key_x_label(QtoKeyContext& c);
+void qto_key_y_label(QtoKeyContext& c);
+void qto_key_z_label(QtoKeyContext& c);
+
+// Macros, variables and the log file.
+void qto_key_start_macro(QtoKeyContext& c);
+void qto_key_stop_macro(QtoKeyContext& c);
+void qto_key_run_macro(QtoKeyContext& c); // "MACRO", "RUN MACRO"
+void qto_key_define_variable(QtoKeyContext& c); // "DEFINE VARIABLE", "SYMBOL", "VARIABLE"
+void qto_key_open_log(QtoKeyContext& c);
+void qto_key_close_log(QtoKeyContext& c);
+void qto_key_pause(QtoKeyContext& c); // "PAUSE", "WAIT"
+
+// The current data and the memory.
+void qto_key_full_region(QtoKeyContext& c);
+void qto_key_store(QtoKeyContext& c);
+void qto_key_recall(QtoKeyContext& c);
+void qto_key_exchange(QtoKeyContext& c);
+void qto_key_v2c(QtoKeyContext& c);
+void qto_key_clear_data(QtoKeyContext& c);
+void qto_key_add(QtoKeyContext& c);
+void qto_key_subtract(QtoKeyContext& c);
+void qto_key_multiply(QtoKeyContext& c);
+void qto_key_weighted_average(QtoKeyContext& c);
