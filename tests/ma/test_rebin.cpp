@@ -4,6 +4,7 @@
 #include "ma/ma.hpp"
 #include "io/io.hpp"
 #include "support/qalto_test.hpp"
+#include "ma/overlap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,48 +31,6 @@ std::string position()
     std::string p = st_position();
     p.erase(p.find_last_not_of(' ') + 1);
     return p;
-}
-
-// ---- Reference: exact area of a triangle over one pixel ------------------------
-
-using Poly = std::vector<std::pair<double, double>>;
-
-// Clips POLY to the half plane where SIGN * (coordinate AXIS - C) <= 0.
-Poly clip(const Poly& poly, int axis, double c, double sign)
-{
-    Poly out;
-    const auto f = [&](const std::pair<double, double>& p) { return sign * ((axis == 0 ? p.first : p.second) - c); };
-    for (std::size_t k = 0; k < poly.size(); ++k) {
-        const auto& a = poly[k];
-        const auto& b = poly[(k + 1) % poly.size()];
-        const double fa = f(a), fb = f(b);
-        if (fa <= 0) out.push_back(a);
-        if ((fa < 0 && fb > 0) || (fa > 0 && fb < 0)) {
-            const double t = fa / (fa - fb);
-            out.push_back({a.first + t * (b.first - a.first), a.second + t * (b.second - a.second)});
-        }
-    }
-    return out;
-}
-
-double area_of(const Poly& p)
-{
-    double s = 0;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        const auto& a = p[k];
-        const auto& b = p[(k + 1) % p.size()];
-        s += a.first * b.second - b.first * a.second;
-    }
-    return std::fabs(s) / 2;
-}
-
-double overlap(const Poly& tri, int i, int j)
-{
-    Poly p = clip(tri, 0, i, 1);
-    p = clip(p, 0, i - 1, -1);
-    p = clip(p, 1, j, 1);
-    p = clip(p, 1, j - 1, -1);
-    return p.size() < 3 ? 0.0 : area_of(p);
 }
 
 // ---- Triangle re-binning ---------------------------------------------------------
@@ -124,7 +83,7 @@ TEST(TriangleRebin, PartsAreTheExactOverlapsAndAddUpToTheArea)
     int tested = 0;
     while (tested < 3000) {
         const double cx = corner(rng), cy = corner(rng);
-        Poly tri = {{cx + spread(rng), cy + spread(rng)}, {cx + spread(rng), cy + spread(rng)},
+        qtest::Poly tri = {{cx + spread(rng), cy + spread(rng)}, {cx + spread(rng), cy + spread(rng)},
                     {cx + spread(rng), cy + spread(rng)}};
         // Coordinates as single-precision reals, as the callers pass them.
         for (auto& p : tri) p = {static_cast<float>(p.first), static_cast<float>(p.second)};
@@ -132,7 +91,7 @@ TEST(TriangleRebin, PartsAreTheExactOverlapsAndAddUpToTheArea)
         const double ymax = std::max({tri[0].second, tri[1].second, tri[2].second});
         // The sliver rule moves less than 0.005 past a boundary on purpose.
         if (xmax - std::floor(xmax) < 0.006 || ymax - std::floor(ymax) < 0.006) continue;
-        const double area = area_of(tri);
+        const double area = qtest::area_of(tri);
         if (area < 1e-3) continue;
         ++tested;
         Image out(10, 10);
@@ -146,7 +105,7 @@ TEST(TriangleRebin, PartsAreTheExactOverlapsAndAddUpToTheArea)
         ASSERT_EQ(x_wide + y_wide, 0);
         for (int y = 1; y <= 10; ++y)
             for (int x = 1; x <= 10; ++x)
-                ASSERT_NEAR(out.at(x, y), overlap(tri, x, y), 2e-5)
+                ASSERT_NEAR(out.at(x, y), qtest::overlap(tri, x, y), 2e-5)
                     << "triangle (" << tri[0].first << "," << tri[0].second << ") (" << tri[1].first << ","
                     << tri[1].second << ") (" << tri[2].first << "," << tri[2].second << ") pixel " << x << ","
                     << y;
