@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <string>
@@ -380,6 +381,57 @@ TEST(Rotation, TrianglesSpanningMoreThanThreePixelsAreReported)
                   "WARNING:          8 input pixels have been ignored, because they require",
                   "         re-binning into more than three output pixels (X-direction)."}));
     EXPECT_EQ(out.total(), 0.0);
+}
+
+TEST(Rotation, FarOffOrUndefinedPlacementsLandNowhere)
+{
+    // Shifts, centres or angles that put the pixels far outside, or that are
+    // not numbers, leave the cleared output region and a good status.
+    const float far = 1.0e30f, nan = std::numeric_limits<float>::quiet_NaN();
+    const Image in = numbered(6, 6, 1, 1, 6, 6);
+    using Op = std::function<void(float, float*, std::int32_t&)>;
+    const std::pair<const char*, Op> ops[] = {
+        {"translate", [&](float v, float* o, std::int32_t& s) {
+             ma_2dtranslate(6, 6, in.v.data(), 1, 1, 6, 6, v, 0.5f, 1.0f, 1.0f, 6, 6, 1, 1, 6, 6, o, s);
+         }},
+        {"transform shift", [&](float v, float* o, std::int32_t& s) {
+             ma_2dtransform(6, 6, in.v.data(), 1, 1, 6, 6, 3.0f, 3.0f, 0.3f, v, 0.0f, 1.0f, 1.0f, 6, 6, 1, 1, 6, 6, o,
+                            s);
+         }},
+        {"quarter turn centre", [&](float v, float* o, std::int32_t& s) {
+             ma_2drotate90(6, 6, in.v.data(), 1, 1, 6, 6, v, 3.0f, HALF_PI, 0.0f, 0.25f, 1.0f, 1.0f, 6, 6, 1, 1, 6, 6,
+                           o, s);
+         }},
+        {"non-square quarter turn", [&](float v, float* o, std::int32_t& s) {
+             ma_sub2drot90(6, 6, in.v.data(), 1, 1, 6, 6, 3.0f, 3.0f, 1, v, 0.0f, 2.0f, 1.0f, 6, 6, 1, 1, 6, 6, o, s);
+         }},
+        {"sub-pixels", [&](float v, float* o, std::int32_t& s) {
+             ma_rrotate(6, 6, in.v.data(), 1, 1, 6, 6, 3.0f, 3.0f, 0.3f, v, v, 2, 2, 6, 6, 1, 1, 6, 6, o, s);
+         }},
+        {"reflection", [&](float v, float* o, std::int32_t& s) {
+             ma_rreflect(6, 6, in.v.data(), 1, 1, 6, 6, v, 0.0f, v, 1.0f, 1, 1, 6, 6, 1, 1, 6, 6, o, s);
+         }},
+        {"scaling", [&](float v, float* o, std::int32_t& s) {
+             ma_rscale(6, 6, in.v.data(), 1, 1, 6, 6, 2.0f, 2.0f, v, v, 1, 1, 6, 6, 6, 6, o, s);
+         }},
+    };
+    for (const auto& [name, op] : ops) {
+        for (const float v : {far, -far, nan}) {
+            Image out(6, 6, -9.0f);
+            std::int32_t status = STATUS_GOOD;
+            qtest::TerminalCapture terminal;
+            op(v, out.data(), status);
+            EXPECT_EQ(status, STATUS_GOOD) << name << " " << v;
+            EXPECT_EQ(out.total(), 0.0) << name << " " << v;
+        }
+    }
+    // An angle that is not a number turns nothing.
+    Image out(6, 6);
+    std::int32_t status = STATUS_GOOD;
+    ma_2dtransform(6, 6, in.v.data(), 1, 1, 6, 6, 3.0f, 3.0f, nan, 1.0f, 0.0f, 1.0f, 1.0f, 6, 6, 1, 1, 6, 6,
+                   out.data(), status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(out.at(2, 1), in.at(1, 1));
 }
 
 TEST(Rotation, BadRegionsTouchNothing)
