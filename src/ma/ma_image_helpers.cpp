@@ -1,6 +1,6 @@
 // Helpers shared by the image transforms: the combined check of input and
-// output regions, the whole-value test and the report of triangles that
-// the re-binning left out.
+// output regions, the whole-value test, the re-binning of every pixel of a
+// region as two triangles and the report of triangles it left out.
 #include "ma/ma_image_internal.hpp"
 #include "ma/ma_internal.hpp"
 

@@ -202,6 +202,26 @@ TEST(QuarterTurns, AnglesThatMovePixelsAreNotSnapped)
             if (out.v[k] != 0.0f && out.v[k] != exact.v[k]) ++spread;
         EXPECT_GT(spread, 0) << angle;
     }
+
+    // The tolerance follows the reach of the region: one ulp past a right
+    // angle is a quarter turn for 10 pixels about the rotation centre, and
+    // moves the far end of 2000 pixels by more than 1e-4 pixel.
+    for (const int n : {10, 2000}) {
+        Image row(n, 1);
+        for (int i = 1; i <= n; ++i) row.at(i, 1) = static_cast<float>(i);
+        Image out(1, n);
+        std::int32_t s = STATUS_GOOD;
+        ma_2dtransform(n, 1, row.data(), 1, 1, n, 1, 0.0f, 0.0f, std::nextafter(HALF_PI, 2.0f), 1.0f, 0.0f, 1.0f,
+                       1.0f, 1, n, 1, 1, 1, n, out.data(), s);
+        ASSERT_EQ(s, STATUS_GOOD);
+        int whole = 0;
+        for (int i = 1; i <= n; ++i) whole += out.at(1, i) == row.at(i, 1) ? 1 : 0;
+        if (n == 10) {
+            EXPECT_EQ(whole, n);
+        } else {
+            EXPECT_LT(whole, n);
+        }
+    }
 }
 
 TEST(QuarterTurns, NonSquarePixelsStretchOverRows)
@@ -228,6 +248,14 @@ TEST(QuarterTurns, NonSquarePixelsStretchOverRows)
         EXPECT_FLOAT_EQ(moved.at(3, 3), 4.0f) << angle;
         EXPECT_FLOAT_EQ(moved.at(4, 3), 4.0f) << angle;
     }
+
+    // No turn does not depend on the pixel shape.
+    Image same(6, 6);
+    std::int32_t s0 = STATUS_GOOD;
+    ma_2drotate90(6, 6, in.data(), 3, 3, 3, 3, 2.5f, 2.5f, 0.0f, 1.0f, 0.0f, 2.0f, 1.0f, 6, 6, 1, 1, 6, 6, same.data(),
+                  s0);
+    EXPECT_EQ(s0, STATUS_GOOD);
+    EXPECT_EQ(same.at(4, 3), 8.0f);
 
     // A larger angle with non-square pixels is re-binned by triangles.
     std::int32_t s = STATUS_GOOD;
