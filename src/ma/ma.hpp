@@ -3,3 +3,6 @@
 
 #include "ma/ma_array.hpp" // region operations, statistics, sort and helpers
 #include "ma/ma_fit.hpp"   // the least-squares engine and the model-function signature
+#include "ma/ma_display.hpp"   // display ranges, block extremes, slopes and cubics
+#include "ma/ma_rebin.hpp"     // triangle, scaling and block re-binning, transposition
+#include "ma/ma_transform.hpp" // rotation, translation and reflection of image regions
