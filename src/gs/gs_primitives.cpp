@@ -206,12 +206,12 @@ void gs_text(int max_lines, int num_lines, const std::string text[], float x1, f
     for (int k = 0; k < num_lines; ++k) longest = std::max(longest, slen(text[k]));
     int font = 1;
     tg_inq_textfont(font, status);
-    float dform = 0.0f;
-    int d1 = 0, d2 = 0;
-    gs_inq_doc_control(d1, d2, dform, status);
+    float reference = 0.0f;
+    int dform = 0, dmenu = 0;
+    gs_inq_doc_control(dform, dmenu, reference, status);
     constexpr std::array<float, 4> proportional = {1.7f, 1.6f, 1.4f, 1.2f};
     constexpr std::array<float, 4> fixed = {1.5f, 1.4f, 1.0f, 1.0f};
-    const std::size_t band = static_cast<std::size_t>(gs_text_band(dform) - 1);
+    const std::size_t band = static_cast<std::size_t>(gs_text_band(reference) - 1);
     const float factor = font == 2 ? fixed[band] : proportional[band];
     const float height = std::min(factor * (x2 - x1) / static_cast<float>(std::max(longest + 2, 3)), 0.8f * s);
     gs_linestyle(1, 1.0f, GS_BLUE, status);

@@ -294,13 +294,30 @@ TEST_F(GsTest, TextInABox)
     const std::string lines[3] = {"first line  ", "second", "x"};
     gs_text(3, 2, lines, 0.0f, 0.0f, 0.6f, 0.3f, status);
     ASSERT_EQ(status, STATUS_GOOD);
-    // s = 0.1; L = 10; band 1 of the recorder's width 0.1 (band 3: font 1 factor 1.4):
-    // height = min(1.4 * 0.6 / 12, 0.08) = 0.07.
+    // s = 0.1; L = 10; the recorder measures the reference width as 0.1
+    // (band 3, factor 1.4 for font 1): height = min(1.4 * 0.6 / 12, 0.08) = 0.07.
     gstest::Lines texts = gstest::only(window(), "text");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "text 0.07 0.25 'first line'");
     EXPECT_EQ(texts[1], "text 0.07 0.15 'second'");
     EXPECT_EQ(gstest::only(window(), "textheight"), (gstest::Lines{"textheight 0.07"}));
+    // The factor by font and band of the reference width, in a tall box.
+    const struct {
+        int font;
+        float width;
+        float factor;
+    } factors[] = {{1, 0.05f, 1.7f}, {1, 0.07f, 1.6f}, {1, 0.09f, 1.4f}, {1, 0.2f, 1.2f},
+                   {2, 0.05f, 1.5f}, {2, 0.07f, 1.4f}, {2, 0.09f, 1.0f}, {2, 0.2f, 1.0f}};
+    for (const auto& f : factors) {
+        tg_textfont(f.font, status);
+        gs_set_doc_control(0, 0, f.width, status);
+        clear_logs();
+        gs_text(3, 2, lines, 0.0f, 0.0f, 0.6f, 3.0f, status);
+        const gstest::Lines heights = gstest::only(window(), "textheight");
+        ASSERT_EQ(heights.size(), 1u) << f.font << " " << f.width;
+        EXPECT_NEAR(std::stof(heights[0].substr(11)), f.factor * 0.05f, 1e-6f) << f.font << " " << f.width;
+        tg_textheight(1.0f, status);
+    }
     const struct {
         int max, num;
         float x1, y1, x2, y2;
