@@ -76,9 +76,8 @@ TEST_F(GsTest, WindowOpensByWindowFormat)
 {
     const struct {
         std::vector<std::string> args;
-        int format;
         const char* open;
-    } cases[] = {{{}, 0, "open 11 0"}, {{"LANDSCAPE"}, -1, "open 12 0"}, {{}, 3, "open 12 0"}, {{}, 2, "open 11 0"}};
+    } cases[] = {{{}, "open 11 0"}, {{"LANDSCAPE"}, "open 12 0"}, {{"-landscape"}, "open 12 0"}};
     for (const auto& c : cases) {
         tg_reset_for_tests();
         gs_reset_for_tests();
@@ -86,18 +85,9 @@ TEST_F(GsTest, WindowOpensByWindowFormat)
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
         gstest::set_args(c.args);
         std::int32_t s = STATUS_GOOD;
-        // A format set before opening is kept only when the options set one.
-        gs_open_noterm(s);
-        if (c.format >= 0) gs_set_windowformat(c.format, s);
-        int format = 0;
-        gs_inq_windowformat(format, s);
-        tg_close(s);
-        tg_record_log(0).clear();
-        // Opening again keeps the format only through the options, so open
-        // the window directly by the rule.
-        tg_open(0, s);
-        tg_open_wk(1, 0, gs_landscape_format(format) ? TG_X11_LANDSCAPE : TG_X11_PORTRAIT, s);
-        EXPECT_EQ(gstest::only(tg_record_log(0), "open").at(0), c.open);
+        gs_open_graphics(s);
+        ASSERT_EQ(s, STATUS_GOOD);
+        EXPECT_EQ(gstest::only(tg_record_log(0), "open"), (gstest::Lines{c.open}));
     }
     // The whole opening: the colour cells asked for, the landscape window,
     // the reference width measured in the window's font.
@@ -291,4 +281,33 @@ TEST_F(GsPrint, FilesThatCannotBeOpened)
     gs_inq_psfile(psfile, status);
     EXPECT_EQ(psfile, 0);
     EXPECT_EQ(tg_find_wk(2), -1);
+}
+
+// Closing a landscape file keeps the whole set-up that follows the last
+// page (nothing is stepped back over) and ends with the closing line.
+TEST_F(GsPrint, LandscapeFileEndsAfterItsSetUp)
+{
+    gs_set_windowformat(1, status);
+    gs_open_ps(path, status);
+    bool open = false;
+    gs_on_print(false, open, status);
+    ASSERT_TRUE(open);
+    tg_datawindow(0, 0, 1.0f, 0.7071f, status);
+    tg_viewport(0, 0, 1.0f, 0.7071f, status);
+    gs_fillstyle(1, GS_RED, status);
+    gs_rectangle(0.1f, 0.1f, 0.9f, 0.6f, false, true, status);
+    gs_off_print(status);
+    gs_close_ps(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const psfix::Lines lines = psfix::read_lines(path);
+    ASSERT_GE(lines.size(), 4u);
+    const psfix::Lines tail(lines.end() - 4, lines.end());
+    EXPECT_EQ(tail, (psfix::Lines{"showpage", "0.1 0.1 scale", "5871 0 translate 90 rotate",
+                                  "% End of PostScript file"}));
+    const psfix::Rendering r = psfix::render(path, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+    ASSERT_EQ(r.pages.size(), 1u);
+    // The page is turned: the red rectangle fills the middle of the sheet.
+    expect_colour(r.pages[0].at(r.pages[0].width / 2, r.pages[0].height / 2), {255, 0, 0}, "red middle");
 }
