@@ -311,3 +311,17 @@ TEST_F(GsPrint, LandscapeFileEndsAfterItsSetUp)
     // The page is turned: the red rectangle fills the middle of the sheet.
     expect_colour(r.pages[0].at(r.pages[0].width / 2, r.pages[0].height / 2), {255, 0, 0}, "red middle");
 }
+
+TEST_F(GsTest, WindowThatCannotBeOpened)
+{
+    tg_record_fail(0, "open", 1);
+    gs_set_gpp(0.2f, 0.2f, 0.3f, 0.3f, status);
+    gs_open_graphics(status);
+    EXPECT_EQ(status, 132001);
+    EXPECT_TRUE(gstest::only(window(), "textwidth").empty());
+    // The defaults are installed all the same.
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::int32_t ok = STATUS_GOOD;
+    gs_inq_gpp(x1, y1, x2, y2, ok);
+    EXPECT_FLOAT_EQ(y2, 0.9f);
+}
