@@ -2,11 +2,7 @@
 // subsystems call.
 #pragma once
 
-#include <cstdint>
-
-// Opens the graphics system and its X11 window. 132001 means that the
-// window cannot be opened; the caller then runs without graphics.
-void gs_open_graphics(std::int32_t& status);
-
-// Closes the window, any open PostScript file and the device layer.
-void gs_close_graphics(std::int32_t& status);
+#include "gs/gs_device.hpp"     // opening, closing, options, printing
+#include "gs/gs_page.hpp"       // window format, page and data regions
+#include "gs/gs_primitives.hpp" // colour numbers, attributes, shapes, banner glyphs
+#include "gs/gs_style.hpp"      // plot style records
