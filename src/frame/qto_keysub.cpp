@@ -182,6 +182,8 @@ void run_macro(Ctx& c)
 
 void open_log(Ctx& c)
 {
+    // The log closes itself after a failed write.
+    io_inq_logfile(c.run.log_file_open, c.status);
     if (c.run.log_file_open) {
         io_write("WARNING: Log file is already open", c.status);
         return;
@@ -193,6 +195,7 @@ void open_log(Ctx& c)
 
 void close_log(Ctx& c)
 {
+    io_inq_logfile(c.run.log_file_open, c.status);
     if (!c.run.log_file_open) {
         io_write("WARNING: Log file is not open", c.status);
         c.next("OPEN LOG");

@@ -8,7 +8,8 @@
 //
 // PROMPT_FLAG asks for the file name (FILE_NAME the default); without it
 // FILE_NAME must not be blank (10033). A file that cannot be opened, or an
-// escaped name question, gives 11000.
+// escaped name question, gives 11000; the end of the input at the name
+// question keeps its own status (11001).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,12 @@
 #include <string_view>
 
 // The log: opened for writing (nothing happens while one is open), closed.
+// A failed write to the log or the recording closes that stream with one
+// warning; the run goes on.
 void io_open_logfile(bool prompt_flag, std::string& file_name, std::int32_t& status);
 void io_close_logfile(std::int32_t& status);
+// FLAG := a log file is open.
+void io_inq_logfile(bool& flag, std::int32_t& status);
 
 // Recording: the four header lines ("GUI" form with GUI_FLAG); a second
 // recording only warns. Closing drops the last recorded line (the answer
