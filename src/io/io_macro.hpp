@@ -37,7 +37,8 @@ void io_close_inmacro(std::int32_t& status);
 void io_inq_inmacro(bool& flag, std::int32_t& status);
 
 // The next line of the input macro on STREAM, with its control lines
-// carried out; the end of the file gives 11001, a faulty DO line 11013 (with
+// carried out (the line after a control line is an answer, except after
+// a finished loop, where a second loop may begin); the end of the file gives 11001, a faulty DO line 11013 (with
 // its message and line number), a second DO level or an ENDDO without a DO
 // 11007.
 void io_read_macro(int stream, std::string& line, std::int32_t& status);
