@@ -160,6 +160,8 @@ void qto_key_define_variable(QtoKeyContext& c)
 
 void qto_key_open_log(QtoKeyContext& c)
 {
+    // The log closes itself after a failed write.
+    io_inq_logfile(c.run.log_file_open, c.status);
     if (c.run.log_file_open) {
         io_write("WARNING: Log file is already open", c.status);
         return;
@@ -171,6 +173,7 @@ void qto_key_open_log(QtoKeyContext& c)
 
 void qto_key_close_log(QtoKeyContext& c)
 {
+    io_inq_logfile(c.run.log_file_open, c.status);
     if (!c.run.log_file_open) {
         io_write("WARNING: Log file is not open", c.status);
         c.next("OPEN LOG");

@@ -89,6 +89,23 @@ bool decode_sizes(std::string_view word, int& xmaxdat, int& ymaxdat, std::int32_
     return false;
 }
 
+// The shared-memory identifier of an "-id=" word: an integer from 0 to
+// 2147483647. False, after a message, for anything else.
+bool decode_id(std::string_view word, int& memory_id, std::int32_t& status)
+{
+    const std::string_view text = io_used(word.substr(4));
+    bool read = false;
+    int id = 0;
+    if (!text.empty() && text.find_first_of(" \t,") == std::string_view::npos) io_tokti(text, read, id, status);
+    if (read && id >= 0) {
+        memory_id = id;
+        return true;
+    }
+    io_write("WARNING: Command line option \"-id=\" needs a shared-memory identifier from 0 to", status);
+    io_write("         2147483647; refused: " + std::string(word), status);
+    return false;
+}
+
 // The Y size offered after the X answer: the other side of the common
 // detector formats, else a square.
 int derived_y(int x)
@@ -163,14 +180,12 @@ void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, 
         case Option::dim:
             if (decode_sizes(words[i], xmaxdat, ymaxdat, status)) ask_sizes = false;
             break;
-        case Option::id: {
+        case Option::id:
+            // An identifier that does not read is refused: the run ends
+            // rather than go on without the arrays it was asked for.
+            if (!decode_id(words[i], memory_id, status)) return st_error(status, ST_QTO + 17, pos);
             shared_memory = true;
-            bool read = false;
-            int id = 0;
-            io_tokti(std::string_view(words[i]).substr(4), read, id, status);
-            memory_id = read ? id : 0;
             break;
-        }
         case Option::var:
             variances_exist = true;
             ask_variances = false;

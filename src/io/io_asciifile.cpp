@@ -13,13 +13,31 @@ namespace {
 
 constexpr std::size_t NAME_WIDTH = 256;
 
-// The C library's open mode for MODE.
-const char* open_mode(std::string_view mode)
+// The streams that are written or replayed while the run goes on.
+constexpr int busy_units[] = {IO_UNIT_LOG, IO_UNIT_RECORD, IO_UNIT_REPLAY};
+
+// Opens PATH on STREAM in MODE; false, after its warning where the reason
+// is not the system's, when it could not be opened. A file that is open
+// as the log or a macro is never opened again: writing it would destroy
+// it, and replaying it while it is written never ends. Reading takes
+// regular files only.
+bool open_path(std::string_view mode, int stream, const std::string& path, std::string_view file_name,
+               std::int32_t& status)
 {
+    for (const int unit : busy_units) {
+        if (unit == stream || !io_stream_holds(unit, path)) continue;
+        io_write("WARNING: The file is open as the log file or as a macro file:", status);
+        io_write(file_name, status);
+        return false;
+    }
     const std::string m = io_upper(mode);
-    if (m == "READ") return "r";
-    if (m == "UPDATE") return "r+";
-    return "w";
+    if (m != "READ" && m != "UPDATE") return io_stream_open(stream, path, "w");
+    const IoOpenResult result = io_stream_open_regular(stream, path, m == "UPDATE");
+    if (result == IoOpenResult::not_regular) {
+        io_write("WARNING: Not a regular file (a device, a FIFO or a directory):", status);
+        io_write(file_name, status);
+    }
+    return result == IoOpenResult::opened;
 }
 
 } // namespace
@@ -47,7 +65,7 @@ void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::stri
             io_write(file_name, status);
             return;
         }
-        if (io_stream_open(stream, path, open_mode(mode))) {
+        if (open_path(mode, stream, path, file_name, status)) {
             retstat = 0;
             return;
         }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +35,38 @@ struct Store {
     int packed = 0; // characters the entries take in the packed store
 };
 Store store;
+
+// The defaults files that exist but could not be loaded in this run (their
+// names after "~" expansion): they are never saved over.
+std::vector<std::string> unreadable_files;
+
+bool is_unreadable(const std::string& path)
+{
+    for (const std::string& p : unreadable_files)
+        if (p == path) return true;
+    return false;
+}
+
+// The file that PATH finally names, symbolic links followed (relative
+// targets are taken from the link's directory). A dangling link gives the
+// name of the file it would create.
+std::string link_target(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(4096, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (!target.starts_with('/')) {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    return path;
+}
 
 // Keys are the same when their first 32 characters are.
 bool same_key(std::string_view a, std::string_view b)
@@ -189,6 +222,14 @@ void io_load_database(std::string_view file_name, int& retstat, std::int32_t& st
     io_open_asciifile(false, "READ", IO_UNIT_DEFAULTS, name, opened, status);
     if (status != STATUS_GOOD) return;
     if (opened != 0) {
+        // A file that is there but could not be read is kept at the save;
+        // a missing one (also the missing file of a link) is written then.
+        int translated = 0;
+        std::string path;
+        io_trans_path(file_name, translated, path, status);
+        struct stat st {};
+        if (translated == 0 && !path.empty() && stat(path.c_str(), &st) == 0 && !is_unreadable(path))
+            unreadable_files.push_back(path);
         retstat = -1;
         return;
     }
@@ -218,6 +259,13 @@ void io_save_database(std::string_view file_name, int& retstat, std::int32_t& st
     std::string path;
     io_trans_path(file_name, translated, path, status);
     if (status != STATUS_GOOD) return;
+    if (translated == 0 && is_unreadable(path)) {
+        retstat = IO_DEFAULTS_KEPT;
+        return;
+    }
+    // Through a symbolic link the file it names is replaced, in its own
+    // directory, and the link stays.
+    if (translated == 0 && !path.empty()) path = link_target(path);
     std::string temporary = path + ".XXXXXX";
     const int fd = translated == 0 && !path.empty() ? mkstemp(temporary.data()) : -1;
     std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
@@ -237,6 +285,9 @@ void io_save_database(std::string_view file_name, int& retstat, std::int32_t& st
     std::string text = std::string(HEADER_1) + "\n" + std::string(HEADER_2) + "\n";
     for (const Entry& e : store.entries)
         if (!e.key.starts_with('#')) text += e.key + "\n" + e.value + "\n";
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old_file {};
+    if (stat(path.c_str(), &old_file) == 0) fchmod(fd, old_file.st_mode & 07777);
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
@@ -250,4 +301,5 @@ void io_save_database(std::string_view file_name, int& retstat, std::int32_t& st
 void io_database_reset_for_tests()
 {
     store = Store{};
+    unreadable_files.clear();
 }

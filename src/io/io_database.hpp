@@ -44,8 +44,15 @@ void io_inq_lkeyvalue(std::string_view key, bool& value, int& retstat, std::int3
 // The defaults file ("~/.qalto.def"): "DATABASE DEFAULT VALUES FILE",
 // "!!! DO NOT ALTER YOURSELF !!!", then a key line and a value line for
 // each entry whose key does not begin with "#", in store order. Loading
-// adds the pairs to the store (RETSTAT 1 when some did not fit); saving
-// writes a new file beside the old one and renames it over it, so a failed
-// save leaves the old file as it was.
+// adds the pairs to the store (RETSTAT 1 when some did not fit; -1 when
+// the file could not be opened: missing, unreadable, or no regular file).
+// Saving writes a new file beside the old one and renames it over it, so a
+// failed save (RETSTAT -1) leaves the old file as it was; a symbolic link
+// is followed, and the file it names is the one replaced. A file that
+// exists but could not be loaded by this run is never saved over: RETSTAT
+// IO_DEFAULTS_KEPT, nothing written.
 void io_load_database(std::string_view file_name, int& retstat, std::int32_t& status);
 void io_save_database(std::string_view file_name, int& retstat, std::int32_t& status);
+
+// RETSTAT of io_save_database for a file kept because it could not be read.
+constexpr int IO_DEFAULTS_KEPT = 2;

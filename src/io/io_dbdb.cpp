@@ -45,4 +45,5 @@ void io_dbdb_reset_for_tests()
 {
     dbdb_block = IoDbdb{};
     answer_line.clear();
+    io_read_reset_for_tests();
 }

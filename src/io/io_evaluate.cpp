@@ -538,10 +538,18 @@ void Evaluation::arithmetic(char op, Operand& a, const Operand& b)
     if (x.type == 'i' && y.type == 'i') {
         const std::int64_t p = x.integer;
         const std::int64_t q = y.integer;
+        // A result beyond the INTEGER range is an error, as a division by
+        // zero is, never a wrapped value.
+        const auto checked = [&](std::int64_t r, std::string_view what) {
+            if (r < INT_MIN || r > INT_MAX)
+                return fail("WARNING: Integer overflow in " + std::string(what) +
+                            " (result beyond the INTEGER range)");
+            set_integer(a, static_cast<int>(r));
+        };
         switch (op) {
-        case '+': return set_integer(a, wrap(p + q));
-        case '-': return set_integer(a, wrap(p - q));
-        case '*': return set_integer(a, wrap(p * q));
+        case '+': return checked(p + q, "addition");
+        case '-': return checked(p - q, "subtraction");
+        case '*': return checked(p * q, "multiplication");
         case '/':
             if (q == 0) return fail("WARNING: Integer division by zero");
             if (p == INT_MIN && q == -1) return fail("WARNING: Integer overflow in division (result beyond the INTEGER range)");
@@ -554,11 +562,19 @@ void Evaluation::arithmetic(char op, Operand& a, const Operand& b)
                 if (p == -1) return set_integer(a, (q % 2 == 0) ? 1 : -1);
                 return set_integer(a, 0);
             } else {
-                std::uint32_t result = 1;
-                std::uint32_t base = static_cast<std::uint32_t>(x.integer);
+                // Repeated squaring; both factors stay within the INTEGER
+                // range, so every product fits 64 bits.
+                std::int64_t result = 1;
+                std::int64_t base = p;
                 for (std::int64_t e = q; e > 0; e >>= 1) {
-                    if (e & 1) result *= base;
-                    base *= base;
+                    if (e & 1) {
+                        result *= base;
+                        if (result < INT_MIN || result > INT_MAX) return checked(result, "power");
+                    }
+                    if (e > 1) {
+                        base *= base;
+                        if (base > INT_MAX) return checked(base, "power");
+                    }
                 }
                 return set_integer(a, static_cast<int>(result));
             }
@@ -689,7 +705,11 @@ void Evaluation::function1(Fn fn, Operand& a)
     switch (fn) {
     case Fn::abs:
         if (!to_intreal(a, x)) return;
-        if (x.type == 'i') return set_integer(a, wrap(std::abs(static_cast<std::int64_t>(x.integer))));
+        if (x.type == 'i') {
+            if (x.integer == INT_MIN)
+                return fail("WARNING: Integer overflow in ABS function (result beyond the INTEGER range)");
+            return set_integer(a, std::abs(x.integer));
+        }
         return set_real(a, std::fabs(x.real));
     case Fn::acos: case Fn::asin: case Fn::atan: case Fn::cos: case Fn::cosh: case Fn::exp:
     case Fn::log: case Fn::log10: case Fn::sin: case Fn::sinh: case Fn::sqrt: case Fn::tan:

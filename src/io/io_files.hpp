@@ -73,7 +73,9 @@ void io_loginnamec(int& user_id, std::string& name);
 // mode ("WRITE") creates or replaces it. With PROMPT the question "FILE
 // NAME" is asked first (FILE_NAME the default) and asked again while the
 // file cannot be opened; an escape from it leaves STATUS as it is. RETSTAT
-// 0 open, 1 not open.
+// 0 open, 1 not open. "READ" and "UPDATE" open regular files only (a
+// device or FIFO is refused with a warning), and no mode opens a file that
+// is open as the log, the macro being recorded or the macro being replayed.
 void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::string& file_name, int& retstat,
                        std::int32_t& status);
 

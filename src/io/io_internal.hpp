@@ -39,6 +39,7 @@ void io_input_key_fd(int in_fd, int& count, char* buffer, int maximum);
 // Test seams: return the owned blocks to their start-of-run state.
 void st_reset_for_tests();
 void io_dbdb_reset_for_tests();
+void io_read_reset_for_tests();
 void io_separators_reset_for_tests();
 void io_variables_reset_for_tests();
 void io_variable_reset_for_tests();

@@ -18,7 +18,9 @@
 #include "io/io_tokens.hpp"
 #include "io/io_variables.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -44,16 +46,33 @@ struct Loop {
 };
 Loop loop;
 
-// Writes TEXT and a line end on the recording stream, remembering where
-// the line begins.
-void put_line(std::FILE* f, std::string_view text, std::int32_t& status, std::string_view pos)
+// A write to the macro being recorded failed: the recording stops with one
+// warning and the run goes on without it.
+void recording_failed(int error)
 {
-    recording.last_line_start = std::ftell(f);
-    const std::string line = std::string(io_used(text)) + "\n";
-    if (std::fputs(line.c_str(), f) == EOF || std::fflush(f) != 0) st_error(status, ST_IO + 1010, pos);
+    io_stream_close(IO_UNIT_RECORD);
+    io_dbdb().macro_recording = 0;
+    recording = Recording{};
+    std::int32_t own = STATUS_GOOD;
+    io_write("WARNING: Writing the macro file failed (" + std::string(std::strerror(error)) + "):", own);
+    io_write("         the recording has stopped; the run goes on without it", own);
 }
 
-// Cuts the last recorded line off the file.
+// Writes TEXT and a line end on the recording stream, remembering where
+// the line begins; false when the write failed (the recording has then
+// stopped).
+bool put_line(std::FILE* f, std::string_view text)
+{
+    recording.last_line_start = io_stream_regular(IO_UNIT_RECORD) ? std::ftell(f) : -1;
+    const std::string line = std::string(io_used(text)) + "\n";
+    errno = 0;
+    if (std::fputs(line.c_str(), f) != EOF && std::fflush(f) == 0) return true;
+    recording_failed(errno != 0 ? errno : EIO);
+    return false;
+}
+
+// Cuts the last recorded line off the file. A device or a pipe cannot be
+// cut: there the line stays.
 bool drop_last_line(std::FILE* f)
 {
     if (recording.last_line_start < 0) return true;
@@ -76,7 +95,9 @@ bool open_file(bool prompt_flag, std::string_view mode, int unit, std::string& f
     int retstat = 1;
     io_open_asciifile(prompt_flag, mode, unit, file_name, retstat, status);
     if (status == STATUS_GOOD && retstat == 0) return true;
-    st_error(status, ST_IO + 1000, pos);
+    // The end of the input at the name question is reported as such.
+    if (status == STATUS_GOOD || status == STATUS_ESCAPE || status == STATUS_NO_ANSWER)
+        st_error(status, ST_IO + 1000, pos);
     return false;
 }
 
@@ -212,6 +233,12 @@ void io_close_logfile(std::int32_t& status)
     d.log_open = 0;
 }
 
+void io_inq_logfile(bool& flag, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_INQ_LOGFILE V0.1 ")) return;
+    flag = io_dbdb().log_open != 0;
+}
+
 void io_open_outmacro(bool gui_flag, bool prompt_flag, std::string& file_name, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_OPEN_OUTMACRO V0.4 ";
@@ -242,8 +269,11 @@ void io_close_outmacro(std::int32_t& status)
     std::FILE* f = io_stream(IO_UNIT_RECORD);
     if (f != nullptr) {
         // The answer that chose the stop command is dropped.
-        if (!drop_last_line(f)) st_error(status, ST_IO + 1010, pos);
-        else put_line(f, END_LINE, status, pos);
+        if (!drop_last_line(f)) {
+            recording_failed(errno != 0 ? errno : EIO);
+            return;
+        }
+        if (!put_line(f, END_LINE)) return;
     }
     if (!io_stream_close(IO_UNIT_RECORD) && status == STATUS_GOOD) st_error(status, ST_IO + 1016, pos);
     recording = Recording{};
@@ -297,41 +327,45 @@ void io_read_macro(int stream, std::string& line, std::int32_t& status)
     IoDbdb& d = io_dbdb();
     ++d.macro_line;
     io_read_file(stream, line, status);
-    if (status != STATUS_GOOD) return;
+    while (status == STATUS_GOOD) {
+        bool all = false;
+        int count = 0;
+        std::vector<std::string> tokens;
+        io_tokens(line, CONTROL_TOKENS, all, count, tokens, status);
+        if (!all || count == 0) return;
+        for (std::string& t : tokens)
+            if (t.size() > CONTROL_TOKEN_WIDTH) t.resize(CONTROL_TOKEN_WIDTH);
+        for (std::size_t i = 0; i < 2 && i < tokens.size(); ++i) tokens[i] = io_upper(tokens[i]);
 
-    bool all = false;
-    int count = 0;
-    std::vector<std::string> tokens;
-    io_tokens(line, CONTROL_TOKENS, all, count, tokens, status);
-    if (!all || count == 0) return;
-    for (std::string& t : tokens)
-        if (t.size() > CONTROL_TOKEN_WIDTH) t.resize(CONTROL_TOKEN_WIDTH);
-    for (std::size_t i = 0; i < 2 && i < tokens.size(); ++i) tokens[i] = io_upper(tokens[i]);
-
-    Control control = Control::none;
-    if (tokens[0] == "DO" && count >= 2) {
-        control = do_line(tokens, status);
-    } else if (tokens[0] == "ENDDO" || (tokens[0] == "END" && count >= 2 && tokens[1] == "DO")) {
-        control = end_of_loop(stream, status);
-    } else if (tokens[0] == "%SLEEP") {
-        control = Control::done;
-        bool ok = false;
-        float seconds = 0.0f;
-        if (count >= 2) io_toktr(tokens[1], ok, seconds, status);
-        if (ok && seconds > 0.0f) io_sleep(seconds, status);
+        Control control = Control::none;
+        bool loop_ended = false;
+        if (tokens[0] == "DO" && count >= 2) {
+            control = do_line(tokens, status);
+        } else if (tokens[0] == "ENDDO" || (tokens[0] == "END" && count >= 2 && tokens[1] == "DO")) {
+            control = end_of_loop(stream, status);
+            loop_ended = control == Control::done && d.do_depth == 0;
+        } else if (tokens[0] == "%SLEEP") {
+            control = Control::done;
+            bool ok = false;
+            float seconds = 0.0f;
+            if (count >= 2) io_toktr(tokens[1], ok, seconds, status);
+            if (ok && seconds > 0.0f) io_sleep(seconds, status);
+        }
+        if (control != Control::done) return;
+        // A control line is followed by an answer or a comment line, taken
+        // as it stands; only the line after a finished loop is examined
+        // again, so that a second loop may follow the first.
+        ++d.macro_line;
+        io_read_file(stream, line, status);
+        if (!loop_ended) return;
     }
-    if (control != Control::done) return;
-    // A control line is followed by an answer or a comment line, taken as
-    // it stands.
-    ++d.macro_line;
-    io_read_file(stream, line, status);
 }
 
 void io_record_line(std::string_view line, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_RECORD_LINE V0.2 ";
     if (st_bad(status, pos)) return;
-    if (std::FILE* f = io_stream(IO_UNIT_RECORD)) put_line(f, line, status, pos);
+    if (std::FILE* f = io_stream(IO_UNIT_RECORD)) put_line(f, line);
 }
 
 void io_record_replace_last(std::string_view line, std::int32_t& status)
@@ -341,8 +375,8 @@ void io_record_replace_last(std::string_view line, std::int32_t& status)
     std::FILE* f = io_stream(IO_UNIT_RECORD);
     if (f == nullptr) return;
     // The old line is cut off the file, never overwritten in place.
-    if (!drop_last_line(f)) return st_error(status, ST_IO + 1010, pos);
-    put_line(f, line, status, pos);
+    if (!drop_last_line(f)) return recording_failed(errno != 0 ? errno : EIO);
+    put_line(f, line);
 }
 
 void io_recording_reset_for_tests()

@@ -8,7 +8,8 @@
 //
 // PROMPT_FLAG asks for the file name (FILE_NAME the default); without it
 // FILE_NAME must not be blank (10033). A file that cannot be opened, or an
-// escaped name question, gives 11000.
+// escaped name question, gives 11000; the end of the input at the name
+// question keeps its own status (11001).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,12 @@
 #include <string_view>
 
 // The log: opened for writing (nothing happens while one is open), closed.
+// A failed write to the log or the recording closes that stream with one
+// warning; the run goes on.
 void io_open_logfile(bool prompt_flag, std::string& file_name, std::int32_t& status);
 void io_close_logfile(std::int32_t& status);
+// FLAG := a log file is open.
+void io_inq_logfile(bool& flag, std::int32_t& status);
 
 // Recording: the four header lines ("GUI" form with GUI_FLAG); a second
 // recording only warns. Closing drops the last recorded line (the answer
@@ -32,7 +37,8 @@ void io_close_inmacro(std::int32_t& status);
 void io_inq_inmacro(bool& flag, std::int32_t& status);
 
 // The next line of the input macro on STREAM, with its control lines
-// carried out; the end of the file gives 11001, a faulty DO line 11013 (with
+// carried out (the line after a control line is an answer, except after
+// a finished loop, where a second loop may begin); the end of the file gives 11001, a faulty DO line 11013 (with
 // its message and line number), a second DO level or an ENDDO without a DO
 // 11007.
 void io_read_macro(int stream, std::string& line, std::int32_t& status);

@@ -121,6 +121,7 @@ void io_menu(bool default_flag, std::string_view prompt, int num_help, const std
             int retstat = 1;
             io_translate(length, answer, retstat, status);
             if (status != STATUS_GOOD) return;
+            if (retstat == IO_ASSIGNMENT_FAILED) continue; // asked again
             substituted = retstat == 0;
         }
 

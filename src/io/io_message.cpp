@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +31,28 @@ int put(int unit, std::string_view text, bool line)
     if (ok && (!line || unit == IO_UNIT_STDOUT || unit == IO_UNIT_LOG)) ok = std::fflush(f) == 0;
     if (ok) return 0;
     return errno != 0 ? errno : EIO;
+}
+
+// A write to the log failed: the log is closed with one warning and the
+// run goes on without it.
+void log_failed(int error)
+{
+    io_stream_close(IO_UNIT_LOG);
+    io_dbdb().log_open = 0;
+    std::int32_t own = STATUS_GOOD;
+    io_write("WARNING: Writing the log file failed (" + std::string(std::strerror(error)) + "):", own);
+    io_write("         the log file is closed; the run goes on without it", own);
+}
+
+// Writes TEXT to UNIT as put does; a failure on the open log closes it.
+int put_checked(int unit, std::string_view text, bool line)
+{
+    const int error = put(unit, text, line);
+    if (error != 0 && unit == IO_UNIT_LOG && io_dbdb().log_open != 0) {
+        log_failed(error);
+        return 0;
+    }
+    return error;
 }
 
 } // namespace
@@ -56,7 +79,7 @@ void io_write(std::string_view text, std::int32_t& status)
     std::string_view line = io_used(text);
     if (line.empty()) line = " ";
     put(IO_UNIT_STDOUT, line, true);
-    if (io_dbdb().log_open != 0) put(IO_UNIT_LOG, line, true);
+    if (io_dbdb().log_open != 0) put_checked(IO_UNIT_LOG, line, true);
 }
 
 void io_writena(std::string_view text, std::int32_t& status)
@@ -75,7 +98,7 @@ void io_writena_file(int unit, std::string_view text, std::int32_t& status)
     if (st_bad(status, pos)) return;
     const std::string_view line = io_used(text);
     if (line.empty()) return;
-    put(unit, line, false);
+    put_checked(unit, line, false);
 }
 
 void io_write_file(int unit, std::string_view text, std::int32_t& status)
@@ -84,7 +107,7 @@ void io_write_file(int unit, std::string_view text, std::int32_t& status)
     if (st_bad(status, pos)) return;
     std::string_view line = io_used(text);
     if (line.empty()) line = " ";
-    const int error = put(unit, line, true);
+    const int error = put_checked(unit, line, true);
     if (error == 0) return;
     io_write("ERROR: Failed to output ASCII text to an output file. May be you do not", status);
     io_write("       have write permission, or the file system, or your quota, are full.", status);
@@ -95,22 +118,47 @@ void io_write_file(int unit, std::string_view text, std::int32_t& status)
     st_error(status, ST_IO + 1010, pos);
 }
 
-bool io_read_filec(int unit, std::string& text)
+bool io_read_linec(int unit, std::string& text, std::size_t keep, bool& too_long)
 {
     text.clear();
+    too_long = false;
     std::FILE* f = io_stream(unit);
     if (f == nullptr) return false;
     int c = 0;
-    bool any = false;
+    std::size_t count = 0;
     while ((c = std::fgetc(f)) != EOF) {
-        any = true;
         if (c == '\n') return true;
-        if (text.size() < IO_FILE_LINE_MOST) text.push_back(static_cast<char>(c));
+        if (count == IO_FILE_LINE_MOST) {
+            // Left unread: the stream may never end.
+            std::ungetc(c, f);
+            too_long = true;
+            return true;
+        }
+        ++count;
+        if (text.size() < keep) text.push_back(static_cast<char>(c));
     }
     // A last line without its line end is still a line.
-    if (!any || std::ferror(f)) {
+    if (count == 0 || std::ferror(f)) {
         text.clear();
         return false;
+    }
+    return true;
+}
+
+bool io_read_filec(int unit, std::string& text)
+{
+    bool too_long = false;
+    if (!io_read_linec(unit, text, IO_FILE_LINE_MOST, too_long)) return false;
+    if (!too_long) return true;
+    // The rest of an over-long line is dropped where the stream has an
+    // end; from a device or a pipe it counts as a failed read.
+    if (!io_stream_regular(unit)) {
+        text.clear();
+        return false;
+    }
+    std::FILE* f = io_stream(unit);
+    int c = 0;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {
     }
     return true;
 }

@@ -20,7 +20,8 @@ void io_writena(std::string_view text, std::int32_t& status);
 void io_writena_file(int unit, std::string_view text, std::int32_t& status);
 
 // Writes TEXT up to its used length as one line on stream UNIT (one blank
-// for an empty text). A failed write explains itself and gives 11010.
+// for an empty text). A failed write explains itself and gives 11010; on
+// the log it closes the log with one warning instead, and the run goes on.
 void io_write_file(int unit, std::string_view text, std::int32_t& status);
 
 // The longest line a text reader keeps: the rest of a longer line is read
@@ -33,8 +34,16 @@ void io_read_file(int unit, std::string& text, std::int32_t& status);
 
 // The system-level read under io_read_file: one line of UNIT into TEXT,
 // false at the end of the file or on a read error. It records nothing, so
-// readers for which the end of a file is no error use it directly.
+// readers for which the end of a file is no error use it directly. From a
+// device or a pipe a line longer than IO_FILE_LINE_MOST counts as a failed
+// read, so that an endless line is never read to its end.
 bool io_read_filec(int unit, std::string& text);
+
+// One line of UNIT into TEXT, keeping its first KEEP characters and reading
+// at most IO_FILE_LINE_MOST characters of it: TOO_LONG tells that the line
+// goes on beyond that (the rest is left unread). False at the end of the
+// file or on a read error.
+bool io_read_linec(int unit, std::string& text, std::size_t keep, bool& too_long);
 
 // Used length: the position of the last character that is not a blank,
 // NUL, tab, line feed or carriage return; 0 when there is none.

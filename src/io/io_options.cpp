@@ -10,6 +10,7 @@
 #include "io/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
+#include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
 #include "io/io_variables.hpp"
 
@@ -45,6 +46,15 @@ bool starts_with_any(std::string_view word, const std::string_view (&prefixes)[4
 int quotes_in(std::string_view text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\''));
+}
+
+// True when WORD is read by this layer: a definition, "-mac" or "-com".
+bool dialogue_word(std::string_view word)
+{
+    const std::string upper = io_upper(word.substr(0, 7));
+    for (const Definition& d : definitions)
+        if (std::string_view(upper).starts_with(d.option)) return true;
+    return starts_with_any(word, macro_words) || starts_with_any(word, command_words);
 }
 
 // Defines the variable of WORDS[I] when it is a definition; a quoted string
@@ -83,7 +93,12 @@ void define(const std::vector<std::string>& words, std::size_t& i, std::int32_t&
                 value += io_used(words[++i]);
             }
         }
-        if (value.size() > VALUE_WIDTH) value.resize(VALUE_WIDTH);
+        if (value.size() > VALUE_WIDTH) {
+            io_write("WARNING: Command line value longer than " + io_itoc(static_cast<int>(VALUE_WIDTH)) +
+                         " characters refused for: " + name,
+                     status);
+            return;
+        }
         if (value.size() >= 2 && value.starts_with('\'') && value.ends_with('\'')) {
             int length = static_cast<int>(value.size());
             io_quotedstring(length, value, status);
@@ -111,17 +126,37 @@ void io_mset_options(std::int32_t& status)
     io_getargs(MAX_WORDS, count, words, status);
     if (status != STATUS_GOOD) return;
     words.resize(static_cast<std::size_t>(std::clamp(count, 0, MAX_WORDS)));
-    for (std::string& word : words)
-        if (word.size() > WORD_WIDTH) word.resize(WORD_WIDTH);
 
-    for (std::size_t i = 1; i < words.size(); ++i) define(words, i, status);
+    // A word of this layer longer than a word may be is refused, never
+    // cut: a cut file name or value would be another one.
+    std::vector<bool> too_long(words.size(), false);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = io_used(words[i]);
+        if (word.size() <= WORD_WIDTH || !dialogue_word(word)) continue;
+        too_long[i] = true;
+        io_write("WARNING: Command line word longer than " + io_itoc(static_cast<int>(WORD_WIDTH)) +
+                     " characters refused:",
+                 status);
+        io_write(word, status);
+    }
+
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!too_long[i]) define(words, i, status);
 
     IoDbdb& dbdb = io_dbdb();
     for (std::size_t i = 1; i < words.size() && status == STATUS_GOOD; ++i) {
         const std::string_view word = io_used(words[i]);
         if (starts_with_any(word, macro_words)) {
-            // One input macro at a time; command mode reads standard input.
-            if (dbdb.macro_input != 0) continue;
+            // The macro named by a word that was refused is not run at all:
+            // the run ends as for a macro that cannot be opened.
+            if (too_long[i]) {
+                io_write("WARNING: Macro file as specified on command file could not be opened", status);
+                st_error(status, ST_IO + 1000, "Subroutine IO_MSET_OPTIONS V0.5 ");
+                break;
+            }
+            // One input macro at a time, whether command mode was given
+            // before it or after it (standard input then follows the macro).
+            if (io_stream_isopen(IO_UNIT_REPLAY)) continue;
             std::string file_name(word.substr(4));
             if (file_name.empty()) {
                 file_name = "qalto.mac";

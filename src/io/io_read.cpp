@@ -5,6 +5,7 @@
 #include "io/io_internal.hpp"
 #include "io/io_macro.hpp"
 #include "io/io_message.hpp"
+#include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_terminal.hpp"
@@ -19,7 +20,7 @@ constexpr std::string_view MACRO_COMMENT = "%!*\\";
 constexpr std::string_view MACRO_END = "%!*\\ END OF IO MACRO FILE";
 constexpr std::string_view MACRO_END_OLD = "%!*\\ END OF KELB_IO MACRO FILE";
 constexpr std::string_view GRAPHICAL_MENU = "MENU CHOICE (GRAPHICAL";
-constexpr std::size_t TOKEN_REST_WIDTH = 132;
+constexpr std::size_t TOKEN_REST_WIDTH = 132; // the longest token answer
 
 // Lines of the input macro up to the first answer line. False (with the
 // macro closed) when the macro ended first; a bad status from the reader
@@ -38,6 +39,27 @@ bool read_macro_answer(std::string& line, std::int32_t& status)
     io_write("  *** END OF MACRO FILE ***", status);
     io_close_inmacro(status);
     return false;
+}
+
+// Standard input is given up after a line longer than a reader may take:
+// what follows may never end.
+bool stdin_abandoned = false;
+
+// The next line of standard input in command mode. A line longer than
+// IO_FILE_LINE_MOST ends the reading of standard input for the run.
+void read_stdin_line(std::string& line, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine IO_READ V0.7 ";
+    bool too_long = false;
+    if (stdin_abandoned || !io_read_linec(IO_UNIT_STDIN, line, IO_ANSWER_LINE_WIDTH + 1, too_long))
+        return st_error(status, ST_IO + 1001, pos);
+    if (!too_long) return;
+    stdin_abandoned = true;
+    io_write("ERROR: A line of standard input is longer than " + io_itoc(static_cast<int>(IO_FILE_LINE_MOST)) +
+                 " characters:",
+             status);
+    io_write("       standard input is not read any further", status);
+    st_error(status, ST_IO + 1017, pos);
 }
 
 void use_up_line()
@@ -60,7 +82,54 @@ std::string rest_of_line()
     return text;
 }
 
+// Reads the next answer line from the first source that applies, with
+// LAST as its prompt. True when the question ends here: STATUS is then not
+// good (an escape from the editor, the end of the input, the end of a macro
+// that a graphical menu or a sequence waits for, or a reader's error).
+bool read_answer_line(std::string_view first, std::string_view last, std::string& line, std::int32_t& status)
+{
+    const IoDbdb& d = io_dbdb();
+    bool from_terminal = true;
+    bool from_stdin = d.command_mode != 0;
+    // A macro started in command mode is read first; standard input
+    // follows at its end.
+    if (d.macro_input != 0 && (d.command_mode == 0 || io_stream_isopen(IO_UNIT_REPLAY))) {
+        io_writena(last, status);
+        if (read_macro_answer(line, status)) {
+            if (status != STATUS_GOOD) return true;
+            from_terminal = false;
+            from_stdin = false;
+        } else if (first.starts_with(GRAPHICAL_MENU)) {
+            io_answer_line() = "%!*\\ EOF";
+            status = STATUS_NO_ANSWER;
+            return true;
+        } else if (d.sequence_mode != 0) {
+            io_answer_line() = "%!*\\ SEQUENCE";
+            status = STATUS_NO_ANSWER;
+            return true;
+        }
+    }
+    if (from_stdin) {
+        io_writena(last, status);
+        read_stdin_line(line, status);
+        if (status != STATUS_GOOD) return true;
+        from_terminal = false;
+    }
+    if (from_terminal) {
+        if (d.log_open != 0) io_writena_file(IO_UNIT_LOG, last, status);
+        int length = 0;
+        io_readc(last, length, line, status);
+        if (status != STATUS_GOOD) return true; // ESC, or the end of input
+    }
+    return false;
+}
+
 } // namespace
+
+void io_read_reset_for_tests()
+{
+    stdin_abandoned = false;
+}
 
 void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std::int32_t& status)
 {
@@ -72,40 +141,14 @@ void io_read(int /*max_lines*/, int num_prompt, const std::string prompt[], std:
     const std::string_view first = num_prompt >= 1 ? std::string_view(prompt[0]) : std::string_view();
 
     std::string line;
-    bool from_terminal = true;
-    bool from_stdin = d.command_mode != 0;
-    // A macro started in command mode is read first; standard input
-    // follows at its end.
-    if (d.macro_input != 0 && (d.command_mode == 0 || io_stream_isopen(IO_UNIT_REPLAY))) {
-        io_writena(last, status);
-        if (read_macro_answer(line, status)) {
-            if (status != STATUS_GOOD) return;
-            from_terminal = false;
-            from_stdin = false;
-        } else if (first.starts_with(GRAPHICAL_MENU)) {
-            io_answer_line() = "%!*\\ EOF";
-            status = STATUS_NO_ANSWER;
-            return;
-        } else if (d.sequence_mode != 0) {
-            io_answer_line() = "%!*\\ SEQUENCE";
-            status = STATUS_NO_ANSWER;
-            return;
-        }
+    // An over-long line is refused, never cut, and another one is read.
+    while (true) {
+        if (read_answer_line(first, last, line, status)) return;
+        if (slen(line) <= IO_ANSWER_LINE_WIDTH) break;
+        io_write("WARNING: Answer longer than " + io_itoc(IO_ANSWER_LINE_WIDTH) +
+                     " characters refused; please enter it again",
+                 status);
     }
-    if (from_stdin) {
-        io_writena(last, status);
-        io_read_file(IO_UNIT_STDIN, line, status);
-        if (status != STATUS_GOOD) return;
-        from_terminal = false;
-    }
-    if (from_terminal) {
-        if (d.log_open != 0) io_writena_file(IO_UNIT_LOG, last, status);
-        int length = 0;
-        io_readc(last, length, line, status);
-        if (status != STATUS_GOOD) return; // ESC, or the end of input
-    }
-
-    if (line.size() > static_cast<std::size_t>(IO_ANSWER_LINE_WIDTH)) line.resize(IO_ANSWER_LINE_WIDTH);
 
     // Two backslashes: the user escape, neither stored nor recorded.
     if (line.starts_with("\\\\")) {
@@ -129,18 +172,21 @@ void io_input_line(bool translate, int max_lines, int num_prompt, const std::str
 {
     if (st_bad(status, "Subroutine IO_INPUT_LINE V0.4 ")) return;
     const IoDbdb& d = io_dbdb();
-    if (d.line_used != 0) {
-        io_read(max_lines, num_prompt, prompt, status);
-        if (status != STATUS_GOOD) return;
-    }
-    length = d.line_length - d.token_position + 1;
-    text = rest_of_line();
-    // Used up before translating: a continuation line is read through
-    // this routine.
-    use_up_line();
-    if (translate) {
+    while (true) {
+        if (d.line_used != 0) {
+            io_read(max_lines, num_prompt, prompt, status);
+            if (status != STATUS_GOOD) return;
+        }
+        length = d.line_length - d.token_position + 1;
+        text = rest_of_line();
+        // Used up before translating: a continuation line is read through
+        // this routine.
+        use_up_line();
+        if (!translate) return;
         int retstat = 0;
         io_translate(length, text, retstat, status);
+        // A failed assignment is no answer: the question is asked again.
+        if (status != STATUS_GOOD || retstat != IO_ASSIGNMENT_FAILED) return;
     }
 }
 
@@ -149,30 +195,42 @@ void io_input_token(bool translate, int max_lines, int num_prompt, const std::st
 {
     if (st_bad(status, "Subroutine IO_INPUT_TOKEN V0.5 ")) return;
     IoDbdb& d = io_dbdb();
-    if (d.line_used != 0) {
-        io_read(max_lines, num_prompt, prompt, status);
-        if (status != STATUS_GOOD) return;
-    }
-    std::string rest = rest_of_line();
-    if (rest.size() > TOKEN_REST_WIDTH) rest.resize(TOKEN_REST_WIDTH);
-    if (translate) {
-        // A translated answer answers one question: the rest is dropped.
-        use_up_line();
-        int length = slen(rest), retstat = 0;
-        io_translate(length, rest, retstat, status);
-        if (status != STATUS_GOOD) return;
-        d.line_used = 1;
-    }
-    bool found = false;
-    int last = 0;
-    io_token(rest, 1, found, token, last, status);
-    if (!found) {
-        token.clear();
-        end = 0;
-        use_up_line();
+    while (true) {
+        if (d.line_used != 0) {
+            io_read(max_lines, num_prompt, prompt, status);
+            if (status != STATUS_GOOD) return;
+        }
+        // The rest is taken whole (an answer line is at most 256
+        // characters): a token or expression is never cut.
+        std::string rest = rest_of_line();
+        if (translate) {
+            // A translated answer answers one question: the rest is dropped.
+            use_up_line();
+            int length = slen(rest), retstat = 0;
+            io_translate(length, rest, retstat, status);
+            if (status != STATUS_GOOD) return;
+            if (retstat == IO_ASSIGNMENT_FAILED) continue;
+            d.line_used = 1;
+        }
+        bool found = false;
+        int last = 0;
+        io_token(rest, 1, found, token, last, status);
+        if (!found) {
+            token.clear();
+            end = 0;
+            use_up_line();
+            return;
+        }
+        if (token.size() > TOKEN_REST_WIDTH) {
+            io_write("WARNING: Answer longer than " + io_itoc(static_cast<int>(TOKEN_REST_WIDTH)) +
+                         " characters refused; please enter it again",
+                     status);
+            use_up_line();
+            continue;
+        }
+        end = last;
+        if (d.token_position + last - 1 >= d.line_length) d.line_used = 1;
+        d.token_position += last;
         return;
     }
-    end = last;
-    if (d.token_position + last - 1 >= d.line_length) d.line_used = 1;
-    d.token_position += last;
 }

@@ -10,6 +10,7 @@
 
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
+#include "io/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 
@@ -126,13 +127,15 @@ bool read_plain_line(int fd, int capacity, std::string& line)
 {
     line.clear();
     char c = 0;
-    bool any = false;
+    std::size_t count = 0;
     while (read_some(fd, &c, 1) == 1) {
-        any = true;
         if (c == '\n') return true;
+        // A line without end (a device, an endless pipe) ends the input
+        // after a bounded amount.
+        if (++count > IO_FILE_LINE_MOST) return false;
         if (static_cast<int>(line.size()) < capacity) line.push_back(c);
     }
-    return any;
+    return count > 0;
 }
 
 bool printable(unsigned char c)
@@ -508,11 +511,13 @@ void io_readc(std::string_view prompt, int& length, std::string& buffer, std::in
 {
     constexpr std::string_view pos = "Subroutine IO_READC V0.3 ";
     if (st_bad(status, pos)) return;
-    char line[READ_SIZE + 1] = {};
+    // One character beyond the longest answer is taken, so that the
+    // answer reading can refuse an over-long line rather than cut it.
+    char line[READ_SIZE + 2] = {};
     length = std::clamp(length, 0, std::min(READ_SIZE, static_cast<int>(buffer.size())));
     std::memcpy(line, buffer.data(), static_cast<std::size_t>(length));
     const std::string text(prompt);
-    const int result = io_readlinec(text.c_str(), READ_SIZE, length, line);
+    const int result = io_readlinec(text.c_str(), READ_SIZE + 1, length, line);
     buffer.assign(line, static_cast<std::size_t>(length));
     if (result == IO_READLINE_ESCAPE) status = STATUS_ESCAPE;
     else if (result == IO_READLINE_END) st_error(status, ST_IO + 1001, pos);

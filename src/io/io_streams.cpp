@@ -2,6 +2,10 @@
 #include "io/io_streams.hpp"
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,4 +66,49 @@ bool io_stream_open(int unit, const std::string& path, const char* mode)
     if (file == nullptr) return false;
     io_stream_attach(unit, file, true);
     return true;
+}
+
+IoOpenResult io_stream_open_regular(int unit, const std::string& path, bool update)
+{
+    if (!valid(unit)) {
+        errno = EBADF;
+        return IoOpenResult::failed;
+    }
+    // Opened without waiting, so that a FIFO without a writer cannot block
+    // here; its kind is then read from the open file itself.
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return IoOpenResult::failed;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return IoOpenResult::not_regular;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, update ? "r+" : "r");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return IoOpenResult::failed;
+    }
+    io_stream_attach(unit, file, true);
+    return IoOpenResult::opened;
+}
+
+bool io_stream_holds(int unit, const std::string& path)
+{
+    std::FILE* file = io_stream(unit);
+    if (file == nullptr) return false;
+    struct stat open_file {};
+    struct stat named {};
+    if (fstat(fileno(file), &open_file) != 0 || stat(path.c_str(), &named) != 0) return false;
+    return S_ISREG(open_file.st_mode) && open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+bool io_stream_regular(int unit)
+{
+    std::FILE* file = io_stream(unit);
+    struct stat st {};
+    return file != nullptr && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
 }

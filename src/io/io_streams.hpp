@@ -31,3 +31,20 @@ bool io_stream_close(int unit);
 
 // True when UNIT has a stream attached.
 bool io_stream_isopen(int unit);
+
+// What opening a file for reading found.
+enum class IoOpenResult { opened, failed, not_regular };
+
+// Opens PATH for reading (UPDATE: reading and writing) on UNIT only when it
+// is a regular file, symbolic links followed. A FIFO, a device or a
+// directory is never opened: a FIFO would block in the open and a device
+// never ends. FAILED leaves errno set.
+IoOpenResult io_stream_open_regular(int unit, const std::string& path, bool update);
+
+// True when UNIT's stream and PATH are the same regular file (the same
+// device and inode).
+bool io_stream_holds(int unit, const std::string& path);
+
+// True when UNIT's stream is a regular file (one that can be cut short and
+// positioned; devices and pipes cannot).
+bool io_stream_regular(int unit);

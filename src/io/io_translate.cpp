@@ -69,6 +69,14 @@ std::string without_blanks(std::string_view s)
     return out;
 }
 
+// An assignment that could not be made: no answer, the question is asked
+// again.
+void assignment_failed(int& retstat, std::int32_t& status)
+{
+    io_write("WARNING: Assignment not made; the question is asked again", status);
+    retstat = IO_ASSIGNMENT_FAILED;
+}
+
 } // namespace
 
 void io_quotedstring(int& length, std::string& text, std::int32_t& status)
@@ -160,19 +168,31 @@ void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& sta
         io_evaluate(expression_length, expression, error, type, integer, logical, real, string_length,
                     value, status);
         if (status != STATUS_GOOD) return;
-        if (error != 0) {
-            retstat = error;
-            return;
-        }
         const std::string_view before_sign = io_used(s.substr(0, sign));
         const std::string_view name = start < before_sign.size() ? before_sign.substr(start) : std::string_view();
+        if (error != 0) return assignment_failed(retstat, status);
         if (name.empty()) {
             retstat = 2;
             return;
         }
         io_set_variable(name, type, integer, logical, real, string_length, value, retstat, status);
-        if (status == STATUS_GOOD && retstat == 0) status = STATUS_NO_ANSWER;
-        return;
+        if (status != STATUS_GOOD) return;
+        if (retstat == 0) {
+            status = STATUS_NO_ANSWER;
+            return;
+        }
+        // A type change has explained itself; the table and the string
+        // store say nothing of their own.
+        int absent = 1;
+        char old_type = ' ';
+        io_inq_variable(name, absent, old_type, integer, logical, real, string_length, value, status);
+        if (retstat == 1) {
+            io_write("WARNING: Variable could not be defined as variable table is full", status);
+        } else if (absent != 0 || old_type == '*') {
+            io_write("WARNING: Variable improperly defined owing to insufficient space in", status);
+            io_write("         character string store", status);
+        }
+        return assignment_failed(retstat, status);
     }
 
     if (s[start] == '\'' && s.back() == '\'') {

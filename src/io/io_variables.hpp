@@ -69,9 +69,13 @@ void io_varkillstr(int number, std::int32_t& status);
 // assignment "name = expression" (STATUS becomes STATUS_NO_ANSWER), a
 // quoted answer (its quotes removed), or an answer that is exactly a
 // variable name (replaced by the value as text). RETSTAT 0 substitution or
-// assignment; 1 not a variable name; 2 misplaced "=" or the evaluator's
-// error code.
+// assignment; 1 not a variable name; 2 misplaced "=";
+// IO_ASSIGNMENT_FAILED an assignment that could not be made (its error has
+// been reported; the answer is no answer and the question is asked again).
 void io_translate(int& length, std::string& text, int& retstat, std::int32_t& status);
+
+// RETSTAT of io_translate and io_tr_parse for a failed assignment.
+constexpr int IO_ASSIGNMENT_FAILED = 5;
 
 // First stage: STATEMENT := TEXT joined with its continuation lines, with
 // comments removed; LENGTH its used length.

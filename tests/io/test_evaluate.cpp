@@ -64,7 +64,7 @@ TEST(Evaluate, ExpressionsAndResults)
         {"1+2*3", 'i', "7"}, {"(1+2)*3", 'i', "9"}, {"7/2", 'i', "3"}, {"-7/2", 'i', "-3"},
         {"7.0/2", 'r', "3.5"}, {"2**10", 'i', "1024"}, {"2**(-1)", 'i', "0"}, {"(-1)**(-3)", 'i', "-1"},
         {"2.0**(-1)", 'r', "0.5"}, {"2.0**0.5", 'r', "1.41421354"}, {"7*3/2", 'i', "7"},
-        {"7*3.0/2", 'r', "10.5"}, {"2**3**2", 'i', "64"}, {"10-4-3", 'i', "3"}, {"2147483647+1", 'i', "-2147483648"},
+        {"7*3.0/2", 'r', "10.5"}, {"2**3**2", 'i', "64"}, {"10-4-3", 'i', "3"}, {"2147483646+1", 'i', "2147483647"},
         // Unary minus binds to its own operand.
         {"-2-3", 'i', "-5"}, {"-2+3", 'i', "1"}, {"A*-B-C", 'i', "-10"}, {"2--3", 'i', "5"},
         {"-(2-3)", 'i', "1"}, {"2**-1-1", 'i', "-1"}, {"-2**2", 'i', "-4"}, {"(-2-3)*2", 'i', "-10"},
@@ -233,6 +233,51 @@ TEST(Evaluate, IntegerDivisionFaultsAreErrors)
         const Result r = evaluate(expression);
         EXPECT_EQ(r.error, 2) << expression;
         EXPECT_FALSE(r.lines.empty()) << expression;
+    }
+}
+
+// Integer results beyond the 32-bit range wrapped: 2**1000000 gave 0 and
+// ABS(-2147483647-1) stayed negative. Each is an error now, named after its
+// operation; results at the very ends of the range still stand.
+TEST(Evaluate, IntegerOverflowIsAnError)
+{
+    struct Case {
+        const char* expression;
+        const char* operation; // nullptr: a valid result
+        int value;
+    };
+    const Case cases[] = {
+        {"2**1000000", "power", 0},
+        {"2**31", "power", 0},
+        {"3**21", "power", 0},
+        {"(-2)**33", "power", 0},
+        {"ABS(-2147483647-1)", "ABS function", 0},
+        {"65536*65536", "multiplication", 0},
+        {"(-2147483647-1)*(-1)", "multiplication", 0},
+        {"2147483647+1", "addition", 0},
+        {"(-2147483647-1)-1", "subtraction", 0},
+        {"2**30", nullptr, 1073741824},
+        {"(-2)**31", nullptr, INT32_MIN},
+        {"1**1000000", nullptr, 1},
+        {"(-1)**1000001", nullptr, -1},
+        {"0**1000000", nullptr, 0},
+        {"ABS(-2147483647)", nullptr, 2147483647},
+        {"46340*46340", nullptr, 2147395600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        qtest::reset_dialogue();
+        const Result r = evaluate(c.expression);
+        if (c.operation == nullptr) {
+            ASSERT_EQ(r.error, 0);
+            EXPECT_EQ(r.type, 'i');
+            EXPECT_EQ(r.integer, c.value);
+            continue;
+        }
+        EXPECT_EQ(r.error, 2);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.front(), "WARNING: Integer overflow in " + std::string(c.operation) +
+                                       " (result beyond the INTEGER range)");
     }
 }
 

@@ -75,14 +75,19 @@ TEST(OptionsProgram, MissingMacroEndsTheStartUp)
     EXPECT_FALSE(shows(r, "ENTER COMMAND"));
 }
 
-TEST(OptionsProgram, CommandModeBeforeAMacroKeepsStandardInput)
+// "-com" given before "-mac" dropped the macro without a word. The order
+// no longer matters: the macro runs first, standard input follows.
+TEST(OptionsProgram, CommandModeBeforeAMacroStillRunsIt)
 {
     qtest::TempDir home;
-    std::ofstream(home.file("x.mac")) << "DEFINE VARIABLE\nFROM_MACRO\n";
-    const auto r = run({"-com", "-macx.mac"}, "EXIT\nYES\n", home.path());
-    EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_FALSE(shows(r, "FROM_MACRO"));
-    EXPECT_FALSE(shows(r, "trying"));
+    std::ofstream(home.file("x.mac")) << "FROM_MACRO = 7\n";
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"-com", "-macx.mac"}, std::vector<std::string>{"-macx.mac", "-com"}}) {
+        const auto r = run(order, "EXIT\nYES\n", home.path());
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(shows(r, "ENTER COMMAND [INPUT DATA]:FROM_MACRO = 7\n")) << order[0];
+        EXPECT_TRUE(shows(r, "  *** END OF MACRO FILE ***")) << order[0];
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // log, and the end of an input macro.
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
+#include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,33 @@ TEST_F(AnswerReading, TranslatedTokenAnswersOneQuestion)
     qtest::TerminalCapture terminal;
     EXPECT_EQ(token("A:", true), "5");
     EXPECT_EQ(token("B:", true), "8"); // 7 was dropped
+}
+
+// Lines beyond 256 characters were cut to 256 (a file name then named
+// another file), and token answers to 132 (an expression then failed). An
+// over-long answer is refused and the next line read; an answer up to the
+// limit is taken whole.
+TEST_F(AnswerReading, OverLongAnswersAreRefusedNeverCut)
+{
+    std::string sum = "N = 1";
+    for (int i = 2; i <= 100; ++i) sum += "+1";
+    ASSERT_GT(sum.size(), 132u);
+    ASSERT_LE(sum.size(), 256u);
+    UnitFile input(IO_UNIT_STDIN, std::string(257, 'a') + "\n" + std::string(256, 'b') + "\n" +
+                                      std::string(140, 'c') + "\nok\n" + sum + "\n");
+    state.command_mode = 1;
+    qtest::TerminalCapture terminal;
+
+    EXPECT_EQ(rest("LINE:"), std::string(256, 'b'));
+    EXPECT_EQ(token("TOKEN:"), "ok");
+    EXPECT_EQ(status, STATUS_GOOD);
+    token("SUM:", true);
+    EXPECT_EQ(status, STATUS_NO_ANSWER);
+    EXPECT_EQ(qtest::inquire_variable("N").integer, 100);
+
+    EXPECT_EQ(terminal.text(), "LINE:WARNING: Answer longer than 256 characters refused; please enter it again\n"
+                               "LINE:TOKEN:WARNING: Answer longer than 132 characters refused; please enter it again\n"
+                               "TOKEN:SUM:");
 }
 
 TEST_F(AnswerReading, EscapeOnlyAtTheStartOfTheLine)

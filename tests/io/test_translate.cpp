@@ -77,7 +77,6 @@ TEST(Translate, AnswersThatStayAsTheyAre)
     const Case cases[] = {
         {"X=", 2},     {"=5", 2},     {" = 5", 2},   {"A == B", 1}, {"A >= B", 1},
         {"A <= B", 1}, {"A /= B", 1}, {"A + 1", 1},  {"a", 1},      {"12", 1},
-        {"I = FOO", 4}, {"I = 1 +", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -90,16 +89,49 @@ TEST(Translate, AnswersThatStayAsTheyAre)
     EXPECT_EQ(qtest::inquire_variable("I").retstat, 1);
 }
 
-TEST(Translate, RealAssignedToAnIntegerIsRefused)
+// A failed assignment went on to the question as its answer (a title or a
+// file name "I = 2.5"). It is no answer now: its error is reported and the
+// question is asked again.
+TEST(Translate, FailedAssignmentIsNoAnswer)
 {
     qtest::reset_dialogue();
     set("I", 'i', 3, false, 0.0f);
-    qtest::TerminalCapture terminal;
-    const Translation t = translate("I = 2.5");
-    EXPECT_EQ(t.status, STATUS_GOOD);
-    EXPECT_EQ(t.text, "I = 2.5");
-    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"WARNING: Attempt to change data type or variable"}));
+    struct Case {
+        const char* answer;
+        std::vector<std::string> first_lines; // before the closing line
+    };
+    const Case cases[] = {
+        {"I = 2.5", {"WARNING: Attempt to change data type or variable"}},
+        {"J = FOO", {"WARNING: Problem converting token to an integer value:", "FOO"}},
+        {"J = 1/0", {"WARNING: Integer division by zero"}},
+        {"J = 1 +", {"WARNING: Could not fully process statement"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        qtest::TerminalCapture terminal;
+        const Translation t = translate(c.answer);
+        EXPECT_EQ(t.status, STATUS_GOOD);
+        EXPECT_EQ(t.retstat, IO_ASSIGNMENT_FAILED);
+        std::vector<std::string> expected = c.first_lines;
+        expected.push_back("WARNING: Assignment not made; the question is asked again");
+        EXPECT_EQ(terminal.lines(), expected);
+    }
     EXPECT_EQ(qtest::inquire_variable("I").integer, 3);
+    EXPECT_EQ(qtest::inquire_variable("J").retstat, 1);
+}
+
+// The variable table full: the assignment said nothing and became the
+// answer.
+TEST(Translate, AssignmentToAFullTableSaysSo)
+{
+    qtest::reset_dialogue();
+    for (int i = 1; i <= 500; ++i) set("V" + std::to_string(i), 'i', i, false, 0.0f);
+    qtest::TerminalCapture terminal;
+    const Translation t = translate("V600 = 5");
+    EXPECT_EQ(t.retstat, IO_ASSIGNMENT_FAILED);
+    EXPECT_EQ(terminal.lines(),
+              (std::vector<std::string>{"WARNING: Variable could not be defined as variable table is full",
+                                        "WARNING: Assignment not made; the question is asked again"}));
 }
 
 TEST(Translate, QuotedAnswersAndSubstitution)
