@@ -3,3 +3,6 @@
 
 #include "ma/ma_array.hpp" // region operations, statistics, sort and helpers
 #include "ma/ma_fit.hpp"   // the least-squares engine and the model-function signature
+#include "ma/ma_fft.hpp"      // fast Fourier transforms and the autocorrelation
+#include "ma/ma_geometry.hpp" // coordinates, lines, circles and the polygon test
+#include "ma/ma_profiles.hpp" // model profiles and random deviates
