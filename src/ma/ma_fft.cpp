@@ -27,6 +27,7 @@ bool power_of_two(long n) { return n > 0 && (n & (n - 1)) == 0; }
 // In-place complex transform of the M points C (interleaved real and
 // imaginary parts), M a power of two. The twiddle of angle 2 pi j / M is
 // entry j * STRIDE of TABLE; SIGN -1 conjugates it (inverse kernel).
+// Decimation in time: bit reversal, then radix-2 levels.
 void complex_fft(float* c, int m, const float* table, int stride, float sign)
 {
     if (m < 2) return;
@@ -122,7 +123,13 @@ void real_synthesis(float* b, int n, const float* table)
     complex_fft(b, m, table, 2, -1.0f);
 }
 
-// Complex transform along Y of the NX/2 column pairs of rows 1..NY.
+// Complex transform along Y of the NX/2 column pairs of rows 1..NY, by
+// decimation in time (one radix-2 level when log2 NY is odd, then radix-4
+// levels), every butterfly running across whole rows.
+// Its inner loops (and the division after the inverse) run along rows:
+// they are vectorised even where the general optimisation level would not.
+#pragma GCC push_options
+#pragma GCC optimize("vect-cost-model=dynamic")
 void column_fft(float* data, int xmaxdat, int nx, int ny, const float* table, float sign)
 {
     if (ny < 2) return;
@@ -136,33 +143,60 @@ void column_fft(float* data, int xmaxdat, int nx, int ny, const float* table, fl
         }
         j += k;
     }
-    for (int len = 2; len <= ny; len *= 2) {
-        const int half = len / 2;
-        const int step = ny / len;
-        for (int start = 0; start < ny; start += len) {
-            for (int j = 0; j < half; ++j) {
-                float* a = row(start + j);
-                float* b = row(start + j + half);
-                if (j == 0) {
-                    for (int c = 0; c < nx; ++c) {
-                        const float av = a[c], bv = b[c];
-                        a[c] = av + bv;
-                        b[c] = av - bv;
-                    }
-                    continue;
-                }
-                const float wr = table[2 * j * step], wi = sign * table[2 * j * step + 1];
+    int h = 1;
+    int levels = 0;
+    for (int t = ny; t > 1; t /= 2) ++levels;
+    if (levels % 2 == 1) {
+        for (int start = 0; start < ny; start += 2) {
+            float* a = row(start);
+            float* b = row(start + 1);
+            for (int c = 0; c < nx; ++c) {
+                const float av = a[c], bv = b[c];
+                a[c] = av + bv;
+                b[c] = av - bv;
+            }
+        }
+        h = 2;
+    }
+    for (; 4 * h <= ny; h *= 4) {
+        const int step = ny / (4 * h);
+        for (int start = 0; start < ny; start += 4 * h) {
+            for (int j = 0; j < h; ++j) {
+                const float w1r = table[2 * j * step], w1i = sign * table[2 * j * step + 1];
+                const float w2r = table[4 * j * step], w2i = sign * table[4 * j * step + 1];
+                float* pa = row(start + j);
+                float* pb = row(start + j + h);
+                float* pc = row(start + j + 2 * h);
+                float* pd = row(start + j + 3 * h);
                 for (int c = 0; c < nx; c += 2) {
-                    const float br = b[c], bi = b[c + 1];
-                    const float tr = wr * br - wi * bi, ti = wr * bi + wi * br;
-                    const float ar = a[c], ai = a[c + 1];
-                    a[c] = ar + tr, a[c + 1] = ai + ti;
-                    b[c] = ar - tr, b[c + 1] = ai - ti;
+                    const float ar = pa[c], ai = pa[c + 1], br = pb[c], bi = pb[c + 1];
+                    const float cr = pc[c], ci = pc[c + 1], dr = pd[c], di = pd[c + 1];
+                    const float t1r = w2r * br - w2i * bi, t1i = w2r * bi + w2i * br;
+                    const float t2r = w2r * dr - w2i * di, t2i = w2r * di + w2i * dr;
+                    const float a1r = ar + t1r, a1i = ai + t1i, b1r = ar - t1r, b1i = ai - t1i;
+                    const float c1r = cr + t2r, c1i = ci + t2i, d1r = cr - t2r, d1i = ci - t2i;
+                    const float ur = w1r * c1r - w1i * c1i, ui = w1r * c1i + w1i * c1r;
+                    const float er = w1r * d1r - w1i * d1i, ei = w1r * d1i + w1i * d1r;
+                    const float vr = -sign * ei, vi = sign * er;
+                    pa[c] = a1r + ur, pa[c + 1] = a1i + ui;
+                    pc[c] = a1r - ur, pc[c + 1] = a1i - ui;
+                    pb[c] = b1r + vr, pb[c + 1] = b1i + vi;
+                    pd[c] = b1r - vr, pd[c + 1] = b1i - vi;
                 }
             }
         }
     }
 }
+
+// Divides each of the NX by NY values by DIVISOR (one division per value).
+void divide_region(float* data, int xmaxdat, int nx, int ny, float divisor)
+{
+    for (int y = 0; y < ny; ++y) {
+        float* row = data + static_cast<std::ptrdiff_t>(y) * xmaxdat;
+        for (int x = 0; x < nx; ++x) row[x] /= divisor;
+    }
+}
+#pragma GCC pop_options
 
 // The checks of the 2-D transforms (NROWS only when ROWS is true).
 int check_2d(int xmaxdat, int ymaxdat, int nx, int ny, bool rows, int nrows)
@@ -370,11 +404,7 @@ void ma_2dihfft(int xmaxdat, int ymaxdat, int nx, int ny, bool order, int& first
     }
     ma_ihclfft(xmaxdat, ymaxdat, nx, ny, order, expntx, data, status);
     if (status != STATUS_GOOD) return;
-    const float divisor = static_cast<float>(static_cast<std::int64_t>(nx) * ny);
-    for (int y = 0; y < ny; ++y) {
-        float* row = data + static_cast<std::ptrdiff_t>(y) * xmaxdat;
-        for (int x = 0; x < nx; ++x) row[x] /= divisor;
-    }
+    divide_region(data, xmaxdat, nx, ny, static_cast<float>(static_cast<std::int64_t>(nx) * ny));
     first = 1;
 }
 
