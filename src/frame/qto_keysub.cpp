@@ -317,6 +317,18 @@ void clear_data(Ctx& c)
                   c.variances(), c.status);
 }
 
+// Counting noise: every ROI value becomes a Poisson deviate of that mean;
+// the variances of the new values are the values themselves.
+void poissonian_noise(Ctx& c)
+{
+    const QtoComArrays& a = c.com;
+    ma_2dpoisson(a.xmaxdat, a.ymaxdat, a.xstrelm, a.ystrelm, a.xendelm, a.yendelm, -1.0f, c.data(),
+                 c.status);
+    if (c.status == STATUS_GOOD && c.run.variances_exist)
+        ma_rcopy(a.xmaxdat, a.ymaxdat, c.data(), a.xstrelm, a.ystrelm, a.xendelm, a.yendelm,
+                 a.xmaxdat, a.ymaxdat, c.variances(), c.status);
+}
+
 // The memory is the first operand, the current data the second (and the
 // result), both over the region of interest.
 void add(Ctx& c)
@@ -385,6 +397,7 @@ constexpr Wiring wiring[] = {
     {"MULTIPLY", multiply},
     {"OPEN LOG", open_log},
     {"PAUSE", pause},
+    {"POISSONIAN NOISE", poissonian_noise},
     {"QUIT", exit_program},
     {"RECALL", recall},
     {"RUN MACRO", run_macro},
