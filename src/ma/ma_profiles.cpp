@@ -61,11 +61,13 @@ const std::array<float, 721>& polar_table()
 
 constexpr float TWO_PI = 6.283185f;
 
-// INT of a real (truncation towards zero), held inside the integers.
+// INT of a real (truncation towards zero), held far enough inside the
+// integers that a box limit plus one or two cannot overflow.
 int int_of(double v)
 {
-    if (!(v > -2147483647.0)) return -2147483647;
-    if (!(v < 2147483647.0)) return 2147483647;
+    constexpr double most = 1.0e9;
+    if (!(v > -most)) return -1000000000;
+    if (!(v < most)) return 1000000000;
     return static_cast<int>(v);
 }
 

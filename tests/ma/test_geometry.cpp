@@ -256,7 +256,10 @@ struct Polygon {
     std::vector<std::int16_t> iw = std::vector<std::int16_t>(400);
     int lw = 800, liw = 200;
 
-    void prepare() { ma_ga05a(static_cast<int>(x.size()), 1, w.data(), lw, iw.data(), liw, x.data(), y.data(), 0, 0, 0); }
+    void prepare()
+    {
+        ma_ga05a(static_cast<int>(x.size()), 1, w.data(), lw, iw.data(), liw, x.data(), y.data(), 0, 0, 0);
+    }
     float test(float xp, float yp) const
     {
         float result = 12345.0f;

@@ -38,7 +38,7 @@ TEST(Profiles, GaussianModes)
     EXPECT_NEAR(ma_gaussian(1.2345f, 1, status), g(1.2345), 2e-5);                // interpolated
     EXPECT_FLOAT_EQ(ma_gaussian(1.2345f, 9, status), static_cast<float>(g(1.2345))); // exact
     EXPECT_FLOAT_EQ(ma_gaussian(1.2345f, 2, status), static_cast<float>(g(1.2345)));
-    EXPECT_EQ(ma_gaussian(4.99f, 1, status) > 0.0f, true);
+    EXPECT_GT(ma_gaussian(4.99f, 1, status), 0.0f);
     EXPECT_EQ(ma_gaussian(5.0f, 0, status), 0.0f);
     EXPECT_EQ(ma_gaussian(5.0f, 1, status), 0.0f);
     EXPECT_FLOAT_EQ(ma_gaussian(6.0f, 9, status), static_cast<float>(g(6.0)));
@@ -124,7 +124,9 @@ TEST(Profiles, OneDimensionalShapesAndCutoffs)
     EXPECT_NEAR(area, 3.0 * 7.0 * std::sqrt(2.0 * M_PI), 0.01);
     // Table modes with cut-off 5 are exactly 0 from 5 sigmas on.
     for (const int mode : {0, 1}) {
-        auto t = added(n, [mode](float* m, std::int32_t& s) { ma_1dgaussian(200, 1, 200, 1.0f, 50.0f, 2.0f, 8.0f, mode, m, s); });
+        auto t = added(n, [mode](float* m, std::int32_t& s) {
+            ma_1dgaussian(200, 1, 200, 1.0f, 50.0f, 2.0f, 8.0f, mode, m, s);
+        });
         for (int i = 1; i <= n; ++i) {
             const double d = std::fabs(i - 0.5 - 50.0) / 2.0;
             if (d >= 5.0)
@@ -134,7 +136,9 @@ TEST(Profiles, OneDimensionalShapesAndCutoffs)
         }
     }
     // Only STRELM..ENDELM are touched.
-    auto part = added(n, [](float* m, std::int32_t& s) { ma_1dgaussian(200, 95, 98, 1.0f, 100.0f, 5.0f, 5.0f, 9, m, s); });
+    auto part = added(n, [](float* m, std::int32_t& s) {
+        ma_1dgaussian(200, 95, 98, 1.0f, 100.0f, 5.0f, 5.0f, 9, m, s);
+    });
     for (int i = 1; i <= n; ++i) EXPECT_EQ(part[i - 1] != 0.0f, i >= 95 && i <= 98) << i;
 
     // Lorentzian: MODE 9 everywhere, table modes stop at 15 HWHM.
@@ -178,7 +182,8 @@ TEST(Profiles, VoigtHeightShapeAndLimits)
         return sum;
     };
     const double top = voigt(0.0);
-    for (const int i : {1, 30, 45, 51, 55, 70, 101}) EXPECT_NEAR(v[i - 1], 5.0 * voigt(i - 0.5 - 50.5) / top, 2e-3) << i;
+    for (const int i : {1, 30, 45, 51, 55, 70, 101})
+        EXPECT_NEAR(v[i - 1], 5.0 * voigt(i - 0.5 - 50.5) / top, 2e-3) << i;
 
     // One width zero: the other profile alone in MODE 1.
     auto gv = added(n, [](float* m, std::int32_t& s) { ma_1dvoigtian(101, 1, 101, 2.0f, 40.0f, 4.0f, 0.0f, 0, m, s); });
