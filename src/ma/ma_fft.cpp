@@ -128,8 +128,10 @@ void real_synthesis(float* b, int n, const float* table)
 // levels), every butterfly running across whole rows.
 // Its inner loops (and the division after the inverse) run along rows:
 // they are vectorised even where the general optimisation level would not.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC optimize("vect-cost-model=dynamic")
+#endif
 void column_fft(float* data, int xmaxdat, int nx, int ny, const float* table, float sign)
 {
     if (ny < 2) return;
@@ -196,7 +198,9 @@ void divide_region(float* data, int xmaxdat, int nx, int ny, float divisor)
         for (int x = 0; x < nx; ++x) row[x] /= divisor;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
+#endif
 
 // The checks of the 2-D transforms (NROWS only when ROWS is true).
 int check_2d(int xmaxdat, int ymaxdat, int nx, int ny, bool rows, int nrows)
