@@ -236,6 +236,18 @@ void qto_key_clear_data(QtoKeyContext& c)
                   c.status);
 }
 
+// Counting noise: every ROI value becomes a Poisson deviate of that mean;
+// the variances of the new values are the values themselves.
+void qto_key_poissonian_noise(QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    ma_2dpoisson(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, -1.0f, c.data(), c.status);
+    if (c.status == STATUS_GOOD && c.run.variances_exist)
+        ma_rcopy(x, y, c.data(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, x, y, c.variances(),
+                 c.status);
+}
+
 // The memory is the first operand, the current data the second (and the
 // result), both over the region of interest of the current data.
 void qto_key_add(QtoKeyContext& c)

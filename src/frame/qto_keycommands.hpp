@@ -75,6 +75,7 @@ void qto_key_recall(QtoKeyContext& c);
 void qto_key_exchange(QtoKeyContext& c);
 void qto_key_v2c(QtoKeyContext& c);
 void qto_key_clear_data(QtoKeyContext& c);
+void qto_key_poissonian_noise(QtoKeyContext& c);
 void qto_key_add(QtoKeyContext& c);
 void qto_key_subtract(QtoKeyContext& c);
 void qto_key_multiply(QtoKeyContext& c);

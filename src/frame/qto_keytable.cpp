@@ -140,7 +140,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"PLOT DATA", "PLOT DATA: Plot the ROI of the current data",
      NEED_DATA | NEED_GRAPHICS, "Z-SCALE", nullptr},
     {"POISSONIAN NOISE", "POISSONIAN NOISE: Replace ROI values by Poisson deviates",
-     NEED_DATA, DISPLAY, nullptr},
+     NEED_DATA, DISPLAY, qto_key_poissonian_noise},
     {"POLARISATION EFFECT", "POLARISATION EFFECT: Apply the polarisation factor to the ROI",
      NEED_DATA, DISPLAY, nullptr},
     {"POSTSCRIPT OPTIONS", "POSTSCRIPT OPTIONS: Colour or black and white PostScript output",

@@ -6,3 +6,6 @@
 #include "ma/ma_display.hpp"   // display ranges, block extremes, slopes and cubics
 #include "ma/ma_rebin.hpp"     // triangle, scaling and block re-binning, transposition
 #include "ma/ma_transform.hpp" // rotation, translation and reflection of image regions
+#include "ma/ma_fft.hpp"      // fast Fourier transforms and the autocorrelation
+#include "ma/ma_geometry.hpp" // coordinates, lines, circles and the polygon test
+#include "ma/ma_profiles.hpp" // model profiles and random deviates

@@ -3,6 +3,7 @@
 // current data and the memory.
 #include "frame/qto.hpp"
 #include "io/io.hpp"
+#include "ma/ma.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 
@@ -388,6 +389,39 @@ TEST_F(Keysub, MultiplyPropagatesVariancesFromTheValuesBeforeTheProduct)
     EXPECT_EQ(run_command("WEIGHTED AVERAGE"), QTO_RC_OK);
     EXPECT_EQ(command, "OUTPUT DATA");
     EXPECT_NEAR(data()[1], (20.0 / 58.0 + 10.0 / 2.0) / (1.0 / 58.0 + 1.0 / 2.0), 1e-4);
+}
+
+TEST_F(Keysub, PoissonianNoiseOnTheRoiWithVariancesFollowing)
+{
+    cur().defined = true;
+    cur().xstrelm = 2;
+    cur().yendelm = 2;
+    auto noisy = [&] {
+        ma_random_reset_for_tests(); // as at the start of a run
+        for (int i = 0; i < X * Y; ++i) data()[i] = 40.0f * static_cast<float>(i), variances()[i] = 0.5f;
+        EXPECT_EQ(run_command("POISSONIAN NOISE"), QTO_RC_OK);
+        EXPECT_EQ(status, STATUS_GOOD);
+        return std::vector<float>(data(), data() + X * Y);
+    };
+    const auto first = noisy();
+    EXPECT_EQ(command, "IMAGE");
+    EXPECT_EQ(noisy(), first); // the same noise in every run
+    int changed = 0;
+    for (int y = 1; y <= Y; ++y)
+        for (int x = 1; x <= X; ++x) {
+            const int i = x - 1 + (y - 1) * X;
+            const bool in_roi = x >= 2 && y <= 2;
+            EXPECT_EQ(variances()[i], in_roi ? data()[i] : 0.5f) << x << "," << y;
+            if (!in_roi) {
+                EXPECT_EQ(data()[i], 40.0f * static_cast<float>(i));
+            }
+            changed += in_roi && data()[i] != 40.0f * static_cast<float>(i);
+        }
+    EXPECT_GE(changed, 4);
+
+    // Without data it is not run.
+    cur().defined = false;
+    EXPECT_EQ(run_command("POISSONIAN NOISE"), QTO_RC_NO_DATA);
 }
 
 TEST_F(Keysub, V2CSwapsDataAndVariancesOfTheCurrentDataOnly)
