@@ -230,7 +230,7 @@ struct Scatter {
 struct SurfitRun {
     int iopt = 0, kx = 3, ky = 3, nxest = 20, nyest = 20, nmax = 20;
     float xb = 0, xe = 10, yb = 0, ye = 5, s = 0, eps = 1e-6f;
-    std::int64_t lwrk1 = -1, lwrk2 = -1, kwrk = -1; // -1: what the fit needs
+    std::int64_t lwrk1 = -1, lwrk2 = -1, kwrk = -1; // -1: exactly what the fit needs (lwrk2: ample)
     int nx = 0, ny = 0, ier = -99;
     float fp = -1;
     std::vector<float> tx, ty, c, wrk1;
@@ -241,7 +241,7 @@ struct SurfitRun {
         const std::int64_t need1 = surfit_lwrk1(m, kx, ky, nxest, nyest);
         const std::int64_t l1 = lwrk1 < 0 ? need1 : lwrk1;
         const std::int64_t l2 = lwrk2 < 0 ? std::int64_t{nxest} * nyest * (4 * nxest + 2) : lwrk2;
-        const std::int64_t kw = kwrk < 0 ? m + std::int64_t{nxest} * nyest : kwrk;
+        const std::int64_t kw = kwrk < 0 ? m + std::int64_t{nxest - 2 * kx - 1} * (nyest - 2 * ky - 1) : kwrk;
         tx.resize(nmax, 0.0f);
         ty.resize(nmax, 0.0f);
         c.assign(static_cast<std::size_t>(std::max((nxest - kx - 1) * (nyest - ky - 1), 1)), 0.0f);
@@ -292,6 +292,7 @@ TEST(Surfit, EachInputCheckWritesItsLineAndGivesTen)
         {"nxest 7", [](SurfitRun& r, Scatter&) { r.nxest = 7; }, "SURFIT ERROR: nxest is out of range"},
         {"nxest above nmax", [](SurfitRun& r, Scatter&) { r.nxest = 21; }, "SURFIT ERROR: nxest is out of range"},
         {"nyest 7", [](SurfitRun& r, Scatter&) { r.nyest = 7; }, "SURFIT ERROR: nyest is out of range"},
+        // The published measure leaves out the fp0 word and is refused.
         {"lwrk1 one short",
          [](SurfitRun& r, Scatter& d) { r.lwrk1 = surfit_lwrk1(static_cast<int>(d.x.size()), 3, 3, 20, 20) - 1; },
          "SURFIT ERROR: lwrk1 is too small"},
@@ -456,10 +457,11 @@ TEST(Surfit, RankDeficiencyGivesTheMinimumNormSolutionOrTheWorkLengthNeeded)
     // 16 coefficients, band 16: 16 * 16 + 16 + 16.
     EXPECT_EQ(r.ier, 288);
 
-    SurfitRun full;
+    SurfitRun full; // with exactly the length needed
     full.iopt = -1;
     full.nx = 8;
     full.ny = 8;
+    full.lwrk2 = 288;
     full.run(d);
     EXPECT_EQ(full.ier, -4); // rank 4 of 16
     for (std::size_t i = 0; i < d.x.size(); i += 5) EXPECT_NEAR(full.at(d.x[i], 2.0f), d.z[i], 1e-3f);

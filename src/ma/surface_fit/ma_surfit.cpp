@@ -138,24 +138,25 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
     float fpms = 0.0f;
     float dmax, sigma, sq, co, si;
 
-    // Solves the triangular system QQ(., band) by back substitution, or its
-    // minimum-norm solution when rank deficient; false when wrk2 is short
-    // (ier is then the length needed).
-    auto solve = [&](const Mat& qq, int band, float* rhs, float& extra) {
+    // Solves the triangular system SRC (band BAND, right-hand side RHS) by
+    // back substitution, or, when a diagonal element is not above
+    // sqrt(eps) * dmax, gives its minimum-norm solution from a copy in q and
+    // ff (SRC and RHS are kept; in part two they are q and ff themselves);
+    // SQ is then the extra sum of squares. Afterwards q(i, 1) holds the
+    // diagonal scaled by dmax. False when wrk2 is too short (ier is then the
+    // length needed).
+    auto solve = [&](const Mat& src, float* rhs, int band, float& extra) {
         dmax = 0.0f;
         for (std::int64_t i = 1; i <= ncof; ++i)
-            if (qq(i, 1) > dmax) dmax = qq(i, 1);
+            if (src(i, 1) > dmax) dmax = src(i, 1);
         sigma = eps * dmax;
         extra = 0.0f;
         bool deficient = false;
-        for (std::int64_t i = 1; i <= ncof; ++i)
-            if (qq(i, 1) <= sigma) {
-                deficient = true;
-                break;
-            }
+        for (std::int64_t i = 1; i <= ncof && !deficient; ++i) deficient = src(i, 1) <= sigma;
         if (!deficient) {
-            fpback(qq.p, rhs, static_cast<int>(ncof), band, c, qq.ld);
+            fpback(src.p, rhs, static_cast<int>(ncof), band, c, src.ld);
             rank = static_cast<int>(ncof);
+            for (std::int64_t i = 1; i <= ncof; ++i) q(i, 1) = src(i, 1) / dmax;
             return true;
         }
         const std::int64_t lwest = ncof * band + ncof + band;
@@ -163,12 +164,16 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
             ier = static_cast<int>(std::min<std::int64_t>(lwest, 2147483647));
             return false;
         }
-        // fprank changes the matrix and right-hand side: it works on
-        // copies when they are the part-one originals.
+        if (src.p != q.p)
+            for (std::int64_t i = 1; i <= ncof; ++i) {
+                FF(i) = rhs[i - 1];
+                for (int j = 1; j <= band; ++j) q(i, j) = src(i, j);
+            }
         float* wf = in.wrk;
         float* wh = wf + ncof;
         float* wa = wh + band;
-        fprank(qq.p, rhs, static_cast<int>(ncof), band, qq.ld, sigma, c, extra, rank, wa, wf, wh);
+        fprank(q.p, ff, static_cast<int>(ncof), band, q.ld, sigma, c, extra, rank, wa, wf, wh);
+        for (std::int64_t i = 1; i <= ncof; ++i) q(i, 1) = q(i, 1) / dmax;
         return true;
     };
 
@@ -293,29 +298,7 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
                 fp = fp + zi * zi;
             }
         }
-        // fprank works on copies in q and ff, keeping a and f for part 2.
-        bool ok;
-        dmax = 0.0f;
-        for (std::int64_t i = 1; i <= ncof; ++i)
-            if (a(i, 1) > dmax) dmax = a(i, 1);
-        sigma = eps * dmax;
-        bool deficient = false;
-        for (std::int64_t i = 1; i <= ncof; ++i)
-            if (a(i, 1) <= sigma) deficient = true;
-        if (!deficient) {
-            ok = solve(a, iband, f, sq);
-        } else {
-            for (std::int64_t i = 1; i <= ncof; ++i) {
-                FF(i) = F(i);
-                for (int j = 1; j <= iband; ++j) q(i, j) = a(i, j);
-            }
-            ok = solve(q, iband, ff, sq);
-        }
-        if (!ok) return finish();
-        if (!deficient)
-            for (std::int64_t i = 1; i <= ncof; ++i) q(i, 1) = a(i, 1) / dmax;
-        else
-            for (std::int64_t i = 1; i <= ncof; ++i) q(i, 1) = q(i, 1) / dmax;
+        if (!solve(a, f, iband, sq)) return finish();
         fp = fp + sq;
         if (ier == -2) fp0 = fp;
         if (in.iopt < 0) return finish_rank();
@@ -468,8 +451,7 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
                 }
             }
         }
-        if (!solve(q, iband4, ff, sq)) return finish();
-        for (std::int64_t i = 1; i <= ncof; ++i) q(i, 1) = q(i, 1) / dmax;
+        if (!solve(q, ff, iband4, sq)) return finish();
         fp = 0.0f;
         for (int num = 1; num <= nreg; ++num) {
             const int num1 = num - 1;
