@@ -245,7 +245,8 @@ struct SurfitRun {
         tx.resize(nmax, 0.0f);
         ty.resize(nmax, 0.0f);
         c.assign(static_cast<std::size_t>(std::max((nxest - kx - 1) * (nyest - ky - 1), 1)), 0.0f);
-        wrk1.assign(static_cast<std::size_t>(std::max<std::int64_t>(l1, 1)), 0.0f);
+        // With iopt 1 the fit continues from the knots and fp0 of the last call.
+        if (iopt != 1) wrk1.assign(static_cast<std::size_t>(std::max<std::int64_t>(l1, 1)), 0.0f);
         std::vector<float> wrk2(static_cast<std::size_t>(std::max<std::int64_t>(l2, 1)));
         std::vector<int> iwrk(static_cast<std::size_t>(std::max<std::int64_t>(kw, 1)));
         surfit(iopt, m, d.x.data(), d.y.data(), d.z.data(), d.w.data(), xb, xe, yb, ye, kx, ky, s, nxest, nyest, nmax,
@@ -396,6 +397,15 @@ TEST(Surfit, SmoothingFactorIsMetOnNoisySmoothData)
     for (float x = 0.5f; x < 10.0f; x += 1.0f)
         for (float y = 0.5f; y < 5.0f; y += 1.0f, ++count) err += std::pow(r.at(x, y) - smooth(x, y), 2);
     EXPECT_LT(std::sqrt(err / count), sigma);
+
+    // Continued with a smaller s from these knots.
+    const int nx0 = r.nx, ny0 = r.ny;
+    r.iopt = 1;
+    r.s = 0.7f * 400 * sigma * sigma;
+    r.run(d);
+    EXPECT_EQ(r.ier, 0);
+    EXPECT_LE(std::abs(r.fp - r.s), 0.001f * r.s);
+    EXPECT_GE(r.nx + r.ny, nx0 + ny0);
 }
 
 TEST(Surfit, DataVaryingAlongOneAxisIsReturnedInTheCallersOrientation)
