@@ -505,6 +505,14 @@ TEST(Surfit, AuxiliaryRoutinesOnSmallCases)
     EXPECT_EQ(p1, 0.5f); // f2 > 0 replaced the first pair
     EXPECT_EQ(p3, 3.0f);
 
+    // Third-derivative jumps of cubic B-splines at an interior knot of unit
+    // spacing: (1, -4, 6, -4, 1) / 6 (the jumps scaled by the mean spacing).
+    const std::vector<float> uniform = knots(0, 9, {1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<float> jumps(16 * 5, 0.0f);
+    fpdisc(uniform.data(), 16, 5, jumps.data(), 16);
+    const float expected[5] = {1.0f / 6, -4.0f / 6, 1.0f, -4.0f / 6, 1.0f / 6};
+    for (int j = 0; j < 5; ++j) EXPECT_NEAR(jumps[3 + 16 * j], expected[j], 1e-6f) << j; // row 4: knot 8, at 4
+
     // Panels: points sorted to the panel of their knot intervals, in order.
     const std::vector<float> tx = knots(0, 4, {2.0f}), ty = knots(0, 1, {});
     const float px[4] = {3.0f, 0.5f, 4.0f, 1.0f}, py[4] = {0.5f, 0.5f, 1.0f, 0.0f};
@@ -589,8 +597,9 @@ TEST(Sinterpolate, ChecksGiveTheirCodes)
         std::int32_t status;
     };
     const Case cases[] = {
-        {0, 0, 2, 2, 1, 1, 2, 2, ST_MA + 1}, {0, 20, 0, 2, 1, 1, 1, 1, ST_MA + 1}, {0, 20, 2, 0, 1, 1, 1, 1, ST_MA + 2},
-        {0, 20, 2, 2, 1, 1, 3, 2, ST_MA + 5}, {0, 20, 2, 2, 1, 2, 2, 1, ST_MA + 6}, {1, 20, 2, 2, 1, 1, 2, 2, ST_MA + 17},
+        {0, 0, 2, 2, 1, 1, 2, 2, ST_MA + 1},  {0, 20, 0, 2, 1, 1, 1, 1, ST_MA + 1},
+        {0, 20, 2, 0, 1, 1, 1, 1, ST_MA + 2}, {0, 20, 2, 2, 1, 1, 3, 2, ST_MA + 5},
+        {0, 20, 2, 2, 1, 2, 2, 1, ST_MA + 6}, {1, 20, 2, 2, 1, 1, 2, 2, ST_MA + 17},
     };
     for (const Case& c : cases) {
         qtest::reset_dialogue();

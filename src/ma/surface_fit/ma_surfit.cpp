@@ -28,8 +28,8 @@ struct Mat {
 
 // The sizes surfit derives from its arguments.
 struct Sizes {
-    std::int64_t ncest, ib1, ib3, lwest, kwest;
-    int nrint, nreg, km1, km2, nest;
+    std::int64_t ncest, ib1, ib3, lwest, kwest, nreg;
+    int nrint, km1, km2, nest;
 };
 
 Sizes sizes_of(int m, int kx, int ky, int nxest, int nyest)
@@ -41,7 +41,7 @@ Sizes sizes_of(int m, int kx, int ky, int nxest, int nyest)
     const int nmx = nxest - 2 * (kx + 1) + 1;
     const int nmy = nyest - 2 * (ky + 1) + 1;
     z.nrint = nmx + nmy;
-    z.nreg = nmx * nmy;
+    z.nreg = std::int64_t{nmx} * nmy;
     z.km1 = std::max(kx, ky) + 1;
     z.km2 = z.km1 + 1;
     z.nest = std::max(nxest, nyest);
@@ -57,7 +57,7 @@ Sizes sizes_of(int m, int kx, int ky, int nxest, int nyest)
     // end, so the word is counted.
     z.lwest = z.ncest * (2 + z.ib1 + z.ib3) +
               2 * (z.nrint + std::int64_t{z.nest} * z.km2 + std::int64_t{m} * z.km1) + z.ib3 + 1;
-    z.kwest = std::int64_t{m} + z.nreg;
+    z.kwest = m + z.nreg;
     return z;
 }
 
