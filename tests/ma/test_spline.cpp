@@ -427,6 +427,18 @@ TEST(Surfit, DataVaryingAlongOneAxisIsReturnedInTheCallersOrientation)
     }
 }
 
+TEST(Surfit, TooSmallASmoothingFactorForTheKnotsAllowedGivesOne)
+{
+    const Scatter d(400, smooth, 1.0f, 5);
+    SurfitRun r;
+    r.nxest = r.nyest = 10;
+    r.s = 1.0f;
+    r.run(d);
+    EXPECT_EQ(r.ier, 1);
+    EXPECT_EQ(r.nx, 10);
+    EXPECT_EQ(r.ny, 10);
+}
+
 TEST(Surfit, NoSmoothingInterpolatesTheData)
 {
     // A 7 by 6 grid of points: interpolation needs 11 by 10 knots.
@@ -573,20 +585,32 @@ TEST(Sinterpolate, ScatteredPointsBecomeTheSmoothSurfaceOverTheRegion)
 
 TEST(Sinterpolate, AFailedFitIsWarnedAndLeavesTheOutput)
 {
-    const Scatter d(10, smooth);
-    std::vector<float> xc = {0, 1}, yc = {0, 1}, out(4, -9.0f), w(10);
-    int retstat = -1;
-    float fp;
-    std::int32_t status = STATUS_GOOD;
-    qtest::TerminalCapture terminal;
-    ma_sinterpolate(0, false, 0.1f, 10, 10, d.x.data(), d.y.data(), d.z.data(), 2, 2, 1, 1, 2, 2, xc.data(),
-                    yc.data(), w.data(), retstat, fp, out.data(), status);
-    EXPECT_EQ(status, STATUS_GOOD);
-    EXPECT_EQ(retstat, 1);
-    EXPECT_EQ(out, std::vector<float>(4, -9.0f));
-    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"SURFIT ERROR: m is too small wrt kx and ky",
-                                                          "WARNING: Problem fitting coordinates: SURFIT Error status "
-                                                          "=     10"}));
+    struct Case {
+        int n;
+        float noise, sigma;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {10, 0.0f, 0.1f,
+         {"SURFIT ERROR: m is too small wrt kx and ky",
+          "WARNING: Problem fitting coordinates: SURFIT Error status =     10"}},
+        // Noise of 1 taken for noise of 0.001: more coefficients than points.
+        {400, 1.0f, 1e-3f, {"WARNING: Problem fitting coordinates: SURFIT Error status =      4"}},
+    };
+    for (const Case& c : cases) {
+        const Scatter d(c.n, smooth, c.noise, 9);
+        std::vector<float> xc = {0, 1}, yc = {0, 1}, out(4, -9.0f), w(c.n);
+        int retstat = -1;
+        float fp;
+        std::int32_t status = STATUS_GOOD;
+        qtest::TerminalCapture terminal;
+        ma_sinterpolate(0, false, c.sigma, c.n, c.n, d.x.data(), d.y.data(), d.z.data(), 2, 2, 1, 1, 2, 2, xc.data(),
+                        yc.data(), w.data(), retstat, fp, out.data(), status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(retstat, 1);
+        EXPECT_EQ(out, std::vector<float>(4, -9.0f));
+        EXPECT_EQ(terminal.lines(), c.lines);
+    }
 }
 
 TEST(Sinterpolate, ChecksGiveTheirCodes)
@@ -614,3 +638,4 @@ TEST(Sinterpolate, ChecksGiveTheirCodes)
         EXPECT_EQ(w, std::vector<float>(20, 5.0f));
     }
 }
+
