@@ -9,3 +9,4 @@
 #include "ma/ma_fft.hpp"      // fast Fourier transforms and the autocorrelation
 #include "ma/ma_geometry.hpp" // coordinates, lines, circles and the polygon test
 #include "ma/ma_profiles.hpp" // model profiles and random deviates
+#include "ma/surface_fit/ma_surface.hpp" // Chebyshev series, spline surfaces and the smoothing spline fit
