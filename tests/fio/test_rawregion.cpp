@@ -243,7 +243,7 @@ TEST_F(RawRegion, TruncatedFileIsAnError)
     for (const Reader& reader : readers()) {
         SCOPED_TRACE(reader.name);
         Bytes bytes = raw_file(reader.bytes, reader.is_float, io_big_endian());
-        bytes.resize(bytes.size() - 1);
+        bytes.pop_back();
         fiotest::write_bytes(file, bytes);
         int retstat = 0, id = 0, xn = -7, yn = -7;
         fio_fileopenc(file.c_str(), 1, retstat, id);
