@@ -254,6 +254,7 @@ void fio_fread_carray(int unit, std::string_view item_name, int max_strings, int
                                       [](std::int64_t nx, std::int64_t ny) { return product(nx, ny); });
     retstat = plan.retstat;
     if (retstat == 3) return;
+    report_size(plan, status);
     RecordStream in(unit, item.record + 1, 0);
     std::string text(static_cast<std::size_t>(plan.xnum), ' ');
     for (int i = 1; i <= plan.ynum; ++i) {

@@ -93,7 +93,8 @@ void fio_out_2dr4(int file_id, int xmaxdat, int ymaxdat, int xstrelm, int ystrel
 // rows run top to bottom. SIGNED false reads the integers as unsigned. SWAP
 // true swaps the bytes of each value. Re-binning and transposing are not
 // available (STATUS 9999). A file that ends before the region does gives
-// STATUS 11005 with the region only partly filled.
+// STATUS 11005 with the region only partly filled. Values that fall outside
+// DATA (a region larger than the arrays) are not stored.
 void fio_inp_2dbyte(int file_id, bool is_signed, bool x_reverse, bool y_reverse, bool transpose, int xnumraw,
                     int ynumraw, int xstart, int ystart, int xend, int yend, int x_rebin, int y_rebin,
                     std::int64_t start, int buffer_size, std::int8_t* buffer, int xmaxdat, int ymaxdat,

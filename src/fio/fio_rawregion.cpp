@@ -7,7 +7,6 @@
 // is at byte START - 1 + ((r - 1) * XNUMRAW + (c - 1)) * B of the file.
 #include "fio/fio_files.hpp"
 
-#include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -61,12 +60,14 @@ void read_region(std::string_view pos, std::string_view rebin_message, int file_
     fio_filepreadc(file_id, (first_row - 1) * static_cast<std::int64_t>(xnumraw) * B + start - 1, 0, 0, 0,
                    retstat, got, buffer);
 
+    const bool positioned = retstat == 0;
     if (x_rebin != 1 || y_rebin != 1 || transpose) {
         io_write(rebin_message, status);
         status = 9999;
         st_save(pos);
         return;
     }
+    if (!positioned) return st_error(status, ST_IO + 1005, pos);
 
     const int swap_code = !swap ? 0 : (B == 2 ? 1 : (B == 4 ? 2 : 0));
     Array2<float> out(data, xmaxdat, ymaxdat);

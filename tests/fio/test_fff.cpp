@@ -360,9 +360,11 @@ TEST_F(Fff, WritersRefuseNamesWithoutRoomAndBadRegions)
         std::int32_t status;
     };
     const Case cases[] = {
-        {"integer name of 492", [](int& r, std::int32_t& s) { io_fwrite_integer(FFF_UNIT, std::string(492, 'n'), 1, r, s); },
+        {"integer name of 492",
+         [](int& r, std::int32_t& s) { io_fwrite_integer(FFF_UNIT, std::string(492, 'n'), 1, r, s); },
          STATUS_GOOD},
-        {"integer name of 493", [](int& r, std::int32_t& s) { io_fwrite_integer(FFF_UNIT, std::string(493, 'n'), 1, r, s); },
+        {"integer name of 493",
+         [](int& r, std::int32_t& s) { io_fwrite_integer(FFF_UNIT, std::string(493, 'n'), 1, r, s); },
          ST_FIO + 33},
         {"string filling its record",
          [](int& r, std::int32_t& s) { io_fwrite_string(FFF_UNIT, std::string(90, 'n'), std::string(402, 'v'), r, s); },

@@ -198,6 +198,15 @@ TEST_F(Mask, SizesAreCheckedAndAnEscapeGivesNoFile)
         fio_out_mask(false, c.xmax, c.ymax, c.xnum, c.ynum, name, retstat, m.data(), s);
         EXPECT_EQ(s, c.status);
     }
+    {
+        // In graphical mode a file that does not open ends the choice.
+        qtest::Answers answers(dir.file("missing.msk") + "\n");
+        std::string name = "x.msk";
+        int retstat = -9;
+        fio_in_mask(true, 2, 2, 2, 2, name, retstat, m.data(), status);
+        EXPECT_EQ(retstat, 1);
+        EXPECT_EQ(status, STATUS_GOOD);
+    }
     qtest::Answers answers("\\\\\n");
     std::string name = "x.msk";
     int retstat = -9;

@@ -43,11 +43,12 @@ bool sizes_ok(std::string_view pos, int xmaxdat, int ymaxdat, int xnumdat, int y
     return true;
 }
 
-// Asks for the file and opens it with MODE ("READ" or "WRITE"), asking
-// again while the open fails. RETSTAT 0 open (FILE_ID set), else not.
-void choose_and_open(bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
+// Asks for the file and opens it for reading or writing. The keyboard path
+// asks again while the open fails; the graphical one returns RETSTAT 1.
+// RETSTAT 0 open (FILE_ID set), else not.
+void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
-    // The graphical file selection offers the same choice as the terminal.
+    // The choice is a terminal question in both modes.
     static const std::string help_in[] = {"Name of file containing mask data"};
     static const std::string help_out[] = {"Name of file to contain mask data"};
     static const std::string error[] = {"Unacceptable input"};
@@ -63,6 +64,10 @@ void choose_and_open(bool reader, std::string& file_name, int& retstat, int& fil
         fio_fileopen(expanded, reader ? "READ" : "WRITE", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) return;
+        if (gui) {
+            retstat = 1;
+            return;
+        }
         io_write("Error in opening file, Please retype name", status);
     }
 }
@@ -80,9 +85,8 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     constexpr std::string_view pos = "Subroutine FIO_IN_MASK V0.3 ";
     if (st_bad(status, pos)) return;
     if (!sizes_ok(pos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
-    (void)gui;
     int file_id = 0;
-    choose_and_open(true, file_name, retstat, file_id, status);
+    choose_and_open(gui, true, file_name, retstat, file_id, status);
     if (status != STATUS_GOOD || retstat != 0) return;
     int close_retstat = 0;
 
@@ -147,9 +151,8 @@ void fio_out_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, 
     constexpr std::string_view pos = "Subroutine FIO_OUT_MASK V0.3 ";
     if (st_bad(status, pos)) return;
     if (!sizes_ok(pos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
-    (void)gui;
     int file_id = 0;
-    choose_and_open(false, file_name, retstat, file_id, status);
+    choose_and_open(gui, false, file_name, retstat, file_id, status);
     if (status != STATUS_GOOD || retstat != 0) return;
     int close_retstat = 0;
 
