@@ -59,9 +59,12 @@ bool fio_out_open(const std::string& target, bool text, FioOutFile& out)
         }
         permissions = st.st_mode & 07777;
     }
-    std::vector<char> name(real.begin(), real.end());
-    const std::string suffix = ".tmpXXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
+    // The temporary file lies in the target's directory, so that the rename
+    // stays within one file system; its name is short whatever the target's.
+    const std::size_t slash = real.rfind('/');
+    const std::string temp = (slash == std::string::npos ? std::string() : real.substr(0, slash + 1)) +
+                             ".qalto-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;

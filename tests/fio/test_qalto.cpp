@@ -121,10 +121,11 @@ TEST_F(Qalto, ScanOfOneRowAndTheOverloadFromTheDatabase)
     }
     std::vector<float> data(200, 0.0f), xa(200, 0.0f), ya(2, 0.0f);
     bool variances = false;
-    std::string name = file, title, xl, yl, zl;
+    std::string name = "offered.qto", title, xl, yl, zl;
     int retstat = -9, xn = 0, yn = 0;
     float xp = 0, yp = 0, overload = 0;
-    fio_in_qalto(true, 200, 2, variances, name, retstat, xn, yn, xa.data(), ya.data(), data.data(), nullptr, title, xl,
+    qtest::Answers answers(file + "\n");
+    fio_in_qalto(false, 200, 2, variances, name, retstat, xn, yn, xa.data(), ya.data(), data.data(), nullptr, title, xl,
                  yl, zl, xp, yp, overload, status);
     EXPECT_EQ(retstat, 0);
     EXPECT_EQ(xn, 100);
@@ -133,6 +134,7 @@ TEST_F(Qalto, ScanOfOneRowAndTheOverloadFromTheDatabase)
     EXPECT_EQ(std::vector<float>(xa.begin(), xa.begin() + 100), x_axis);
     EXPECT_EQ(overload, 65000.0f);
     EXPECT_EQ(title, "Scan");
+    EXPECT_EQ(name, file) << "the name asked for";
 }
 
 // Turns a file written on this host into one of the other byte order:
