@@ -1,0 +1,75 @@
+// Reading a 2048 by 2048 image in the own standard format (16 MiB of data
+// in 32,768 records), with and without the byte swap of a file of the other
+// byte order.
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int N = 2048;
+
+// Writes the image's items to PATH, stating the byte order BIG.
+void write_image(const std::string& path, bool big)
+{
+    std::vector<float> data(static_cast<std::size_t>(N) * N);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>(i % 65536);
+    std::vector<float> axis(N);
+    for (int i = 0; i < N; ++i) axis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+    std::int32_t status = STATUS_GOOD;
+    int retstat = 0, record = 1;
+    fio_record_open(FFF_UNIT, path, "WRITE", FFF_RECORD_BYTES, retstat, status);
+    io_fwrite_string(FFF_UNIT, "$FFF_START", "QALTO Data File", record, status);
+    io_fwrite_string(FFF_UNIT, "$BIG_ENDIAN", big ? "TRUE " : "FALSE", record, status);
+    io_fwrite_string(FFF_UNIT, "title", "Benchmark image", record, status);
+    io_fwrite_string(FFF_UNIT, "x_axis_label", "X", record, status);
+    io_fwrite_string(FFF_UNIT, "y_axis_label", "Y", record, status);
+    io_fwrite_string(FFF_UNIT, "z_axis_label", "Z", record, status);
+    io_fwrite_real(FFF_UNIT, "x_pixel_size", 1.0e-4f, record, status);
+    io_fwrite_real(FFF_UNIT, "y_pixel_size", 1.0e-4f, record, status);
+    io_fwrite_string(FFF_UNIT, "overload_value", "65535", record, status);
+    io_fwrite_rarray(FFF_UNIT, "data_array", N, N, 1, 1, N, N, data.data(), record, status);
+    io_fwrite_rarray(FFF_UNIT, "x_axis", N, 1, 1, 1, N, 1, axis.data(), record, status);
+    io_fwrite_rarray(FFF_UNIT, "y_axis", N, 1, 1, 1, N, 1, axis.data(), record, status);
+    io_fwrite_string(FFF_UNIT, "$FFF_END", "End of image data", record, status);
+    fio_record_close(FFF_UNIT, retstat);
+}
+
+void BM_ReadQalto2048(benchmark::State& state)
+{
+    const bool other_order = state.range(0) != 0;
+    char dir_template[] = "/tmp/qalto-bench-XXXXXX";
+    const char* dir = ::mkdtemp(dir_template);
+    if (dir == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    std::string path = std::string(dir) + "/image.qto";
+    write_image(path, io_big_endian() != other_order);
+
+    std::vector<float> data(static_cast<std::size_t>(N) * N), x_axis(N), y_axis(N);
+    std::string title, xlabel, ylabel, zlabel;
+    for (auto _ : state) {
+        std::int32_t status = STATUS_GOOD;
+        bool variances = false;
+        int retstat = 0, xnum = 0, ynum = 0;
+        float xp = 0, yp = 0, overload = 0;
+        fio_in_qalto(true, N, N, variances, path, retstat, xnum, ynum, x_axis.data(), y_axis.data(), data.data(),
+                     nullptr, title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+        if (retstat != 0 || xnum != N || ynum != N) state.SkipWithError("image not read");
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(N) * N * 4);
+    std::remove(path.c_str());
+    ::rmdir(dir);
+}
+BENCHMARK(BM_ReadQalto2048)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

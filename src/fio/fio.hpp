@@ -1,0 +1,9 @@
+// Image and data file formats: the operations other subsystems call.
+#pragma once
+
+#include "fio/fio_fff.hpp"             // the tagged container of named items
+#include "fio/fio_files.hpp"           // byte-level streams and raw region readers
+#include "fio/fio_records.hpp"         // direct-access files of fixed-length records
+#include "fio/fio_uwrite.hpp"          // the scaled binary array writer
+#include "fio/formats/fio_mask.hpp"    // mask files
+#include "fio/formats/fio_qalto.hpp"   // the own standard format

@@ -1,0 +1,145 @@
+// Record files: owns the table of units open for direct access (the file,
+// its record length, its record count when read, and the output file that
+// replaces its target when closed).
+#include "fio/fio_records.hpp"
+
+#include "fio/fio_files.hpp"
+#include "fio/fio_internal.hpp"
+#include "io/io.hpp"
+
+#include <array>
+#include <sys/stat.h>
+
+namespace {
+
+struct RecordUnit {
+    bool open = false;
+    bool writing = false;
+    int record_bytes = 0;
+    std::int64_t records = 0; // whole records in a file being read
+    std::FILE* in = nullptr;
+    FioOutFile out;
+};
+
+std::array<RecordUnit, IO_UNIT_MAX + 1> units;
+
+RecordUnit* unit_of(int unit)
+{
+    if (unit < 1 || unit > IO_UNIT_MAX) return nullptr;
+    return &units[static_cast<std::size_t>(unit)];
+}
+
+} // namespace
+
+void fio_records_reset_for_tests()
+{
+    for (RecordUnit& u : units) {
+        if (u.in != nullptr) std::fclose(u.in);
+        if (u.out.file != nullptr) {
+            u.out.failed = true;
+            fio_out_finish(u.out);
+        }
+        u = RecordUnit{};
+    }
+}
+
+void fio_record_open(int unit, std::string_view file_name, std::string_view mode, int record_bytes,
+                     int& retstat, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_RECORD_OPEN V0.1 ";
+    if (st_bad(status, pos)) return;
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || record_bytes < 1) return st_error(status, ST_FIO + 17, pos);
+    const std::string_view name = io_used(file_name);
+    if (name.empty()) return st_error(status, ST_FIO + 33, pos);
+    const std::string_view word = io_used(mode);
+    if (word != "READ" && word != "WRITE") return st_error(status, ST_FIO + 17, pos);
+    retstat = 1;
+    if (u->open) return;
+    if (name.size() > static_cast<std::size_t>(FIO_NAME_MOST) || name.find('\0') != std::string_view::npos)
+        return;
+    const std::string path(name);
+    if (word == "READ") {
+        u->in = std::fopen(path.c_str(), "rb");
+        if (u->in == nullptr) return;
+        struct stat st {};
+        if (::fstat(::fileno(u->in), &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fclose(u->in);
+            u->in = nullptr;
+            return;
+        }
+        u->records = static_cast<std::int64_t>(st.st_size) / record_bytes;
+        u->writing = false;
+    } else {
+        if (!fio_out_open(path, false, u->out)) return;
+        u->writing = true;
+        u->records = 0;
+    }
+    u->open = true;
+    u->record_bytes = record_bytes;
+    retstat = 0;
+}
+
+void fio_record_read(int unit, std::int64_t record, void* buffer, int& retstat)
+{
+    retstat = 1;
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || !u->open || u->writing) return;
+    if (record < 1 || record > u->records) return;
+    if (::fseeko(u->in, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) return;
+    const auto n = static_cast<std::size_t>(u->record_bytes);
+    if (std::fread(buffer, 1, n, u->in) != n) return;
+    retstat = 0;
+}
+
+void fio_record_write(int unit, std::int64_t record, const void* buffer, int& retstat)
+{
+    retstat = 1;
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || !u->open || !u->writing || record < 1) return;
+    if (record > INT64_MAX / u->record_bytes) return;
+    if (::fseeko(u->out.file, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
+        u->out.failed = true;
+        return;
+    }
+    if (!fio_out_write(u->out, buffer, static_cast<std::size_t>(u->record_bytes))) return;
+    if (record > u->records) u->records = record;
+    retstat = 0;
+}
+
+void fio_record_close(int unit, int& retstat)
+{
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || !u->open) {
+        retstat = 2;
+        return;
+    }
+    retstat = 0;
+    if (u->writing) {
+        if (!fio_out_finish(u->out)) retstat = 1;
+    } else {
+        std::fclose(u->in);
+    }
+    *u = RecordUnit{};
+}
+
+void fio_record_discard(int unit)
+{
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || !u->open) return;
+    u->out.failed = true;
+    int retstat = 0;
+    fio_record_close(unit, retstat);
+}
+
+int fio_record_length(int unit)
+{
+    const RecordUnit* u = unit_of(unit);
+    return u != nullptr && u->open ? u->record_bytes : 0;
+}
+
+std::int64_t fio_record_count(int unit)
+{
+    const RecordUnit* u = unit_of(unit);
+    return u != nullptr && u->open ? u->records : 0;
+}

@@ -1,0 +1,326 @@
+// The byte-level streams: owns the stream block (the input stream, the
+// output stream and their open flags and identifiers) and the operations
+// that open, read, write and close them, by mode code or by mode word.
+#include "fio/fio_files.hpp"
+
+#include "fio/fio_internal.hpp"
+#include "io/io.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+struct StreamBlock {
+    std::FILE* in = nullptr; // io_file_in
+    int in_open = 0;
+    int in_id = -1;
+    FioOutFile out;          // io_file_out
+    int out_open = 0;
+    int out_id = -1;
+};
+StreamBlock streams;
+
+// Messages of the system-level calls go straight to standard output.
+void say(const std::string& text)
+{
+    std::FILE* f = io_stream(IO_UNIT_STDOUT);
+    if (f == nullptr) return;
+    std::fputs(text.c_str(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+bool is_input(int file_id)
+{
+    return file_id == FIO_INPUT_STREAM && streams.in_id == FIO_INPUT_STREAM;
+}
+
+bool is_output(int file_id)
+{
+    return file_id == FIO_OUTPUT_STREAM && streams.out_id == FIO_OUTPUT_STREAM;
+}
+
+// Reads N bytes into BUFFER; the count read.
+std::int64_t read_bytes(void* buffer, std::int64_t n)
+{
+    if (n <= 0) return 0;
+    return static_cast<std::int64_t>(std::fread(buffer, 1, static_cast<std::size_t>(n), streams.in));
+}
+
+} // namespace
+
+void fio_streams_reset_for_tests()
+{
+    if (streams.in != nullptr) std::fclose(streams.in);
+    if (streams.out.file != nullptr) {
+        streams.out.failed = true;
+        fio_out_finish(streams.out);
+    }
+    streams = StreamBlock{};
+    fio_write_fail_at(0);
+}
+
+std::int64_t fio_input_size()
+{
+    if (streams.in_open == 0) return -1;
+    struct stat st {};
+    if (::fstat(::fileno(streams.in), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+void fio_swap_bytes(void* data, std::int64_t n, int swap)
+{
+    auto* b = static_cast<unsigned char*>(data);
+    if (swap == 1) {
+        for (std::int64_t i = 0; i + 1 < n; i += 2) std::swap(b[i], b[i + 1]);
+    } else if (swap == 2) {
+        for (std::int64_t i = 0; i + 3 < n; i += 4) {
+            std::swap(b[i], b[i + 3]);
+            std::swap(b[i + 1], b[i + 2]);
+        }
+    }
+}
+
+void fio_fileopenc(const char* path, int mode, int& retstat, int& file_id)
+{
+    if (mode < 1 || mode > 4) {
+        retstat = 1;
+        return;
+    }
+    const bool input = mode == 1 || mode == 3;
+    if (input ? streams.in_open != 0 : streams.out_open != 0) {
+        retstat = 2;
+        return;
+    }
+    if (input) {
+        std::FILE* f = std::fopen(path, mode == 1 ? "rb" : "r");
+        if (f == nullptr) {
+            retstat = 3;
+            return;
+        }
+        streams.in = f;
+        streams.in_open = 1;
+        streams.in_id = FIO_INPUT_STREAM;
+        file_id = FIO_INPUT_STREAM;
+    } else {
+        if (!fio_out_open(path, mode == 4, streams.out)) {
+            retstat = 3;
+            return;
+        }
+        streams.out_open = 1;
+        streams.out_id = FIO_OUTPUT_STREAM;
+        file_id = FIO_OUTPUT_STREAM;
+    }
+    retstat = 0;
+}
+
+void fio_fileclosec(int file_id, int& retstat)
+{
+    if (is_input(file_id)) {
+        if (streams.in_open == 0) {
+            retstat = 2;
+            return;
+        }
+        std::fclose(streams.in);
+        streams.in = nullptr;
+        streams.in_open = 0;
+        retstat = 0;
+    } else if (is_output(file_id)) {
+        if (streams.out_open == 0) {
+            retstat = 2;
+            return;
+        }
+        streams.out_open = 0;
+        retstat = fio_out_finish(streams.out) ? 0 : 3;
+    } else {
+        retstat = 1;
+    }
+}
+
+void fio_filereadc(int file_id, std::int64_t max_bytes, std::int64_t num_bytes, int swap, int& retstat,
+                   std::int64_t& num_read, void* buffer)
+{
+    if (num_bytes > max_bytes || num_bytes < 0 || !is_input(file_id)) {
+        retstat = 1;
+        return;
+    }
+    if (streams.in_open == 0) {
+        say("WARNING: Input file is not open");
+        retstat = 2;
+        return;
+    }
+    num_read = read_bytes(buffer, num_bytes);
+    retstat = 0;
+    if (num_read < num_bytes) {
+        say("WARNING: " + io_fmt_i(num_read, 0) + " bytes input instead of " + io_fmt_i(num_bytes, 0) +
+            " requested");
+        retstat = 5;
+    }
+    fio_swap_bytes(buffer, num_read, swap);
+}
+
+void fio_filepreadc(int file_id, std::int64_t offset, std::int64_t max_bytes, std::int64_t num_bytes,
+                    int swap, int& retstat, std::int64_t& num_read, void* buffer)
+{
+    if (num_bytes > max_bytes || num_bytes < 0 || !is_input(file_id)) {
+        retstat = 1;
+        return;
+    }
+    if (streams.in_open == 0) {
+        retstat = 2;
+        return;
+    }
+    if (offset < 0 || ::fseeko(streams.in, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        retstat = 4;
+        return;
+    }
+    num_read = read_bytes(buffer, num_bytes);
+    retstat = num_read < num_bytes ? 5 : 0;
+    fio_swap_bytes(buffer, num_read, swap);
+}
+
+void fio_asciireadc(int file_id, int max_chars, int& retstat, char* line)
+{
+    if (!is_input(file_id) || max_chars < 2) {
+        retstat = 1;
+        return;
+    }
+    if (streams.in_open == 0) {
+        say("WARNING: Input file is not open");
+        retstat = 2;
+        return;
+    }
+    if (std::fgets(line, max_chars, streams.in) == nullptr) {
+        retstat = 3;
+        return;
+    }
+    std::size_t n = std::strlen(line);
+    if (n == 1) line[0] = ' ';
+    std::memset(line + n, 0, static_cast<std::size_t>(max_chars) - n);
+    retstat = 0;
+}
+
+void fio_filewritec(int file_id, std::int64_t max_bytes, std::int64_t num_bytes, int swap, const void* buffer,
+                    int& retstat, std::int64_t& num_written)
+{
+    if (num_bytes > max_bytes || num_bytes < 0 || !is_output(file_id)) {
+        retstat = 1;
+        return;
+    }
+    if (streams.out_open == 0) {
+        retstat = 2;
+        return;
+    }
+    // The caller's buffer is not changed: a copy is swapped in pieces.
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::array<unsigned char, 65536> copy;
+    num_written = 0;
+    retstat = 0;
+    while (num_written < num_bytes) {
+        const std::int64_t n = std::min<std::int64_t>(num_bytes - num_written, copy.size());
+        const unsigned char* piece = bytes + num_written;
+        if (swap == 1 || swap == 2) {
+            std::memcpy(copy.data(), piece, static_cast<std::size_t>(n));
+            fio_swap_bytes(copy.data(), n, swap);
+            piece = copy.data();
+        }
+        if (!fio_out_write(streams.out, piece, static_cast<std::size_t>(n))) {
+            say("fio_filewritec: errno = " + io_fmt_i(errno, 0));
+            retstat = 3;
+            return;
+        }
+        num_written += n;
+    }
+}
+
+void fio_filewrealc(int file_id, std::int64_t max_values, std::int64_t num_values, const float* values,
+                    int& retstat, std::int64_t& num_written)
+{
+    if (num_values > max_values || num_values < 0 || !is_output(file_id)) {
+        retstat = 1;
+        return;
+    }
+    if (streams.out_open == 0) {
+        retstat = 2;
+        return;
+    }
+    num_written = 0;
+    if (!fio_out_write(streams.out, values, static_cast<std::size_t>(num_values) * sizeof(float))) {
+        say("ERROR: fio_filewrealc: errno = " + io_fmt_i(errno, 0));
+        retstat = 3;
+        return;
+    }
+    num_written = num_values;
+    retstat = 0;
+}
+
+void fio_fileopen(std::string_view file_name, std::string_view mode, int& retstat, int& file_id,
+                  std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_FILEOPEN V0.2 ";
+    if (st_bad(status, pos)) return;
+    const std::string_view name = io_used(file_name);
+    if (name.empty()) return st_error(status, ST_FIO + 33, pos);
+    static constexpr std::array<std::string_view, 4> words = {"READ", "WRITE", "READ_ASCII", "WRITE_ASCII"};
+    const std::string_view word = io_used(mode);
+    const auto it = std::find(words.begin(), words.end(), word);
+    if (it == words.end()) return st_error(status, ST_FIO + 17, pos);
+    // A name the system would have to cut is refused, not opened cut.
+    if (name.size() > static_cast<std::size_t>(FIO_NAME_MOST) || name.find('\0') != std::string_view::npos) {
+        retstat = 3;
+        return;
+    }
+    const std::string path(name);
+    fio_fileopenc(path.c_str(), static_cast<int>(it - words.begin()) + 1, retstat, file_id);
+}
+
+void fio_openfile(bool prompt, std::string_view mode, std::string& file_name, int& retstat, int& file_id,
+                  std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_OPENFILE V0.2 ";
+    if (st_bad(status, pos)) return;
+    static const std::string help[] = {"Enter Name of file"};
+    static const std::string error[] = {"Unacceptable input"};
+    for (;;) {
+        if (prompt) {
+            io_inpc(true, "FILE NAME", 1, help, 1, error, 11, file_name, status);
+            if (status != STATUS_GOOD) {
+                retstat = 1;
+                return;
+            }
+        }
+        std::string expanded;
+        io_trans_path(file_name, retstat, expanded, status);
+        if (status != STATUS_GOOD) return;
+        if (retstat != 0) {
+            retstat = 1;
+            return;
+        }
+        fio_fileopen(expanded, mode, retstat, file_id, status);
+        if (status != STATUS_GOOD || retstat == 0 || !prompt) return;
+        io_write("Error in opening file, Please retype name", status);
+    }
+}
+
+void fio_out_2dr4(int file_id, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                  const float* data, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_OUT_2DR4 V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
+    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_FIO + 5, pos);
+    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_FIO + 6, pos);
+    Array2<const float> a(data, xmaxdat, ymaxdat);
+    const std::int64_t n = xendelm - xstrelm + 1;
+    for (int y = ystrelm; y <= yendelm; ++y) {
+        int retstat = 0;
+        std::int64_t written = 0;
+        fio_filewrealc(file_id, n, n, &a(xstrelm, y), retstat, written);
+    }
+}

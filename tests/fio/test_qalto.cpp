@@ -1,0 +1,330 @@
+// The own standard format: round trips, files of the other byte order,
+// absent items, larger files, hostile files and failed writes.
+#include "fio_fixture.hpp"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using fiotest::Bytes;
+using Qalto = fiotest::FioTest;
+
+constexpr int XM = 8, YM = 6;
+
+// A data set of XM by YM with distinct values, axes and variances.
+struct DataSet {
+    std::vector<float> data = std::vector<float>(XM * YM);
+    std::vector<float> variances = std::vector<float>(XM * YM);
+    std::vector<float> x_axis = std::vector<float>(XM);
+    std::vector<float> y_axis = std::vector<float>(YM);
+    DataSet()
+    {
+        for (int i = 0; i < XM * YM; ++i) {
+            data[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i) - 3.0f;
+            variances[static_cast<std::size_t>(i)] = static_cast<float>(i * i);
+        }
+        for (int i = 0; i < XM; ++i) x_axis[static_cast<std::size_t>(i)] = 10.0f + 2.0f * static_cast<float>(i);
+        for (int i = 0; i < YM; ++i) y_axis[static_cast<std::size_t>(i)] = -5.0f - static_cast<float>(i);
+    }
+    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * XM)]; }
+};
+
+// What a read gives back.
+struct Read {
+    int retstat = -9, xnum = -7, ynum = -7;
+    bool variances_exist = true;
+    std::vector<float> data = std::vector<float>(XM * YM, -99.0f);
+    std::vector<float> variances = std::vector<float>(XM * YM, -99.0f);
+    std::vector<float> x_axis = std::vector<float>(XM, -99.0f);
+    std::vector<float> y_axis = std::vector<float>(YM, -99.0f);
+    std::string title = "old title", xlabel = "old x", ylabel = "old y", zlabel = "old z";
+    float x_pixel = -1.0f, y_pixel = -1.0f, overload = -1.0f;
+    std::string messages;
+    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * XM)]; }
+};
+
+Read read_qto(const std::string& file, std::int32_t& status, int xm = XM, int ym = YM)
+{
+    Read r;
+    std::string name = file;
+    qtest::TerminalCapture capture;
+    fio_in_qalto(true, xm, ym, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(), r.y_axis.data(),
+                 r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel, r.x_pixel, r.y_pixel,
+                 r.overload, status);
+    r.messages = capture.text();
+    return r;
+}
+
+// Writes the region (xs, ys)..(xe, ye) of SET to FILE, answering the name.
+int write_qto(const DataSet& set, const std::string& file, int xs, int ys, int xe, int ye, bool variances,
+              std::int32_t& status)
+{
+    qtest::Answers answers(file + "\n");
+    qtest::TerminalCapture capture;
+    int retstat = -9;
+    fio_out_qalto(false, "", XM, YM, xs, ys, xe, ye, set.x_axis.data(), set.y_axis.data(), set.data.data(),
+                  set.variances.data(), "A title", "X label", "Y label", "Z label", variances, 1.5e-4f, 2.5e-4f,
+                  retstat, status);
+    return retstat;
+}
+
+TEST_F(Qalto, RegionReadsBackAsTheWholeExtent)
+{
+    const DataSet set;
+    const std::string file = dir.file("r.qto");
+    for (const bool variances : {true, false}) {
+        SCOPED_TRACE(variances ? "with variances" : "without variances");
+        ASSERT_EQ(write_qto(set, file, 2, 3, 6, 5, variances, status), 0);
+        const Read r = read_qto(file, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(r.retstat, 0);
+        EXPECT_EQ(r.xnum, 5);
+        EXPECT_EQ(r.ynum, 3);
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 5; ++x) EXPECT_EQ(r.at(x, y), set.at(x + 1, y + 2));
+        EXPECT_EQ(r.at(6, 1), -99.0f) << "nothing beyond the extent";
+        EXPECT_EQ(std::vector<float>(r.x_axis.begin(), r.x_axis.begin() + 5),
+                  std::vector<float>(set.x_axis.begin() + 1, set.x_axis.begin() + 6));
+        EXPECT_EQ(std::vector<float>(r.y_axis.begin(), r.y_axis.begin() + 3),
+                  std::vector<float>(set.y_axis.begin() + 2, set.y_axis.begin() + 5));
+        EXPECT_EQ(r.variances_exist, variances);
+        if (variances) {
+            EXPECT_EQ(r.variances[0], set.variances[1 + 2 * XM]);
+        }
+        EXPECT_EQ(r.title, "A title");
+        EXPECT_EQ(r.xlabel, "X label");
+        EXPECT_EQ(r.ylabel, "Y label");
+        EXPECT_EQ(r.zlabel, "Z label");
+        EXPECT_EQ(r.x_pixel, 1.5e-4f);
+        EXPECT_EQ(r.y_pixel, 2.5e-4f);
+        EXPECT_EQ(r.overload, 1.7e38f) << "the key is absent: the file says 1.7e38";
+    }
+}
+
+TEST_F(Qalto, ScanOfOneRowAndTheOverloadFromTheDatabase)
+{
+    std::vector<float> scan(100), x_axis(100), y_axis(1, 0.5f);
+    for (int i = 0; i < 100; ++i) {
+        scan[static_cast<std::size_t>(i)] = static_cast<float>(i * 3);
+        x_axis[static_cast<std::size_t>(i)] = 0.01f * static_cast<float>(i);
+    }
+    int key_retstat = 0;
+    io_set_keyvalue("#OVERLOAD_VALUE", 5, "65000", key_retstat, status);
+    const std::string file = dir.file("scan.qto");
+    {
+        qtest::Answers answers(file + "\n");
+        int retstat = -9;
+        fio_out_qalto(false, "", 100, 1, 1, 1, 100, 1, x_axis.data(), y_axis.data(), scan.data(), nullptr, "Scan",
+                      "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+        ASSERT_EQ(retstat, 0);
+    }
+    std::vector<float> data(200, 0.0f), xa(200, 0.0f), ya(2, 0.0f);
+    bool variances = false;
+    std::string name = "offered.qto", title, xl, yl, zl;
+    int retstat = -9, xn = 0, yn = 0;
+    float xp = 0, yp = 0, overload = 0;
+    qtest::Answers answers(file + "\n");
+    fio_in_qalto(false, 200, 2, variances, name, retstat, xn, yn, xa.data(), ya.data(), data.data(), nullptr, title, xl,
+                 yl, zl, xp, yp, overload, status);
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(xn, 100);
+    EXPECT_EQ(yn, 1);
+    EXPECT_EQ(std::vector<float>(data.begin(), data.begin() + 100), scan);
+    EXPECT_EQ(std::vector<float>(xa.begin(), xa.begin() + 100), x_axis);
+    EXPECT_EQ(overload, 65000.0f);
+    EXPECT_EQ(title, "Scan");
+    EXPECT_EQ(name, file) << "the name asked for";
+}
+
+// Turns a file written on this host into one of the other byte order:
+// "$BIG_ENDIAN" flipped and every 4-byte value of the array items reversed.
+Bytes other_byte_order(Bytes file)
+{
+    const std::size_t records = file.size() / FFF_RECORD_BYTES;
+    for (std::size_t r = 0; r < records; ++r) {
+        unsigned char* rec = file.data() + r * FFF_RECORD_BYTES;
+        const std::string head(reinterpret_cast<char*>(rec), 40);
+        if (head.rfind("\\$BIG_ENDIAN:", 0) == 0) {
+            const char* order = io_big_endian() ? "FALSE" : "TRUE ";
+            std::memcpy(rec + std::string("$BIG_ENDIAN").size() + 19, order, 5);
+            continue;
+        }
+        const std::size_t colon = head.find(':');
+        if (rec[0] != '\\' || colon == std::string::npos || head[colon + 9] != 'a') continue;
+        const int count = io_hextoi(head.substr(colon + 1, 8));
+        for (int k = 1; k <= count; ++k) fio_swap_bytes(rec + k * FFF_RECORD_BYTES, FFF_RECORD_BYTES, 2);
+        r += static_cast<std::size_t>(count);
+    }
+    return file;
+}
+
+TEST_F(Qalto, FileOfTheOtherByteOrderReadsTheSame)
+{
+    const DataSet set;
+    const std::string file = dir.file("host.qto");
+    ASSERT_EQ(write_qto(set, file, 1, 1, XM, YM, true, status), 0);
+    const std::string other = dir.file("other.qto");
+    const Bytes swapped = other_byte_order(fiotest::read_bytes(file));
+    ASSERT_NE(swapped, fiotest::read_bytes(file));
+    fiotest::write_bytes(other, swapped);
+    const Read a = read_qto(file, status);
+    const Read b = read_qto(other, status);
+    EXPECT_EQ(b.retstat, 0);
+    EXPECT_EQ(b.data, set.data);
+    EXPECT_EQ(b.data, a.data);
+    EXPECT_EQ(b.variances, a.variances);
+    EXPECT_EQ(b.x_axis, set.x_axis);
+    EXPECT_EQ(b.y_axis, set.y_axis);
+}
+
+// Writes a container with the given items only (after the conventional two).
+template <class Items>
+void write_items(const std::string& file, Items items)
+{
+    std::int32_t status = STATUS_GOOD;
+    int retstat = 0, record = 1;
+    fio_record_open(FFF_UNIT, file, "WRITE", FFF_RECORD_BYTES, retstat, status);
+    io_fwrite_string(FFF_UNIT, "$FFF_START", "QALTO Data File", record, status);
+    io_fwrite_string(FFF_UNIT, "$BIG_ENDIAN", io_big_endian() ? "TRUE " : "FALSE", record, status);
+    items(record, status);
+    fio_record_close(FFF_UNIT, retstat);
+    ASSERT_EQ(status, STATUS_GOOD);
+}
+
+TEST_F(Qalto, AbsentItemsTakeTheirDefaults)
+{
+    const std::string file = dir.file("sparse.qto");
+    const std::vector<float> values = {1, 2, 3, 4, 5, 6};
+    write_items(file, [&](int& record, std::int32_t& s) {
+        io_fwrite_real(FFF_UNIT, "y_pixel_size", 3.0e-5f, record, s);
+        io_fwrite_rarray(FFF_UNIT, "data_array", 3, 2, 1, 1, 3, 2, values.data(), record, s);
+        io_fwrite_rarray(FFF_UNIT, "x_axis", 2, 1, 1, 1, 2, 1, values.data(), record, s); // too short
+    });
+    const Read r = read_qto(file, status);
+    EXPECT_EQ(r.retstat, 0);
+    EXPECT_EQ(r.x_pixel, 1.0e-4f);
+    EXPECT_EQ(r.y_pixel, 3.0e-5f);
+    EXPECT_EQ(r.overload, 65532.5f);
+    EXPECT_EQ(r.title, "old title");
+    EXPECT_EQ(std::vector<float>(r.x_axis.begin(), r.x_axis.begin() + 3), (std::vector<float>{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(std::vector<float>(r.y_axis.begin(), r.y_axis.begin() + 2), (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_FALSE(r.variances_exist);
+    EXPECT_EQ(r.at(3, 2), 6.0f);
+}
+
+TEST_F(Qalto, FileLargerThanTheArraysIsReadInPart)
+{
+    const DataSet set;
+    const std::string file = dir.file("large.qto");
+    ASSERT_EQ(write_qto(set, file, 1, 1, XM, YM, false, status), 0);
+    const Read r = read_qto(file, status, 5, 4);
+    EXPECT_EQ(r.retstat, 0);
+    EXPECT_EQ(r.xnum, 5);
+    EXPECT_EQ(r.ynum, 4);
+    EXPECT_NE(r.messages.find("File array size =          8         6\n"), std::string::npos);
+    EXPECT_NE(r.messages.find("WARNING: Not all of the data could be input\n"), std::string::npos);
+    EXPECT_EQ(r.data[4 + 3 * 5], set.at(5, 4));
+    EXPECT_EQ(r.data[5 * 4], -99.0f) << "nothing beyond the arrays";
+}
+
+// Files that give no data: RETSTAT 1 and the arrays, extent and axes as
+// they were.
+TEST_F(Qalto, HostileFilesGiveNoData)
+{
+    const DataSet set;
+    const std::string good = dir.file("good.qto");
+    ASSERT_EQ(write_qto(set, good, 1, 1, XM, YM, false, status), 0);
+    const Bytes original = fiotest::read_bytes(good);
+    Bytes huge_nx = original;
+    {
+        // The data array's NX made absurd (its header is record 11).
+        const std::size_t at = 10 * FFF_RECORD_BYTES + std::string("data_array").size() + 28;
+        std::memcpy(huge_nx.data() + at, "7ffffffe", 8);
+    }
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut inside the data", Bytes(original.begin(), original.begin() + 11 * FFF_RECORD_BYTES + 100),
+         "WARNING: Data array not found"},
+        {"absurd width", huge_nx, "WARNING: Data array not found"},
+        {"not a container", Bytes(5000, 'Z'), "WARNING: Data array not found"},
+        {"empty file", Bytes{}, "WARNING: Data array not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.file("hostile.qto");
+        fiotest::write_bytes(file, c.bytes);
+        std::int32_t s = STATUS_GOOD;
+        const Read r = read_qto(file, s);
+        EXPECT_EQ(s, STATUS_GOOD);
+        EXPECT_EQ(r.retstat, 1);
+        EXPECT_EQ(r.xnum, -7);
+        EXPECT_NE(r.messages.find(c.message), std::string::npos) << r.messages;
+        EXPECT_TRUE(std::all_of(r.data.begin(), r.data.end(), [](float v) { return v == -99.0f; }));
+        EXPECT_TRUE(std::all_of(r.x_axis.begin(), r.x_axis.end(), [](float v) { return v == -99.0f; }));
+    }
+    std::int32_t s = STATUS_GOOD;
+    const Read missing = read_qto(dir.file("missing.qto"), s);
+    EXPECT_EQ(missing.retstat, 1);
+    EXPECT_EQ(missing.messages, "WARNING: Error in opening file\n");
+}
+
+TEST_F(Qalto, FailedWriteKeepsTheOldFile)
+{
+    const DataSet set;
+    const std::string file = dir.file("keep.qto");
+    fiotest::write_bytes(file, {'o', 'l', 'd'});
+    fio_write_fail_at(12);
+    qtest::Answers answers(file + "\n");
+    qtest::TerminalCapture capture;
+    int retstat = -9;
+    fio_out_qalto(false, "", XM, YM, 1, 1, XM, YM, set.x_axis.data(), set.y_axis.data(), set.data.data(), nullptr,
+                  "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+    EXPECT_EQ(retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in writing file"));
+    EXPECT_EQ(fiotest::read_bytes(file), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(Qalto, OutputNameIsOfferedAgainAndTheGraphicalDefaultComesFromTheInput)
+{
+    const DataSet set;
+    const std::string first = dir.file("first.qto");
+    ASSERT_EQ(write_qto(set, first, 1, 1, 2, 2, false, status), 0);
+    {
+        // An empty answer takes the name offered: the one used last.
+        std::filesystem::remove(first);
+        ASSERT_EQ(write_qto(set, "", 1, 1, 2, 2, false, status), 0);
+        EXPECT_TRUE(std::filesystem::exists(first));
+    }
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+        qtest::Answers answers("YES\n");
+        int retstat = -9;
+        fio_out_qalto(true, "/some/where/image.tif", XM, YM, 1, 1, 2, 2, set.x_axis.data(), set.y_axis.data(),
+                      set.data.data(), nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+        EXPECT_EQ(retstat, 0);
+    }
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("image.qto")));
+    {
+        qtest::Answers answers("\\\\\n");
+        int retstat = -9;
+        fio_out_qalto(false, "", XM, YM, 1, 1, 2, 2, set.x_axis.data(), set.y_axis.data(), set.data.data(),
+                      nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+        EXPECT_EQ(status, STATUS_ESCAPE);
+    }
+    std::int32_t s = STATUS_GOOD;
+    int retstat = 0;
+    fio_out_qalto(false, "", XM, YM, 1, 1, XM + 1, 2, set.x_axis.data(), set.y_axis.data(), set.data.data(), nullptr,
+                  "t", "", "", "", false, 1e-4f, 1e-4f, retstat, s);
+    EXPECT_EQ(s, ST_FIO + 5) << "a region beyond the arrays is refused before any question";
+}
+
+} // namespace
