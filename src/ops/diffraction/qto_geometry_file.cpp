@@ -101,7 +101,7 @@ void qto_savegeometry(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     std::string name = state.save_file;
     io_inps(true, "GEOMETRY FILE NAME", 1, help, 1, error, 11, length, name, status);
     if (status != STATUS_GOOD) return;
-    name = std::string(io_used(name)).substr(0, LINE_WIDTH);
+    name = std::string(io_used(name));
     state.save_file = name;
 
     QtoGeometry g;
@@ -143,12 +143,26 @@ void qto_loadgeometry(int xmaxdat, int ymaxdat, int& xstrelm, int& ystrelm, int&
     std::string name = state.load_file;
     io_inps(true, "GEOMETRY FILE NAME", 1, help, 1, error, 11, length, name, status);
     if (status != STATUS_GOOD) return;
-    name = std::string(io_used(name)).substr(0, LINE_WIDTH);
+    name = std::string(io_used(name));
     state.load_file = name;
 
+    // Only a regular file is read: a device or pipe could block or never
+    // end its first line.
+    int translated = 0;
+    std::string path;
+    io_trans_path(name, translated, path, status);
+    if (status != STATUS_GOOD) return;
+    struct stat info {};
+    if (translated != 0 || path.empty() || stat(path.c_str(), &info) != 0) {
+        io_write("WARNING: File not found", status);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        io_write("WARNING: File is not a QALTO geometry file", status);
+        return;
+    }
     int retstat = 0;
-    std::string opened = name;
-    io_open_asciifile(false, "READ", UNIT_GEOMETRY, opened, retstat, status);
+    io_open_asciifile(false, "READ", UNIT_GEOMETRY, path, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: File not found", status);

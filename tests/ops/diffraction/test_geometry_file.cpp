@@ -121,6 +121,8 @@ TEST_F(GeometryFile, OddFiles)
          region0, pixels0, ""},
         {"more than twenty tokens", title + "\nWAVELENGTH = 2e-10 a b c d e f g h i j k l m n o p q r\n", false, {},
          region0, pixels0, ""},
+        {"a directory", "", true, {}, region0, pixels0, "WARNING: File is not a QALTO geometry file"},
+        // Fault: limits beyond the arrays were taken as they stood.
         {"region beyond the arrays",
          title + "\nX_START_ELEMENT = 0\nX_END_ELEMENT = 500\nY_START_ELEMENT = 60\nY_END_ELEMENT = 40\n", false,
          {}, {1, 50, 100, 50}, pixels0,
@@ -133,8 +135,9 @@ TEST_F(GeometryFile, OddFiles)
         qtest::reset_dialogue();
         qtest::TerminalCapture capture;
         const std::string path = dir_.file("odd.geo");
-        std::filesystem::remove(path);
-        if (!c.missing) write(path, c.content);
+        std::filesystem::remove_all(path);
+        if (std::string_view(c.what) == "a directory") std::filesystem::create_directory(path);
+        else if (!c.missing) write(path, c.content);
         qtest::Answers answers(path + "\n");
         std::array<int, 4> region = region0;
         std::array<float, 2> pixels = pixels0;
