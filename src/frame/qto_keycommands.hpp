@@ -68,6 +68,11 @@ void qto_key_open_log(QtoKeyContext& c);
 void qto_key_close_log(QtoKeyContext& c);
 void qto_key_pause(QtoKeyContext& c); // "PAUSE", "WAIT"
 
+// The experimental geometry and its file; the polarisation effect.
+void qto_key_load_geometry(QtoKeyContext& c);
+void qto_key_save_geometry(QtoKeyContext& c);
+void qto_key_polarisation_effect(QtoKeyContext& c);
+
 // The current data and the memory.
 void qto_key_full_region(QtoKeyContext& c);
 void qto_key_store(QtoKeyContext& c);

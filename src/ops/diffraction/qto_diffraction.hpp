@@ -1,0 +1,6 @@
+// Diffraction geometry, calibration and integration: the operations other
+// subsystems call.
+#pragma once
+
+#include "ops/diffraction/qto_geometry.hpp" // the geometry, its file and pixel-to-angle
+#include "ops/diffraction/qto_rings.hpp"    // simulated rings and the polarisation effect

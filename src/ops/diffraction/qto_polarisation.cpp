@@ -1,0 +1,111 @@
+// POLARISATION EFFECT: the region of an image multiplied by the
+// polarisation factor of an untilted detector (qto_polarisation, its form
+// asked in the terminal, and the kernel qto_cal_polarisation). Keeps the
+// factor, beam centre and distance of the last call for the run; the beam
+// centre and distance are taken from the stored geometry at every call.
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_rings.hpp"
+
+#include "io/io.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+struct QtoPolarisationState {
+    float polarisation = 0.96f;
+    float x_beam = 0.0f, y_beam = 0.0f; // pixels
+    float sample_distance = 0.0f;       // metres
+};
+
+QtoPolarisationState state;
+
+} // namespace
+
+void qto_polarisation_reset_for_tests()
+{
+    state = QtoPolarisationState{};
+}
+
+void qto_cal_polarisation(float polarisation, float x_pixel_size, float y_pixel_size, float sample_distance,
+                          float x_beam_centre, float y_beam_centre, int xmaxdat, int ymaxdat, int xstrelm,
+                          int ystrelm, int xendelm, int yendelm, float* data, float* variances,
+                          std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_CAL_POLARISATION V0.1 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+
+    QtoGeometry g;
+    g.x_beam_centre = x_beam_centre;
+    g.y_beam_centre = y_beam_centre;
+    g.sample_distance = sample_distance;
+    g.tilt_rotation = 0.0f;
+    g.tilt_angle = 0.0f;
+    const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    Array2<float> d(data, xmaxdat, ymaxdat);
+    for (int j = ystrelm; j <= yendelm; ++j)
+        for (int i = xstrelm; i <= xendelm; ++i) {
+            const QtoConePoint p = qto_cone_pixel(cone, i, j);
+            const double factor = qto_polarisation_factor(polarisation, p.cos2_two_theta, p.azimuth);
+            d(i, j) = static_cast<float>(d(i, j) * factor);
+            if (variances != nullptr) {
+                Array2<float> v(variances, xmaxdat, ymaxdat);
+                v(i, j) = static_cast<float>(v(i, j) * factor * factor);
+            }
+        }
+}
+
+void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      float& x_pixel_size, float& y_pixel_size, bool variances_exist, float* data,
+                      float* variances, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_POLARISATION V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    QtoGeometry g;
+    g.x_beam_centre = state.x_beam;
+    g.y_beam_centre = state.y_beam;
+    g.sample_distance = state.sample_distance;
+    qto_inq_geometry(g, status);
+    if (status != STATUS_GOOD) return;
+    state.x_beam = g.x_beam_centre;
+    state.y_beam = g.y_beam_centre;
+    state.sample_distance = g.sample_distance;
+
+    std::array<QtoFormField, 6> form = {{
+        {"POLARISATION", QTO_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
+         true, 0, 0, -1.0f, 1.0f, 0, false, state.polarisation},
+        {"X PIXEL SIZE", QTO_FORM_REAL, "SIZE OF PIXEL IN X-DIRECTION (MICRONS)",
+         "Enter horizontal size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false,
+         x_pixel_size * 1.0e6f},
+        {"Y PIXEL SIZE", QTO_FORM_REAL, "SIZE OF PIXEL IN Y-DIRECTION (MICRONS)",
+         "Enter vertical size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false, y_pixel_size * 1.0e6f},
+        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
+         true, 0, 0, 0.1f, 10000.0f, 0, false, state.sample_distance * 1000.0f},
+        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.x_beam},
+        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.y_beam},
+    }};
+    int retstat = 0;
+    qto_dif_form(form, retstat, status);
+    if (status != STATUS_GOOD || retstat != 0) return;
+
+    state.polarisation = form[0].rvalue;
+    x_pixel_size = form[1].rvalue / 1.0e6f;
+    y_pixel_size = form[2].rvalue / 1.0e6f;
+    state.sample_distance = form[3].rvalue / 1000.0f;
+    state.x_beam = form[4].rvalue;
+    state.y_beam = form[5].rvalue;
+
+    qto_cal_polarisation(state.polarisation, x_pixel_size, y_pixel_size, state.sample_distance, state.x_beam,
+                         state.y_beam, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                         variances_exist ? variances : nullptr, status);
+}

@@ -1,0 +1,185 @@
+// 2-THETA TO RINGS: a 2-theta scan turned into the powder rings of a flat,
+// possibly tilted detector (qto_2thetatorings, its form asked in the
+// terminal, and the kernel qto_cal_rings). Keeps no state.
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_rings.hpp"
+
+#include "io/io.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int ROWS_PER_REPORT = 500;
+
+// True when the X values FIRST..LAST strictly increase.
+bool strictly_increasing(const float* x, int first, int last)
+{
+    for (int k = first; k < last; ++k)
+        if (!(x[k] > x[k - 1])) return false;
+    return true;
+}
+
+} // namespace
+
+void qto_cal_rings(const QtoCone& cone, bool polarisation, float factor, int scan_maxdat, int first, int last,
+                   const float* scan_x, const float* scan_values, int xmaxdat, int ymaxdat, int xstrelm,
+                   int ystrelm, int xendelm, int yendelm, float* mdata, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_CAL_RINGS V0.1 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    if (first < 1 || first >= last || last > scan_maxdat) return st_error(status, ST_QTO + 5, pos);
+    if (!strictly_increasing(scan_x, first, last)) return st_error(status, ST_QTO + 13, pos);
+
+    Array2<float> out(mdata, xmaxdat, ymaxdat);
+    // 1-based scan views.
+    auto sx = [&](int k) { return static_cast<double>(scan_x[k - 1]); };
+    auto sv = [&](int k) { return static_cast<double>(scan_values[k - 1]); };
+    const double degrees = 180.0 / static_cast<double>(QTO_PI);
+    const int rows = yendelm - ystrelm + 1;
+
+    int k = first; // the interval X(k) .. X(k + 1) of the last pixel
+    for (int j = ystrelm; j <= yendelm; ++j) {
+        for (int i = xstrelm; i <= xendelm; ++i) {
+            const QtoConePoint p = qto_cone_pixel(cone, i, j);
+            const double t = p.two_theta * degrees;
+            while (k > first && t < sx(k)) --k;
+            while (k < last - 1 && t >= sx(k + 1)) ++k;
+            double value;
+            if (t < sx(first)) value = sv(first);
+            else if (t >= sx(last)) value = sv(last);
+            else value = ((t - sx(k)) * sv(k + 1) + (sx(k + 1) - t) * sv(k)) / (sx(k + 1) - sx(k));
+            const double c = std::cos(p.two_theta);
+            double intensity = value * c * c * c;
+            if (polarisation) intensity *= qto_polarisation_factor(factor, p.cos2_two_theta, p.azimuth);
+            out(i, j) = static_cast<float>(intensity);
+        }
+        const int done = j - ystrelm + 1;
+        if (done % ROWS_PER_REPORT == 0)
+            io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +
+                         io_fmt_i(static_cast<std::int64_t>(done) * 100 / rows, 3) + "%)",
+                     status);
+    }
+}
+
+void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       const std::string& title, const std::string& /*xlabel*/, const std::string& /*ylabel*/,
+                       const std::string& /*zlabel*/, const float* xaxis, const float* /*yaxis*/,
+                       const float* data, float& sample_distance, bool& polarisation, float& polarisation_factor,
+                       float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
+                       bool& memory_defined, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                       std::string& /*mzlabel*/, int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm,
+                       int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata,
+                       float& x_pixel_size, float& y_pixel_size, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_2THETATORINGS V0.4";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    if (xendelm - xstrelm <= 1 || yendelm - ystrelm >= 2) {
+        io_write("WARNING: The 2-theta scan needs to be defined in the X-direction", status);
+        io_write("         whereas the input data appears to be defined in the", status);
+        io_write("         Y-direction. Maybe you need to use the \"TRANSPOSE\" command", status);
+        io_write("         in the keyboard interface main menu.", status);
+        return;
+    }
+    if (xstrelm < 1 || xendelm > xmaxdat || ystrelm < 1 || ystrelm > ymaxdat)
+        return st_error(status, ST_QTO + 5, pos);
+    // Linear interpolation divides by the step between X values.
+    if (!strictly_increasing(xaxis, xstrelm, xendelm)) {
+        io_write("WARNING: The X values of the 2-theta scan do not increase strictly:", status);
+        io_write("         no pattern can be simulated from it", status);
+        return;
+    }
+
+    const float radians = QTO_PI / 180.0f;
+    std::array<QtoFormField, 13> form = {{
+        {"X-START PIXEL", QTO_FORM_INTEGER, "X-PIXEL FOR START OF OUTPUT REGION",
+         "Enter X-pixel number for start of output region", true, 1, xmaxdat, 0.0f, 0.0f, 1},
+        {"Y-START PIXEL", QTO_FORM_INTEGER, "Y-PIXEL FOR START OF OUTPUT REGION",
+         "Enter Y-pixel number for start of output region", true, 1, ymaxdat, 0.0f, 0.0f, 1},
+        {"X-END PIXEL", QTO_FORM_INTEGER, "X-PIXEL FOR END OF OUTPUT REGION",
+         "Enter X-pixel number for end of output region", true, 1, xmaxdat, 0.0f, 0.0f, xmaxdat},
+        {"Y-END PIXEL", QTO_FORM_INTEGER, "Y-PIXEL FOR END OF OUTPUT REGION",
+         "Enter Y-pixel number for end of output region", true, 1, ymaxdat, 0.0f, 0.0f, ymaxdat},
+        {"X-PIXEL SIZE", QTO_FORM_REAL, "X-PIXEL SIZE (HORIZONTAL) IN MICRONS",
+         "Enter size of pixel in the X-direction (horizontal) in microns", true, 0, 0, 0.001f, 1.0e6f, 0,
+         false, x_pixel_size * 1.0e6f},
+        {"Y-PIXEL SIZE", QTO_FORM_REAL, "Y-PIXEL SIZE (VERTICAL) IN MICRONS",
+         "Enter size of pixel in the Y-direction (vertical) in microns", true, 0, 0, 0.001f, 1.0e6f, 0, false,
+         y_pixel_size * 1.0e6f},
+        {"POLARISATION", QTO_FORM_LOGICAL, "APPLY POLARISATION EFFECT", "Enter \"YES\" to apply polarisation effect",
+         false, 0, 0, 0.0f, 0.0f, 0, polarisation},
+        {"FACTOR", QTO_FORM_REAL, "POLARISATION FACTOR",
+         "Enter ratio of horizontal to vertical polarisation ((I_h - I_v) / (I_h", true, 0, 0, -1.0f, 1.0f, 0,
+         false, polarisation_factor},
+        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
+         true, 0, 0, 0.1f, 10000.0f, 0, false, sample_distance * 1000.0f},
+        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false,
+         x_beam_centre},
+        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false,
+         y_beam_centre},
+        {"TILT PLANE", QTO_FORM_REAL, "ROTATION ANGLE OF PLANE OF TILT (DEGREES)",
+         "Enter rotation angle anti-clockwise from the X-axis of the plane of ti", true, 0, 0, -360.0f, 360.0f, 0,
+         false, tilt_rotation * 180.0f / QTO_PI},
+        {"TILT", QTO_FORM_REAL, "TILT ANGLE OF DETECTOR (DEGREES)",
+         "Enter angle of tilt of the detector  in the tilt plane (degrees)", true, 0, 0, -90.0f, 90.0f, 0, false,
+         tilt_angle * 180.0f / QTO_PI},
+    }};
+    int retstat = 0;
+    qto_dif_form(form, retstat, status);
+    if (status != STATUS_GOOD || retstat != 0) return;
+
+    // An empty output region would leave the memory marked defined over
+    // the values it held before.
+    const int out_xstr = form[0].ivalue, out_ystr = form[1].ivalue;
+    const int out_xend = form[2].ivalue, out_yend = form[3].ivalue;
+    if (out_xstr > out_xend || out_ystr > out_yend) {
+        io_write("WARNING: The start of the output region lies beyond its end:", status);
+        io_write("         no pattern has been simulated", status);
+        return;
+    }
+
+    mxstrelm = out_xstr;
+    mystrelm = out_ystr;
+    mxendelm = out_xend;
+    myendelm = out_yend;
+    x_pixel_size = form[4].rvalue / 1.0e6f;
+    y_pixel_size = form[5].rvalue / 1.0e6f;
+    polarisation = form[6].lvalue;
+    polarisation_factor = form[7].rvalue;
+    sample_distance = form[8].rvalue / 1000.0f;
+    x_beam_centre = form[9].rvalue;
+    y_beam_centre = form[10].rvalue;
+    tilt_rotation = form[11].rvalue * radians;
+    tilt_angle = form[12].rvalue * radians;
+
+    QtoGeometry g;
+    g.x_beam_centre = x_beam_centre;
+    g.y_beam_centre = y_beam_centre;
+    g.sample_distance = sample_distance;
+    g.tilt_rotation = tilt_rotation;
+    g.tilt_angle = tilt_angle;
+    const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    const float* scan = data + static_cast<std::ptrdiff_t>(ystrelm - 1) * xmaxdat;
+    qto_cal_rings(cone, polarisation, polarisation_factor, xmaxdat, xstrelm, xendelm, xaxis, scan, xmaxdat,
+                  ymaxdat, mxstrelm, mystrelm, mxendelm, myendelm, mdata, status);
+    if (status != STATUS_GOOD) return;
+
+    mxnumdat = mxendelm;
+    mynumdat = myendelm;
+    for (int i = 1; i <= mxendelm; ++i) mxaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= myendelm; ++j) myaxis[j - 1] = static_cast<float>(j) - 0.5f;
+    mtitle = std::string(io_used(title));
+    mxlabel = "X-direction";
+    mylabel = "Y-direction";
+    memory_defined = true;
+}
