@@ -55,7 +55,7 @@ Store& store_of(int k)
 void list_stores(std::int32_t& status)
 {
     for (int i = 1; i <= internaldb.num_stores; ++i)
-        io_write("     " + io_fmt_i(i, 2) + ": " + io_fmt_a(store_of(i).title, 70), status);
+        io_write("     " + io_fmt_i(i, 2) + ": " + store_of(i).title.substr(0, 70), status);
 }
 
 // X (or Y) axis values up to END when the defined extent NUM ends before

@@ -180,8 +180,8 @@ void ask_fixed_text(std::string_view prompt, std::string_view help_line, std::st
 {
     const std::string help[] = {std::string(help_line)};
     const std::string error[] = {"Unacceptable input"};
-    int length = 0;
     std::string answer = text;
+    int length = static_cast<int>(answer.size()); // kept when the default is taken
     io_inps(true, prompt, 1, help, 1, error, 111, length, answer, status);
     if (status != STATUS_GOOD) return;
     answer.resize(static_cast<std::size_t>(std::max(0, std::min(length, 80))), ' ');

@@ -116,7 +116,8 @@ void qto_concatenation(std::int32_t& status)
     if (st_bad(status, "Subroutine QTO_CONCATENATION V0.4 ")) return;
     const std::string help[] = {"Enter characters"};
     const std::string error[] = {"Enter text"};
-    int l1 = 0, l2 = 0;
+    // A default taken leaves its own length.
+    int l1 = slen(state.string1), l2 = slen(state.string2);
     io_inps(true, "ENTER FIRST STRING", 1, help, 1, error, 1, l1, state.string1, status);
     io_inps(true, "ENTER SECOND STRING", 1, help, 1, error, 1, l2, state.string2, status);
     if (status != STATUS_GOOD) return;
