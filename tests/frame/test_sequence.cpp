@@ -115,6 +115,15 @@ TEST(Sequence, RefusalsAndTheSinglePass)
     EXPECT_EQ(count_lines(r, "*** END OF MACRO FILE ***"), 1);
 }
 
+// SLEEP keeps to 0 .. 1000 seconds; 0 does not wait.
+TEST(Sleep, RangeAndNoWait)
+{
+    qtest::TempDir home;
+    const qtest::RunResult r = keyboard(home, "SLEEP\n2000\n0\nEXIT\nYES\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(count_lines(r, "Enter a value within the given range"), 1) << r.out;
+}
+
 // The answers of a macro being recorded for QUESTION and MESSAGE.
 const std::string DEFINE_QUESTION =
     "QUESTION\nREAL VALUE\nEnter a fraction\nNO\nNO\nYES\n0.0\n1.0\nFrom 0 to 1\n\\\\\n#VAL\n";
