@@ -27,7 +27,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
      NEED_DATA, SAME, qto_key_block_copy},
     {"BLUR", "BLUR: Box-car smoothing of ROI, output in memory (same as \"SMOOTH\")",
      NEED_DATA | NEED_MEMORY_ARRAYS, "EXCHANGE", nullptr},
-    {"BRAGGS' EQUATION", "BRAGGS' EQUATION: Calculate angles, D-spacings and wavelengths",
+    {"BRAGGS' EQUATION", "BRAGGS' EQUATION: Variety of uses of Braggs equation",
      NEED_NOTHING, "GEOMETRY (EXPERIMENT)", qto_key_bragg},
     {"CADD", "CADD: Add a constant to the ROI of the current data",
      NEED_DATA, "CMULTIPLY", nullptr},
