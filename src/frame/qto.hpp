@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/qto_arrays.hpp"
+#include "frame/qto_commands.hpp"
 #include "frame/qto_keyboard.hpp"
 
 #include <cstdint>

@@ -153,6 +153,11 @@ void qto_key_run_macro(QtoKeyContext& c)
     io_open_inmacro(true, keysub_state.inmacro_file, c.status);
 }
 
+void qto_key_sequence(QtoKeyContext& c)
+{
+    qto_sequence(keysub_state.inmacro_file, c.status);
+}
+
 void qto_key_define_variable(QtoKeyContext& c)
 {
     io_variable(c.status);

@@ -67,6 +67,19 @@ void qto_key_define_variable(QtoKeyContext& c); // "DEFINE VARIABLE", "SYMBOL", 
 void qto_key_open_log(QtoKeyContext& c);
 void qto_key_close_log(QtoKeyContext& c);
 void qto_key_pause(QtoKeyContext& c); // "PAUSE", "WAIT"
+void qto_key_sequence(QtoKeyContext& c);
+void qto_key_question(QtoKeyContext& c);
+void qto_key_message(QtoKeyContext& c);
+void qto_key_sleep(QtoKeyContext& c);
+void qto_key_list_variables(QtoKeyContext& c);
+void qto_key_undefine_variable(QtoKeyContext& c);
+void qto_key_concatenation(QtoKeyContext& c);
+void qto_key_deduce_file_sequence(QtoKeyContext& c);
+void qto_key_i2c(QtoKeyContext& c);
+
+// Calculations.
+void qto_key_calculator(QtoKeyContext& c);
+void qto_key_bragg(QtoKeyContext& c);
 
 // The experimental geometry and its file; the polarisation effect.
 void qto_key_load_geometry(QtoKeyContext& c);
@@ -85,3 +98,7 @@ void qto_key_add(QtoKeyContext& c);
 void qto_key_subtract(QtoKeyContext& c);
 void qto_key_multiply(QtoKeyContext& c);
 void qto_key_weighted_average(QtoKeyContext& c);
+
+// Internal memories.
+void qto_key_internal_memory(QtoKeyContext& c);
+void qto_key_block_copy(QtoKeyContext& c);

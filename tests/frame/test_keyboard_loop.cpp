@@ -80,26 +80,29 @@ TEST_F(KeyboardLoop, BadArraySizesAreRefused)
 }
 
 // When the macro of a running file sequence ends, the loop runs the
-// sequence command itself.
+// sequence command itself: its next pass, then the end.
 TEST_F(KeyboardLoop, EndOfTheSequenceMacroRunsTheSequenceCommand)
 {
+    qto_sequence_state_reset_for_tests();
     qtest::TempDir dir;
-    std::ofstream(dir.file("pass.mac")) << "INFORMATION\n";
-    std::string name = dir.file("pass.mac");
-    std::int32_t status = STATUS_GOOD;
-    io_open_inmacro(false, name, status);
-    io_set_sequence_mode(true, status);
-    ASSERT_EQ(status, STATUS_GOOD);
+    std::ofstream(dir.file("pass.mac")) << "%!*\\ BEGINNING OF IO MACRO FILE\nINFORMATION\n";
 
-    StdinFrom answers("EXIT\n");
+    StdinFrom answers("SEQUENCE\n1\n2\n1\n" + dir.file("pass.mac") + "\n0\nEXIT\n");
     qtest::TerminalCapture terminal;
+    std::int32_t status = STATUS_GOOD;
     qto_keyboard(QTO_VERSION, true, run, status);
     EXPECT_EQ(status, STATUS_GOOD);
     const auto lines = terminal.lines();
-    EXPECT_TRUE(qtest::has_line(lines, "INFO: No current data"));
-    EXPECT_NE(terminal.text().find("*** END OF MACRO FILE ***"), std::string::npos);
-    // "SEQUENCE" is not built yet: it says so.
-    EXPECT_TRUE(qtest::has_line(lines, "WARNING: Not yet implemented")) << terminal.text();
+    std::vector<std::string> passes;
+    for (const std::string& line : lines)
+        if (line.starts_with("INFO: Sequence counter") || line.starts_with("INFO: No current") ||
+            line.starts_with("INFO: *** END"))
+            passes.push_back(line);
+    EXPECT_EQ(passes, (std::vector<std::string>{
+                          "INFO: Sequence counter value =        1", "INFO: No current data",
+                          "INFO: Sequence counter value =        2", "INFO: No current data",
+                          "INFO: *** END OF SEQUENCE ***"}))
+        << terminal.text();
     EXPECT_EQ(terminal.text().find("RESET"), std::string::npos);
 }
 
