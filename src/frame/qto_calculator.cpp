@@ -8,6 +8,7 @@
 #include "frame/qto_internal.hpp"
 
 #include "io/io.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
 
 #include <array>
 #include <cmath>
@@ -443,27 +444,13 @@ void qto_calculator(std::int32_t& status)
 
 namespace {
 
-// The wavelength question of the diffraction dialogues: Angstrom, or 0.0
-// for an energy in keV. WAVELENGTH in metres.
+// The wavelength question the diffraction dialogues share (Angstrom, or
+// 0.0 for an energy in keV). WAVELENGTH in metres.
 void inp_wavelength(double& wavelength, std::int32_t& status)
 {
-    const std::string help[] = {"Enter the wavelength of the radiation in Angstroms, or 0.0",
-                                "to enter the energy of the radiation in keV instead"};
-    const std::string error[] = {"Must be valid real number"};
-    float angstrom = static_cast<float>(wavelength / ANGSTROM);
-    io_inpr(true, 0.0f, QTO_NO_LIMIT, true, "WAVELENGTH (Angstroms) (0.0 for keV )", 2, help, 1,
-            error, angstrom, status);
-    if (status != STATUS_GOOD) return;
-    if (angstrom == 0.0f) {
-        const std::string energy_help[] = {"Enter the energy of the radiation in keV"};
-        float kev = static_cast<float>(QTO_HC / (wavelength / ANGSTROM));
-        io_inpr(true, 1.0e-6f, QTO_NO_LIMIT, true, "ENERGY OF RADIATION (keV)", 1, energy_help,
-                1, error, kev, status);
-        if (status != STATUS_GOOD) return;
-        angstrom = static_cast<float>(QTO_HC / kev);
-    }
-    io_write("INFO: Wavelength (Angstroms) = " + io_fmt_f(angstrom, 12, 5), status);
-    wavelength = angstrom * ANGSTROM;
+    float metres = static_cast<float>(wavelength);
+    qto_inp_wavelength(false, metres, status);
+    if (status == STATUS_GOOD) wavelength = metres;
 }
 
 void inp_two_theta(std::int32_t& status)

@@ -97,9 +97,9 @@ TEST(Bragg, DSpacingAngleAndWavelength)
         if (line.starts_with("INFO: D-") || line.starts_with("INFO: Two") ||
             line.starts_with("INFO: Energy") || line.starts_with("INFO: Wavelength"))
             info.push_back(line);
-    EXPECT_EQ(info, (std::vector<std::string>{"INFO: Wavelength (Angstroms) =      1.54061",
+    EXPECT_EQ(info, (std::vector<std::string>{"INFO: Energy =     8.0478     keV",
                                               "INFO: D-spacing (Angstroms) =      4.43602",
-                                              "INFO: Wavelength (Angstroms) =      1.54061",
+                                              "INFO: Energy =     8.0478     keV",
                                               "INFO: Two theta angle (Degrees) =     20.00001",
                                               "INFO: Wavelength (Angstroms) =      1.54061",
                                               "INFO: Energy (keV) =      8.04778"}))
