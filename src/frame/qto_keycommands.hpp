@@ -80,3 +80,6 @@ void qto_key_add(QtoKeyContext& c);
 void qto_key_subtract(QtoKeyContext& c);
 void qto_key_multiply(QtoKeyContext& c);
 void qto_key_weighted_average(QtoKeyContext& c);
+
+// Detector corrections.
+void qto_key_calibration(QtoKeyContext& c);
