@@ -384,8 +384,11 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
                                                 : "FIND PEAKS";
     bool leave = false;
     while (!leave) {
+        const std::string offered = command;
         io_menu(true, "Calibration sub-menu: ENTER COMMAND", NUM_ITEMS, lines.data(), 1, error,
                 NUM_ITEMS, NUM_ITEMS, names.data(), command, status);
+        // An answer run by the operating system runs nothing here.
+        if (command == "null") command = offered;
         bool resized = false;
         std::int32_t poll_status = STATUS_GOOD;
         tg_inp_resize(1, resized, poll_status);
