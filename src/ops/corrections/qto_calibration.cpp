@@ -191,7 +191,6 @@ float* coefficients(QtoDistortionSpline& s) { return s.coefficients->data(); }
 void input_spatial_function(Call& c)
 {
     QtoSplineSet& set = state.set;
-    state.dc_lut_defined = false;
     int return_code = 0;
     qto_in_spatial(false, state.xmaxknots, state.ymaxknots, state.spline_file, return_code,
                    set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum,
@@ -204,7 +203,10 @@ void input_spatial_function(Call& c)
         io_write("WARNING: Interpolation function coefficients have not been input", c.status);
         return;
     }
+    // A refused file leaves the set and the look-up table as they were; a
+    // new set makes the table out of date.
     state.spatial_exist = true;
+    state.dc_lut_defined = false;
     set.distorted_space = true;
     c.command = "SPATIAL CORRECTION";
 }
@@ -339,6 +341,11 @@ void ask_destroy()
 } // namespace
 
 const QtoCalibrationState& qto_calibration_state()
+{
+    return state;
+}
+
+QtoCalibrationState& qto_calibration_state_for_tests()
 {
     return state;
 }
@@ -481,6 +488,7 @@ void qto_help_calibrate(std::int32_t& status)
         "HELP",
         "",
         "   This text. \"?\" lists the available commands with one line on each.",
+        "Long texts such as this one are shown a page at a time.",
         "",
         "QUIT",
         "",

@@ -49,6 +49,8 @@ struct QtoCalibrationState {
 // The sub-menu's state (read by tests; changed only by the sub-menu).
 const QtoCalibrationState& qto_calibration_state();
 
-// Test seams: the state blocks back at their start-of-run values.
+// Test seams: the sub-menu's state to be changed by a test, and the state
+// blocks back at their start-of-run values.
+QtoCalibrationState& qto_calibration_state_for_tests();
 void qto_calibration_reset_for_tests();
 void qto_spatial_file_reset_for_tests();

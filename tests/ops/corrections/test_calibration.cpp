@@ -228,6 +228,47 @@ TEST_F(Calibration, BadStatusIsExplainedAndResetOrLeaves)
     EXPECT_TRUE(qtest::has_line(lines, "DESTROY DYNAMIC ARRAYS [NO]:NO"));
 }
 
+// A refused spline file leaves the set, its flag and the look-up table's
+// flag alone; a good one makes the table out of date.
+TEST_F(Calibration, RefusedSplineFileKeepsSetAndTableFlag)
+{
+    const std::string ideal = dir.file("ideal.spline");
+    corrtest::write_file(ideal, "DISTORTION FUNCTION FROM IDEAL TO DISTORTED GRID, MEASURED ON IDEAL\n" +
+                                    corrtest::shift_file_text());
+    const std::string cut = dir.file("cut.spline");
+    corrtest::write_file(cut, corrtest::shift_file_text().substr(0, 700));
+    run("INPUT SPATIAL FUNCTION\n" + shift_file + "\nEXIT\nNO\n");
+    ASSERT_TRUE(state().spatial_exist);
+    qto_calibration_state_for_tests().dc_lut_defined = true;
+    const auto lines = run("INPUT SPATIAL FUNCTION\n" + ideal + "\nINPUT SPATIAL FUNCTION\n" + cut +
+                           "\nYES\nEXIT\nNO\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(has_lines(lines, {"WARNING: File is wrong sort of distortion spline function",
+                                  "         (ideal grid to distorted grid spline)",
+                                  "WARNING: Interpolation function coefficients have not been input"}));
+    EXPECT_EQ(offered(lines, PROMPT).front(), "FAST CORRECTION");
+    EXPECT_TRUE(state().spatial_exist);
+    EXPECT_TRUE(state().dc_lut_defined);
+    EXPECT_EQ(state().set.xdis.coefficients->data()[0], 1.0f);
+    EXPECT_EQ(state().set.x_maximum, 100.0f);
+
+    run("INPUT SPATIAL FUNCTION\n" + shift_file + "\nEXIT\nNO\n");
+    EXPECT_FALSE(state().dc_lut_defined);
+}
+
+// A refused allocation of the work arrays ends the entry with its status
+// and keeps none of them.
+TEST_F(Calibration, RefusedAllocationKeepsNoArrays)
+{
+    io_malloc_fail_at(5);
+    run("EXIT\nNO\n");
+    io_malloc_fail_at(0);
+    EXPECT_EQ(status, ST_IO + 1002);
+    EXPECT_FALSE(state().arrays_exist);
+    EXPECT_EQ(state().x_peaks, nullptr);
+    EXPECT_EQ(state().set.xdis.xknots, nullptr);
+}
+
 TEST_F(Calibration, EntryChecksAskNothing)
 {
     struct Case {
