@@ -102,3 +102,6 @@ void qto_key_weighted_average(QtoKeyContext& c);
 // Internal memories.
 void qto_key_internal_memory(QtoKeyContext& c);
 void qto_key_block_copy(QtoKeyContext& c);
+
+// Detector corrections.
+void qto_key_calibration(QtoKeyContext& c);

@@ -34,7 +34,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"CALCULATOR", "CALCULATOR: Reverse Polish notation calculator",
      NEED_NOTHING, "CALIBRATION", qto_key_calculator},
     {"CALIBRATION", "CALIBRATION: Detector calibration and correction sub-menu",
-     NEED_DATA, "EXCHANGE", nullptr},
+     NEED_DATA, "EXCHANGE", qto_key_calibration},
     {"CDIVIDE", "CDIVIDE: Divide the ROI of the current data by a constant",
      NEED_DATA, DISPLAY, nullptr},
     {"CHANGES", "CHANGES: List of important changes to the program", NEED_NOTHING, SAME, nullptr},

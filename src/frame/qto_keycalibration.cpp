@@ -1,0 +1,12 @@
+// The keyboard command CALIBRATION: the detector-calibration sub-menu on
+// the current data and the memory. Keeps no state (the sub-menu keeps its
+// own).
+#include "frame/qto_keycommands.hpp"
+
+#include "ops/corrections/qto_corrections.hpp"
+
+void qto_key_calibration(QtoKeyContext& c)
+{
+    qto_calibration(c.run.memory_exist, c.run.variances_exist, c.run.input_file, c.com.xmaxdat,
+                    c.com.ymaxdat, c.cur(), c.mem(), c.status);
+}

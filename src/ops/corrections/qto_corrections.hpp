@@ -1,0 +1,150 @@
+// Detector corrections and spatial distortion: the operations other
+// subsystems call.
+//
+// A distortion spline set holds two bicubic B-spline surfaces, the
+// X-distortion and the Y-distortion, each with its own knots. A spline with
+// NX knots in X and NY in Y (the four coincident end knots at each end
+// counted) has (NX - 4) * (NY - 4) coefficients; that of X basis function i
+// and Y basis function j (1-based) is element (i - 1) * (NY - 4) + j: Y runs
+// fastest. Knots and the valid region are in data coordinates (the units of
+// the axis values; pixels for the default axes); evaluated at a measured
+// position the X-distortion gives the X shift to the ideal position, the
+// Y-distortion the Y shift. Pixel sizes of the corrected image are metres
+// inside and microns in the file; the grid spacing is microns.
+//
+// Images are XMAXDAT by YMAXDAT, column-major, 1-based (io/io_arrays.hpp);
+// regions are four inclusive pixel limits.
+#pragma once
+
+#include "frame/qto_arrays.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---- Spline distortion file ---------------------------------------------------
+//
+// A text file of lines of at most 80 characters:
+//
+//   [DISTORTION FUNCTION FROM IDEAL TO DISTORTED GRID, MEASURED ON IDEAL]
+//   SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS
+//   (empty)
+//     VALID REGION
+//   x_minimum, y_minimum, x_maximum, y_maximum               (4e14.7)
+//   (empty)
+//     GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE
+//   spacing (microns), X and Y pixel size (microns)            (3e14.7)
+//   (empty)
+//     X-DISTORTION
+//   X knot count, Y knot count                                 (2i6)
+//   X knots, then Y knots, then coefficients, each block from a new line,
+//   five values a line in columns 1-14, 15-28, 29-42, 43-56, 57-70 (5e14.7)
+//   (empty)
+//     Y-DISTORTION
+//   counts and the three blocks of the Y-distortion, as above
+//
+// The first line is written only for an ideal-to-distorted set, and such a
+// file is never read back: only distorted-to-ideal sets travel in files.
+
+// Writes a set. DISTORTED_SPACE false writes the ideal-to-distorted line
+// first. Asks "FILE NAME" (the name used last, at first "spatial.spline");
+// a user escape writes nothing. The file is written beside the target
+// under a temporary name and renamed over it: a failed write or close
+// writes two warning lines, keeps any old file and gives 111010.
+// MAX_XKNOTS < 1 gives 110001, MAX_YKNOTS < 1 110002, an X knot count
+// outside 1 .. MAX_XKNOTS 110005, a Y knot count outside 1 .. MAX_YKNOTS
+// 110006 (nothing written).
+void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, float x_maximum,
+                     float y_maximum, float grid_spacing, float x_pixel_size, float y_pixel_size,
+                     int max_xknots, int max_yknots, int x_xnumknots, int x_ynumknots,
+                     const float* x_xknots, const float* x_yknots, const float* x_coefficients,
+                     int y_xnumknots, int y_ynumknots, const float* y_xknots, const float* y_yknots,
+                     const float* y_coefficients, std::int32_t& status);
+
+// Reads a set. With NAME_GIVEN the file FILE_NAME is opened without a
+// question; otherwise "FILE NAME" is asked with it as default, and the
+// name opened comes back. RETURN_CODE: 0 read; 1 a knot count above the
+// capacity; 2 not a distorted-to-ideal spline distortion file (warned);
+// 3 not opened. The outputs are written only when the whole file was read
+// and is sound (codes 1 to 3 and every error leave them as they were): a
+// line that cannot be read in its form, or the end of the file before the
+// last value, gives 111008; knot counts below 8, knots that are not finite
+// or decrease, a valid region whose minimum is not below its maximum,
+// pixel sizes not above 0 or any value that is not finite give 111005.
+// MAX_XKNOTS < 1 gives 110001, MAX_YKNOTS < 1 110002. The knot arrays hold
+// MAX_XKNOTS and MAX_YKNOTS values, the coefficient arrays
+// (MAX_XKNOTS - 4) * (MAX_YKNOTS - 4).
+void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string& file_name,
+                    int& return_code, float& x_minimum, float& y_minimum, float& x_maximum,
+                    float& y_maximum, float& grid_spacing, float& x_pixel_size, float& y_pixel_size,
+                    int& x_xnumknots, int& x_ynumknots, float* x_xknots, float* x_yknots,
+                    float* x_coefficients, int& y_xnumknots, int& y_ynumknots, float* y_xknots,
+                    float* y_yknots, float* y_coefficients, std::int32_t& status);
+
+// ---- Spline distortion correction -----------------------------------------------
+
+// Corrects the region of interest of DATA for the distortion of the
+// splines into the memory, sharing each pixel's value among the memory
+// pixels its corrected footprint covers in proportion to the overlap.
+// The region is clipped to the pixels inside the valid region (with three
+// warning lines and the region when it reaches outside). The memory is
+// cleared whole first, its region becomes 1, 1, XMAXDAT, YMAXDAT and its
+// axes those of the data, continued by the last step beyond the region.
+// "#OVERLOAD_VALUE" replaces OVERLOAD_VALUE when present; with questions
+// the over-load value and the rows per block N are asked (the answers are
+// returned, the over-load value stored under "#OVERLOAD_VALUE"). A pixel
+// at or above the over-load value is added whole to every memory pixel of
+// its footprint. N > 0 shares by the edge centres of each distorted pixel
+// (axis-aligned rectangles), N < 0 by the two triangles of its corner
+// quadrilateral; |N| rows of edges are evaluated together (an |N| below 2
+// counts as 2). XMAXDAT < 1 gives 110001, YMAXDAT < 1 110002, a bad column
+// range of the region or a single column 110005, a bad row range or a
+// single row 110006. The first argument is not read.
+void qto_corr_spatial(bool unused, bool no_questions, float x_minimum, float y_minimum,
+                      float x_maximum, float y_maximum, float x_pixel_size, float y_pixel_size,
+                      int x_xnumknots, int x_ynumknots, const float* x_xknots,
+                      const float* x_yknots, const float* x_coefficients, int y_xnumknots,
+                      int y_ynumknots, const float* y_xknots, const float* y_yknots,
+                      const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
+                      const float* yaxis, const float* data, int xstrelm, int ystrelm,
+                      int xendelm, int yendelm, int& rows_per_block, float& overload_value,
+                      float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
+                      int& mxendelm, int& myendelm, std::int32_t& status);
+
+// The two kernels of qto_corr_spatial: the region of interest, the
+// over-load value, the clipped region X_START..X_END, Y_START..Y_END, the
+// splines, the data, the first dimension of the distortion blocks
+// (XENDELM - XSTRELM + 2), |N| (at least 2) and the work arrays (X edges
+// of that first dimension, Y edges of |N|, X- and Y-distortion blocks of
+// first dimension by |N|). Contributions are added to MDATA.
+void qto_corr5_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
+                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
+                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
+                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
+                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
+                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
+                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status);
+void qto_corr6_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
+                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
+                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
+                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
+                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
+                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
+                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status);
+
+// ---- Calibration sub-menu -----------------------------------------------------
+
+// The detector-calibration keyboard sub-menu on the current data and the
+// memory (their descriptors and array handles): keeps the grid peak table,
+// the distortion spline set and the look-up table between calls, checks
+// what each command needs, runs it and proposes the next one.
+// XMAXDAT < 1 gives 110001, YMAXDAT < 1 110002, a bad column range of the
+// region of interest 110005, a bad row range 110006.
+void qto_calibration(bool memory_exist, bool variances_exist, std::string_view file_name,
+                     int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
+                     std::int32_t& status);
+
+// The help text of the sub-menu, through the pager.
+void qto_help_calibrate(std::int32_t& status);
