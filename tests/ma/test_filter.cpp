@@ -262,6 +262,15 @@ TEST(BoxFilter, ArgumentCodes)
             EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == -5.0f; }));
         }
     }
+    // A refused work row leaves the allocator's status and no output.
+    qtest::reset_dialogue();
+    std::int32_t status = STATUS_GOOD;
+    std::vector<float> out(25, -5.0f);
+    io_malloc_fail_at(1);
+    ma_tophatcon(5, 5, in.v.data(), 1, 1, 5, 5, 3, 3, true, 5, 5, out.data(), status);
+    io_malloc_fail_at(0);
+    EXPECT_EQ(status, ST_IO + 1002);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == -5.0f; }));
     qtest::reset_dialogue();
 }
 

@@ -254,6 +254,19 @@ TEST(Projection, TruncationWarningAndRegionRows)
     for (int k = 0; k < p.n; ++k) EXPECT_FLOAT_EQ(p.value[static_cast<std::size_t>(k)], 3.0f);
 }
 
+TEST(Projection, ProgressLineEvery200Rows)
+{
+    const std::vector<float> data(400, 1.0f);
+    const std::vector<float> xc = {0, 1, 1, 0, 0}, yc = {0, 0, 400, 400, 0};
+    qtest::TerminalCapture terminal;
+    std::int32_t status = STATUS_GOOD;
+    const Projection p = project(data, 1, 400, xc, yc, 1.0f, 40, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(p.n, 2);
+    EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"INFO: Number of rows treated =    200 ( 50%)",
+                                                           "INFO: Number of rows treated =    400 (100%)"}));
+}
+
 TEST(Projection, ArgumentCodes)
 {
     std::vector<float> data(40, 1.0f);
