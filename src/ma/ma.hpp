@@ -9,4 +9,6 @@
 #include "ma/ma_fft.hpp"      // fast Fourier transforms and the autocorrelation
 #include "ma/ma_geometry.hpp" // coordinates, lines, circles and the polygon test
 #include "ma/ma_profiles.hpp" // model profiles and random deviates
+#include "ma/ma_slice.hpp"    // profiles along lines and arcs, projections, radial profiles
+#include "ma/ma_filter.hpp"   // median, convolution and box filters, mask growth, template matching
 #include "ma/surface_fit/ma_surface.hpp" // Chebyshev series, spline surfaces and the smoothing spline fit
