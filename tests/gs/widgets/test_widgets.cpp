@@ -606,3 +606,30 @@ TEST_F(WidgetTest, GraphicsDefaultsIncludeTheWidgets)
     EXPECT_FLOAT_EQ(page.line_spacing, 1.8f);
     EXPECT_EQ(status, STATUS_GOOD);
 }
+
+TEST_F(WidgetTest, AShortPageWaitsOnTheLastScrollBarButStaysAtItsFirstLine)
+{
+    std::vector<std::string> long_text(100, "long");
+    page_buttons(100, long_text.data()); // leaves a scroll bar behind
+    GsDrawnScrollbar bar;
+    gs_inq_drawn_scrollbar(bar, status);
+    const std::string text[3] = {"first", "second", "third"};
+    const PageButtons b = page_buttons(3, text);
+    wtest::script() = {wtest::click((bar.bx1[0] + bar.bx2[0]) / 2.0f, (bar.by1[0] + bar.by2[0]) / 2.0f),
+                       click_in(b.ok)};
+    clear_logs();
+    gs_message(3, 3, text, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(wtest::script().empty());
+    int pages = 0;
+    bool page_start = false;
+    for (const std::string& l : window()) {
+        if (l.rfind("clip T", 0) == 0) page_start = true;
+        if (page_start && l.rfind("text ", 0) == 0) {
+            EXPECT_EQ(l.substr(l.find('\'')), "'first'");
+            page_start = false;
+            ++pages;
+        }
+    }
+    EXPECT_EQ(pages, 2);
+}
