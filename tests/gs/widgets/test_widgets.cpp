@@ -633,3 +633,17 @@ TEST_F(WidgetTest, AShortPageWaitsOnTheLastScrollBarButStaysAtItsFirstLine)
     }
     EXPECT_EQ(pages, 2);
 }
+
+TEST_F(WidgetTest, DocumentationFormFlagEndsAChoiceOffTheButtons)
+{
+    gs_set_doc_control(1, 0, 0.0f, status);
+    gs_menu(1, 0, NO_TITLE, 9, 3, NAMES, 0.0f, 0.0f, 0.7f, 0.15f, status);
+    wtest::script() = {wtest::click(0.69f, 0.9f)};
+    std::string chosen = "unchanged";
+    int return_type = -9;
+    float x = 0, y = 0;
+    gs_inp_menuchoice(9, 3, NAMES, 2, return_type, chosen, x, y, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(return_type, -1);
+    EXPECT_EQ(chosen, "unchanged");
+}
