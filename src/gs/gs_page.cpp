@@ -313,18 +313,22 @@ int gs_text_band(float text_width)
 
 void gs_def_graphics(std::int32_t& status)
 {
-    if (st_bad(status, "Subroutine GS_DEF_GRAPHICS V0.5 ")) return;
+    if (st_bad(status, "Subroutine GS_DEF_GRAPHICS V0.6 ")) return;
     gs_def_attributes(status);
     gs_def_windowformat(status);
     gs_def_guiregion(status);
     gs_def_menuregion(status);
     gs_def_message(status);
+    gs_def_messagestyle(status);
+    gs_def_menustyle(status);
+    gs_def_menulayout(status);
     gs_def_psfile(status);
     gs_def_postscript(status);
     gs_def_imagescale(status);
     gs_def_pixellimits(status);
     gs_def_maskcolour(status);
     gs_def_3dview(status);
+    gs_set_progress(0.0f, 0.0f, 0.7071f, 0.29f, 0, status);
     gs_def_doc_control(status);
 }
 

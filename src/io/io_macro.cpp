@@ -379,6 +379,27 @@ void io_record_replace_last(std::string_view line, std::int32_t& status)
     put_line(f, line);
 }
 
+void io_inq_macrorecording(bool& flag, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_INQ_MACRORECORDING V0.1 ")) return;
+    flag = io_dbdb().macro_recording != 0;
+}
+
+void io_set_macrorecording(bool flag, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine IO_SET_MACRORECORDING V0.1 ")) return;
+    io_dbdb().macro_recording = flag && io_stream_isopen(IO_UNIT_RECORD) ? 1 : 0;
+}
+
+void io_record_backspace(std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine IO_RECORD_BACKSPACE V0.1 ";
+    if (st_bad(status, pos)) return;
+    std::FILE* f = io_stream(IO_UNIT_RECORD);
+    if (f == nullptr) return;
+    if (!drop_last_line(f)) recording_failed(errno != 0 ? errno : EIO);
+}
+
 void io_recording_reset_for_tests()
 {
     recording = Recording{};

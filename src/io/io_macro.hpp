@@ -50,3 +50,14 @@ void io_record_line(std::string_view line, std::int32_t& status);
 // Replaces the last recorded line by LINE (the old line is cut off the
 // file first); with no line recorded yet LINE is simply written.
 void io_record_replace_last(std::string_view line, std::int32_t& status);
+
+// The recording flag alone, for widgets whose own nested questions must not
+// be recorded: they clear it while their dialogue runs and set it back
+// before they record their one answer. Setting it on does nothing while no
+// recording stream is open.
+void io_inq_macrorecording(bool& flag, std::int32_t& status);
+void io_set_macrorecording(bool flag, std::int32_t& status);
+
+// Removes the last recorded line again (a rejected answer); nothing when
+// no line is known or the recording cannot be cut (a device or a pipe).
+void io_record_backspace(std::int32_t& status);
