@@ -1,0 +1,33 @@
+// The keyboard commands of the display: images, graphs and contours of the
+// current data, printing them into a PostScript file, the colour table and
+// the graphics styles asked in the terminal; and the banner page.
+#pragma once
+
+#include "frame/qto_keycommands.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+void qto_key_image(QtoKeyContext& c);
+void qto_key_plot_data(QtoKeyContext& c);
+void qto_key_contour_plot(QtoKeyContext& c);
+void qto_key_banner(QtoKeyContext& c);
+void qto_key_print_graphics(QtoKeyContext& c);
+void qto_key_end_graphics_file(QtoKeyContext& c);
+void qto_key_postscript_options(QtoKeyContext& c);
+void qto_key_publication_quality(QtoKeyContext& c);
+void qto_key_font(QtoKeyContext& c); // "FONT", "SET FONT"
+void qto_key_set_colours(QtoKeyContext& c);
+void qto_key_page_position(QtoKeyContext& c);
+void qto_key_colour_table(QtoKeyContext& c);
+void qto_key_aspect_ratio(QtoKeyContext& c);
+void qto_key_display_limits(QtoKeyContext& c);
+
+// The banner page with TITLE as its last line, in page coordinates; with
+// GUI false it is flushed to the screen.
+void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status);
+
+// Redraws the kind of graphics DISPLAY_TYPE names ("image", "masked_image",
+// "x/y graph", "contour", "banner") of the current data on the active
+// workstations.
+void qto_redraw(std::string_view display_type, QtoKeyContext& c);
