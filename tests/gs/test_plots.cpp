@@ -568,3 +568,22 @@ TEST_F(GsPlot, ContourLines)
     gs_2dcontlines(10, 10, data.data(), axis.data(), axis.data(), 1, 1, 3, 3, 2, flat, 3, s);
     EXPECT_EQ(s, 140005);
 }
+
+// A range of denormal values (as uninitialised data can hold) made the
+// bar's data window so narrow that the PostScript transform overflowed and
+// the bar was drawn off the page.
+TEST_F(GsPlot, BarOfATinyRangeIsWidened)
+{
+    open_graphics();
+    const std::pair<float, float> cases[] = {{3.2e-43f, 3.9e-43f}, {0.0f, 0.0f}, {-5.0f, -5.0f}};
+    const std::pair<float, float> wanted[] = {{-0.1f, 0.1f}, {-0.1f, 0.1f}, {-5.5f, -4.5f}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        clear_logs();
+        gs_lutscale(cases[k].first, cases[k].second, 0, "Z", status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        const Lines bar = gstest::only(window(), "cellarray");
+        ASSERT_EQ(bar.size(), 1u);
+        EXPECT_NEAR(numbers(bar[0])[0], wanted[k].first, 1e-6f) << k;
+        EXPECT_NEAR(numbers(bar[0])[2], wanted[k].second, 1e-6f) << k;
+    }
+}

@@ -98,10 +98,13 @@ bool mode_range(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ys
 void widen(bool log_z, bool cells, float& a, float& b)
 {
     if (!log_z) {
-        if (a == b) {
+        // A range too narrow to map onto a device (as of denormal values)
+        // counts as a single value.
+        auto flat = [](float lo, float hi) { return !(hi - lo >= 1.0e-30f); };
+        if (flat(a, b)) {
             a *= 0.9f;
             b *= 1.1f;
-            if (a == b) {
+            if (flat(a, b) && flat(b, a)) {
                 a -= 0.1f;
                 b += 0.1f;
             }
