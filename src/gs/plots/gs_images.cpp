@@ -34,6 +34,25 @@ bool block_range(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int y
 {
     const Array2<const float> in(data, xmaxdat, ymaxdat);
     bin = std::max(bin, 1);
+    if (bin == 1) {
+        float lo = 1.7e38f, hi = -1.7e38f;
+        bool found = false;
+        for (int j = ystrelm; j <= yendelm; ++j) {
+            const float* row = in.row(j);
+            for (int i = xstrelm; i <= xendelm; ++i) {
+                const float v = row[i - 1];
+                if (!std::isfinite(v)) continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                found = true;
+            }
+        }
+        if (found) {
+            low = lo;
+            high = hi;
+        }
+        return found;
+    }
     const int nx = (xendelm - xstrelm + 1) / bin, ny = (yendelm - ystrelm + 1) / bin;
     const double count = static_cast<double>(bin) * bin;
     float lo = 1.7e38f, hi = -1.7e38f;
