@@ -22,6 +22,15 @@ void qto_key_page_position(QtoKeyContext& c);
 void qto_key_colour_table(QtoKeyContext& c);
 void qto_key_aspect_ratio(QtoKeyContext& c);
 void qto_key_display_limits(QtoKeyContext& c);
+void qto_key_zscale(QtoKeyContext& c);
+
+// The intensity range of graphs for image scaling MODE with its display
+// MINIMUM and MAXIMUM: mode 0 all four limits automatic, 1 the y limits
+// fixed at the range, 2 the y minimum fixed (the stored maximum one above
+// it), 3 the y maximum fixed (the stored minimum one below it), 4 as they
+// are. X_AUTOMATIC: the x limits become automatic in modes 1 to 3 (else
+// they stay).
+void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status);
 
 // The banner page with TITLE as its last line, in page coordinates; with
 // GUI false it is flushed to the screen.

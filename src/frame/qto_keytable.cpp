@@ -248,7 +248,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
      NEED_NOTHING, DISPLAY, qto_key_y_label},
     {"Z-AXIS LABEL", "Z-AXIS LABEL: Enter a new Z-axis (intensity) label",
      NEED_NOTHING, DISPLAY, qto_key_z_label},
-    {"Z-SCALE", "Z-SCALE: Intensity scaling of image display", NEED_NOTHING, DISPLAY, nullptr},
+    {"Z-SCALE", "Z-SCALE: Intensity scaling of image display", NEED_NOTHING, DISPLAY, qto_key_zscale},
     {"1-D INTERPOLATION", "1-D INTERPOLATION: Multiply the ROI by a factor rising linearly in X",
      NEED_DATA, DISPLAY, nullptr},
     {"3-D SURFACE PLOT", "3-D SURFACE PLOT: 3-D surface plot of the ROI",

@@ -84,3 +84,25 @@ TEST(PlotProgram, ColourTableIsRememberedByName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlotProgram, ZScaleIsAskedAgainWhenInvertedAndRestoredAtTheNextStart)
+{
+    qtest::TempDir home;
+    const qtest::RunResult first =
+        run_with_display(home, {"-key", "-com"}, "Z-SCALE\n1\n10\n5\n1\n2\n10\nYES\nEXIT\nYES\n");
+    ASSERT_FALSE(first.timed_out);
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    const auto lines = first.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "WARNING: maximum of the display range. You must reset the values."))
+        << first.out;
+    // The next run starts with the choice as its defaults.
+    const qtest::RunResult second = run_with_display(home, {"-key", "-com"}, "Z-SCALE\n\n\n\n\nEXIT\nYES\n");
+    ASSERT_FALSE(second.timed_out);
+    EXPECT_EQ(second.exit_code, 0) << second.out;
+    EXPECT_NE(second.out.find("IMAGE Z-SCALING MODE (Range: 0 to 4) [1]"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("LOGARITHMIC IMAGE SCALING [YES]"), std::string::npos) << second.out;
+}
+
+} // namespace
