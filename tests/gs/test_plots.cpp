@@ -587,3 +587,76 @@ TEST_F(GsPlot, BarOfATinyRangeIsWidened)
         EXPECT_NEAR(numbers(bar[0])[2], wanted[k].second, 1e-6f) << k;
     }
 }
+
+TEST_F(GsPlot, CellsWithTheirValues)
+{
+    open_graphics();
+    std::vector<float> data(22 * 21, 1.5f);
+    const struct {
+        int nx, ny;
+        std::size_t labels;
+    } cases[] = {{22, 5, 0}, {21, 21, 441}, {3, 2, 6}};
+    for (const auto& c : cases) {
+        gs_set_idr(0, 0, static_cast<float>(c.nx), static_cast<float>(c.ny), status);
+        clear_logs();
+        float zmin = 0, zmax = 0;
+        gs_2dcellarray(22, 21, data.data(), 1, 1, c.nx, c.ny, 0, zmin, zmax, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        const Lines t = texts(window());
+        EXPECT_EQ(t.size(), c.labels) << c.nx << "x" << c.ny;
+        if (!t.empty()) {
+            EXPECT_EQ(t[0], "1.5");
+        }
+        // A flat range is widened for the cells.
+        EXPECT_FLOAT_EQ(zmin, 1.35f);
+        EXPECT_FLOAT_EQ(zmax, 1.65f);
+    }
+}
+
+TEST_F(GsPlot, MaskedPixelsOfARowAreMarked)
+{
+    open_graphics();
+    std::vector<float> data = {5, 0, 7, 9, 1, 1, 1, 1};
+    std::vector<MaskByte> mask = {0, 1, 0, 1, 0, 0, 0, 0};
+    std::vector<float> xa = {0.5f, 1.5f, 2.5f, 3.5f}, ya = {0.5f, 1.5f};
+    gs_set_curvemarkers(1, 5, GS_BLUE, 1.0f, status);
+    tg_set_logzscaling(true, status);
+    gs_mplot(true, 4, 2, data.data(), mask.data(), xa.data(), ya.data(), 1, 1, 4, 1, "T", "X", "Y", "Z", status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    // Two upright crosses (markers of curve 1) in the mask colour, the
+    // pixel of value 0 at log10(1e-30).
+    const auto s = segments(window());
+    int at_zero = 0, at_nine = 0;
+    for (const auto& seg : s) {
+        if (seg[0] == 1.5f && seg[2] == 1.5f && std::fabs((seg[1] + seg[3]) / 2 + 30.0f) < 1e-3f) ++at_zero;
+        if (seg[0] == 3.5f && seg[2] == 3.5f && std::fabs((seg[1] + seg[3]) / 2 - std::log10(9.0f)) < 1e-5f) ++at_nine;
+    }
+    EXPECT_EQ(at_zero, 1);
+    EXPECT_EQ(at_nine, 1);
+    // Curve 1 and the axes are as they were.
+    int type = 0, colour = 0;
+    float size = 0;
+    gs_inq_curvemarkers(1, type, colour, size, status);
+    EXPECT_EQ(colour, GS_BLUE);
+    bool xlin = false, ylin = false;
+    gs_inq_axesloglin(xlin, ylin, status);
+    EXPECT_TRUE(ylin);
+    gs_inq_dataloglin(xlin, ylin, status);
+    EXPECT_TRUE(ylin);
+}
+
+TEST_F(GsPlot, LogarithmicLimitsAtZeroUseTheFloor)
+{
+    open_graphics();
+    gs_set_autoddr(true, false, true, false, status);
+    gs_set_ddr(0, 0, 1, 0, status);
+    gs_set_dataloglin(true, false, status);
+    gs_set_axesloglin(true, false, status);
+    const float x[3] = {0, 1, 2}, y[3] = {1, 2, 3};
+    gs_xysgraph(3, 1, 3, x, y, "", "", "", status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    float d[4];
+    gs_inq_dddr(d[0], d[1], d[2], d[3], status);
+    EXPECT_EQ(d[1], -30.0f);
+    EXPECT_EQ(d[3], -3.0f);
+}
