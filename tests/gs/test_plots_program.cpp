@@ -106,3 +106,29 @@ TEST(PlotProgram, ZScaleIsAskedAgainWhenInvertedAndRestoredAtTheNextStart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlotProgram, BannerIsDrawnAndPrinted)
+{
+    qtest::TempDir home;
+    const qtest::RunResult run =
+        run_with_display(home, {"-key", "-com"}, "BANNER\nPRINT GRAPHICS\nbanner.ps\nEND GRAPHICS FILE\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    const psfix::Rendering r = psfix::render(home.file("banner.ps"), home.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    ASSERT_EQ(r.pages.size(), 1u);
+    // The orange panel fills a good part of the upper page.
+    int orange = 0;
+    const psfix::Page& p = r.pages[0];
+    for (int y = 0; y < p.height / 2; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const auto c = p.at(x, y);
+            if (c[0] > 200 && c[1] > 120 && c[1] < 220 && c[2] < 60) ++orange;
+        }
+    EXPECT_GT(orange, p.width * p.height / 20);
+}
+
+} // namespace
