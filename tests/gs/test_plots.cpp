@@ -660,3 +660,26 @@ TEST_F(GsPlot, LogarithmicLimitsAtZeroUseTheFloor)
     EXPECT_EQ(d[1], -30.0f);
     EXPECT_EQ(d[3], -3.0f);
 }
+
+// Logarithmic error bars of a value 0 were measured from log10(0) and
+// reached infinity; they are measured from the plotted floor.
+TEST_F(GsPlot, LogarithmicErrorBarsOfZeroStartAtTheFloor)
+{
+    open_graphics();
+    gs_set_dataloglin(true, false, status);
+    gs_set_axesloglin(true, false, status);
+    gs_set_errorbars(false, true, status);
+    gs_set_curvestyle(1, false, false, true, status);
+    const float x[2] = {1, 2}, y[2] = {0, 10}, none[2] = {0, 0}, below[2] = {0, 5}, above[2] = {1, 90};
+    const int starts[1] = {1}, ends[1] = {2};
+    gs_xyegraph(2, 1, 1, starts, ends, x, y, none, none, below, above, "", "", "", status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    std::set<std::pair<float, float>> bars;
+    for (const auto& s : segments(window()))
+        if (s[0] == s[2] && (s[0] == 1.0f || s[0] == 2.0f)) bars.insert({s[1], s[3]});
+    EXPECT_TRUE(bars.count({-30.0f, 0.0f})) << "bar of the 0";
+    bool second = false;
+    for (const auto& [lo, hi] : bars)
+        if (std::fabs(lo - std::log10(5.0f)) < 1e-5f && std::fabs(hi - 2.0f) < 1e-5f) second = true;
+    EXPECT_TRUE(second);
+}
