@@ -121,7 +121,17 @@ int qto_main(int argc, const char* const argv[])
     qto_def_internalmemory(status);
     qto_inp_datastore(run.graphics, cur.x_pixel_size, cur.y_pixel_size, status);
 
-    if (run.graphics) tg_window_title("QALTO GRAPHICS WINDOW", status);
+    if (run.graphics) {
+        tg_window_title("QALTO GRAPHICS WINDOW", status);
+        // Graphs sit in the upper part of a portrait window and the middle
+        // of a landscape one, leaving room for the colour bar and menus.
+        int format = 0;
+        gs_inq_windowformat(format, status);
+        if (format == 0 || format == 2)
+            gs_set_gpp(0.08f, 0.3529f, 0.6271f, 0.92f, status);
+        else if (format == 1 || format == 3)
+            gs_set_gpp(0.08f, 0.15f, 0.92f, 0.6271f, status);
+    }
 
     if (status == STATUS_ESCAPE) {
         // An escape from a start-up question ends the run at once.

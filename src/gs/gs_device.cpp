@@ -198,6 +198,7 @@ void gs_open_graphics(std::int32_t& status)
     device.window_open = true;
     gs_def_lutchoice(status);
     gs_def_colours(status);
+    gs_colours(status);
     float width = 0.0f;
     tg_inq_textwidth(10, "iiii..MMWW", width, status);
     int dform = 0, dmenu = 0;

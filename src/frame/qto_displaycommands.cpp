@@ -1,0 +1,401 @@
+// The display commands of the keyboard interface: IMAGE, PLOT DATA and
+// CONTOUR PLOT draw the region of interest of the current data; PRINT
+// GRAPHICS draws the kind of graphics on screen again into a PostScript
+// file, which stays open until END GRAPHICS FILE; the colour table, page
+// position, fonts, colours and image options are asked in the terminal.
+// Also the banner page.
+#include "frame/qto_displaycommands.hpp"
+
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "tg/tg.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const float* axis(void* handle) { return static_cast<const float*>(handle); }
+
+// The region of interest drawn as an image (or a graph for one row or column).
+void plot_roi(QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    gs_plot(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+            d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+}
+
+// The first row of the region as an x/y graph.
+void graph_row(QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    gs_xysgraph(c.com.xmaxdat, d.xstrelm, d.xendelm, axis(d.xaxis), c.data(), d.title, d.xlabel, d.zlabel,
+                c.status);
+}
+
+} // namespace
+
+void qto_redraw(std::string_view display_type, QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    if (display_type == "image") {
+        plot_roi(c);
+    } else if (display_type == "masked_image") {
+        gs_mplot(c.run.mask_exist, c.com.xmaxdat, c.com.ymaxdat, c.data(), static_cast<const MaskByte*>(c.com.mask),
+                 axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
+                 d.ylabel, d.zlabel, c.status);
+    } else if (display_type == "x/y graph") {
+        graph_row(c);
+    } else if (display_type == "contour") {
+        gs_2dcontour(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+    } else if (display_type == "banner") {
+        qto_draw_banner("V*.**", true, c.status);
+    } else {
+        io_write("WARNING: Unknown type of graphics to output", c.status);
+    }
+}
+
+// ---- Drawing the current data ---------------------------------------------------------
+
+// IMAGE: the region of interest as an image (the pan-and-zoom menu of the
+// graphical interface is not offered here).
+void qto_key_image(QtoKeyContext& c)
+{
+    plot_roi(c);
+    c.display_type = "image";
+    gs_update(c.status);
+    c.display_command = "IMAGE";
+}
+
+void qto_key_plot_data(QtoKeyContext& c)
+{
+    plot_roi(c);
+    c.display_type = "image";
+    gs_update(c.status);
+    c.display_command = "PLOT DATA";
+}
+
+// CONTOUR PLOT: contours of three rows or more; otherwise a region that
+// starts at row 1 shows its first row as a graph.
+void qto_key_contour_plot(QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    if (d.yendelm - d.ystrelm >= 2) {
+        gs_2dcontour(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+        c.display_type = "contour";
+    } else if (d.ystrelm == 1) {
+        graph_row(c);
+        c.display_type = "x/y graph";
+    }
+    gs_update(c.status);
+}
+
+void qto_key_banner(QtoKeyContext& c)
+{
+    qto_draw_banner(c.version, c.gui, c.status);
+    float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
+    gs_inq_dddr(x1, y1, x2, y2, c.status);
+    tg_datawindow(x1, y1, x2, y2, c.status);
+    gs_inq_gpp(x1, y1, x2, y2, c.status);
+    tg_viewport(x1, y1, x2, y2, c.status);
+}
+
+// ---- PostScript output ----------------------------------------------------------------
+
+// PRINT GRAPHICS: the kind of graphics on screen drawn again into the
+// PostScript file (asked for when none is open); the file stays open.
+void qto_key_print_graphics(QtoKeyContext& c)
+{
+    bool open = false;
+    gs_on_print(false, open, c.status);
+    if (!open || c.status != STATUS_GOOD) return;
+    const bool drawable = c.display_type == "banner" || c.cur().defined;
+    if (drawable) qto_redraw(c.display_type, c);
+    else io_write("WARNING: Unknown type of graphics to output", c.status);
+    std::int32_t own = STATUS_GOOD;
+    gs_off_print(own);
+    if (c.status == STATUS_GOOD) c.status = own;
+}
+
+void qto_key_end_graphics_file(QtoKeyContext& c) { gs_close_ps(c.status); }
+
+// POSTSCRIPT OPTIONS: colour and black-and-white output in turn.
+void qto_key_postscript_options(QtoKeyContext& c)
+{
+    bool colour = true;
+    int option2 = 0, option3 = 0;
+    gs_inq_postscript(colour, option2, option3, c.status);
+    colour = !colour;
+    gs_set_postscript(colour, option2, option3, c.status);
+    if (c.status != STATUS_GOOD) return;
+    io_write(colour ? "INFO: PostScript output will be in colour"
+                    : "INFO: PostScript output will be in black and white",
+             c.status);
+}
+
+// ---- Graphics styles ------------------------------------------------------------------
+
+void qto_key_publication_quality(QtoKeyContext& c) { gs_mset_publication(c.status); }
+
+void qto_key_font(QtoKeyContext& c)
+{
+    const std::string help[] = {"Enter indice for text font for all text in diagram"};
+    const std::string error[] = {"Enter a valid integer within given range"};
+    int font = 1;
+    io_inpi(true, -100, 100, true, "TEXT FONT INDICE", 1, help, 1, error, font, c.status);
+    gs_mset_font(font, c.status);
+}
+
+namespace {
+
+// The general line and text colour, kept for the whole run.
+int general_colour = GS_BLACK;
+
+} // namespace
+
+void qto_key_set_colours(QtoKeyContext& c)
+{
+    const std::string help[] = {"Enter one of the following available colours:",
+                                "BLACK BLUE BROWN CYAN GREEN GREY MAGENTA ORANGE RED VIOLET WHITE YELLOW",
+                                "(0 INDEX) (1 INDEX)"};
+    const std::string error[] = {"Enter one of the given colours"};
+    const std::string items[] = {"BLACK", "BLUE",   "BROWN", "CYAN",  "GREEN",     "GREY",      "MAGENTA", "ORANGE",
+                                 "RED",   "VIOLET", "WHITE", "YELLOW", "(0 INDEX)", "(1 INDEX)", "INVERSE"};
+    bool found = false;
+    std::string name;
+    gs_give_colourname(general_colour, found, name, c.status);
+    io_menu(true, "GENERAL LINE / TEXT COLOUR", 3, help, 1, error, 15, 15, items, name, c.status);
+    int colour = general_colour;
+    gs_give_colour(name, found, colour, c.status);
+    if (c.status != STATUS_GOOD || !found) return;
+    general_colour = colour;
+    gs_mset_colours(colour, c.status);
+}
+
+void qto_key_page_position(QtoKeyContext& c)
+{
+    float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
+    gs_inq_gpp(x1, y1, x2, y2, c.status);
+    const std::string error[] = {"Enter a valid real number"};
+    const std::string hx1[] = {"Enter minimum X-value for graph page position"};
+    const std::string hy1[] = {"Enter minimum Y-value for graph page position"};
+    const std::string hx2[] = {"Enter maximum X-value for graph page position"};
+    const std::string hy2[] = {"Enter maximum Y-value for graph page position"};
+    io_inpr(true, 0.0f, 1.0f, true, "X-MINIMUM VALUE", 1, hx1, 1, error, x1, c.status);
+    io_inpr(true, 0.0f, 1.0f, true, "Y-MINIMUM VALUE", 1, hy1, 1, error, y1, c.status);
+    x2 = std::max(x2, x1);
+    y2 = std::max(y2, y1);
+    io_inpr(true, x1, 1.0f, true, "X-MAXIMUM VALUE", 1, hx2, 1, error, x2, c.status);
+    io_inpr(true, y1, 1.0f, true, "Y-MAXIMUM VALUE", 1, hy2, 1, error, y2, c.status);
+    gs_set_gpp(x1, y1, x2, y2, c.status);
+}
+
+// COLOUR TABLE: one of the eleven tables and the number of levels, loaded
+// at once and remembered under "COLOUR_TABLE".
+void qto_key_colour_table(QtoKeyContext& c)
+{
+    int first = 0, last = -1;
+    tg_inq_imagerange(first, last, c.status);
+    const int available = std::max(last - first + 1, 1);
+    int choice = 2, levels = available;
+    gs_inq_lutchoice(choice, levels, c.status);
+    levels = std::clamp(levels, 1, available);
+    std::array<std::string, GS_NUM_LUTS> items;
+    for (int i = 1; i <= GS_NUM_LUTS; ++i) items[static_cast<std::size_t>(i - 1)] = std::string(gs_lut_name(i));
+    const std::string help[GS_NUM_LUTS] = {
+        "COLOUR WHEEL (magenta-red-yellow-green-cyan-blue)",
+        "GEOGRAPHICAL (black-blue-green-grey-yellow-brown-magenta-white)",
+        "GREY-SCALE (black-white)",
+        "INVERSE GREY-SCALE (white-black)",
+        "ORIGINAL: (black-magenta-red-yellow-green-cyan-blue-white)",
+        "PSYCHOLOGIAL (\"cold\" colours = low intensity)",
+        "REPEATING (as default, but goes black between every colour)",
+        "TEMPERATURE (black-red-yellow-white)",
+        "TRIAL: Experimental for developing new colour tables",
+        "UPSIDE DOWN (white-magenta-brown-yellow-grey-green-blue-black)",
+        "BLACK-PURPLE-WHITE: Black-Purple-Magenta-Red-Orange-Yellow-White"};
+    const std::string error[] = {"Enter one of available colour table choices"};
+    std::string name(gs_lut_name(std::clamp(choice, 1, GS_NUM_LUTS)));
+    io_menu(true, "COLOUR SCHEME", GS_NUM_LUTS, help, 1, error, GS_NUM_LUTS, GS_NUM_LUTS, items.data(), name,
+            c.status);
+    if (c.status != STATUS_GOOD) return;
+    for (int i = 1; i <= GS_NUM_LUTS; ++i)
+        if (name == items[static_cast<std::size_t>(i - 1)]) choice = i;
+    const std::string lhelp[] = {"Enter number of separate colour levels required in colour table"};
+    const std::string lerror[] = {"Enter integer within defined range"};
+    io_inpi(true, 1, available, true, "NUMBER OF LEVELS", 1, lhelp, 1, lerror, levels, c.status);
+    gs_set_lutchoice(choice, levels, c.status);
+    if (c.run.graphics) {
+        gs_colours(c.status);
+        gs_update(c.status);
+    }
+    if (c.status != STATUS_GOOD) return;
+    const std::string_view stored = gs_lut_name(choice);
+    int retstat = 0;
+    io_set_keyvalue("COLOUR_TABLE", static_cast<int>(stored.size()), stored, retstat, c.status);
+}
+
+void qto_key_aspect_ratio(QtoKeyContext& c)
+{
+    bool square = false;
+    gs_inq_iaspect(square, c.status);
+    const std::string help[] = {"Enter  \"YES\"  if  you want image display with automatic correct aspect",
+                                "ratios i.e. the pixels are square. Enter \"NO\" to use all the available",
+                                "display region.  This  may  result in non-square pixels,  but  may  be",
+                                "preferable for very non-square images."};
+    const std::string error[] = {"Enter \"YES\" on \"NO\""};
+    io_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, help, 1, error, square,
+            c.status);
+    gs_set_iaspect(square, c.status);
+}
+
+void qto_key_display_limits(QtoKeyContext& c)
+{
+    int image = 0, surface = 0;
+    gs_inq_pixellimits(image, surface, c.status);
+    const std::string error[] = {"Enter integer in given range"};
+    const std::string ihelp[] = {"Images whose region of interest is wider or higher than this number of",
+                                 "pixels are displayed with automatic re-binning: the number of pixels",
+                                 "in each direction is divided by a whole factor until it fits, and the",
+                                 "re-binned values are divided by the number of pixels in each block, so",
+                                 "that the displayed range stays about the same. Larger values show more",
+                                 "detail but take longer to draw."};
+    const std::string shelp[] = {"3-D surface plots of regions wider or higher than this number of",
+                                 "pixels are drawn with automatic re-binning: the number of pixels",
+                                 "in each direction is divided by a whole factor until it fits, and the",
+                                 "re-binned values are divided by the number of pixels in each block, so",
+                                 "that the displayed range stays about the same. Larger values show more",
+                                 "detail but take longer to draw."};
+    io_inpi(true, 1, 10000, true, "IMAGE: MAXIMUM PIXEL DIMENSION", 6, ihelp, 1, error, image, c.status);
+    io_inpi(true, 1, 10000, true, "3-D PLOT: MAXIMUM PIXEL DIMENSION", 6, shelp, 1, error, surface, c.status);
+    gs_set_pixellimits(image, surface, c.status);
+}
+
+// ---- Intensity scaling ------------------------------------------------------------------
+
+void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_SET_GRAPH_ZRANGE V0.1 ")) return;
+    bool a[4] = {true, true, true, true};
+    gs_inq_autoddr(a[0], a[1], a[2], a[3], status);
+    float d[4] = {0, 0, 1, 1};
+    gs_inq_ddr(d[0], d[1], d[2], d[3], status);
+    if (mode < 0 || mode > 3 || status != STATUS_GOOD) return;
+    if (mode == 0) {
+        gs_set_autoddr(true, true, true, true, status);
+        return;
+    }
+    if (x_automatic) a[0] = a[2] = true;
+    a[1] = mode == 3;
+    a[3] = mode == 2;
+    if (mode == 1 || mode == 2) d[1] = minimum;
+    if (mode == 1 || mode == 3) d[3] = maximum;
+    if (mode == 2) d[3] = minimum + 1.0f;
+    if (mode == 3) d[1] = maximum - 1.0f;
+    gs_set_autoddr(a[0], a[1], a[2], a[3], status);
+    gs_set_ddr(d[0], d[1], d[2], d[3], status);
+}
+
+// Z-SCALE: the image scaling mode, its limits and logarithmic scaling,
+// remembered for the next run.
+void qto_key_zscale(QtoKeyContext& c)
+{
+    int mode = 0;
+    float minimum = 0.0f, maximum = 1.0f;
+    gs_inq_imagescale(mode, minimum, maximum, c.status);
+    bool log_z = false;
+    if (c.run.graphics) tg_inq_logzscaling(log_z, c.status);
+    const std::string mode_help[] = {"Enter scaling mode for Z-axis (intensity) of 2-D data:",
+                                     " 0 = Automatic full data range",
+                                     " 1 = User set minimum and maximum",
+                                     " 2 = User set minimum, but automatic maximum",
+                                     " 3 = Automatic minimum, and user set maximum",
+                                     " 4 = Automatic \"weak diffraction peak\" scaling"};
+    const std::string mode_error[] = {"Enter integer in given range"};
+    const std::string limit_help[] = {"Enter lowest data value in display range"};
+    const std::string limit_error[] = {"Enter valid real"};
+    while (c.status == STATUS_GOOD) {
+        io_inpi(true, 0, 4, true, "IMAGE Z-SCALING MODE", 6, mode_help, 1, mode_error, mode, c.status);
+        if (mode == 1 || mode == 2)
+            io_inpr(false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, limit_help, 1, limit_error, minimum,
+                    c.status);
+        if (mode == 1 || mode == 3)
+            io_inpr(false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, limit_help, 1, limit_error, maximum,
+                    c.status);
+        if (c.status != STATUS_GOOD) return;
+        if (mode != 1 || minimum < maximum) break;
+        io_write("WARNING: The minimum of the range has been set greater than or equal to the", c.status);
+        io_write("WARNING: maximum of the display range. You must reset the values.", c.status);
+    }
+    const std::string log_help[] = {"The false colour image display may use either linear intensity scaling",
+                                    "(the default), or logarithmic intensity scaling. Here you can choose",
+                                    "which to use. Enter \"YES\" for logarithmic scaling, \"NO\" for linear",
+                                    "scaling."};
+    const std::string log_error[] = {"Enter \"YES\" or \"NO\""};
+    io_inpl(false, false, true, true, "LOGARITHMIC IMAGE SCALING", 4, log_help, 1, log_error, log_z, c.status);
+    if (c.status != STATUS_GOOD) return;
+    if (c.run.graphics) tg_set_logzscaling(log_z, c.status);
+    bool xlin = true, ylin = true;
+    gs_inq_dataloglin(xlin, ylin, c.status);
+    gs_set_dataloglin(xlin, !log_z, c.status);
+    gs_set_imagescale(mode, minimum, maximum, c.status);
+    qto_set_graph_zrange(mode, minimum, maximum, false, c.status);
+    int retstat = 0;
+    io_set_ikeyvalue("Z_SCALING_MODE", mode, retstat, c.status);
+    io_set_rkeyvalue("Z_SCALING_MINIMUM", minimum, retstat, c.status);
+    io_set_rkeyvalue("Z_SCALING_MAXIMUM", maximum, retstat, c.status);
+    io_set_lkeyvalue("Z_SCALING_LOG", log_z, retstat, c.status);
+}
+
+// ---- The banner page --------------------------------------------------------------------
+
+void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_DRAW_BANNER V0.3 ")) return;
+    tg_datawindow(0.0f, 0.0f, 1.0f, 1.0f, status);
+    tg_viewport(0.0f, 0.0f, 1.0f, 1.0f, status);
+    int format = 0;
+    gs_inq_windowformat(format, status);
+    const bool landscape = gs_landscape_format(format);
+    const float w = landscape ? 1.0f : 0.7071f, h = landscape ? 0.7071f : 1.0f;
+    const float sx = landscape ? 0.37f : 0.25f, sy = landscape ? 0.15f : 0.25f;
+    gs_set_dddr(0.0f, 0.0f, w, h, status);
+    gs_set_dgpp(0.0f, 0.0f, w, h, status);
+    const float u = std::min(w, h) / 50.0f;
+    const float t = 0.6f * h - u;
+    const float a = landscape ? 3.0f * u : 2.0f * u, b = landscape ? 1.3f * u : 2.0f * u;
+    const float s = (t - 3.0f * u) / (landscape ? 8.0f : 12.0f);
+
+    gs_fillstyle(1, GS_WHITE, status);
+    gs_rectangle(0.0f, 0.0f, w, h, false, true, status);
+    gs_fillstyle(1, GS_ORANGE, status);
+    gs_rectangle(u, 0.6f * h, w - u, h - u, false, true, status);
+    gs_linestyle(1, 1.0f, GS_BLUE, status);
+    for (int k = 1; k <= 3; ++k) {
+        const float in = static_cast<float>(k) * u;
+        gs_rectangle(u + in, 0.6f * h + in, w - u - in, h - u - in, true, false, status);
+    }
+    gs_set_char_scaling(sx, sy, status);
+    float x = 0.065f;
+    const float y = 0.6f * h + 4.0f * u + 0.1f * sy;
+    const char* letters[] = {"q", "a", "l", "t", "o"};
+    for (int i = 0; i < 5; ++i) {
+        gs_fillstyle(1, i % 2 == 0 ? GS_BLUE : GS_MAGENTA, status);
+        gs_draw_character(letters[i], x, y, status);
+    }
+    gs_fillstyle(1, GS_YELLOW, status);
+    gs_triangle(u, t, w - u, t, w / 2.0f, u, false, true, status);
+    gs_linestyle(1, 1.0f, GS_GREY, status);
+    gs_triangle(u + a, t - u, w - u - a, t - u, w / 2.0f, u + b, true, false, status);
+
+    int dform = 0, dmenu = 0;
+    float width = 0.0f;
+    gs_inq_doc_control(dform, dmenu, width, status);
+    const float factor = width <= 0.083f ? 0.65f : (width <= 0.1f ? 0.55f : 0.45f);
+    gs_textstyle(1, GS_BLACK, s * factor, 1.0f, 1.0f, 2, 2, 4, 0.0f, 1.0f, status);
+    tg_text(w / 2.0f, t - 2.0f * u - s, "X-ray image reduction and analysis", status);
+    if (slen(title) > 0) tg_text(w / 2.0f, t - 2.0f * u - 6.0f * s, io_used(title), status);
+    if (!gui) gs_update(status);
+}

@@ -1,0 +1,42 @@
+// The keyboard commands of the display: images, graphs and contours of the
+// current data, printing them into a PostScript file, the colour table and
+// the graphics styles asked in the terminal; and the banner page.
+#pragma once
+
+#include "frame/qto_keycommands.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+void qto_key_image(QtoKeyContext& c);
+void qto_key_plot_data(QtoKeyContext& c);
+void qto_key_contour_plot(QtoKeyContext& c);
+void qto_key_banner(QtoKeyContext& c);
+void qto_key_print_graphics(QtoKeyContext& c);
+void qto_key_end_graphics_file(QtoKeyContext& c);
+void qto_key_postscript_options(QtoKeyContext& c);
+void qto_key_publication_quality(QtoKeyContext& c);
+void qto_key_font(QtoKeyContext& c); // "FONT", "SET FONT"
+void qto_key_set_colours(QtoKeyContext& c);
+void qto_key_page_position(QtoKeyContext& c);
+void qto_key_colour_table(QtoKeyContext& c);
+void qto_key_aspect_ratio(QtoKeyContext& c);
+void qto_key_display_limits(QtoKeyContext& c);
+void qto_key_zscale(QtoKeyContext& c);
+
+// The intensity range of graphs for image scaling MODE with its display
+// MINIMUM and MAXIMUM: mode 0 all four limits automatic, 1 the y limits
+// fixed at the range, 2 the y minimum fixed (the stored maximum one above
+// it), 3 the y maximum fixed (the stored minimum one below it), 4 as they
+// are. X_AUTOMATIC: the x limits become automatic in modes 1 to 3 (else
+// they stay).
+void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status);
+
+// The banner page with TITLE as its last line, in page coordinates; with
+// GUI false it is flushed to the screen.
+void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status);
+
+// Redraws the kind of graphics DISPLAY_TYPE names ("image", "masked_image",
+// "x/y graph", "contour", "banner") of the current data on the active
+// workstations.
+void qto_redraw(std::string_view display_type, QtoKeyContext& c);
