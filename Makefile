@@ -50,7 +50,9 @@ fuzz-deps: deps
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQALTO_WERROR=ON
 
+# A build directory first configured by hand gets the project's choice too.
 build: $(BUILD)/CMakeCache.txt
+	@grep -q '^QALTO_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQALTO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: deps build
