@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -66,6 +67,8 @@ int stop_child(pid_t pid, bool group, int grace_ms)
     }
     if (c == Child::running) {
         // Taken but not acted on, blocked or ignored: no second chance.
+        std::fprintf(stderr, "test support: process %d did not end on SIGTERM within %d ms: killed\n",
+                     static_cast<int>(pid), grace_ms);
         signal_child(pid, group, SIGKILL);
         c = wait_for(pid, 10000, status);
     }
