@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != STATUS_GOOD) __builtin_trap();
     if (error != 0 && error != 2 && error != 4) __builtin_trap();
     if (error == 0 && std::string_view("ilrsu").find(type) == std::string_view::npos) __builtin_trap();
-    if (error == 0 && (type == 's' || type == 'u') && string_length != static_cast<int>(string.size())) __builtin_trap();
+    if (error == 0 && (type == 's' || type == 'u') && string_length != static_cast<int>(string.size()))
+        __builtin_trap();
     if (length < 0 || static_cast<std::size_t>(length) > text.size()) __builtin_trap();
     return 0;
 }

@@ -23,9 +23,9 @@ int wait_child(pid_t pid, int timeout_ms);
 int stop_child(pid_t pid, bool group = false, int grace_ms = STOP_GRACE_MS);
 
 struct CommandResult {
-    int exit_code = -1;     // -1 when it could not start, was killed or timed out
+    int exit_code = -1; // -1 when it could not start, was killed or timed out
     bool timed_out = false;
-    std::string output;     // standard output and standard error, as they came
+    std::string output; // standard output and standard error, as they came
 };
 
 // Runs ARGV (the program found on PATH) with standard input at end of

@@ -70,15 +70,11 @@ TEST(TestServers, StandInServerIgnoringSigtermIsReaped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qtest::TempDir bin;
-        {
-            std::ofstream script(bin.file("Xvfb"));
-            script << "#!/bin/bash\n"
-                      "while [ $# -gt 0 ]; do [ \"$1\" = -displayfd ] && fd=$2; shift; done\n"
-                      "echo $$ > \"" << bin.file("pid") << "\"\n"
-                      "trap '' TERM\n"
-                   << c.announce << "\n"
-                      "exec sleep 1000\n";
-        }
+        std::string script = "#!/bin/bash\n"
+                             "while [ $# -gt 0 ]; do [ \"$1\" = -displayfd ] && fd=$2; shift; done\n";
+        script += "echo $$ > '" + bin.file("pid") + "'\n";
+        script += "trap '' TERM\n" + std::string(c.announce) + "\nexec sleep 1000\n";
+        std::ofstream(bin.file("Xvfb")) << script;
         chmod(bin.file("Xvfb").c_str(), 0755);
         setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
         const auto start = std::chrono::steady_clock::now();
