@@ -6,20 +6,30 @@
 #   make bench  build the benchmarks
 #   make sanitize  build into build-sanitize/ with the address and
 #               undefined-behaviour sanitizers and run the whole test suite
-#               there (not part of `make test`: it is slow)
+#               there (not part of `make test`)
+#   make release   compile a Release build (-O3) into build-release/,
+#               tests included, without running them: every build type
+#               stays free of warnings
+#   make fuzz   build the fuzz programs with clang and the sanitizers into
+#               build-fuzz/ and run each for FUZZ_SECONDS
+# The project's own builds treat warnings as errors (QALTO_WERROR); a plain
+# CMake build does not.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = g++ make cmake libx11-dev libgtest-dev libgmock-dev libbenchmark-dev \
            xvfb xauth x11-utils xdotool ghostscript \
            xfonts-base xfonts-75dpi xfonts-100dpi
+# Only for `make fuzz`: clang and its fuzzing and sanitizer run-time.
+FUZZ_PACKAGES = clang libclang-rt-14-dev
 
-.PHONY: all build deps run test bench sanitize clean
+.PHONY: all build deps fuzz-deps run test bench sanitize release fuzz clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs the packages of the list it is given that are missing.
+define install_packages
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -29,11 +39,20 @@ deps:
 	  $$SUDO apt-get install -y --no-install-recommends $$missing || \
 	  { $$SUDO apt-get update && $$SUDO apt-get install -y --no-install-recommends $$missing; }; \
 	fi
+endef
+
+deps:
+	$(call install_packages,$(PACKAGES))
+
+fuzz-deps: deps
+	$(call install_packages,$(FUZZ_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQALTO_WERROR=ON
 
+# A build directory first configured by hand gets the project's choice too.
 build: $(BUILD)/CMakeCache.txt
+	@grep -q '^QALTO_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQALTO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: deps build
@@ -61,7 +80,7 @@ SANITIZE_LOGS  = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-logs
 # Configured on every run, so that a change of the flags takes effect.
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQALTO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQALTO_BENCH=OFF -DQALTO_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -77,5 +96,37 @@ sanitize: deps
 	  fi; \
 	  exit $$rc
 
+RELEASE_BUILD = build-release
+
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQALTO_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# The fuzz programs and the libraries they call are instrumented as for
+# `make sanitize`; each runs on a corpus seeded from the tests' constants,
+# and any finding (crash, sanitizer report, leak, time-out) fails the
+# target with the input kept in $(FUZZ_BUILD)/.
+FUZZ_BUILD   = build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion
+
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQALTO_BENCH=OFF -DQALTO_WERROR=ON -DQALTO_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_NAMES))
+	@for name in $(FUZZ_NAMES); do \
+	  corpus=$(FUZZ_BUILD)/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  dict=; [ -f fuzz/$$name.dict ] && dict=-dict=fuzz/$$name.dict; \
+	  echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./$(FUZZ_BUILD)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$name- $$dict \
+	    $$corpus $(FUZZ_BUILD)/fuzz/seeds/$$name || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

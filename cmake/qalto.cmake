@@ -30,5 +30,20 @@ function(qalto_test target folder library)
   target_compile_definitions(${target} PRIVATE
     QALTO_EXE="$<TARGET_FILE:qalto>"
     QALTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QALTO_TEST_TIMEOUT})
+endfunction()
+
+# Every test has a time limit: QALTO_TEST_TIMEOUT seconds unless it sets
+# its own. Tests found in the test programs get it when they are
+# discovered; qalto_time_limits(), deferred to the end of a directory,
+# gives it to the tests added there by add_test (scripted end-to-end tests).
+set(QALTO_TEST_TIMEOUT 300)
+function(qalto_time_limits)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${QALTO_TEST_TIMEOUT})
+    endif()
+  endforeach()
 endfunction()

@@ -167,8 +167,10 @@ private:
     bool to_logical(const Operand& op, bool& value);
 
     // Reduction.
-    std::size_t find(std::string_view what, bool skip_negated = false) const;
-    bool negated(std::size_t at) const;
+    std::size_t find(std::string_view what, std::size_t from = 0, std::size_t to = std::string::npos) const;
+    bool unary_minus(std::size_t at) const;
+    std::size_t find_unary_minus(std::size_t from, std::size_t to) const;
+    void innermost(std::size_t& from, std::size_t& to) const;
     std::size_t find_multi(std::size_t& end) const;
     int operand_number(std::size_t at) const;
     int function_number(std::size_t at) const;
@@ -866,18 +868,43 @@ void Evaluation::function_multi(Fn fn, int first, int count)
 
 // --- Reduction --------------------------------------------------------------
 
-// True when the operand at pattern index AT is the operand of a unary minus.
-bool Evaluation::negated(std::size_t at) const
+// True when the "-" at pattern index AT is a sign, not a subtraction: it
+// stands first, or after an operator, "(", "," or ":".
+bool Evaluation::unary_minus(std::size_t at) const
 {
-    if (at == 0 || pattern[at - 1] != '-') return false;
-    return at == 1 || (pattern[at - 2] != 'o' && pattern[at - 2] != ')');
+    if (pattern[at] != '-') return false;
+    return at == 0 || (pattern[at - 1] != 'o' && pattern[at - 1] != ')');
 }
 
-std::size_t Evaluation::find(std::string_view what, bool skip_negated) const
+// The leftmost WHAT that lies wholly within pattern indices FROM to TO.
+std::size_t Evaluation::find(std::string_view what, std::size_t from, std::size_t to) const
 {
-    std::size_t at = pattern.find(what);
-    while (skip_negated && at != std::string::npos && negated(at)) at = pattern.find(what, at + 1);
+    const std::size_t at = pattern.find(what, from);
+    if (at == std::string::npos || (to != std::string::npos && at + what.size() > to)) return std::string::npos;
     return at;
+}
+
+// A sign and its operand, "-o", within FROM to TO, when the operand is not
+// the base of a power: the sign binds before every other operator, so
+// -2-3 is (-2)-3 and 2*-3+1 is (2*(-3))+1, while -2**2 is -(2**2).
+std::size_t Evaluation::find_unary_minus(std::size_t from, std::size_t to) const
+{
+    for (std::size_t at = find("-o", from, to); at != std::string::npos; at = find("-o", at + 1, to))
+        if (unary_minus(at) && (at + 2 >= pattern.size() || pattern[at + 2] != '^')) return at;
+    return std::string::npos;
+}
+
+// The part of the pattern whose operators are reduced next: the inside of
+// the first closing bracket and its opening one, so a bracket is finished
+// before any operator around it takes its value ((2+3)*4-1 is 19, not
+// 5*(4-1)); the whole pattern when no bracket is closed.
+void Evaluation::innermost(std::size_t& from, std::size_t& to) const
+{
+    from = 0;
+    to = pattern.find(')');
+    if (to == std::string::npos) return;
+    const std::size_t open = pattern.rfind('(', to);
+    if (open != std::string::npos) from = open + 1;
 }
 
 // "f(o,o,o" followed only by ",o" pairs and ")"; END is the index after it.
@@ -925,8 +952,11 @@ void Evaluation::shrink(std::size_t at, std::size_t length, int first_operand, i
 }
 
 // The reduction list, in priority order: the first pattern that occurs
-// (at its leftmost place) is reduced next.
-enum class Step { substring, multi, function1, function2, brackets, arithmetic, negate, concatenate,
+// (at its leftmost place) is reduced next. Brackets and functions close
+// anywhere; operators are looked for inside the innermost bracket. A sign
+// ("-" first or after an operator, "(", "," or ":") takes its operand
+// before every operator but "**".
+enum class Step { substring, multi, function1, function2, brackets, sign, arithmetic, negate, concatenate,
                   relation, not_, logic };
 struct Rule {
     std::string_view pattern;
@@ -935,12 +965,12 @@ struct Rule {
 constexpr Rule rules[] = {
     {"o(o:o)", Step::substring}, {"f(o,o,o", Step::multi},     {"f(o)", Step::function1},
     {"f(o,o)", Step::function2}, {"(o)", Step::brackets},      {"o^o", Step::arithmetic},
-    {"o/o", Step::arithmetic},   {"o*o", Step::arithmetic},    {"o-o", Step::arithmetic},
-    {"o+o", Step::arithmetic},   {"-o", Step::negate},         {"o%o", Step::concatenate},
-    {"o}o", Step::relation},     {"o{o", Step::relation},      {"o>o", Step::relation},
-    {"o<o", Step::relation},     {"o=o", Step::relation},      {"o~o", Step::relation},
-    {"!o", Step::not_},          {"o&o", Step::logic},         {"o|o", Step::logic},
-    {"o@o", Step::logic},        {"o;o", Step::logic},
+    {"-o", Step::sign},          {"o/o", Step::arithmetic},    {"o*o", Step::arithmetic},
+    {"o-o", Step::arithmetic},   {"o+o", Step::arithmetic},    {"-o", Step::negate},
+    {"o%o", Step::concatenate},  {"o}o", Step::relation},      {"o{o", Step::relation},
+    {"o>o", Step::relation},     {"o<o", Step::relation},      {"o=o", Step::relation},
+    {"o~o", Step::relation},     {"!o", Step::not_},           {"o&o", Step::logic},
+    {"o|o", Step::logic},        {"o@o", Step::logic},         {"o;o", Step::logic},
 };
 
 void Evaluation::eval()
@@ -949,13 +979,19 @@ void Evaluation::eval()
         const Rule* rule = nullptr;
         std::size_t at = std::string::npos;
         std::size_t end = 0;
+        // Brackets and functions close wherever they are ready; operators
+        // work inside the innermost bracket first.
+        std::size_t from = 0, to = std::string::npos;
+        innermost(from, to);
         for (const Rule& r : rules) {
             if (r.step == Step::multi) {
                 at = find_multi(end);
             } else {
-                // A binary "-" or "+" waits for a unary minus on its left operand.
-                const bool after_negation = r.step == Step::arithmetic && (r.pattern[1] == '-' || r.pattern[1] == '+');
-                at = find(r.pattern, after_negation);
+                const bool closes = r.step <= Step::brackets;
+                if (r.step == Step::sign)
+                    at = find_unary_minus(from, to);
+                else
+                    at = closes ? find(r.pattern) : find(r.pattern, from, to);
                 end = at + r.pattern.size();
             }
             if (at != std::string::npos) {
@@ -1005,6 +1041,7 @@ void Evaluation::eval()
             arithmetic(rule->pattern[1], a, b);
             consumed = 2;
             break;
+        case Step::sign:
         case Step::negate: negate(a); break;
         case Step::concatenate:
             concatenate(a, b);

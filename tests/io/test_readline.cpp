@@ -3,6 +3,7 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "support/qalto_test.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -227,11 +228,12 @@ TEST_F(LineEditor, TerminalModeIsRestoredWhenASignalEndsTheProgram)
         io_readline_fd(pty.slave(), pty.slave(), "Q: ", 256, length, buffer);
         _exit(0);
     }
-    while (pty.output().find("Q: ") == std::string::npos) continue;
+    std::string shown;
+    for (int tries = 0; tries < 200 && shown.find("Q: ") == std::string::npos; ++tries) pty.read_output(shown, 50);
     kill(child, SIGTERM);
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM);
+    int wstatus = qtest::wait_child(child, 10000);
+    if (wstatus == -1) qtest::stop_child(child);
+    EXPECT_TRUE(wstatus != -1 && WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM);
     EXPECT_TRUE(in_line_mode(pty.slave()));
 }
 

@@ -62,7 +62,8 @@ TEST(EuclideanNorm, SmallIntermediateAndLargeComponents)
 
 TEST(QrFactorisation, RTransposeRIsTheGramMatrixOfThePermutedColumns)
 {
-    for (const auto& [m, n] : {std::pair{7, 4}, std::pair{5, 5}, std::pair{40, 3}}) {
+    for (const auto& size : {std::pair{7, 4}, std::pair{5, 5}, std::pair{40, 3}}) {
+        const int m = size.first, n = size.second; // named, so the lambda below can take them
         qtest::reset_dialogue();
         const Matrix a0 = random_matrix(m, n, static_cast<unsigned>(m * 31 + n));
         Matrix a = a0;

@@ -1,9 +1,12 @@
 // Test support (see qalto_test.hpp).
 #include "support/qalto_test.hpp"
 
+#include "support/process.hpp"
+
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -187,6 +191,7 @@ RunResult run_qalto(const RunOptions& options)
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         setsid(); // no controlling terminal: the program must not wait on one
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // it ends with the test program
         setenv("HOME", home.c_str(), 1);
         unsetenv("DISPLAY");
         for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
@@ -220,7 +225,6 @@ RunResult run_qalto(const RunOptions& options)
     while (out_open || err_open) {
         if (std::chrono::steady_clock::now() > deadline) {
             result.timed_out = true;
-            kill(pid, SIGKILL);
             break;
         }
         pollfd fds[3];
@@ -250,9 +254,16 @@ RunResult run_qalto(const RunOptions& options)
     if (in_fd >= 0) close(in_fd);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (!result.timed_out && WIFEXITED(wstatus)) result.exit_code = WEXITSTATUS(wstatus);
+    // Both outputs closed: the program is ending; it gets what is left of
+    // its time, then it and whatever it started are stopped.
+    int wstatus = -1;
+    if (!result.timed_out) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        wstatus = wait_child(pid, static_cast<int>(std::max<long long>(0, left.count())));
+        if (wstatus == -1) result.timed_out = true;
+    }
+    if (wstatus == -1) stop_child(pid, true);
+    else if (WIFEXITED(wstatus)) result.exit_code = WEXITSTATUS(wstatus);
     return result;
 }
 

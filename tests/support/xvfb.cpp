@@ -1,6 +1,8 @@
 // Virtual X servers for the graphics tests (see xvfb.hpp).
 #include "support/xvfb.hpp"
 
+#include "support/process.hpp"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,12 +30,8 @@ std::map<std::pair<int, std::string>, Server>& servers()
 
 void stop_all()
 {
-    for (auto& [key, server] : servers())
-        if (server.pid > 0) {
-            kill(server.pid, SIGTERM);
-            waitpid(server.pid, nullptr, 0);
-            server.pid = -1;
-        }
+    for (auto& [key, server] : servers()) stop_child(server.pid);
+    servers().clear();
 }
 
 Server start(int depth, const std::string& font_path)
@@ -43,6 +41,7 @@ Server start(int depth, const std::string& font_path)
     if (pipe(fds) != 0) return server;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = "1280x1024x" + std::to_string(depth);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -50,8 +49,10 @@ Server start(int depth, const std::string& font_path)
         return server;
     }
     if (pid == 0) {
-        // The server ends with the test program, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The server ends with the test program, however that ends: a
+        // program that ends on its own stops it with SIGTERM first (below).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         close(fds[0]);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -79,8 +80,7 @@ Server start(int depth, const std::string& font_path)
     }
     close(fds[0]);
     if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        stop_child(pid);
         return server;
     }
     server.pid = pid;
@@ -96,10 +96,16 @@ std::string xvfb_display(int depth, const std::string& font_path)
     const auto key = std::make_pair(depth, font_path);
     auto it = all.find(key);
     if (it == all.end()) {
-        if (all.empty()) std::atexit(stop_all);
+        static const bool stop_at_exit = std::atexit(stop_all) == 0;
+        (void)stop_at_exit;
         it = all.emplace(key, start(depth, font_path)).first;
     }
     return it->second.display;
+}
+
+void stop_xvfb()
+{
+    stop_all();
 }
 
 bool use_xvfb(int depth, const std::string& font_path)

@@ -17,4 +17,9 @@ std::string xvfb_display(int depth, const std::string& font_path = "");
 // is none.
 bool use_xvfb(int depth, const std::string& font_path = "");
 
+// Stops every server this program started (each gets SIGTERM, then
+// SIGKILL when it has not ended within two seconds); the next request
+// starts a new one. Runs by itself when the program ends.
+void stop_xvfb();
+
 } // namespace qtest

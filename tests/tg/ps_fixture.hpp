@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/qalto_test.hpp"
+#include "support/process.hpp"
 #include "tg/ps/tg_ps.hpp"
 #include "tg/ps/tg_ps_internal.hpp"
 #include "tg/tg.hpp"
@@ -81,15 +82,11 @@ inline Rendering render(const std::string& ps_path, const std::string& dir, int 
 {
     Rendering r;
     const std::string pattern = dir + "/page%03d.ppm";
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(dpi) +
-                                " -sPAPERSIZE=a4 '-sOutputFile=" + pattern + "' '" + ps_path + "' 2>&1 </dev/null";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return r;
-    char buffer[512];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-    const int rc = pclose(p);
-    r.exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    const qtest::CommandResult gs =
+        qtest::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r" + std::to_string(dpi),
+                            "-sPAPERSIZE=a4", "-sOutputFile=" + pattern, ps_path});
+    r.exit_code = gs.exit_code;
+    r.output = gs.output;
     for (int i = 1;; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/page%03d.ppm", i);

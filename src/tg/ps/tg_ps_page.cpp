@@ -291,8 +291,8 @@ void tg_ps_clip(bool clip_on, float x1, float y1, float x2, float y2, std::int32
     if (y1 >= y2) return st_error(status, ST_TG + 14, pos);
     if (!clip_on) return tg_ps_line("initclip", status);
     const TgPsRegion& r = region_block;
-    auto single_x = [&r](float x) { return io_itoc(trunc_int(x * r.x_scale + r.x_offset)); };
-    auto single_y = [&r](float y) { return io_itoc(trunc_int(y * r.y_scale + r.y_offset)); };
+    auto single_x = [&](float x) { return io_itoc(trunc_int(x * r.x_scale + r.x_offset)); };
+    auto single_y = [&](float y) { return io_itoc(trunc_int(y * r.y_scale + r.y_offset)); };
     tg_ps_line(single_x(x1) + " " + single_y(y1) + " " + single_x(x2) + " " + single_y(y2) + " cp", status);
 }
 
