@@ -80,3 +80,7 @@ void qto_key_add(QtoKeyContext& c);
 void qto_key_subtract(QtoKeyContext& c);
 void qto_key_multiply(QtoKeyContext& c);
 void qto_key_weighted_average(QtoKeyContext& c);
+
+// Data files.
+void qto_key_input_data(QtoKeyContext& c);
+void qto_key_output_data(QtoKeyContext& c);
