@@ -374,8 +374,9 @@ void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[
         help.insert(help.end(), info, info + num_info);
         static const std::string error[] = {"Enter the name of an existing file"};
         io_inpc(true, "FILE NAME", static_cast<int>(help.size()), help.data(), 1, error, 11, file_name, status);
+        const bool cancelled = status == STATUS_ESCAPE || slen(file_name) == 0;
         if (status == STATUS_ESCAPE) st_def_system(status);
-        if (status != STATUS_GOOD || slen(file_name) == 0) {
+        if (status != STATUS_GOOD || cancelled) {
             data_defined = false;
             return;
         }
