@@ -407,8 +407,6 @@ void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[
         return;
     }
 
-    io_nodirpath(io_used(file_name), title, status);
-
     const FioInputFormat* row = find_row(gui_table, GUI_COUNT, g.file_format);
     if (row == nullptr) {
         io_write("WARNING: Unknown file format", status);
@@ -418,6 +416,7 @@ void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[
         io_write("WARNING: Not yet implemented", status);
         return;
     }
+    io_nodirpath(io_used(file_name), title, status);
     float overload = NONE;
     {
         FioInCall call{true,      input_option == FIO_CHOOSE_FILE,

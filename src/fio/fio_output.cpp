@@ -96,11 +96,13 @@ KeyboardOutputBlock keyboard_block;
 // The graphical front end's raw-binary settings, which nothing changes.
 constexpr bool GUI_HEADER_FILES = true;
 
+// The row of NAME; case is ignored, as the keyboard menu returns its
+// items in upper case ("POWDERCIF").
 const FioOutputFormat* find_row(const FioOutputFormat* table, int count, std::string_view name)
 {
-    const std::string_view used = io_used(name);
+    const std::string used = io_upper(io_used(name));
     for (int i = 0; i < count; ++i)
-        if (used == table[i].name) return &table[i];
+        if (used == io_upper(table[i].name)) return &table[i];
     return nullptr;
 }
 

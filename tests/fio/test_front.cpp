@@ -307,11 +307,13 @@ TEST_F(Front, RowsWithoutReaderRefuseAndChangeNothing)
     Arrays a(4, 3);
     a.defined = true;
     a.file_name = name;
+    a.title = "old title";
     status = STATUS_GOOD;
     qtest::TerminalCapture capture;
     a.gui_input(FIO_NAMED_FILE, status);
     EXPECT_EQ(capture.lines().back(), "WARNING: Not yet implemented");
     EXPECT_TRUE(a.defined);
+    EXPECT_EQ(a.title, "old title");
     EXPECT_EQ(a.file_name, name);
 }
 
@@ -441,6 +443,8 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
     };
     const Case cases[] = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
                           {"TIFF INTEGERS", "WARNING: Not yet implemented"},
+                          // The menu returns its items in upper case.
+                          {"PowderCIF", "WARNING: Not yet implemented"},
                           {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
     const OutputArgs o;
     for (const Case& c : cases) {
