@@ -231,7 +231,6 @@ bool ask_format(std::string& format, std::int32_t& status)
         items[i] = menu[i].item;
         help[i] = menu[i].help;
     }
-    static const std::string error[] = {"Enter one of available choices"};
     static const std::string help_text[] = {
         "The file format of the file that you have specified",
         "is not known from it's file extension type. You can",
@@ -243,8 +242,7 @@ bool ask_format(std::string& format, std::int32_t& status)
         "there may be more input file formats available.)"};
     for (;;) {
         std::string answer = "CANCEL";
-        io_menu(true, "SELECT FILE FORMAT:", MENU_COUNT, help, 1, error, MENU_COUNT, MENU_COUNT, items, answer,
-                status);
+        fio_menu_choice("SELECT FILE FORMAT:", MENU_COUNT, items, help, answer, status);
         if (status == STATUS_ESCAPE) {
             st_def_system(status);
             return false;
@@ -264,7 +262,6 @@ bool ask_format(std::string& format, std::int32_t& status)
             format = m.format;
             return true;
         }
-        // What the menu returns after a command given to the system: ask again.
     }
 }
 

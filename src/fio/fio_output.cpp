@@ -218,12 +218,10 @@ void fio_inp_output(std::string& format, std::int32_t& status)
         items[i] = gui_table[i].name;
         help[i] = gui_table[i].help;
     }
-    static const std::string error[] = {"Enter one of available choices"};
     for (;;) {
         std::string answer = "CANCEL";
-        io_menu(true, "FILE FORMAT", GUI_COUNT, help, 1, error, GUI_COUNT, GUI_COUNT, items, answer, status);
+        fio_menu_choice("FILE FORMAT", GUI_COUNT, items, help, answer, status);
         if (status != STATUS_GOOD) return;
-        if (answer == "null") continue;
         if (answer == "?") {
             io_text(GUI_COUNT, help, status);
             continue;

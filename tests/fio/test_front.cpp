@@ -174,13 +174,49 @@ TEST_F(Front, RecognitionByNamesCompanionsAndContents)
     }
 }
 
+// Every name recognition gives by extension is one the graphical front end
+// dispatches on (a misspelt name would only say "Unknown file format").
+TEST_F(Front, EveryRecognisedFormatIsAGraphicalInputFormat)
+{
+    int count = 0;
+    const FioInputFormat* gui = fio_gui_input_table(count);
+    const char* const extensions[] = {"_ff", "gel", "bin", "cor", "corr", "final", "bsl", "mrv", "image", "inf",
+                                      "qto", "mar1200", "mar1600", "mar1800", "mar2000", "mar2300", "osc", "pck",
+                                      "pmi", "spe", "tif", "tiff", "mccd"};
+    for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        std::string name = dir.file(std::string("x.") + extension);
+        std::string format;
+        int retstat = -9;
+        fio_file_type(name, retstat, format, status);
+        ASSERT_EQ(retstat, 0);
+        EXPECT_TRUE(std::any_of(gui, gui + count, [&](const FioInputFormat& row) { return format == row.name; }))
+            << format;
+    }
+    // And so is every format the menu offers.
+    for (const char* item : {"2-D ASCII", "ADSC", "BINARY", "BRUKER", "BSL/OTOKO", "MORVANE", "QALTO", "FUJI (BAS)",
+                             "HAMAMATSU", "IMAGEQUANT", "TEVRA", "MAR", "MAR-PCK", "PHOTOMETRICS", "PRINCETON",
+                             "RIGAKU R-AXIS", "TIFF"}) {
+        SCOPED_TRACE(item);
+        std::string name = dir.file("x.unknown");
+        std::string format;
+        int retstat = -9;
+        qtest::Answers answers(std::string(item) + "\n");
+        qtest::TerminalCapture capture;
+        fio_file_type(name, retstat, format, status);
+        ASSERT_EQ(retstat, 0);
+        EXPECT_TRUE(std::any_of(gui, gui + count, [&](const FioInputFormat& row) { return format == row.name; }))
+            << format;
+    }
+}
+
 TEST_F(Front, ContentTestsReportShortAndMissingFiles)
 {
     put_file(dir.file("short"), "{");
     int retstat = -9;
+    qtest::TerminalCapture capture;
     fio_is_adsc(dir.file("short"), retstat, status);
     EXPECT_EQ(retstat, -3);
-    qtest::TerminalCapture capture;
     fio_is_tevra(dir.file("missing"), retstat, status);
     EXPECT_NE(retstat, 0);
     EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in opening file"));
