@@ -3,6 +3,7 @@
 
 #include "fio/fio_fff.hpp"             // the tagged container of named items
 #include "fio/fio_files.hpp"           // byte-level streams and raw region readers
+#include "fio/fio_front.hpp"           // input and output front ends, format recognition
 #include "fio/fio_records.hpp"         // direct-access files of fixed-length records
 #include "fio/fio_uwrite.hpp"          // the scaled binary array writer
 #include "fio/formats/fio_mask.hpp"    // mask files

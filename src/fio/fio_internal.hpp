@@ -45,3 +45,21 @@ std::int64_t fio_input_size();
 void fio_streams_reset_for_tests();  // the byte-level input and output streams
 void fio_records_reset_for_tests();  // the record-file units
 void fio_qalto_reset_for_tests();    // the last ".qto" output name
+void fio_input_reset_for_tests();    // the keyboard and graphical input front ends
+void fio_output_reset_for_tests();   // the keyboard output front end
+
+// --- Front-end helpers ----------------------------------------------------------
+
+// A warning box of NUM_LINES lines. Until the graphical warning box is
+// built, the lines go to the terminal (and the log) one by one.
+void fio_warning_box(int num_lines, const std::string lines[], std::int32_t& status);
+// One of the NUM_ITEMS ITEMS of a graphical menu, asked in the terminal
+// until the graphical menus are built (a replayed macro answers it
+// alike): an answer equal to an item chooses it ("MAR" beside "MAR-PCK"),
+// else a unique prefix does. ANSWER is the default in and the item out.
+void fio_menu_choice(std::string_view prompt, int num_items, const std::string items[], const std::string help[],
+                     std::string& answer, std::int32_t& status);
+// Writes TEXT and a line end straight to standard output (not to the log).
+void fio_say(const std::string& text);
+// The information text of the input file selection (41 lines).
+const std::string* fio_input_file_information(int& num_lines);

@@ -105,3 +105,7 @@ void qto_key_block_copy(QtoKeyContext& c);
 
 // Detector corrections.
 void qto_key_calibration(QtoKeyContext& c);
+
+// Data files.
+void qto_key_input_data(QtoKeyContext& c);
+void qto_key_output_data(QtoKeyContext& c);

@@ -1,0 +1,301 @@
+// The output front ends: fio_output (the keyboard format menu, which also
+// holds the raw-binary header setting), fio_gui_output with its format menu
+// fio_inp_output and the dispatcher fio_gui_out, and the row/column
+// question fio_inp_1dout of the 1-D writers. Owns the two output format
+// tables and the block the keyboard front end keeps for the run: its
+// default format, output file name, header-file flag and TIFF data type.
+#include "fio/fio_front.hpp"
+
+#include "fio/fio_internal.hpp"
+#include "fio/formats/fio_qalto.hpp"
+#include "io/io.hpp"
+
+#include <iterator>
+
+namespace {
+
+using A = FioOutputAction;
+
+void write_qalto(FioOutCall& c)
+{
+    fio_out_qalto(c.gui, c.input_file, c.xmaxdat, c.ymaxdat, c.xstrelm, c.ystrelm, c.xendelm, c.yendelm, c.x_axis,
+                  c.y_axis, c.data, c.variances, c.title, c.xlabel, c.ylabel, c.zlabel, c.variances_exist,
+                  c.x_pixel_size, c.y_pixel_size, c.retstat, c.status);
+}
+
+// The keyboard menu, in menu order.
+constexpr FioOutputFormat keyboard_table[] = {
+    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", nullptr, 0, false, false, A::write},
+    {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region", nullptr, 4, false,
+     false, A::write},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region", nullptr, 2, false, false,
+     A::write},
+    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, 0, false, false,
+     A::write},
+    {"CBF", "CBF: Crystallographic Binary Format", nullptr, 0, false, false, A::unavailable},
+    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", nullptr, 0, true, true, A::write},
+    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 0, false,
+     false, A::write},
+    {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO", nullptr, 0, false, false,
+     A::write},
+    {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)", nullptr, 2, false, false,
+     A::write},
+    {"QALTO STANDARD FORMAT", "QALTO STANDARD FORMAT: Self describing readable binary", write_qalto, 0, false,
+     false, A::write},
+    {"GSAS", "GSAS: GSAS powder diffraction format", nullptr, 0, true, true, A::write},
+    {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file", nullptr, 0, false, false,
+     A::header_files_on},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", nullptr, 0, false, false, A::write},
+    {"\"TEVRA\" FORMAT", "\"TEVRA\" FORMAT: KVZ subset format file", nullptr, 0, true, false, A::write},
+    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", nullptr, 0, false, false, A::write},
+    {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files", nullptr, 0, false, false,
+     A::header_files_off},
+    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", nullptr, 0, true, true, A::write},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", nullptr, 0, true, true, A::write},
+    {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)", nullptr, 0, false, false,
+     A::write},
+};
+
+// The graphical menu, in menu order.
+constexpr FioOutputFormat gui_table[] = {
+    {"CANCEL", "CANCEL: Exit without saving data", nullptr, 0, false, false, A::menu_only},
+    {"2-D ASCII", "2-D ASCII: Text output of numbers in ROI in ASCII format", nullptr, 0, false, false, A::write},
+    {"BINARY", "BINARY: Simple dump of active data region", nullptr, 2, false, false, A::write},
+    {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL and Hamburg OTOKO SAXS formats", nullptr, 0, false, false, A::write},
+    {"CBF", "CBF: Crystallographic Binary File", nullptr, 0, false, false, A::unavailable},
+    {"?", "?: This help text explaining the choices", nullptr, 0, false, false, A::menu_only},
+    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", nullptr, 0, false, true, A::write},
+    {"DENZO MAR", "DENZO MAR: Experimental output format for DENZO", nullptr, 0, false, false, A::write},
+    {"QALTO FORMAT", "QALTO FORMAT: Self describing readable binary", write_qalto, 0, false, false, A::write},
+    {"HELP", "HELP: Help text on the output choices", nullptr, 0, false, false, A::menu_only},
+    {"GSAS", "GSAS: GSAS powder diffraction format", nullptr, 0, false, true, A::write},
+    {"TEVRA", "TEVRA: Limited subset of the KVZ header-plus-binary format", nullptr, 0, false, false, A::write},
+    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", nullptr, 0, false, true, A::write},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ROI in one record", nullptr, 0, false, true, A::write},
+    {"TIFF 8 BIT", "TIFF 8 BIT: TIFF integer pixel storage with 1 byte per pixel", nullptr, 8, false, false,
+     A::write},
+    {"TIFF 16 BIT", "TIFF 16 BIT: TIFF integer pixel storage with 2 bytes per pixel", nullptr, 16, false, false,
+     A::write},
+    {"TIFF FLOATS", "TIFF FLOATS: TIFF storing 4-byte IEEE floating point reals", nullptr, -32, false, false,
+     A::write},
+};
+
+constexpr int KEYBOARD_COUNT = static_cast<int>(std::size(keyboard_table));
+constexpr int GUI_COUNT = static_cast<int>(std::size(gui_table));
+static_assert(KEYBOARD_COUNT == 19 && GUI_COUNT == 17);
+
+// Kept for the run by the keyboard front end.
+struct KeyboardOutputBlock {
+    std::string file_format = "QALTO STANDARD FORMAT";
+    std::string output_file = "qalto.dat";
+    bool header_files = true;
+    int num_bits = 16;
+};
+KeyboardOutputBlock keyboard_block;
+
+// The graphical front end's raw-binary settings, which nothing changes.
+constexpr bool GUI_HEADER_FILES = true;
+
+// The row of NAME; case is ignored, as the keyboard menu returns its
+// items in upper case ("POWDERCIF").
+const FioOutputFormat* find_row(const FioOutputFormat* table, int count, std::string_view name)
+{
+    const std::string used = io_upper(io_used(name));
+    for (int i = 0; i < count; ++i)
+        if (used == io_upper(table[i].name)) return &table[i];
+    return nullptr;
+}
+
+// A writer's RETSTAT, as the user is told it.
+const char* retstat_text(int retstat)
+{
+    return retstat == 1 ? "OUTPUT FILE COULD NOT BE OPENED" : "ERROR OCCURRED DURING FILE OUTPUT";
+}
+
+} // namespace
+
+void fio_output_reset_for_tests()
+{
+    keyboard_block = KeyboardOutputBlock{};
+}
+
+const FioOutputFormat* fio_output_table(int& count)
+{
+    count = KEYBOARD_COUNT;
+    return keyboard_table;
+}
+
+const FioOutputFormat* fio_gui_output_table(int& count)
+{
+    count = GUI_COUNT;
+    return gui_table;
+}
+
+void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                int yendelm, const float* x_axis, const float* y_axis, const float* data, const float* variances,
+                std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                bool variances_exist, float x_pixel_size, float y_pixel_size, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_OUTPUT V0.8 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
+
+    KeyboardOutputBlock& k = keyboard_block;
+    std::string items[KEYBOARD_COUNT], help[KEYBOARD_COUNT];
+    for (int i = 0; i < KEYBOARD_COUNT; ++i) {
+        items[i] = keyboard_table[i].name;
+        help[i] = keyboard_table[i].help;
+    }
+    static const std::string error[] = {"Enter one of available choices"};
+    std::string answer = k.file_format;
+    io_menu(true, "FILE FORMAT", KEYBOARD_COUNT, help, 1, error, KEYBOARD_COUNT, KEYBOARD_COUNT, items, answer,
+            status);
+    if (status != STATUS_GOOD) return;
+    if (answer != "null") k.file_format = answer;
+
+    const FioOutputFormat* row = find_row(keyboard_table, KEYBOARD_COUNT, answer);
+    if (row == nullptr) return;
+    switch (row->action) {
+    case A::unavailable: io_write("WARNING: NOT PRESENTLY AVAILABLE", status); return;
+    case A::header_files_on: k.header_files = true; return;
+    case A::header_files_off: k.header_files = false; return;
+    case A::menu_only: return;
+    case A::write: break;
+    }
+    if (row->writer == nullptr) {
+        io_write("WARNING: Not yet implemented", status);
+        return;
+    }
+    std::string own_name = k.output_file;
+    std::string& file_name = row->keep_name ? k.output_file : own_name;
+    int retstat = 0;
+    int data_type = row->param != 0 ? row->param : k.num_bits;
+    FioOutCall call{false,   input_file, false,   xmaxdat, ymaxdat, xstrelm,         ystrelm,
+                    xendelm, yendelm,    x_axis,  y_axis,  data,    variances,       title,
+                    xlabel,  ylabel,     zlabel,  variances_exist, x_pixel_size,    y_pixel_size,
+                    file_name, k.header_files, row->param, data_type, retstat, status};
+    row->writer(call);
+    if (row->param == 0) k.num_bits = data_type;
+    if (status == STATUS_GOOD && retstat != 0) io_write(std::string("WARNING: ") + retstat_text(retstat), status);
+}
+
+void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                    int xendelm, int yendelm, const float* x_axis, const float* y_axis, const float* data,
+                    const float* variances, std::string_view title, std::string_view xlabel,
+                    std::string_view ylabel, std::string_view zlabel, bool variances_exist, float x_pixel_size,
+                    float y_pixel_size, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_GUI_OUTPUT V0.5 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
+
+    std::string format;
+    fio_inp_output(format, status);
+    if (status == STATUS_ESCAPE) {
+        st_def_system(status);
+        return;
+    }
+    if (status != STATUS_GOOD) return;
+    float wavelength = -1.0f, distance = -1.0f;
+    int retstat = 0;
+    io_inq_rkeyvalue("WAVELENGTH", wavelength, retstat, status);
+    io_inq_rkeyvalue("SAMPLE_DISTANCE", distance, retstat, status);
+    std::string file_name;
+    fio_gui_out(input_file, format, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
+                data, variances, title, xlabel, ylabel, zlabel, variances_exist, wavelength, distance,
+                x_pixel_size, y_pixel_size, file_name, retstat, status);
+}
+
+void fio_inp_output(std::string& format, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine FIO_INP_OUTPUT V0.4 ")) return;
+    // The graphical menu comes with the graphical widgets; until then the
+    // format is asked in the terminal (as a replayed macro answers it).
+    std::string items[GUI_COUNT], help[GUI_COUNT];
+    for (int i = 0; i < GUI_COUNT; ++i) {
+        items[i] = gui_table[i].name;
+        help[i] = gui_table[i].help;
+    }
+    for (;;) {
+        std::string answer = "CANCEL";
+        fio_menu_choice("FILE FORMAT", GUI_COUNT, items, help, answer, status);
+        if (status != STATUS_GOOD) return;
+        if (answer == "?") {
+            io_text(GUI_COUNT, help, status);
+            continue;
+        }
+        if (answer == "HELP") {
+            fio_inp_outhelp(true, status);
+            continue;
+        }
+        if (answer == "CANCEL") {
+            status = STATUS_ESCAPE;
+            return;
+        }
+        format = answer;
+        return;
+    }
+}
+
+void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, int xmaxdat,
+                 int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis,
+                 const float* y_axis, const float* data, const float* variances, std::string_view title,
+                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
+                 float /*wavelength*/, float /*sample_distance*/, float x_pixel_size, float y_pixel_size,
+                 std::string& file_name, int& retstat, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine FIO_GUI_OUT V0.6 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
+    retstat = 0;
+
+    const FioOutputFormat* row = find_row(gui_table, GUI_COUNT, format);
+    if (row == nullptr || row->action != A::write) return;
+    if (row->writer == nullptr) {
+        io_write("WARNING: Not yet implemented", status);
+        return;
+    }
+    if (row->param == -32) {
+        io_write("NOTE: Support for floating point image data is not part of \"baseline \"", status);
+        io_write("      TIFF\", many programs may input this data incorrectly !", status);
+    }
+    int data_type = row->param;
+    FioOutCall call{true,    input_file, file_defined, xmaxdat, ymaxdat, xstrelm,         ystrelm,
+                    xendelm, yendelm,    x_axis,       y_axis,  data,    variances,       title,
+                    xlabel,  ylabel,     zlabel,       variances_exist, x_pixel_size,    y_pixel_size,
+                    file_name, GUI_HEADER_FILES, row->param, data_type, retstat, status};
+    row->writer(call);
+    if (retstat != 0) {
+        const std::string box[] = {retstat_text(retstat)};
+        std::int32_t own = STATUS_GOOD;
+        fio_warning_box(1, box, own);
+    }
+}
+
+void fio_inp_1dout(int xstrelm, int ystrelm, int xendelm, int yendelm, std::string& file_name,
+                   bool& output_rows, int& row, int& column, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine FIO_INP_1DOUT V0.3 ")) return;
+    // The form comes with the graphical widgets; until then its four
+    // variables are asked in the terminal, in the form's order.
+    std::string name = file_name.substr(0, 132);
+    bool rows = output_rows;
+    int r = row, c = column;
+    static const std::string name_help[] = {"Enter name of file to contain data"};
+    static const std::string rows_help[] = {"Enter \"YES\" to output a row, \"NO\" to output a column"};
+    static const std::string row_help[] = {"Number of row to output"};
+    static const std::string column_help[] = {"Number of column to output"};
+    static const std::string error[] = {"Enter a value within the range"};
+    io_inpc(true, "SELECT FILE TO CONTAIN DATA", 1, name_help, 1, error, 11, name, status);
+    io_inpl(true, false, true, true, "OUTPUT ROWS (YES) OR COLUMNS (NO)", 1, rows_help, 1, error, rows, status);
+    io_inpi(true, ystrelm, yendelm, true, "NUMBER OF ROW TO OUTPUT", 1, row_help, 1, error, r, status);
+    io_inpi(true, xstrelm, xendelm, true, "NUMBER OF COLUMN TO OUTPUT", 1, column_help, 1, error, c, status);
+    if (status != STATUS_GOOD) return;
+    file_name = name;
+    output_rows = rows;
+    row = r;
+    column = c;
+}
