@@ -266,6 +266,15 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
     // The mask of the new arrays starts with no pixel masked.
     ma_l1value(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, false, static_cast<MaskByte*>(h.mask),
                status);
+    // New heap arrays start at zero, so that data defined from the start
+    // ("-data") or a memory shown before it is written hold no stale bytes.
+    // A shared segment keeps what the other programs left in it.
+    if (!segment && status == STATUS_GOOD) {
+        for (void* a : {h.data, h.variances, h.mdata, h.mvariances})
+            if (a != nullptr)
+                ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, static_cast<float*>(a),
+                          status);
+    }
 
     if (status != STATUS_GOOD) {
         // Nothing of a half-made set is kept.

@@ -131,6 +131,27 @@ TEST_F(Arrays, HeapAllocationFollowsTheFlagsAndClearsTheMask)
         }
 }
 
+TEST_F(Arrays, HeapValuesStartAtZeroAlsoWhereOldArraysWere)
+{
+    // Freed arrays full of values, then new ones of the same sizes: the
+    // allocator may hand the same blocks back, and none of the old values
+    // may show through as data.
+    for (int round = 0; round < 2; ++round) {
+        Set s;
+        std::int32_t status = STATUS_GOOD;
+        s.allocate(64, 32, true, true, false, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        for (void* a : {s.data, s.variances, s.mdata, s.mvariances}) {
+            auto* v = static_cast<float*>(a);
+            for (int i = 0; i < 64 * 32; ++i) {
+                ASSERT_EQ(v[i], 0.0f) << i;
+                v[i] = 123.0f;
+            }
+        }
+        s.release(false);
+    }
+}
+
 TEST_F(Arrays, BadSizesAllocateNothing)
 {
     const struct {
