@@ -187,7 +187,7 @@ void qto_gui_scaledsub(float /*x_pixel_size*/, float /*y_pixel_size*/, int xmaxd
             redraw_menu = true;
         }
         if (redraw_menu) {
-            const std::string title[] = {io_fmt_a("SCALING = " + io_fmt_g(factor, 14, 7), 40)};
+            const std::string title[] = {"SCALING = " + io_fmt_g(factor, 14, 7)};
             if (format == 1 || format == 3)
                 gs_set_menulayout(1, 1, 24, 14, status);
             else
