@@ -4,6 +4,7 @@
 // file, which stays open until END GRAPHICS FILE; the colour table, page
 // position, fonts, colours and image options are asked in the terminal.
 // Also the banner page.
+#include "frame/qto.hpp"
 #include "frame/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"

@@ -32,10 +32,6 @@ void qto_key_zscale(QtoKeyContext& c);
 // they stay).
 void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status);
 
-// The banner page with TITLE as its last line, in page coordinates; with
-// GUI false it is flushed to the screen.
-void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status);
-
 // Redraws the kind of graphics DISPLAY_TYPE names ("image", "masked_image",
 // "x/y graph", "contour", "banner") of the current data on the active
 // workstations.

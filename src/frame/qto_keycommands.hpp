@@ -109,3 +109,18 @@ void qto_key_calibration(QtoKeyContext& c);
 // Data files.
 void qto_key_input_data(QtoKeyContext& c);
 void qto_key_output_data(QtoKeyContext& c);
+
+// Pixel arithmetic on the region of interest.
+void qto_key_cadd(QtoKeyContext& c);
+void qto_key_cdivide(QtoKeyContext& c);
+void qto_key_cmultiply(QtoKeyContext& c);
+void qto_key_divide(QtoKeyContext& c);
+void qto_key_logarithm(QtoKeyContext& c);
+void qto_key_raise_to_a_power(QtoKeyContext& c);
+void qto_key_normalise(QtoKeyContext& c);
+void qto_key_threshold(QtoKeyContext& c);
+void qto_key_select_pixel_operation(QtoKeyContext& c);
+void qto_key_set_pixel_value(QtoKeyContext& c);
+void qto_key_1d_interpolation(QtoKeyContext& c);
+void qto_key_offset_scale(QtoKeyContext& c);
+void qto_key_variances_definition(QtoKeyContext& c);
