@@ -65,6 +65,18 @@ void qto_inp_pixelsizes(bool gui, float& x_pixel_size, float& y_pixel_size, std:
 // Tilt plane rotation and tilt angle in degrees.
 void qto_inp_detectortilt(bool gui, float& tilt_rotation, float& tilt_angle, std::int32_t& status);
 
+// The experimental geometry form: X and Y pixel size (microns), distance
+// (mm), wavelength (Angstrom), beam centre (pixels), tilt rotation and
+// tilt angle (degrees) shown in those units and edited together. On O.K.
+// the arguments (metres, radians, pixels) take the answers and the keys
+// X_PIXEL_SIZE, Y_PIXEL_SIZE, WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE,
+// Y_BEAM_CENTRE, TILT_ROTATION, TILT_ANGLE are stored; CANCEL changes
+// nothing and leaves the user escape. Asked in the terminal until the
+// window's forms exist.
+void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_distance, float& wavelength,
+                      float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
+                      std::int32_t& status);
+
 // ---- Geometry parameter file --------------------------------------------------
 // Layout (one line each):
 //     ! QALTO Experimental Geometry Parameter File
