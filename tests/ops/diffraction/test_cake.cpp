@@ -559,3 +559,251 @@ TEST_F(Cake, PolarisationAndGeometricCorrectionsComeOutFlat)
 }
 
 } // namespace
+
+// ---- INTEGRATE and the cake driver by their answers ------------------------------
+
+namespace {
+
+// The program arrays of a run: the current data (an image) and the memory.
+struct Arrays {
+    int nx, ny;
+    std::vector<float> data, xaxis, yaxis, mdata, mxaxis, myaxis;
+    std::vector<MaskByte> mask;
+    QtoDataSet current, memory;
+    Arrays(int x, int y, float value)
+        : nx(x), ny(y), data(static_cast<std::size_t>(x) * y, value), xaxis(x), yaxis(y),
+          mdata(static_cast<std::size_t>(x) * y, -3.0f), mxaxis(x, -3.0f), myaxis(y, -3.0f),
+          mask(static_cast<std::size_t>(x) * y, 0)
+    {
+        current.xnumdat = x;
+        current.ynumdat = y;
+        current.xstrelm = current.ystrelm = 1;
+        current.xendelm = x;
+        current.yendelm = y;
+        current.title = "image";
+        current.defined = true;
+        current.data = data.data();
+        current.xaxis = xaxis.data();
+        current.yaxis = yaxis.data();
+        memory.data = mdata.data();
+        memory.xaxis = mxaxis.data();
+        memory.yaxis = myaxis.data();
+        memory.title = "old memory";
+        memory.zlabel = "counts";
+    }
+};
+
+// The interface's geometry and correction settings.
+struct Settings {
+    float distance = 0.1f, wavelength = 1.0e-10f, factor = 0.95f;
+    bool polarisation = false;
+    int geometric = 0;
+    float xbeam = 32.3f, ybeam = 31.6f, rotation = 0.0f, tilt = 0.0f;
+};
+
+void integrate(Arrays& a, Settings& s, std::int32_t& status)
+{
+    qto_integrate(a.nx, a.ny, a.current, false, a.mask.data(), s.distance, s.wavelength, s.polarisation, s.factor,
+                  s.geometric, s.xbeam, s.ybeam, s.rotation, s.tilt, a.memory, status);
+}
+
+// The geometry form's answers: 100 micron pixels, 100 mm, 1 Angstrom,
+// beam centre (32.3, 31.6), no tilt.
+const std::string GEOMETRY_ANSWERS = "100\n100\n100\n1.0\n32.3\n31.6\n0\n0\n";
+
+using Integrate = GeometryTest;
+
+} // namespace
+
+TEST_F(Integrate, ScanBecomesTheCurrentDataAndTheImageTheMemory)
+{
+    qto_cal_cake_reset_for_tests();
+    qto_integrate_reset_for_tests();
+    Arrays a(64, 64, 12.5f);
+    Settings s;
+    // Integration form: scan type, conservation ("?" first), polarisation,
+    // factor, geometric correction, maximum angle, bins, maximum d.
+    answer(GEOMETRY_ANSWERS + "2-THETA\n?\nNO\nNO\n0.95\nNO\n2.0\n40\n25\n");
+    std::int32_t status = STATUS_GOOD;
+    integrate(a, s, status);
+    ASSERT_EQ(status, STATUS_GOOD) << text();
+    EXPECT_NE(text().find("INTEGRATE Command Form Help"), std::string::npos);
+
+    // The scan is the current data.
+    EXPECT_EQ(a.current.data, a.mdata.data());
+    EXPECT_TRUE(a.current.defined);
+    EXPECT_EQ(a.current.xnumdat, 40);
+    EXPECT_EQ(a.current.ynumdat, 1);
+    EXPECT_EQ(a.current.xendelm, 40);
+    EXPECT_EQ(a.current.yendelm, 1);
+    EXPECT_EQ(a.current.title, "image: 2-theta Scan");
+    EXPECT_EQ(a.current.xlabel, "2-Theta Angle (Degrees)");
+    EXPECT_EQ(a.current.ylabel, "N.A.");
+    EXPECT_EQ(a.current.zlabel, "counts"); // left as it was
+    for (int b = 0; b < 40; ++b) {
+        EXPECT_NEAR(a.mdata[static_cast<std::size_t>(b)], 12.5f, 1e-5f) << b;
+        // Bin centres from 0 degrees in steps of the core: 2 / 40 degrees.
+        EXPECT_NEAR(a.mxaxis[static_cast<std::size_t>(b)], (b + 0.5) * 2.0 / 40, 1e-4) << b;
+    }
+    EXPECT_EQ(a.myaxis[0], 0.5f);
+    // The image is the memory, as it was.
+    EXPECT_EQ(a.memory.data, a.data.data());
+    EXPECT_EQ(a.memory.title, "image");
+    EXPECT_EQ(a.memory.xnumdat, 64);
+    EXPECT_TRUE(a.memory.defined);
+    // The keys and the edited settings.
+    int scan_type = -1;
+    float maximum_d = -1.0f;
+    qto_inq_scankeys(scan_type, maximum_d, status);
+    EXPECT_EQ(scan_type, QTO_SCAN_2THETA);
+    EXPECT_EQ(maximum_d, 25.0f);
+    EXPECT_EQ(s.geometric, 0);
+    EXPECT_FLOAT_EQ(s.distance, 0.1f);
+}
+
+TEST_F(Integrate, SmallerMaximumAngleDropsThePixelsBeyondIt)
+{
+    qto_integrate_reset_for_tests();
+    // Conserved sums of an image of ones count the pixels taken.
+    auto total = [&](const char* angle, float& outer) {
+        Arrays a(64, 64, 1.0f);
+        Settings s;
+        answer(GEOMETRY_ANSWERS + "2-THETA\nYES\nNO\n0.95\nNO\n" + angle + "\n50\n20\n");
+        std::int32_t status = STATUS_GOOD;
+        integrate(a, s, status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        outer = static_cast<float>(0.1 * std::tan(std::atof(angle) / DEG));
+        double sum = 0.0;
+        for (int b = 0; b < a.current.xnumdat; ++b) sum += a.mdata[static_cast<std::size_t>(b)];
+        return sum;
+    };
+    float outer_small = 0.0f, outer_large = 0.0f;
+    const double small = total("1.0", outer_small);
+    const double large = total("3.0", outer_large);
+    // The pixels whose extent lies within the smaller limit, and those
+    // whose centre does.
+    const QtoGeometry g = Detector(64, 64, 0.0f).geometry();
+    const QtoCone cone = qto_cone(g, 1.0e-4f, 1.0e-4f);
+    const double h = 1.0e-4 * std::sqrt(0.3183099);
+    int within = 0, centres = 0;
+    for (int j = 1; j <= 64; ++j)
+        for (int i = 1; i <= 64; ++i) {
+            const double r = qto_cone_pixel(cone, i, j).radius;
+            within += r + h <= outer_small;
+            centres += r <= outer_small;
+        }
+    EXPECT_GE(small, within - 1e-6);
+    EXPECT_LE(small, centres + 1e-6);
+    EXPECT_GT(large, 2.0 * small);
+}
+
+TEST_F(Integrate, CancelLeavesEverythingAsItWas)
+{
+    qto_integrate_reset_for_tests();
+    Arrays a(64, 64, 2.0f);
+    Settings s;
+    const QtoDataSet current = a.current, memory = a.memory;
+    for (const std::string& answers : {std::string("\\\\\n"), GEOMETRY_ANSWERS + "2-THETA\n\\\\\n"}) {
+        answer(answers);
+        std::int32_t status = STATUS_GOOD;
+        integrate(a, s, status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(a.current, current);
+        EXPECT_EQ(a.memory, memory);
+        EXPECT_TRUE(std::all_of(a.mdata.begin(), a.mdata.end(), [](float v) { return v == -3.0f; }));
+    }
+}
+
+TEST_F(Integrate, DialogueDefaultsReachTheFarthestCorner)
+{
+    struct Case {
+        int type;
+        const char* name;
+    };
+    for (const Case c : {Case{QTO_SCAN_2THETA, "2-THETA"}, Case{QTO_SCAN_Q, "Q-SPACE"}}) {
+        SCOPED_TRACE(c.name);
+        float xps = 1e-4f, yps = 1e-4f, distance = 0.1f, wavelength = 1e-10f, xbeam = 10.0f, ybeam = 20.0f;
+        float rotation = 0.0f, tilt = 0.0f, outer = 0.0f, maximum_d = 20.0f, factor = 0.95f;
+        float maximum_2theta = 0.0f, step = 0.0f, maximum_q = 0.0f;
+        int scan_type = c.type, bins = 0, geometric = 7; // an unknown type: PANIC
+        bool conserve = false, polarisation = false, correction = true;
+        answer("100\n100\n100\n1.0\n10\n20\n0\n0\n\n\n\n\n\n\n\n\n");
+        std::int32_t status = STATUS_GOOD;
+        qto_inq_integrate(100, 80, 100, 80, 5, 6, 90, 70, xps, yps, distance, wavelength, xbeam, ybeam, rotation,
+                          tilt, outer, scan_type, maximum_d, conserve, polarisation, factor, correction,
+                          maximum_2theta, bins, geometric, step, maximum_q, status);
+        ASSERT_EQ(status, STATUS_GOOD) << text();
+        EXPECT_NE(text().find("PANIC: The type of Lorentz/geometrical correction is unknown"), std::string::npos);
+        // The farthest of the corners (5 or 90, 6 or 70) from (10, 20): (90, 70).
+        const double corner = std::hypot(80.0, 50.0) * 1e-4;
+        EXPECT_NEAR(outer, corner, corner * 1e-5);
+        EXPECT_EQ(bins, 94); // 94.3 pixels
+        EXPECT_EQ(geometric, 0);
+        EXPECT_FALSE(correction);
+        if (c.type == QTO_SCAN_2THETA) {
+            const double thousandths = step * DEG * 1000.0;
+            EXPECT_NEAR(thousandths, std::round(thousandths), 1e-3);
+            EXPECT_NEAR(thousandths, std::atan2(corner, 0.1) * DEG * 1000.0 / 94, 0.5);
+            EXPECT_FLOAT_EQ(maximum_2theta, 94 * step);
+        } else {
+            const double q = 4 * PI * std::sin(std::atan2(corner, 0.1) / 2) / 1.0; // inverse Angstroms
+            EXPECT_NEAR(maximum_q, q, q * 1e-5);
+            EXPECT_NEAR(step, q / 94, q * 1e-7);
+        }
+        int stored = -1;
+        float d = 0.0f;
+        qto_inq_scankeys(stored, d, status);
+        EXPECT_EQ(stored, c.type);
+    }
+}
+
+TEST_F(Integrate, CakeDriverGivesTheMemoryItsAxesTitleAndLabels)
+{
+    qto_cal_cake_reset_for_tests();
+    Arrays a(64, 64, 4.0f);
+    Settings s;
+    float start = 0.0f, end = 0.0f, inner = 0.0005f, outer = 0.0025f, az_size = 0.0f, radial_size = 0.0f;
+    bool memory_defined = false;
+    int mx = 0, my = 0, mxs = 0, mys = 0, mxe = 0, mye = 0, retstat = 7;
+    std::string title, xlabel, ylabel;
+    // Form: start, end, inner, outer (pixels), scan type, 1 degree, azimuth
+    // bins, radial bins, conserve, polarisation, factor, maximum d,
+    // geometric correction. The first answers put the inner limit beyond
+    // the outer one; the form comes again.
+    answer(GEOMETRY_ANSWERS + "0\n0\n20\n10\nRADIAL\nNO\n12\n20\nNO\nNO\n0.95\n20\nNO\n" +
+           "\n\n5\n25\n\n\n\n\n\n\n\n\n\n");
+    std::int32_t status = STATUS_GOOD;
+    qto_cal_cake("image  ", a.nx, a.ny, 1, 1, 64, 64, a.data.data(), a.mask.data(), a.xaxis.data(), a.yaxis.data(),
+                 a.current.x_pixel_size, a.current.y_pixel_size, s.distance, s.wavelength, s.polarisation, s.factor,
+                 s.geometric, s.xbeam, s.ybeam, start, end, inner, outer, s.rotation, s.tilt, memory_defined, mx, my,
+                 a.mxaxis.data(), a.myaxis.data(), a.mdata.data(), mxs, mys, mxe, mye, az_size, radial_size, title,
+                 xlabel, ylabel, retstat, status);
+    ASSERT_EQ(status, STATUS_GOOD) << text();
+    EXPECT_EQ(retstat, 0);
+    EXPECT_NE(text().find("! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !"), std::string::npos);
+    EXPECT_TRUE(memory_defined);
+    EXPECT_EQ(mx, 20);
+    EXPECT_EQ(my, 12);
+    EXPECT_EQ(mxe, 20);
+    EXPECT_EQ(mye, 12);
+    EXPECT_EQ(title, "image: Azimuth/Radial Distance");
+    EXPECT_EQ(xlabel, "Radial Distance (mm)");
+    EXPECT_EQ(ylabel, "Azimuth (Degrees)");
+    // END AZIMUTH = START AZIMUTH is the full circle: 30 degree bins.
+    EXPECT_NEAR(az_size * DEG, 30.0, 1e-4);
+    EXPECT_NEAR(a.myaxis[0], 15.0f, 1e-4f);
+    EXPECT_NEAR(a.myaxis[11], 345.0f, 1e-3f);
+    // Radial bins of 0.1 mm from 0.5 mm, the axis in millimetres.
+    EXPECT_NEAR(radial_size, 1.0e-4f, 1e-9f);
+    EXPECT_NEAR(a.mxaxis[0], 0.55f, 1e-5f);
+    EXPECT_NEAR(a.mxaxis[19], 2.45f, 1e-5f);
+    for (int az = 1; az <= 12; ++az)
+        for (int r = 1; r <= 20; ++r)
+            EXPECT_NEAR(a.mdata[static_cast<std::size_t>(r - 1 + (az - 1) * 64)], 4.0f, 1e-5f) << r << "," << az;
+    EXPECT_NEAR(inner, 5 * 1e-4f, 1e-9f);
+    EXPECT_NEAR(outer, 25 * 1e-4f, 1e-9f);
+    int stored = -1;
+    float d = 0.0f;
+    qto_inq_scankeys(stored, d, status);
+    EXPECT_EQ(stored, QTO_SCAN_RADIAL);
+}
