@@ -6,7 +6,7 @@
 //   BM_ScanQ        the same as a q scan.
 //   BM_Cake         1000 radial by 360 azimuth bins, the same corrections.
 //
-// Counter: input pixels per second. The progress lines go to a file.
+// Counter: input pixels per second. The progress lines go to /dev/null.
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "io/io.hpp"
 
