@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 // One variable of a control form: its label, type (1 integer, 2 logical,
-// 3 real), question, one-line help, range and value.
+// 3 real, 9 scan type), question, one-line help, range and value (a scan
+// type in IVALUE, 0 to 3).
 struct QtoFormField {
     std::string_view label;
     int type = 3;
@@ -24,12 +26,25 @@ struct QtoFormField {
 constexpr int QTO_FORM_INTEGER = 1;
 constexpr int QTO_FORM_LOGICAL = 2;
 constexpr int QTO_FORM_REAL = 3;
+constexpr int QTO_FORM_SCAN_TYPE = 9; // "RADIAL", "2-THETA", "Q-SPACE" or "D-SPACINGS"
 
 // Asks the variables of a form one after another as terminal questions,
-// each value offered as its default. RETSTAT 0 when every one was
+// each value offered as its default; a scan type is chosen from a keyboard
+// menu of the four names. "?" or "HELP" shows the variable's help line
+// followed by the form's HELP_TEXT. RETSTAT 0 when every one was
 // answered; -1 after a user escape (status user escape), the values then
 // as they were handed in.
 void qto_dif_form(std::span<QtoFormField> fields, int& retstat, std::int32_t& status);
+void qto_dif_form(std::span<QtoFormField> fields, std::span<const std::string> help_text, int& retstat,
+                  std::int32_t& status);
+
+// The names of the scan types 0 to 3 in forms.
+extern const std::string QTO_SCAN_TYPE_NAMES[4];
+
+// The state blocks of the cake driver and of 1-D integration back at their
+// start-of-run values.
+void qto_cal_cake_reset_for_tests();
+void qto_integrate_reset_for_tests();
 
 // The state blocks back at their start-of-run values.
 void qto_geometry_file_reset_for_tests();

@@ -65,6 +65,18 @@ void qto_inp_pixelsizes(bool gui, float& x_pixel_size, float& y_pixel_size, std:
 // Tilt plane rotation and tilt angle in degrees.
 void qto_inp_detectortilt(bool gui, float& tilt_rotation, float& tilt_angle, std::int32_t& status);
 
+// The experimental geometry form: X and Y pixel size (microns), distance
+// (mm), wavelength (Angstrom), beam centre (pixels), tilt rotation and
+// tilt angle (degrees) shown in those units and edited together. On O.K.
+// the arguments (metres, radians, pixels) take the answers and the keys
+// X_PIXEL_SIZE, Y_PIXEL_SIZE, WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE,
+// Y_BEAM_CENTRE, TILT_ROTATION, TILT_ANGLE are stored; CANCEL changes
+// nothing and leaves the user escape. Asked in the terminal until the
+// window's forms exist.
+void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_distance, float& wavelength,
+                      float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
+                      std::int32_t& status);
+
 // ---- Geometry parameter file --------------------------------------------------
 // Layout (one line each):
 //     ! QALTO Experimental Geometry Parameter File
@@ -137,22 +149,38 @@ inline QtoCone qto_cone(const QtoGeometry& geometry, float x_pixel_size, float y
     return c;
 }
 
-// The detector position (X, Y) in pixel coordinates. With rho the tilt
-// rotation and t the tilt angle: x' = x cos rho + y sin rho,
-// y' = -x sin rho + y cos rho, tan(2-theta) = sqrt(y'^2 + (x' cos t)^2) /
-// (D + x' sin t).
+// The ray to the detector offsets (X, Y) from the beam centre (metres):
+// with rho the tilt rotation and t the tilt angle, x' = x cos rho +
+// y sin rho, y' = -x sin rho + y cos rho; LATERAL = sqrt(y'^2 + (x' cos t)^2)
+// and ALONG = D + x' sin t, so that tan(2-theta) = LATERAL / ALONG.
+struct QtoConeRay {
+    double lateral = 0.0, along = 0.0;
+};
+
+inline QtoConeRay qto_cone_ray(const QtoCone& c, double x, double y)
+{
+    const double xt = x * c.cos_rotation + y * c.sin_rotation;
+    const double yt = -x * c.sin_rotation + y * c.cos_rotation;
+    const double xl = xt * c.cos_tilt;
+    return {std::sqrt(yt * yt + xl * xl), c.distance + xt * c.sin_tilt};
+}
+
+// The effective radius D tan(2-theta) of a ray.
+inline double qto_cone_radius(const QtoCone& c, const QtoConeRay& ray)
+{
+    return ray.along > 0.0 ? c.distance * ray.lateral / ray.along
+                           : c.distance * std::tan(std::atan2(ray.lateral, ray.along));
+}
+
+// The detector position (X, Y) in pixel coordinates.
 inline QtoConePoint qto_cone_point(const QtoCone& c, double x_pixel, double y_pixel)
 {
     QtoConePoint p;
     p.x = (x_pixel - c.x_beam_centre) * c.x_pixel_size;
     p.y = (y_pixel - c.y_beam_centre) * c.y_pixel_size;
-    const double xt = p.x * c.cos_rotation + p.y * c.sin_rotation;
-    const double yt = -p.x * c.sin_rotation + p.y * c.cos_rotation;
-    const double xl = xt * c.cos_tilt;
-    const double lateral = std::sqrt(yt * yt + xl * xl);
-    const double along = c.distance + xt * c.sin_tilt;
-    p.two_theta = std::atan2(lateral, along);
-    p.radius = along > 0.0 ? c.distance * lateral / along : c.distance * std::tan(p.two_theta);
+    const QtoConeRay ray = qto_cone_ray(c, p.x, p.y);
+    p.two_theta = std::atan2(ray.lateral, ray.along);
+    p.radius = qto_cone_radius(c, ray);
     // A negative zero would put the azimuth at -pi.
     p.azimuth = std::atan2(p.y + 0.0, p.x + 0.0);
     const double d2 = c.distance * c.distance;

@@ -1,0 +1,130 @@
+// The experimental geometry form (qto_gui_geometry): pixel sizes,
+// distance, wavelength, beam centre and tilt edited together and stored in
+// the internal database. Until the window's forms exist it is asked as
+// terminal questions. Keeps no state.
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+
+#include "io/io.hpp"
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+const std::string GEOMETRY_HELP[] = {
+    "------------------------------------------",
+    "  Welcome to the QALTO Experimental",
+    "  Geometry Graphical Menu",
+    "------------------------------------------",
+    "",
+    "This form changes the values that describe",
+    "the geometry of an experiment (usually a",
+    "diffraction experiment) with a flat",
+    "detector mounted roughly orthogonal to a",
+    "beam that passes through a sample.",
+    "",
+    "A detector that is not flat, or whose",
+    "image is spatially distorted, should first",
+    "be corrected to a regular flat grid.",
+    "",
+    "Not every value is needed in every",
+    "context: the \"TILT\" command, for example,",
+    "deduces \"TILT ROTATION\" and \"ANGLE OF",
+    "TILT\" from the data itself.",
+    "",
+    "\"X-PIXEL SIZE\": the size of a pixel",
+    "horizontally, as displayed, in microns.",
+    "",
+    "\"Y-PIXEL SIZE\": the size of a pixel",
+    "vertically, as displayed, in microns.",
+    "",
+    "\"DISTANCE\": the distance from the centre",
+    "of the sample to the point where the",
+    "direct beam meets the detector (for a",
+    "spatially corrected image: the plane of",
+    "the grid mask), in millimetres.",
+    "",
+    "\"WAVELENGTH\": the wavelength of the",
+    "radiation in Angstrom units.",
+    "",
+    "\"X-BEAM CENTRE\" and \"Y-BEAM CENTRE\":",
+    "where the direct beam meets the detector,",
+    "in pixels and fractions of pixels. The",
+    "left-hand edge and the lower edge of the",
+    "first pixel are 0.0, so the centre of the",
+    "first pixel is 0.5.",
+    "",
+    "\"TILT ROTATION\": the angle, in the ideal",
+    "plane orthogonal to the beam,",
+    "anti-clockwise from the X-axis to the",
+    "plane in which the detector is tilted, in",
+    "degrees. Unless the tilt is large it may",
+    "be poorly defined by the data: a few or",
+    "even tens of degrees of variation then",
+    "matter little.",
+    "",
+    "\"ANGLE OF TILT\": the tilt of the detector",
+    "within the tilt plane, anti-clockwise from",
+    "the ideal orthogonal plane, in degrees.",
+    "It is normally 1 degree or less and well",
+    "defined by the data.",
+    "",
+    "------------------------------------------",
+    "            END OF HELP TEXT",
+    "------------------------------------------",
+};
+
+} // namespace
+
+void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_distance, float& wavelength,
+                      float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
+                      std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_GUI_GEOMETRY V0.4 ")) return;
+    const float degrees = 180.0f / QTO_PI;
+    std::array<QtoFormField, 8> form = {{
+        {"X-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+         "Enter dimension of pixels horizontally, as displayed (micron", true, 0, 0, 0.001f, 10000.0f, 0, false,
+         x_pixel_size * 1.0e6f},
+        {"Y-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
+         "Enter dimension of pixels vertically, as displayed (microns)", true, 0, 0, 0.001f, 10000.0f, 0, false,
+         y_pixel_size * 1.0e6f},
+        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM)", "Enter sample to detector distance (mm)",
+         true, 0, 0, 0.01f, 100000.0f, 0, false, sample_distance * 1000.0f},
+        {"WAVELENGTH", QTO_FORM_REAL, "WAVELENGTH (ANGSTROMS)",
+         "Enter the wavelength of the radiation  in Angstrom units", true, 0, 0, 0.0001f, 10000.0f, 0, false,
+         wavelength * 1.0e10f},
+        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, x_beam_centre},
+        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, y_beam_centre},
+        {"TILT ROTATION", QTO_FORM_REAL, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
+         "Enter rotation angle of the plane in which the tilt occurs", true, 0, 0, -180.0f, 180.0f, 0, false,
+         tilt_rotation * degrees},
+        {"ANGLE OF TILT", QTO_FORM_REAL, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
+         "Enter angle of detector tilt within the tilt plane", true, 0, 0, -90.0f, 90.0f, 0, false,
+         tilt_angle * degrees},
+    }};
+    int retstat = 0;
+    qto_dif_form(form, GEOMETRY_HELP, retstat, status);
+    if (status != STATUS_GOOD || retstat != 0) return;
+
+    x_pixel_size = form[0].rvalue * 1.0e-6f;
+    y_pixel_size = form[1].rvalue * 1.0e-6f;
+    sample_distance = form[2].rvalue * 1.0e-3f;
+    wavelength = form[3].rvalue * 1.0e-10f;
+    x_beam_centre = form[4].rvalue;
+    y_beam_centre = form[5].rvalue;
+    tilt_rotation = form[6].rvalue / degrees;
+    tilt_angle = form[7].rvalue / degrees;
+    int code = 0;
+    io_set_rkeyvalue("X_PIXEL_SIZE", x_pixel_size, code, status);
+    io_set_rkeyvalue("Y_PIXEL_SIZE", y_pixel_size, code, status);
+    io_set_rkeyvalue("WAVELENGTH", wavelength, code, status);
+    io_set_rkeyvalue("SAMPLE_DISTANCE", sample_distance, code, status);
+    io_set_rkeyvalue("X_BEAM_CENTRE", x_beam_centre, code, status);
+    io_set_rkeyvalue("Y_BEAM_CENTRE", y_beam_centre, code, status);
+    io_set_rkeyvalue("TILT_ROTATION", tilt_rotation, code, status);
+    io_set_rkeyvalue("TILT_ANGLE", tilt_angle, code, status);
+}

@@ -1,0 +1,266 @@
+// 1-D integration: the dialogue (qto_inq_integrate) and INTEGRATE
+// (qto_integrate), the region of the current data re-binned over the full
+// circle of azimuth by the cake core into a scan in the memory, then
+// exchanged with the current data. Keeps for the run the scan type and the
+// maximum d-spacing (also the scan keys) and the intensity-conservation
+// choice.
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_integration.hpp"
+
+#include "io/io.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct QtoIntegrateState {
+    int scan_type = QTO_SCAN_2THETA;
+    float maximum_d = 20.0f;
+    bool conserve_intensity = false;
+};
+
+QtoIntegrateState state;
+
+const std::string INTEGRATE_HELP[] = {
+    "------------------------------------------------",
+    "          INTEGRATE Command Form Help",
+    "------------------------------------------------",
+    "",
+    "This form controls the integration of 2-D data",
+    "around the azimuth into a 1-D scan: an equal",
+    "angle 2-theta scan, an equal radial distance",
+    "scan or an equal Q-space scan (or a D-spacings",
+    "scan). The non-orthogonality of the detector to",
+    "the direct beam and the polarisation of the",
+    "beam can be accounted for, and different",
+    "normalisations of the intensities chosen.",
+    "",
+    "The beam centre and the detector tilt are",
+    "normally determined first, for example with the",
+    "\"TILT\" command, and set in the experimental",
+    "geometry form that comes before this form.",
+    "",
+    "\"SCAN TYPE\" chooses the kind of scan:",
+    "\"2-THETA\" gives equal steps of 2-theta angle,",
+    "shown in degrees; \"Q-SPACE\" equal steps of Q,",
+    "shown in inverse nanometres; \"RADIAL\" equal",
+    "steps of radial distance from the beam centre,",
+    "shown in millimetres; \"D-SPACINGS\" equal",
+    "steps of D-spacing in Angstroms.",
+    "",
+    "\"CONSERVE INT.\": \"NO\" normalises each output",
+    "bin by the number of contributing pixels (the",
+    "fractions of them that reached the bin): use",
+    "this for 2-theta and Q-space scans. \"YES\"",
+    "conserves the integrated intensity: each bin",
+    "holds the sum of what it received.",
+    "",
+    "\"POLARISATION\": \"YES\" corrects the intensities",
+    "for the polarisation of the beam, which depends",
+    "on the 2-theta angle and the azimuth.",
+    "",
+    "\"FACTOR\" is the polarisation factor, defined",
+    "as (I_h - I_v) / (I_h + I_v), where I_h is the",
+    "horizontal and I_v the vertical component;",
+    "horizontal is normally the X direction of the",
+    "image.",
+    "",
+    "\"GEOMETRY COR.\": \"YES\" corrects the intensities",
+    "of a flat detector to those a detector on a",
+    "2-theta arm would measure: the equivalent of a",
+    "2-theta or Q-space scan (with \"CONSERVE INT.\"",
+    "set to \"NO\").",
+    "",
+    "\"MAX. ANGLE\" is the maximum 2-theta angle of",
+    "the scan in degrees; pixels beyond it are left",
+    "out.",
+    "",
+    "\"SCAN BINS\" is the number of bins of the scan,",
+    "at most the first dimension of the program",
+    "arrays. More bins than pixels across the",
+    "region over-sample the profile.",
+    "",
+    "\"MAX. D-SPACING\" is the upper end of",
+    "D-spacings scans in Angstroms (the beam centre",
+    "lies at an infinite D-spacing).",
+    "",
+    "------------------------------------------------",
+    "                END OF HELP TEXT",
+    "------------------------------------------------",
+};
+
+} // namespace
+
+void qto_integrate_reset_for_tests()
+{
+    state = QtoIntegrateState{};
+}
+
+void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, int xstrelm, int ystrelm,
+                       int xendelm, int yendelm, float& x_pixel_size, float& y_pixel_size,
+                       float& sample_distance, float& wavelength, float& x_beam_centre, float& y_beam_centre,
+                       float& tilt_rotation, float& tilt_angle, float& outer_limit, int& scan_type,
+                       float& maximum_d, bool& conserve_intensity, bool& polarisation,
+                       float& polarisation_factor, bool& geometric_correction, float& maximum_2theta,
+                       int& num_bins, int& geometric_type, float& scan_step, float& maximum_q,
+                       std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_INQ_INTEGRATE V0.6";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    qto_gui_geometry(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre, y_beam_centre,
+                     tilt_rotation, tilt_angle, status);
+    if (status != STATUS_GOOD) return;
+
+    // The farthest corner of the region from the beam centre.
+    float outer = 0.0f;
+    for (int xc : {xstrelm, xendelm})
+        for (int yc : {ystrelm, yendelm}) {
+            const float dx = (static_cast<float>(xc) - x_beam_centre) * x_pixel_size;
+            const float dy = (static_cast<float>(yc) - y_beam_centre) * y_pixel_size;
+            outer = std::max(outer, std::sqrt(dx * dx + dy * dy));
+        }
+    const int min_bins = std::min(2, xmaxdat);
+    int bins = static_cast<int>(
+        std::clamp(std::round(outer / std::min(x_pixel_size, y_pixel_size)), 1.0f, static_cast<float>(xmaxdat)));
+    bins = std::max(bins, min_bins);
+    const float degrees = 180.0f / QTO_PI;
+    float two_theta = std::atan2(outer, sample_distance);
+
+    bool correction = geometric_type == QTO_GEOMETRY_COS3;
+    if (geometric_type != QTO_GEOMETRY_NONE && geometric_type != QTO_GEOMETRY_COS3)
+        io_write("PANIC: The type of Lorentz/geometrical correction is unknown", status);
+
+    std::array<QtoFormField, 8> form = {{
+        {"SCAN TYPE", QTO_FORM_SCAN_TYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
+         "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
+         scan_type},
+        {"CONSERVE INT.", QTO_FORM_LOGICAL, "INTENSITY CONSERVATION",
+         "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte", false, 0, 0, 0.0f, 0.0f, 0,
+         conserve_intensity},
+        {"POLARISATION", QTO_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
+         "Enter \"YES\" to apply polarisation correction", false, 0, 0, 0.0f, 0.0f, 0, polarisation},
+        {"FACTOR", QTO_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
+         true, 0, 0, -1.0f, 1.0f, 0, false, polarisation_factor},
+        {"GEOMETRY COR.", QTO_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
+         "Enter \"YES\" if scan intensities are corrected for geometry", false, 0, 0, 0.0f, 0.0f, 0, correction},
+        {"MAX. ANGLE", QTO_FORM_REAL, "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)",
+         "Enter maximum 2-theta angle of scan (degrees)", true, 0, 0, 0.001f, 90.0f, 0, false,
+         std::clamp(two_theta * degrees, 0.001f, 90.0f)},
+        {"SCAN BINS", QTO_FORM_INTEGER, "NUMBER OF BINS IN OUTPUT SCAN",
+         "Enter number of 2-theta or radial bins in output scan", true, min_bins, xmaxdat, 0.0f, 0.0f, bins},
+        {"MAX. D-SPACING", QTO_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
+         "Enter maximum of range for calculation of D-spacing scans (Angstroms)", true, 0, 0, 1.0f, 10000.0f, 0,
+         false, maximum_d},
+    }};
+    int retstat = 0;
+    qto_dif_form(form, INTEGRATE_HELP, retstat, status);
+    if (status != STATUS_GOOD) return;
+
+    scan_type = form[0].ivalue;
+    conserve_intensity = form[1].lvalue;
+    polarisation = form[2].lvalue;
+    polarisation_factor = form[3].rvalue;
+    geometric_correction = form[4].lvalue;
+    two_theta = form[5].rvalue * QTO_PI / 180.0f;
+    num_bins = form[6].ivalue;
+    maximum_d = form[7].rvalue;
+    qto_set_scantype(scan_type, status);
+    geometric_type = geometric_correction ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+
+    outer_limit = std::tan(two_theta) * sample_distance;
+    maximum_2theta = std::atan2(outer_limit, sample_distance);
+    if (scan_type == QTO_SCAN_2THETA) {
+        scan_step = std::round(maximum_2theta / static_cast<float>(num_bins) * degrees * 1000.0f) / 1000.0f /
+                    degrees;
+        maximum_2theta = static_cast<float>(num_bins) * scan_step;
+    } else if (scan_type == QTO_SCAN_Q) {
+        maximum_q = 12.56637f / (1.0e10f * wavelength) * std::sin(maximum_2theta / 2.0f);
+        scan_step = maximum_q / static_cast<float>(num_bins);
+    }
+}
+
+void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*variances_exist*/, const MaskByte* mask,
+                   float& sample_distance, float& wavelength, bool& polarisation, float& polarisation_factor,
+                   int& geometric_type, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
+                   float& tilt_angle, QtoDataSet& memory, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_INTEGRATE V0.11";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    // The scan is written into the memory's arrays.
+    if (memory.data == nullptr || memory.xaxis == nullptr || memory.yaxis == nullptr) {
+        io_write("WARNING: The memory arrays do not exist: no scan can be made", status);
+        return;
+    }
+
+    qto_inq_scankeys(state.scan_type, state.maximum_d, status);
+    float outer_limit = 0.0f, maximum_2theta = 0.0f, scan_step = 0.0f, maximum_q = 0.0f;
+    bool geometric_correction = false;
+    int num_bins = 0;
+    qto_inq_integrate(xmaxdat, ymaxdat, current.xnumdat, current.ynumdat, current.xstrelm, current.ystrelm,
+                      current.xendelm, current.yendelm, current.x_pixel_size, current.y_pixel_size,
+                      sample_distance, wavelength, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle,
+                      outer_limit, state.scan_type, state.maximum_d, state.conserve_intensity, polarisation,
+                      polarisation_factor, geometric_correction, maximum_2theta, num_bins, geometric_type,
+                      scan_step, maximum_q, status);
+    if (status == STATUS_ESCAPE) {
+        // The image stays as it was; the memory is not touched.
+        st_def_system(status);
+        return;
+    }
+    if (status != STATUS_GOOD) return;
+    qto_set_scankeys(state.scan_type, state.maximum_d, status);
+
+    // One azimuth bin from 0 to 360 radians: wider than the circle, so that
+    // it takes every pixel whole, also along the +X axis.
+    const int n = num_bins;
+    float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
+    {
+        IoBlock<float> weights(n, status);
+        qto_cal2_cake(xmaxdat, ymaxdat, current.xstrelm, current.ystrelm, current.xendelm, current.yendelm,
+                      static_cast<const float*>(current.data), mask, state.conserve_intensity, state.scan_type,
+                      state.maximum_d, current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength,
+                      x_beam_centre, y_beam_centre, 0.0f, 360.0f, 0.0f, outer_limit, tilt_rotation, tilt_angle, n,
+                      1, polarisation, polarisation_factor, geometric_type, xmaxdat, ymaxdat, n, 1, azimuth_bin,
+                      radial_bin, radial_start, weights.data(), static_cast<float*>(memory.data), status);
+    }
+    if (status != STATUS_GOOD) return;
+
+    float* mxaxis = static_cast<float*>(memory.xaxis);
+    const float degrees = 180.0f / QTO_PI;
+    for (int r = 1; r <= n; ++r) {
+        const float centre = (static_cast<float>(r) - 0.5f) * radial_bin;
+        switch (state.scan_type) {
+        case QTO_SCAN_RADIAL: mxaxis[r - 1] = centre * 1000.0f; break;
+        case QTO_SCAN_2THETA: mxaxis[r - 1] = (centre + radial_start) * degrees; break;
+        default: mxaxis[r - 1] = centre + radial_start; break;
+        }
+    }
+    static_cast<float*>(memory.yaxis)[0] = 0.5f;
+    static constexpr std::string_view suffix[] = {": Radial Scan", ": 2-theta Scan", ": Q-Space Scan",
+                                                  ": D-Spacing Scan"};
+    static constexpr std::string_view xlabel[] = {"Radial Distance (mm)", "2-Theta Angle (Degrees)",
+                                                  "Q (Inverse Nanometres)", "D-spacing (Angstroms)"};
+    memory.title = std::string(io_used(current.title)) + std::string(suffix[state.scan_type]);
+    if (memory.title.size() > QTO_LABEL_WIDTH) memory.title.resize(QTO_LABEL_WIDTH);
+    memory.xlabel = std::string(xlabel[state.scan_type]);
+    memory.ylabel = "N.A.";
+    memory.defined = true;
+    memory.xnumdat = n;
+    memory.ynumdat = 1;
+    memory.xstrelm = 1;
+    memory.ystrelm = 1;
+    memory.xendelm = n;
+    memory.yendelm = 1;
+
+    // EXCHANGE: the scan becomes the current data, the image the memory.
+    std::swap(current, memory);
+}
