@@ -58,6 +58,33 @@ void tg_send_colours(std::string_view pos, std::int32_t& status)
     send(&TgDriver::fillcolour, ST_TG + 1, pos, status, r.fill_colour);
 }
 
+void tg_send_attributes(const TgDriver& d, std::string_view pos, std::int32_t& status)
+{
+    // The device starts from its own defaults, which need not be the
+    // kernel's: an attribute equal to the kept value would otherwise never
+    // reach it (the first white text on the window came out black).
+    const TgDbRastermode& r = tg_db_rastermode();
+    const TgDbTextatts& t = tg_db_textatts();
+    int ret = 0;
+    auto put = [&](auto entry, auto... args) {
+        if (entry != nullptr && ret == 0) ret = entry(args..., status);
+    };
+    if (r.line_colour >= 1) put(d.linecolour, r.line_colour);
+    put(d.linestyle, r.line_style);
+    put(d.linewidth, r.line_width);
+    put(d.fillcolour, r.fill_colour);
+    put(d.markertype, r.marker_type);
+    put(d.markercolour, r.marker_colour);
+    put(d.markerscale, r.marker_scale);
+    put(d.markerwidth, r.marker_width);
+    put(d.textfont, t.font);
+    put(d.textcolour, t.colour);
+    if (t.height > 0.0f) put(d.textheight, t.height);
+    put(d.textangle, t.angle);
+    put(d.textalignment, t.horizontal, t.vertical);
+    if (ret != 0 && status == STATUS_GOOD) st_error(status, ST_TG + 1, pos);
+}
+
 void tg_linecolour(int index, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_LINECOLOUR V0.4 ";

@@ -139,6 +139,9 @@ void tg_set_raster_transform();
 // Sends the kept line and fill colours to every active workstation (after
 // raster mode, whose flush leaves the devices with other colours).
 void tg_send_colours(std::string_view pos, std::int32_t& status);
+// Sends every current line, fill, marker and text attribute of the kernel
+// through the driver D (a window just opened starts from its own defaults).
+void tg_send_attributes(const TgDriver& d, std::string_view pos, std::int32_t& status);
 
 // Test seam: releases the raster and clears the record `work`.
 void tg_raster_reset_for_tests();

@@ -256,6 +256,7 @@ void tg_open_wk(int wk_id, int conid, int type, std::int32_t& status)
         if (d->transform != nullptr &&
             d->transform(transform_block.dw, transform_block.vp, status) != 0)
             st_error(status, ST_TG + 1, pos);
+        tg_send_attributes(*d, pos, status);
         ++openwk_block.x11;
     } else {
         if (openwk_block.ps >= 1)

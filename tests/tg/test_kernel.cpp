@@ -7,7 +7,12 @@ TEST_F(TgKernel, OpeningAWindowLoadsItsColourMapAndTransform)
 {
     tg_open_wk(1, 0, TG_X11_PORTRAIT, status);
     EXPECT_EQ(status, STATUS_GOOD);
-    EXPECT_EQ(window(), (Lines{"open 11 0", "colourmap 41 250 49 250", "transform 0 0 0.7071 1 0 0 0.7071 1"}));
+    // The window then gets every attribute the kernel keeps, so that the
+    // first setting equal to a kept value is not lost on it.
+    EXPECT_EQ(window(), (Lines{"open 11 0", "colourmap 41 250 49 250", "transform 0 0 0.7071 1 0 0 0.7071 1",
+                               "linecolour 1", "linestyle 1", "linewidth 1", "fillcolour 2", "markertype 2",
+                               "markercolour 2", "markerscale 1", "markerwidth 1", "textfont 1", "textcolour 2",
+                               "textangle 0", "textalignment 0 0"}));
     tg_open_wk(2, 17, TG_PS_GREY_PORTRAIT, status);
     EXPECT_EQ(file(), (Lines{"open 23 17", "transform 0 0 0.7071 1 0 0 0.7071 1"}));
 }

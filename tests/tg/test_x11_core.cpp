@@ -355,6 +355,25 @@ TEST_P(X11Window, TextIsPlacedByItsAlignment)
     EXPECT_LE(r1, anchor_row + 3);
 }
 
+// The kernel starts with text colour 2 kept; the window used to start with
+// black text and was never sent that colour, so the first text drawn in it
+// came out black.
+TEST_P(X11Window, FirstTextAfterOpeningHasTheKernelsColour)
+{
+    open_window();
+    tg_textcolour(tg_db_textatts().colour, status); // unchanged: nothing is sent
+    tg_textheight(0.03f * 707, status);
+    tg_text(100.5f, 350.5f, "WHITE", status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const TgX11State& x = tg_x11_state();
+    const unsigned long pixel = tg_x11_pixel(tg_db_textatts().colour);
+    EXPECT_EQ(x.text_pixel, pixel);
+    if (pixel == BlackPixel(x.display, x.screen)) return; // index 2 is no drawing colour on this visual
+    Snapshot snap;
+    int c1, r1, c2, r2;
+    EXPECT_TRUE(snap.extent(pixel, c1, r1, c2, r2, 90, row_of(400), 300, row_of(330)));
+}
+
 TEST_P(X11Window, NinetyDegreeTextRunsUpward)
 {
     open_window();

@@ -60,4 +60,6 @@ void gs_widgets_reset_for_tests()
     gs_menu_reset_for_tests();
     gs_prompt_reset_for_tests();
     gs_message_reset_for_tests();
+    gs_form_reset_for_tests();
+    gs_fileselection_reset_for_tests();
 }

@@ -1,6 +1,7 @@
 // Seams shared by the widgets' own files and tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,3 +41,37 @@ void gs_menu_reset_for_tests();
 void gs_prompt_reset_for_tests();
 void gs_message_reset_for_tests();
 void gs_widgets_reset_for_tests();
+
+// gs_db_form: the layout of the last drawn form (page coordinates, each
+// rectangle X1, Y1, X2, Y2): the message region, the title box, the
+// command row, the CHANGE, VALUES and DESCRIPTIONS columns, the input
+// strip, and the margins.
+struct GsDbForm {
+    std::array<float, 4> region{}, title{}, commands{}, change{}, values{}, descriptions{}, input{};
+    float mx = 0.0f, my = 0.0f;
+};
+void gs_inq_db_form(GsDbForm& layout, std::int32_t& status);
+
+// gs_db_fileselection: the layout of the file selection as last drawn
+// (page coordinates) with the state of its two lists.
+struct GsSelectionList {
+    std::array<float, 4> region{}, text_box{}, vbar{}, hbar{};
+    bool vbar_shown = false, hbar_shown = false;
+    float text_height = 0.0f, spacing = 0.0f;
+    int lines_per_page = 0, first_line = 1, first_char = 1, longest = 0;
+};
+struct GsDbFileselection {
+    std::array<float, 4> directory_line{}, up_dir{}, update{}, menu{}, prompt{}, info{}, entry{};
+    float button_text_height = 0.0f, bevel = 0.0f, mx = 0.0f, my = 0.0f;
+    int min_across = 20, max_across = 25;
+    GsSelectionList dirs, files;
+};
+void gs_inq_db_fileselection(GsDbFileselection& layout, std::int32_t& status);
+// The remembered state of the file selection: the input and output
+// directories (blank while not defined), the wanted extension (blank for
+// all) and the pattern.
+void gs_inq_fileselection_state(std::string& input_directory, std::string& output_directory,
+                                std::string& extension, std::string& pattern, std::int32_t& status);
+
+void gs_form_reset_for_tests();
+void gs_fileselection_reset_for_tests();

@@ -6,8 +6,11 @@
 #include "gs/gs_fixture.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
 
+#include <X11/keysym.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -58,6 +61,23 @@ protected:
         e.xany.window = s.window;
         XSendEvent(s.display, s.window, False, ButtonPressMask, &e);
         XSync(s.display, False);
+    }
+    static void key(KeySym sym, unsigned int state = 0)
+    {
+        TgX11State& s = tg_x11_state();
+        XEvent e{};
+        e.xkey.type = KeyPress;
+        e.xkey.keycode = XKeysymToKeycode(s.display, sym);
+        e.xkey.state = state;
+        e.xkey.same_screen = True;
+        e.xany.display = s.display;
+        e.xany.window = s.window;
+        XSendEvent(s.display, s.window, False, KeyPressMask, &e);
+        XSync(s.display, False);
+    }
+    static void type(std::string_view text)
+    {
+        for (char ch : text) key(static_cast<KeySym>(ch));
     }
     static bool shows(const Snapshot& snap, float x, float y, int colour)
     {
@@ -193,6 +213,82 @@ TEST_P(WidgetWindow, ProgressBarFillsByFraction)
     ASSERT_EQ(status, STATUS_GOOD);
     Snapshot snap;
     EXPECT_TRUE(shows(snap, x1 + 0.93f * w, bar_y, GS_RED));
+}
+
+TEST_P(WidgetWindow, FileSelectionByKeysAndClicks)
+{
+    qtest::TempDir dir;
+    const std::string root = dir.file("tree");
+    std::filesystem::create_directories(root);
+    for (const char* name : {"data1.img", "data2.img", "notes.txt"}) std::ofstream(root + "/" + name) << "x";
+    const std::string prompt[1] = {"CHOOSE A FILE"};
+    int retstat = 99;
+    auto select = [&](int mode, std::string& name) {
+        gs_fileselection(1, 1, prompt, 1, 1, prompt, mode, false, retstat, name, status);
+        return retstat;
+    };
+
+    // A unique prefix completes at Tab and Return takes it.
+    std::string name = root + "/";
+    type("data1");
+    key(XK_Tab);
+    key(XK_Return);
+    EXPECT_EQ(select(GS_SELECT_EXISTING, name), 0);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(name, root + "/data1.img");
+    GsDbFileselection l;
+    gs_inq_db_fileselection(l, status);
+    {
+        Snapshot snap;
+        EXPECT_TRUE(shows(snap, l.files.text_box[2] - 0.005f, l.files.text_box[1] + 0.005f, GS_YELLOW));
+        EXPECT_TRUE(shows(snap, l.entry[0] - 0.5f * l.mx, (l.entry[3] + l.files.region[1]) / 2.0f, GS_BLUE));
+    }
+
+    // A shared prefix completes as far as the names agree; one more
+    // character and Tab finish it.
+    name = root + "/";
+    type("da");
+    key(XK_Tab);
+    type("2");
+    key(XK_Tab);
+    key(XK_Return);
+    EXPECT_EQ(select(GS_SELECT_EXISTING, name), 0);
+    EXPECT_EQ(name, root + "/data2.img");
+
+    // A line feed typed with Control-J is refused and never recorded.
+    std::string macro = dir.file("out.mac");
+    io_open_outmacro(true, false, macro, status);
+    const float h = (l.menu[3] - l.menu[1]) / 6.0f;
+    float g[4] = {}, ok[4] = {};
+    gs_inq_guiregion(g[0], g[1], g[2], g[3], status);
+    gs_draw_warning(0, g[0], g[1], g[2], g[3], 1, 1, prompt, ok, status);
+    name = root + "/";
+    type("a");
+    key(XK_j, ControlMask);
+    type("b");
+    key(XK_Return);
+    click((ok[0] + ok[2]) / 2.0f, (ok[1] + ok[3]) / 2.0f);
+    click((l.menu[0] + l.menu[2]) / 2.0f, l.menu[3] - 0.5f * h); // CANCEL
+    EXPECT_EQ(select(GS_SELECT_OUTPUT, name), 1);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(name, root + "/");
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(macro);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    io_close_outmacro(status);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "\\\\");
+
+    // UP DIR at the root warns and stays.
+    name = "/";
+    click((l.up_dir[0] + l.up_dir[2]) / 2.0f, (l.up_dir[1] + l.up_dir[3]) / 2.0f);
+    click((ok[0] + ok[2]) / 2.0f, (ok[1] + ok[3]) / 2.0f);
+    click((l.menu[0] + l.menu[2]) / 2.0f, l.menu[3] - 0.5f * h);
+    EXPECT_EQ(select(GS_SELECT_EXISTING, name), 1);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(name, "/");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth, WidgetWindow, ::testing::Values(24, 8),

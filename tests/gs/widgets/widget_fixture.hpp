@@ -32,9 +32,20 @@ inline int& waits()
     return count;
 }
 
+// The line each event wait offered for editing (the widget's entry).
+inline std::vector<std::string>& offered()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 inline Event click(float x, float y) { return Event{0, x, y, ""}; }
 inline Event line(const std::string& text) { return Event{2, 0, 0, text}; }
 inline Event redraw() { return Event{1, 0, 0, ""}; }
+// Tab, with the line as it then stands (TEXT empty: the line offered).
+inline Event tab(const std::string& text = "") { return Event{3, 0, 0, text}; }
+// Return on the line offered, unchanged.
+inline Event enter() { return Event{2, 0, 0, "\x01keep"}; }
 
 // An exhausted script fails the wait, so that a widget that waits once
 // too often ends instead of hanging.
@@ -48,7 +59,7 @@ inline int next(int& type, float& x, float& y, std::string* text)
     x = e.x;
     y = e.y;
     // The window gives back the line as it stands at every return.
-    if (text != nullptr && (e.type == 2 || !e.text.empty())) *text = e.text;
+    if (text != nullptr && e.text != "\x01keep" && (e.type == 2 || !e.text.empty())) *text = e.text;
     return 0;
 }
 
@@ -58,7 +69,10 @@ inline const TgDriver* scripted_driver()
         TgDriver d = *tg_record_driver(0);
         d.name = "scripted";
         d.event = [](int, bool, std::string_view, bool, int, const float*, int& type, std::string& text, float& x,
-                     float& y) { return next(type, x, y, &text); };
+                     float& y) {
+            offered().push_back(text);
+            return next(type, x, y, &text);
+        };
         d.coordinate = [](int, int& type, float& x, float& y) { return next(type, x, y, nullptr); };
         return d;
     }();
@@ -83,6 +97,7 @@ protected:
         gs_widgets_reset_for_tests();
         wtest::script().clear();
         wtest::waits() = 0;
+        wtest::offered().clear();
         tg_set_driver(TG_CATEGORY_X11, wtest::scripted_driver());
         open_graphics();
     }
