@@ -236,10 +236,15 @@ void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int 
     const std::size_t n = scan.x.size();
     const std::size_t records = (n + 9) / 10;
     // Records of 80 bytes, without line ends.
-    std::string out;
-    auto record = [&out](std::string text) {
+    errno = 0;
+    int error = 0;
+    bool ok = true;
+    auto record = [&](std::string text) {
         text.resize(80, ' ');
-        out += text;
+        if (ok && !file.write(text)) {
+            ok = false;
+            error = errno;
+        }
     };
     record(std::string(io_used(title)));
     record("BANK" + io_fmt("(3i5)", {1, static_cast<std::int64_t>(n), static_cast<std::int64_t>(records)}) +
@@ -251,9 +256,6 @@ void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int 
         for (std::size_t k = first; k < std::min(n, first + 10); ++k) text += " 1" + io_fmt_f(scan.y[k], 6, 0);
         record(text);
     }
-    errno = 0;
-    bool ok = file.write(out);
-    int error = errno;
     if (ok) {
         ok = file.finish();
         error = errno;
