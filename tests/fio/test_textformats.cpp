@@ -379,7 +379,8 @@ TEST_F(Text, SpreadsheetThreeCamAndMca)
         qtest::TerminalCapture capture;
         fio_out_spread(false, "", false, XM, YM, 2, 3, 4, 4, a.data.data(), name, retstat, status);
         EXPECT_EQ(retstat, 0);
-        EXPECT_TRUE(qtest::has_line(capture.lines(), "INFO: The ASCII file created will be of size          128 bytes"));
+        EXPECT_TRUE(
+            qtest::has_line(capture.lines(), "INFO: The ASCII file created will be of size          128 bytes"));
     }
     std::vector<std::string> lines = split_lines(qtest::read_file(spr));
     ASSERT_EQ(lines.size(), 3u);
@@ -432,7 +433,9 @@ TEST_F(Text, FailedWritesKeepTheOldFile)
          },
          2, STATUS_GOOD, "WARNING: Error in writing file"},
         {"spreadsheet", "YES\n" + file + "\n",
-         [&](int& r, std::int32_t& s) { fio_out_spread(false, "", false, XM, YM, 1, 1, XM, YM, a.data.data(), name, r, s); },
+         [&](int& r, std::int32_t& s) {
+             fio_out_spread(false, "", false, XM, YM, 1, 1, XM, YM, a.data.data(), name, r, s);
+         },
          2, STATUS_GOOD, "WARNING: Error in writing file"},
         {"GSAS", file + "\nYES\n1\n",
          [&](int& r, std::int32_t& s) {

@@ -22,6 +22,9 @@ TevraInBlock tevra_in;
 
 constexpr std::size_t KEY_MOST = 64;
 constexpr std::size_t VALUE_MOST = 132;
+// Pixels are read through a buffer of this many values (a few tens of
+// kilobytes: small buffers cost more in calls than the read itself).
+constexpr int BUFFER_VALUES = 16384;
 
 // The file read in blocks of 1,024 bytes; POSITION counts the bytes
 // consumed, so the last byte taken is byte POSITION (1-based) of the file.
@@ -215,29 +218,31 @@ void read_pixels(int file_id, const Header& h, std::int64_t offset, int xmaxdat,
     const std::int64_t start = offset + 1;
     switch (h.type) {
     case PixelType::u8: {
-        std::vector<std::int8_t> buffer(1024);
-        fio_inp_2dbyte(file_id, false, false, false, false, h.dim1, h.dim2, 1, 1, xend, yend, 1, 1, start, 1024,
-                       buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+        std::vector<std::int8_t> buffer(BUFFER_VALUES);
+        fio_inp_2dbyte(file_id, false, false, false, false, h.dim1, h.dim2, 1, 1, xend, yend, 1, 1, start,
+                       BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
     case PixelType::u16:
     case PixelType::s16: {
-        std::vector<std::int16_t> buffer(512);
+        std::vector<std::int16_t> buffer(BUFFER_VALUES);
         fio_inp_2di2(file_id, swap, h.type == PixelType::s16, false, false, false, h.dim1, h.dim2, 1, 1, xend,
-                     yend, 1, 1, start, 512, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+                     yend, 1, 1, start, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data,
+                     status);
         break;
     }
     case PixelType::u32:
     case PixelType::s32: {
-        std::vector<std::int32_t> buffer(256);
+        std::vector<std::int32_t> buffer(BUFFER_VALUES);
         fio_inp_2di4(file_id, swap, h.type == PixelType::s32, false, false, false, h.dim1, h.dim2, 1, 1, xend,
-                     yend, 1, 1, start, 256, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+                     yend, 1, 1, start, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data,
+                     status);
         break;
     }
     case PixelType::f32: {
-        std::vector<float> buffer(256);
-        fio_inp_2dr4(file_id, swap, false, false, false, h.dim1, h.dim2, 1, 1, xend, yend, 1, 1, start, 256,
-                     buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+        std::vector<float> buffer(BUFFER_VALUES);
+        fio_inp_2dr4(file_id, swap, false, false, false, h.dim1, h.dim2, 1, 1, xend, yend, 1, 1, start,
+                     BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
     case PixelType::none: break;

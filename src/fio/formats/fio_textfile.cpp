@@ -103,7 +103,8 @@ FioScan fio_scan_take(const FioScanChoice& choice, int xmaxdat, int ymaxdat, int
         for (int x = xstrelm; x <= xendelm; ++x) {
             scan.x.push_back(x_axis[x - 1]);
             scan.y.push_back(d(x, choice.row));
-            if (variances != nullptr) scan.variances.push_back(Array2<const float>(variances, xmaxdat, ymaxdat)(x, choice.row));
+            if (variances != nullptr)
+                scan.variances.push_back(Array2<const float>(variances, xmaxdat, ymaxdat)(x, choice.row));
         }
     } else {
         for (int y = ystrelm; y <= yendelm; ++y) {
