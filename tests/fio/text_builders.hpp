@@ -20,6 +20,16 @@ inline Bytes tevra_header(const Entries& entries)
     return Bytes(text.begin(), text.end());
 }
 
+// The same header padded with blanks to 1,024 bytes, as the writer makes it.
+inline Bytes tevra_header_1024(const Entries& entries)
+{
+    std::string text = "{\n";
+    for (const auto& [key, value] : entries) text += key + " = " + value + ";\n";
+    text.resize(1022, ' ');
+    text += "}\n";
+    return Bytes(text.begin(), text.end());
+}
+
 inline void append(Bytes& to, const Bytes& more)
 {
     to.insert(to.end(), more.begin(), more.end());
@@ -58,6 +68,45 @@ inline Bytes tevra_u16_image(int w, int h)
                             {"Dim_2", std::to_string(h)}});
     append(b, pixels<std::uint16_t>(w * h, false, [w](int i) { return (i % w + 1) + 10 * (i / w + 1); }));
     return b;
+}
+
+// The committed fixtures (also the seeds of the fuzz entries): each name
+// with the bytes its builder makes.
+inline std::vector<std::pair<std::string, Bytes>> committed_fixtures()
+{
+    auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+    Bytes tevra = tevra_header_1024({{"HeaderID", "EH:000001:000000:000000"},
+                                     {"Image", "1"},
+                                     {"ByteOrder", "HighByteFirst"},
+                                     {"DataType", "UnsignedShort"},
+                                     {"Dim_1", "3"},
+                                     {"Dim_2", "2"}});
+    append(tevra, pixels<std::uint16_t>(6, true, [](int i) { return 1000 * i + 7; }));
+    Bytes two = tevra_header({{"Image", "1"}, {"Size", "4096"}, {"DataType", "UnsignedByte"}, {"Dim_1", "3"},
+                              {"Dim_2", "1"}});
+    append(two, "{!}");
+    append(two, tevra_header({{"Image", "2"}, {"DataType", "SignedShort"}, {"ByteOrder", "LowByteFirst"},
+                              {"Dim_1", "2"}, {"Dim_2", "1"}}));
+    append(two, pixels<std::int16_t>(2, false, [](int i) { return -5 * i; }));
+    std::string pds = "PDS fixture\n   Start     Step      End     Monitor\n"
+                      "    5.000    0.500   17.000        1.0\n";
+    for (int group = 0; group < 3; ++group) {
+        std::string values, counts;
+        for (int k = 0; k < 10; ++k) {
+            const int i = 10 * group + k;
+            values += i < 25 ? "  1.0000" : "  0.0000";
+            counts += io_fmt_i(i < 25 ? 100 * i : 0, 8);
+        }
+        pds += values + "\n" + counts + "\n";
+    }
+    pds += "   -1000\n  -10000\n";
+    return {{"tevra_3x2.kvz", tevra},
+            {"tevra_two_images.kvz", two},
+            {"morvane_errors.mrv", text("Title\nX\nIntensity\n          2 Errors\n"
+                                        " 1.0000000E+00  5.0000000E+00  0.0000000E+00  2.0000000E+00 \n"
+                                        " 2.0000000E+00  6.0000000E+00  0.0000000E+00  3.0000000E+00 \n")},
+            {"pds_25.pds", text(pds)},
+            {"ascii_3x2.txt", text("heading line\n1 2 3\n4, 5, 6\n")}};
 }
 
 // A MORVANE file of the given point lines.
