@@ -4,6 +4,7 @@
 #include "text_builders.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -364,6 +365,37 @@ TEST_F(Text, PowderCifAndItsBlockName)
         EXPECT_EQ(lines[20], "_pd_meas_number_of_points      3");
         EXPECT_EQ(lines.back(), "#--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--#");
     }
+}
+
+// An independent CIF parser (Debian's python3-pycodcif) reads the file.
+TEST_F(Text, PowderCifReadByAnIndependentParser)
+{
+    if (std::system("timeout 20 /usr/bin/python3 -c 'import pycodcif' > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-pycodcif is not installed";
+    Arrays a;
+    for (int x = 1; x <= XM; ++x) a.at(x, 2) = 2.5f * static_cast<float>(x);
+    const std::string file = dir.file("x.cif");
+    std::string name;
+    int retstat = -9;
+    {
+        qtest::Answers input(file + "\nYES\n2\n");
+        qtest::TerminalCapture capture;
+        fio_out_powdercif(false, "odd name#1.edf", false, XM, YM, 1, 1, 4, 2, a.x_axis.data(), a.y_axis.data(),
+                          a.data.data(), nullptr, "", "", "", "", false, name, retstat, status);
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    const std::string script = "timeout 20 /usr/bin/python3 -c \"from pycodcif import parse\n"
+                               "d, n, m = parse('" + file + "')\n"
+                               "v = d[0]['values']\n"
+                               "print(n, d[0]['name'], ' '.join(v['_pd_meas_intensity_total']),"
+                               " v['_pd_meas_number_of_points'][0])\"";
+    std::FILE* p = ::popen(script.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512] = {};
+    const bool got = std::fgets(line, sizeof line, p) != nullptr;
+    ::pclose(p);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(line), "0 odd_name#1 2.5000000E+00 5.0000000E+00 7.5000000E+00 1.0000000E+01 4\n");
 }
 
 TEST_F(Text, SpreadsheetThreeCamAndMca)
