@@ -517,3 +517,115 @@ TEST_F(Text, FailedWritesKeepTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+// --- Keyboard readers and a chain through several formats ----------------------
+
+TEST_F(Text, FreeFormatColumns)
+{
+    const std::string file = dir.file("cols.txt");
+    fiotest::write_text(file, "heading\nxx1 10\nxx2\n   \nxx3 30 99\n");
+    std::vector<float> x(10, SENTINEL), y(10, SENTINEL);
+    int n = 5;
+    std::string title;
+    qtest::Answers input(file + "\nVERTICAL COLUMNS\n1\n2\n0\n1\n2\n");
+    qtest::TerminalCapture capture;
+    fio_in_freeformat("Select the scan", 10, n, x.data(), y.data(), title, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ((std::vector<float>{x[0], x[1], x[2]}), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ((std::vector<float>{y[0], y[1], y[2]}), (std::vector<float>{10, 0, 30}));
+    EXPECT_EQ(title, file);
+    const std::vector<std::string> lines = capture.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "Line:     3 of file, column of numbers:  2 could not be found (set to zero)"));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO:    3 X/Y coordinates per data-set have been found"));
+    EXPECT_FALSE(io_stream_isopen(9));
+}
+
+TEST_F(Text, KeyboardValues)
+{
+    Arrays a;
+    int xn = -1, yn = -1;
+    bool v = false;
+    std::string t, xl, yl, zl;
+    {
+        // Three values, then a correction of point 2, then quit.
+        qtest::Answers input("1.5\n2.5\n3.5\n\\\\\n2\n-7\n0\n");
+        qtest::TerminalCapture capture;
+        fio_in_user(XM, YM, v, xn, yn, a.x_axis.data(), a.y_axis.data(), a.data.data(), nullptr, t, xl, yl, zl,
+                    status);
+    }
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(xn, 3);
+    EXPECT_EQ(yn, 1);
+    EXPECT_EQ((std::vector<float>{a.at(1, 1), a.at(2, 1), a.at(3, 1)}), (std::vector<float>{1.5f, -7.0f, 3.5f}));
+    EXPECT_EQ(t, "User Entered Data");
+    EXPECT_EQ(a.y_axis[0], 1.0f);
+    {
+        qtest::Answers input("\\\\\n0\n");
+        qtest::TerminalCapture capture;
+        fio_in_user(XM, YM, v, xn, yn, a.x_axis.data(), a.y_axis.data(), a.data.data(), nullptr, t, xl, yl, zl,
+                    status);
+    }
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(xn, 0);
+}
+
+// A 4 by 3 text image through TEVRA into a spreadsheet; a row through
+// MORVANE.
+TEST_F(Text, TextImageThroughTevraToSpreadsheetAndARowThroughMorvane)
+{
+    const std::string txt = dir.file("i.txt"), kvz = dir.file("i.kvz"), spr = dir.file("i.spr"),
+                      mrv = dir.file("i.mrv");
+    fiotest::write_text(txt, "1 2 3 4\n5 6 7 8\n9 10 11 12.5\n");
+    Read2d r = read_2d(txt, "4\n3\n0\n", status);
+    ASSERT_EQ(r.retstat, 0);
+    std::string name;
+    int retstat = -9;
+    {
+        qtest::Answers input(kvz + "\n");
+        qtest::TerminalCapture capture;
+        fio_out_tevra(false, txt, XM, YM, 1, 1, 4, 3, r.a.data.data(), "", "", "", "", 1, 1, name, retstat, status);
+    }
+    ASSERT_EQ(retstat, 0);
+    Arrays b;
+    bool v = false;
+    std::string t, xl, yl, zl;
+    int xn = 0, yn = 0;
+    float xp = 0, yp = 0, overload = 0;
+    name = kvz;
+    fio_in_tevra(true, XM, YM, v, name, retstat, xn, yn, b.x_axis.data(), b.y_axis.data(), b.data.data(), nullptr, t,
+                 xl, yl, zl, xp, yp, overload, status);
+    ASSERT_EQ(retstat, 0);
+    {
+        qtest::Answers input("YES\n" + spr + "\n");
+        qtest::TerminalCapture capture;
+        fio_out_spread(false, "", false, XM, YM, 1, 1, xn, yn, b.data.data(), name, retstat, status);
+    }
+    ASSERT_EQ(retstat, 0);
+    std::vector<double> values;
+    const std::vector<std::string> lines = split_lines(qtest::read_file(spr));
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        for (const double d : numbers(lines[i])) values.push_back(d);
+    EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5}));
+
+    {
+        qtest::Answers input(mrv + "\nYES\n2\n");
+        qtest::TerminalCapture capture;
+        fio_out_morvane(false, "", false, XM, YM, 1, 1, 4, 3, b.x_axis.data(), b.y_axis.data(), b.data.data(),
+                        nullptr, t, xl, yl, zl, false, name, retstat, status);
+    }
+    std::vector<float> x(10), y(10);
+    int n = 0;
+    float step = 0;
+    name = mrv;
+    fio_in_morvane(true, 10, v, name, retstat, n, x.data(), y.data(), nullptr, t, xl, yl, step, status);
+    ASSERT_EQ(retstat, 0);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ((std::vector<float>{y[0], y[1], y[2], y[3]}), (std::vector<float>{5, 6, 7, 8}));
+    EXPECT_EQ((std::vector<float>{x[0], x[3]}), (std::vector<float>{0.5f, 3.5f}));
+    EXPECT_EQ(status, STATUS_GOOD);
+}
+
+} // namespace
