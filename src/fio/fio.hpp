@@ -8,3 +8,7 @@
 #include "fio/fio_uwrite.hpp"          // the scaled binary array writer
 #include "fio/formats/fio_mask.hpp"    // mask files
 #include "fio/formats/fio_qalto.hpp"   // the own standard format
+#include "fio/formats/fio_tevra.hpp"   // the TEVRA header-plus-binary format
+#include "fio/formats/fio_morvane.hpp" // the MORVANE X/Y text format
+#include "fio/formats/fio_textout.hpp" // text output formats
+#include "fio/formats/fio_textin.hpp"  // text input formats

@@ -27,6 +27,23 @@ float convert(T value, bool is_signed)
     }
 }
 
+// N values of SOURCE converted into TARGET, in a loop the compiler can
+// vectorise.
+template <class T>
+void convert_run(const T* source, int n, bool is_signed, float* target)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof(float));
+    } else {
+        using U = std::make_unsigned_t<T>;
+        if (is_signed) {
+            for (int i = 0; i < n; ++i) target[i] = static_cast<float>(source[i]);
+        } else {
+            for (int i = 0; i < n; ++i) target[i] = static_cast<float>(static_cast<U>(source[i]));
+        }
+    }
+}
+
 template <class T>
 void read_region(std::string_view pos, std::string_view rebin_message, int file_id, bool swap, bool is_signed,
                  bool x_reverse, bool y_reverse, bool transpose, int xnumraw, int ynumraw, int xstart, int ystart,
@@ -90,10 +107,27 @@ void read_region(std::string_view pos, std::string_view rebin_message, int file_
             used = 0;
         }
         const std::int64_t chunk = std::min(in_buffer - used, total - done);
-        for (std::int64_t k = 0; k < chunk; ++k) {
-            const int x = x_reverse ? last_column - c + 1 : c - xstart + 1;
-            if (x >= 1 && x <= nx && x <= xmaxdat && y <= ymaxdat) out(x, y) = convert(buffer[used + k], is_signed);
-            if (++c > xnumraw) { // the next row read
+        // The chunk is taken in runs that stay within one raw row.
+        for (std::int64_t k = 0; k < chunk;) {
+            const int run = static_cast<int>(std::min<std::int64_t>(chunk - k, xnumraw - c + 1));
+            const T* values = buffer + used + k;
+            if (y >= 1 && y <= ymaxdat) {
+                if (!x_reverse) {
+                    // Raw columns c .. c + run - 1 go to x = column - xstart + 1.
+                    const int first = std::max(c, xstart);
+                    const int last = std::min(c + run - 1, xstart - 1 + std::min(nx, xmaxdat));
+                    if (first <= last)
+                        convert_run(values + (first - c), last - first + 1, is_signed, &out(first - xstart + 1, y));
+                } else {
+                    for (int i = 0; i < run; ++i) {
+                        const int x = last_column - (c + i) + 1;
+                        if (x >= 1 && x <= nx && x <= xmaxdat) out(x, y) = convert(values[i], is_signed);
+                    }
+                }
+            }
+            k += run;
+            c += run;
+            if (c > xnumraw) { // the next row read
                 c = 1;
                 y += y_reverse ? -1 : 1;
             }
