@@ -12,7 +12,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = g++ make cmake libx11-dev libgtest-dev libgmock-dev libbenchmark-dev \
            xvfb xauth x11-utils xdotool ghostscript \
-           xfonts-base xfonts-75dpi xfonts-100dpi
+           xfonts-base xfonts-75dpi xfonts-100dpi imagemagick libtiff-tools
 
 .PHONY: all build deps run test bench sanitize clean
 

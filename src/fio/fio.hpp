@@ -7,3 +7,4 @@
 #include "fio/fio_uwrite.hpp"          // the scaled binary array writer
 #include "fio/formats/fio_mask.hpp"    // mask files
 #include "fio/formats/fio_qalto.hpp"   // the own standard format
+#include "fio/formats/fio_tiff.hpp"    // TIFF input and output

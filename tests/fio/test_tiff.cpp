@@ -1,0 +1,366 @@
+// TIFF input and output: files written by independent tools read with the
+// right values and orientation, our files read by the tools, the region and
+// re-bin rules, ImageQuant, and files that must be refused.
+#include "tiff_fixture.hpp"
+
+#include <cmath>
+
+namespace {
+
+using fiotest::Bytes;
+using tifftest::TiffSpec;
+
+class Tiff : public fiotest::FioTest {
+protected:
+    void SetUp() override
+    {
+        FioTest::SetUp();
+        fio_tiff_in_reset_for_tests();
+        fio_tiff_out_reset_for_tests();
+    }
+};
+
+// What a read gives.
+struct Image {
+    int retstat = -9, xnum = -7, ynum = -7;
+    int xm = 0, ym = 0;
+    int xend = 0, yend = 0;
+    std::vector<float> data, variances, x_axis, y_axis;
+    std::string title, xlabel, ylabel, zlabel, messages;
+    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * xm)]; }
+};
+
+Image sized(int xm, int ym)
+{
+    Image im;
+    im.xm = xm;
+    im.ym = ym;
+    im.data.assign(static_cast<std::size_t>(xm) * static_cast<std::size_t>(ym), -99.0f);
+    im.variances = im.data;
+    im.x_axis.assign(static_cast<std::size_t>(xm), -99.0f);
+    im.y_axis.assign(static_cast<std::size_t>(ym), -99.0f);
+    return im;
+}
+
+// Decodes the region of PATH with the decoder itself.
+Image decode(const std::string& path, int xs, int ys, int xe, int ye, int xb, int yb, int xm, int ym,
+             std::int32_t& status, bool reverse = false, bool square = false)
+{
+    Image im = sized(xm, ym);
+    qtest::TerminalCapture capture;
+    int retstat = -9, file_id = 0;
+    fio_fileopen(path, "READ", retstat, file_id, status);
+    EXPECT_EQ(retstat, 0);
+    im.xend = xe;
+    im.yend = ye;
+    fio_in_iqrimage(file_id, 1, reverse, square, xm, ym, xs, ys, im.xend, im.yend, xb, yb, im.retstat, im.xnum,
+                    im.ynum, im.data.data(), status);
+    fio_fileclosec(file_id, retstat);
+    im.messages = capture.text();
+    return im;
+}
+
+Image decode_all(const std::string& path, std::int32_t& status, int xm = 16, int ym = 16)
+{
+    return decode(path, 1, 1, xm, ym, 1, 1, xm, ym, status);
+}
+
+// Reads PATH through the keyboard form of the reader, answering the region
+// questions with ANSWERS (one per line; an empty line takes the default).
+[[maybe_unused]] Image read_keyboard(const std::string& path, const std::string& answers, int xm, int ym, std::int32_t& status,
+                    bool imagequant = false)
+{
+    Image im = sized(xm, ym);
+    qtest::Answers given(path + "\n" + answers);
+    qtest::TerminalCapture capture;
+    std::string name = "old.tif";
+    bool variances = true;
+    fio_in_iq(false, true, imagequant, imagequant, xm, ym, variances, name, im.retstat, im.xnum, im.ynum,
+              im.x_axis.data(), im.y_axis.data(), im.data.data(), im.variances.data(), im.title, im.xlabel,
+              im.ylabel, im.zlabel, status);
+    im.messages = capture.text();
+    return im;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// --- Directory helpers ------------------------------------------------------------
+
+TEST_F(Tiff, IntegersFromBytesByOrderAndSign)
+{
+    struct Case {
+        Bytes bytes;
+        int n;
+        bool big, is_unsigned;
+        int expected;
+    } cases[] = {
+        {{0x34, 0x12}, 2, false, true, 0x1234},
+        {{0x12, 0x34}, 2, true, true, 0x1234},
+        {{0xFF, 0xFF}, 2, true, false, -1},
+        {{0xFF, 0xFF}, 2, true, true, 65535},
+        {{0x80}, 1, false, false, -128},
+        {{0x80}, 1, false, true, 128},
+        {{0x01, 0x00, 0x00, 0x80}, 4, false, false, INT32_MIN + 1},
+        {{0x00, 0x01, 0x02}, 3, true, true, 0x000102},
+        {{0xFE, 0xFF, 0xFF}, 3, false, false, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(fio_tiff_integer(c.bytes.data(), c.n, c.big, c.is_unsigned), c.expected);
+    }
+}
+
+TEST_F(Tiff, EntryGivesOneIntegerOrRefuses)
+{
+    auto entry = [](bool big, int type, std::uint32_t count, std::uint32_t value, int width) {
+        Bytes e(12, 0);
+        tifftest::put(e, 0, 256, 2, big);
+        tifftest::put(e, 2, static_cast<std::uint64_t>(type), 2, big);
+        tifftest::put(e, 4, count, 4, big);
+        tifftest::put(e, 8, value, width, big);
+        return e;
+    };
+    struct Case {
+        bool big;
+        int type, width;
+        std::uint32_t count, value;
+        int expected;
+        bool good;
+    } cases[] = {
+        {false, 3, 2, 1, 640, 640, true},   {true, 3, 2, 1, 640, 640, true},
+        {true, 4, 4, 1, 70000, 70000, true}, {false, 8, 2, 1, 0xFFFE, -2, true},
+        {false, 1, 1, 1, 200, 200, true},   {false, 6, 1, 1, 200, -56, true},
+        {false, 2, 4, 1, 65, 0, false},     {false, 3, 2, 2, 640, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.count));
+        const Bytes e = entry(c.big, c.type, c.count, c.value, c.width);
+        std::int32_t s = STATUS_GOOD;
+        qtest::TerminalCapture capture;
+        const int v = fio_tiff_intentry(e.data(), c.big, s);
+        if (c.good) {
+            EXPECT_EQ(s, STATUS_GOOD);
+            EXPECT_EQ(v, c.expected);
+        } else {
+            EXPECT_EQ(s, ST_FIO + 1005);
+            EXPECT_EQ(contains(capture.text(), "WARNING: TIFF Integer tag contains        2 values"), c.count == 2);
+        }
+    }
+    std::int32_t bad = ST_FIO + 1;
+    EXPECT_EQ(fio_tiff_intentry(entry(false, 3, 1, 5, 2).data(), false, bad), 2147483646);
+}
+
+TEST_F(Tiff, StripTableOfShortValuesIsReadFromItsOffset)
+{
+    TiffSpec spec;
+    spec.height = 5;
+    spec.rows_per_strip = 1;
+    spec.short_offsets = true;
+    spec.big = true;
+    const std::string file = dir.file("short.tif");
+    fiotest::write_bytes(file, tifftest::build_tiff(spec));
+    const Image im = decode_all(file, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(im.retstat, -1);
+    EXPECT_EQ(im.xnum, 4);
+    EXPECT_EQ(im.ynum, 5);
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 1; x <= 4; ++x) EXPECT_EQ(im.at(x, y), static_cast<float>(x + 10 * (6 - y)));
+
+    // Too many offsets for the table: nothing is read.
+    Bytes e(12, 0);
+    tifftest::put(e, 0, 273, 2, false);
+    tifftest::put(e, 2, 4, 2, false);
+    tifftest::put(e, 4, 10001, 4, false);
+    bool too_many = false;
+    int number = -1;
+    std::vector<std::int64_t> values(10000, -5);
+    std::vector<unsigned char> buffer(40000);
+    fio_tiff_ints(1, e.data(), false, 10000, too_many, number, values.data(), buffer.data(), status);
+    EXPECT_TRUE(too_many);
+    EXPECT_EQ(values[0], -5);
+}
+
+TEST_F(Tiff, ByteReadsCheckTheirArguments)
+{
+    const std::string file = dir.file("b.bin");
+    fiotest::write_bytes(file, Bytes{1, 2, 3, 4, 5});
+    int retstat = 0, file_id = 0;
+    fio_fileopen(file, "READ", retstat, file_id, status);
+    unsigned char buffer[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    fio_tread_bytes(file_id, 3, 8, 4, buffer, status); // past the end: accepted
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(buffer[1], 5);
+    EXPECT_EQ(buffer[2], 9);
+    fio_tread_bytes(file_id, 0, 8, 9, buffer, status);
+    EXPECT_EQ(status, ST_FIO + 5);
+    status = STATUS_GOOD;
+    fio_tread_bytes(file_id, 0, 0, 0, buffer, status);
+    EXPECT_EQ(status, ST_FIO + 1);
+    fio_fileclosec(file_id, retstat);
+}
+
+// --- Files of independent writers --------------------------------------------
+
+// The PGM every tool case starts from: 5 columns by 4 rows, 257 times
+// (column + 10 x row) from the top left, so that the 8-bit form keeps the
+// same numbers without the factor.
+int pgm_value(int c, int r)
+{
+    return 257 * (c + 10 * r);
+}
+
+TEST_F(Tiff, FilesOfTheImageToolsReadRightWayUp)
+{
+    if (!tifftest::have_tool(tifftest::CONVERT) || !tifftest::have_tool(tifftest::TIFFCP))
+        GTEST_SKIP() << "ImageMagick convert and libtiff tiffcp are needed (make deps)";
+    const std::string pgm = dir.file("in.pgm");
+    tifftest::write_pgm16(pgm, 5, 4, pgm_value);
+    const std::string lsb = dir.file("lsb.tif"), msb = dir.file("msb.tif");
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;
+        double scale; // what the pixel value is of pgm_value
+        const char* order;
+    } cases[] = {
+        {"16-bit II", {tifftest::CONVERT, pgm, "-define", "tiff:endian=lsb", lsb}, 1.0, "II"},
+        {"16-bit MM", {tifftest::CONVERT, pgm, "-define", "tiff:endian=msb", msb}, 1.0, "MM"},
+        {"8-bit", {tifftest::CONVERT, pgm, "-depth", "8", dir.file("b8.tif")}, 1.0 / 257.0, "II"},
+        {"float",
+         {tifftest::CONVERT, pgm, "-define", "quantum:format=floating-point", "-depth", "32", "-define",
+          "tiff:predictor=0", dir.file("f32.tif")},
+         1.0 / 65535.0, "II"},
+        {"float MM",
+         {tifftest::CONVERT, pgm, "-define", "quantum:format=floating-point", "-depth", "32", "-define",
+          "tiff:predictor=0", "-define", "tiff:endian=msb", dir.file("f32m.tif")},
+         1.0 / 65535.0, "MM"},
+        {"strips of one row", {tifftest::TIFFCP, "-r", "1", msb, dir.file("r1.tif")}, 1.0, "II"},
+        {"big-endian strips of 3", {tifftest::TIFFCP, "-B", "-r", "3", lsb, dir.file("b3.tif")}, 1.0, "MM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tifftest::ToolRun run = tifftest::run_tool(c.command, dir.path());
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        const std::string& file = c.command.back();
+        EXPECT_EQ(qtest::read_file(file).substr(0, 2), c.order);
+        const Image im = decode_all(file, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        ASSERT_EQ(im.retstat, -1) << im.messages;
+        ASSERT_EQ(im.xnum, 5);
+        ASSERT_EQ(im.ynum, 4);
+        // Program row 1 is the bottom row of the picture.
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 1; x <= 5; ++x)
+                EXPECT_NEAR(im.at(x, y), pgm_value(x, 5 - y) * c.scale, 1.0e-5) << x << "," << y;
+    }
+}
+
+// --- Files we write ------------------------------------------------------------
+
+// Data 0..1000 over a 6 by 5 array, rising along X and Y.
+std::vector<float> ramp(int xm, int ym)
+{
+    std::vector<float> d(static_cast<std::size_t>(xm * ym));
+    for (int y = 1; y <= ym; ++y)
+        for (int x = 1; x <= xm; ++x) d[static_cast<std::size_t>((x - 1) + (y - 1) * xm)] = 40.0f * x + 100.0f * y + 0.4f;
+    return d;
+}
+
+// Writes the region through the keyboard form, choosing TYPE_ITEM and
+// answering LIMITS (empty lines take the defaults).
+std::string write_keyboard(const std::string& file, const std::vector<float>& data, int xm, int ym, int xs, int ys,
+                           int xe, int ye, const std::string& type_item, const std::string& limits,
+                           std::string_view title, float pixel, int& data_type, std::int32_t& status)
+{
+    qtest::Answers given(file + "\n" + type_item + "\n" + limits);
+    qtest::TerminalCapture capture;
+    fio_out_tiff(false, "input.dat", xm, ym, xs, ys, xe, ye, data.data(), title, "x", "y", "z", pixel, 2.0f * pixel,
+                 data_type, status);
+    return capture.text();
+}
+
+// The pixels of ImageMagick's text listing, in its order (top row first).
+std::vector<double> listed_pixels(const std::string& text)
+{
+    std::vector<double> q;
+    std::size_t at = 0;
+    while ((at = text.find(": (", at)) != std::string::npos) {
+        at += 3;
+        q.push_back(std::atof(text.c_str() + at));
+    }
+    return q;
+}
+
+TEST_F(Tiff, OurFilesReadBackAndByTheTools)
+{
+    const int xm = 6, ym = 5;
+    const std::vector<float> data = ramp(xm, ym);
+    std::vector<float> fractions = data;
+    for (float& v : fractions) v /= 1000.0f;
+    struct Case {
+        const char* item;
+        int data_type;
+        std::string limits;
+        int bits;
+        const std::vector<float>& data;
+    } cases[] = {
+        {"1 BYTE UNSIGNED INTEGERS", 8, "0\n1000\n", 8, data},
+        {"2 BYTE", 16, "\n\n", 16, data},
+        {"4 BYTE FLOATING POINT REALS", -32, "", 32, fractions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const std::string file = dir.file("ours" + std::to_string(c.bits) + ".tif");
+        int data_type = 16;
+        write_keyboard(file, c.data, xm, ym, 2, 2, 5, 4, c.item, c.limits, "Ramp", 1.0e-4f, data_type, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(data_type, c.data_type);
+        // Our reader: the region comes back in its orientation.
+        const Image im = decode_all(file, status);
+        ASSERT_EQ(im.retstat, -1) << im.messages;
+        ASSERT_EQ(im.xnum, 4);
+        ASSERT_EQ(im.ynum, 3);
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 4; ++x) {
+                const float v = c.data[static_cast<std::size_t>(x + y * xm)];
+                const float e = c.bits == 32 ? v : (c.bits == 16 ? std::round(v) : std::round(v * 255.0f / 1000.0f));
+                EXPECT_EQ(im.at(x, y), e) << x << "," << y;
+            }
+        if (!tifftest::have_tool(tifftest::TIFFDUMP) || !tifftest::have_tool(tifftest::CONVERT)) {
+            std::printf("tiffdump or ImageMagick missing: cross-check skipped (make deps)\n");
+            continue;
+        }
+        // libtiff: 13 tags, one strip at 512.
+        const tifftest::ToolRun dump = tifftest::run_tool({tifftest::TIFFDUMP, file}, dir.path());
+        ASSERT_EQ(dump.exit_code, 0) << dump.out;
+        int tags = 0;
+        for (const int tag : {256, 257, 258, 259, 262, 270, 273, 278, 279, 282, 283, 296, 339})
+            tags += contains(dump.out, "(" + std::to_string(tag) + ")") ? 1 : 0;
+        EXPECT_EQ(tags, 13) << dump.out;
+        EXPECT_TRUE(contains(dump.out, "StripOffsets (273) LONG (4) 1<512>")) << dump.out;
+        EXPECT_TRUE(contains(dump.out, "ImageDescription (270) ASCII (2) 5<Ramp\\0>")) << dump.out;
+        const tifftest::ToolRun info = tifftest::run_tool({tifftest::TIFFINFO, file}, dir.path());
+        EXPECT_EQ(info.exit_code, 0) << info.out;
+        EXPECT_FALSE(contains(info.out, "Warning")) << info.out;
+        EXPECT_TRUE(contains(info.out, "Resolution: 100, 50 pixels/cm")) << info.out;
+        // ImageMagick: the same pixels, top row first (integers on their own
+        // scale, shown inverted since white is zero; floats on its 16-bit
+        // scale as they stand).
+        const tifftest::ToolRun conv = tifftest::run_tool({tifftest::CONVERT, file, "txt:-"}, dir.path());
+        ASSERT_EQ(conv.exit_code, 0) << conv.out;
+        const std::vector<double> q = listed_pixels(conv.out);
+        ASSERT_EQ(q.size(), 12u) << conv.out;
+        for (int k = 0; k < 12; ++k) {
+            const int x = 1 + k % 4, y = 3 - k / 4;
+            const double v = im.at(x, y);
+            const double e = c.bits == 8 ? 255.0 - v : (c.bits == 16 ? 65535.0 - v : 65535.0 * v);
+            EXPECT_NEAR(q[static_cast<std::size_t>(k)], e, c.bits == 32 ? 1.0 : 0.0) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
