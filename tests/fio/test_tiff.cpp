@@ -67,7 +67,7 @@ Image decode_all(const std::string& path, std::int32_t& status, int xm = 16, int
 
 // Reads PATH through the keyboard form of the reader, answering the region
 // questions with ANSWERS (one per line; an empty line takes the default).
-[[maybe_unused]] Image read_keyboard(const std::string& path, const std::string& answers, int xm, int ym, std::int32_t& status,
+Image read_keyboard(const std::string& path, const std::string& answers, int xm, int ym, std::int32_t& status,
                     bool imagequant = false)
 {
     Image im = sized(xm, ym);
@@ -257,6 +257,360 @@ TEST_F(Tiff, FilesOfTheImageToolsReadRightWayUp)
             for (int x = 1; x <= 5; ++x)
                 EXPECT_NEAR(im.at(x, y), pgm_value(x, 5 - y) * c.scale, 1.0e-5) << x << "," << y;
     }
+}
+
+// --- Region, re-binning and the reader's questions ------------------------------
+
+std::string write_spec(const qtest::TempDir& dir, const std::string& name, const TiffSpec& spec)
+{
+    const std::string file = dir.file(name);
+    fiotest::write_bytes(file, tifftest::build_tiff(spec));
+    return file;
+}
+
+TEST_F(Tiff, LargeImageReBinnedByThreeFillsTheArrays)
+{
+    TiffSpec spec;
+    spec.width = spec.height = 3000;
+    spec.bits = 8;
+    spec.rows_per_strip = 7;
+    auto value = [](int c, int r) { return static_cast<std::int64_t>((7 * c + 3 * r) % 251); };
+    spec.value = value;
+    const std::string file = write_spec(dir, "big.tif", spec);
+    // Re-bin factors, start column and row; the ends take their defaults.
+    const Image im = read_keyboard(file, "3\n3\n1\n1\n\n\n", 1024, 1024, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(im.retstat, 0) << im.messages;
+    EXPECT_TRUE(contains(im.messages, "INFO: Full image size =      3000 *      3000 pixels"));
+    EXPECT_EQ(im.xnum, 1000);
+    EXPECT_EQ(im.ynum, 1000);
+    EXPECT_EQ(im.x_axis[0], 1.5f);
+    EXPECT_EQ(im.y_axis[0], 1.5f);
+    EXPECT_EQ(im.x_axis[999], 2998.5f);
+    EXPECT_EQ(im.title, file);
+    EXPECT_EQ(im.xlabel, "Columns");
+    EXPECT_EQ(im.ylabel, "Rows");
+    EXPECT_EQ(im.zlabel, "Intensity");
+    for (const auto& [i, j] : {std::pair{1, 1}, std::pair{1000, 1}, std::pair{1, 1000}, std::pair{517, 333}}) {
+        float sum = 0.0f;
+        for (int y = 3 * j - 2; y <= 3 * j; ++y)
+            for (int x = 3 * i - 2; x <= 3 * i; ++x) sum += static_cast<float>(value(x, 3000 - y + 1));
+        EXPECT_EQ(im.at(i, j), sum) << i << "," << j;
+        EXPECT_EQ(im.variances[static_cast<std::size_t>((i - 1) + (j - 1) * 1024)], sum);
+    }
+    EXPECT_EQ(im.at(1001, 1), -99.0f); // nothing beyond the blocks
+}
+
+TEST_F(Tiff, RegionsAreClippedOrRefused)
+{
+    TiffSpec spec;
+    spec.width = 7;
+    spec.height = 6;
+    spec.rows_per_strip = 4;
+    const std::string file = write_spec(dir, "r.tif", spec);
+    // Program pixel (x, y) holds x + 10 * (7 - y).
+    auto pixel = [](int x, int y) { return static_cast<float>(x + 10 * (7 - y)); };
+    struct Case {
+        const char* name;
+        int xs, ys, xe, ye, xb, yb;
+        int retstat, xnum, ynum, xend, yend;
+        float first; // DATA(1, 1)
+    } cases[] = {
+        {"inside", 2, 2, 4, 5, 1, 1, 0, 3, 4, 4, 5, pixel(2, 2)},
+        {"wider", 3, 2, 10, 3, 1, 1, -1, 5, 2, 7, 3, pixel(3, 2)},
+        {"wider and taller", 3, 2, 10, 9, 1, 1, -1, 5, 5, 7, 6, pixel(3, 2)},
+        // 5 columns by 2: the fifth column is in no element.
+        {"five columns by two", 2, 1, 6, 1, 2, 1, 0, 2, 1, 6, 1, pixel(2, 1) + pixel(3, 1)},
+        // 5 rows by 2: the blocks start at the first row, the fifth row is dropped.
+        {"five rows by two", 1, 2, 1, 6, 1, 2, 0, 1, 2, 1, 6, pixel(1, 2) + pixel(1, 3)},
+        {"start beyond the width", 8, 1, 9, 2, 1, 1, 4, -7, -7, 9, 2, -99.0f},
+        {"start beyond the height", 1, 7, 2, 9, 1, 1, 4, -7, -7, 2, 9, -99.0f},
+        {"no whole block left", 7, 1, 8, 1, 2, 1, 4, -7, -7, 7, 1, -99.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image im = decode(file, c.xs, c.ys, c.xe, c.ye, c.xb, c.yb, 8, 8, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(im.retstat, c.retstat);
+        EXPECT_EQ(im.xnum, c.xnum);
+        EXPECT_EQ(im.ynum, c.ynum);
+        EXPECT_EQ(im.xend, c.xend);
+        EXPECT_EQ(im.yend, c.yend);
+        EXPECT_EQ(im.at(1, 1), c.first);
+        if (c.retstat == 0 && c.xb == 1 && c.yb == 1) {
+            for (int y = 1; y <= c.ynum; ++y)
+                for (int x = 1; x <= c.xnum; ++x) EXPECT_EQ(im.at(x, y), pixel(c.xs + x - 1, c.ys + y - 1));
+        }
+    }
+    // Through the reader: the warnings and the axes of the re-bin blocks.
+    Image im = read_keyboard(file, "1\n2\n1\n2\n1\n6\n", 8, 8, status);
+    ASSERT_EQ(im.retstat, 0);
+    EXPECT_EQ(im.ynum, 2);
+    EXPECT_EQ(im.y_axis[0], 2.0f); // rows 2 and 3 span 1 to 3
+    EXPECT_EQ(im.at(1, 1), pixel(1, 2) + pixel(1, 3));
+    im = read_keyboard(file, "1\n1\n3\n2\n20\n3\n", 30, 8, status);
+    EXPECT_EQ(im.retstat, 0);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Image does not contain all of desired region"));
+    EXPECT_EQ(im.xnum, 5);
+    im = read_keyboard(file, "1\n1\n8\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Image contains none of desired region"));
+    EXPECT_EQ(status, STATUS_GOOD);
+}
+
+TEST_F(Tiff, DecoderArgumentsAreChecked)
+{
+    TiffSpec spec;
+    const std::string file = write_spec(dir, "a.tif", spec);
+    struct Case {
+        int xs, ys, xe, ye, xb, yb, xm, ym;
+        std::int32_t expected;
+    } cases[] = {
+        {1, 1, 4, 3, 0, 1, 8, 8, ST_FIO + 17}, {1, 1, 4, 3, 1, 0, 8, 8, ST_FIO + 18},
+        {3, 1, 2, 3, 1, 1, 8, 8, ST_FIO + 13}, {0, 1, 4, 3, 1, 1, 8, 8, ST_FIO + 13},
+        {1, 1, 4, 3, 1, 1, 3, 8, ST_FIO + 13}, {1, 1, 4, 3, 2, 1, 2, 8, STATUS_GOOD},
+        {1, 2, 4, 1, 1, 1, 8, 8, ST_FIO + 14}, {1, 1, 4, 3, 1, 1, 8, 2, ST_FIO + 14},
+    };
+    for (const Case& c : cases) {
+        std::int32_t s = STATUS_GOOD;
+        decode(file, c.xs, c.ys, c.xe, c.ye, c.xb, c.yb, c.xm, c.ym, s);
+        EXPECT_EQ(s, c.expected) << c.xs << " " << c.xe << " " << c.xb << " " << c.xm;
+    }
+}
+
+TEST_F(Tiff, KeptRegionServesTheNextFileOfASeries)
+{
+    TiffSpec spec;
+    spec.width = 9;
+    spec.height = 8;
+    const std::string file = write_spec(dir, "s.tif", spec);
+    Image im = read_keyboard(file, "1\n1\n2\n3\n6\n7\n", 8, 8, status);
+    ASSERT_EQ(im.retstat, 0);
+    EXPECT_EQ(im.xnum, 5);
+    // The graphical front end's next file: no questions, the same region.
+    Image next = sized(4, 8);
+    std::string name = file;
+    bool variances = false;
+    qtest::TerminalCapture capture;
+    fio_in_iq(true, false, false, false, 4, 8, variances, name, next.retstat, next.xnum, next.ynum,
+              next.x_axis.data(), next.y_axis.data(), next.data.data(), nullptr, next.title, next.xlabel,
+              next.ylabel, next.zlabel, status);
+    ASSERT_EQ(next.retstat, 0);
+    EXPECT_EQ(next.xnum, 4); // lowered to the array width
+    EXPECT_EQ(next.ynum, 5);
+    EXPECT_EQ(next.at(1, 1), im.at(1, 1));
+    EXPECT_EQ(next.x_axis[0], 1.5f);
+    EXPECT_EQ(next.y_axis[0], 2.5f);
+}
+
+TEST_F(Tiff, ReaderAsksAgainForAFileThatDoesNotOpen)
+{
+    TiffSpec spec;
+    const std::string file = write_spec(dir, "ok.tif", spec);
+    Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(im.retstat, 0);
+    EXPECT_TRUE(contains(im.messages, "Error in opening file, Please retype name"));
+    EXPECT_EQ(im.title, file);
+
+    // A user escape at the name, and a named file that does not open.
+    im = read_keyboard("\\\\", "", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(status, STATUS_ESCAPE);
+    status = STATUS_GOOD;
+    Image named = sized(8, 8);
+    std::string name = dir.file("missing.tif");
+    bool variances = false;
+    fio_in_iq(true, true, false, false, 8, 8, variances, name, named.retstat, named.xnum, named.ynum,
+              named.x_axis.data(), named.y_axis.data(), named.data.data(), nullptr, named.title, named.xlabel,
+              named.ylabel, named.zlabel, status);
+    EXPECT_EQ(named.retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+}
+
+// --- Pixel kinds -------------------------------------------------------------------
+
+TEST_F(Tiff, PixelKindsAndByteOrders)
+{
+    struct Case {
+        const char* name;
+        bool big;
+        int bits, sample_format;
+        std::int64_t stored; // the file's bits of every pixel
+        float expected;
+    } cases[] = {
+        {"8-bit", true, 8, -1, 200, 200.0f},
+        {"8-bit signed", false, 8, 2, 200, -56.0f},
+        {"16-bit MM", true, 16, -1, 0xFFFE, 65534.0f},
+        {"16-bit signed", true, 16, 2, 0xFFFE, -2.0f},
+        {"16-bit unsigned by format 1", false, 16, 1, 0x8000, 32768.0f},
+        {"32-bit unsigned", true, 32, -1, 3000000000, 3000000000.0f},
+        {"32-bit signed", false, 32, 2, 0xFFFFFFFF, -1.0f},
+        {"12-bit MM", true, 12, -1, 0xABC, 2748.0f},
+        {"12-bit II", false, 12, -1, 0x123, 291.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffSpec spec;
+        spec.big = c.big;
+        spec.bits = c.bits;
+        spec.sample_format = c.sample_format;
+        const std::int64_t stored = c.stored;
+        spec.value = [stored](int, int) { return stored; };
+        const std::string file = write_spec(dir, "k.tif", spec);
+        const Image im = decode(file, 1, 1, 4, 3, 1, 1, 4, 3, status);
+        ASSERT_EQ(im.retstat, 0) << im.messages;
+        EXPECT_EQ(im.at(1, 1), c.expected);
+        EXPECT_EQ(im.at(4, 3), c.expected);
+    }
+}
+
+TEST_F(Tiff, PackedTwelveBitRowsOfOddWidthStartOnWholeBytes)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "MM" : "II");
+        TiffSpec spec;
+        spec.big = big;
+        spec.bits = 12;
+        spec.width = 5;
+        spec.height = 7;
+        spec.rows_per_strip = 3;
+        spec.value = [](int c, int r) { return static_cast<std::int64_t>(397 * c + 31 * r); };
+        const std::string file = write_spec(dir, "p.tif", spec);
+        const Image im = decode(file, 2, 2, 5, 6, 1, 1, 8, 8, status);
+        ASSERT_EQ(im.retstat, 0) << im.messages;
+        for (int y = 1; y <= 5; ++y)
+            for (int x = 1; x <= 4; ++x)
+                EXPECT_EQ(im.at(x, y), static_cast<float>(397 * (x + 1) + 31 * (7 - (y + 1) + 1))) << x << "," << y;
+    }
+}
+
+TEST_F(Tiff, ImageQuantSquaresAndMirrors)
+{
+    TiffSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.value = [](int c, int r) { return static_cast<std::int64_t>(c == 3 ? 21471 : (c == 2 ? 1000 : r)); };
+    const std::string file = write_spec(dir, "q.gel", spec);
+    const Image im = read_keyboard(file, "1\n1\n1\n1\n\n\n", 8, 8, status, true);
+    ASSERT_EQ(im.retstat, 0) << im.messages;
+    EXPECT_EQ(im.at(1, 1), 21471.0f); // column 1 is the file's last column
+    EXPECT_NEAR(im.at(2, 2), 46.5744f, 0.00005f);
+    EXPECT_NEAR(im.at(3, 1), 4.0f / 21471.0f, 1.0e-9f); // file row 2, column 1: 2 * 2 / 21471
+}
+
+// --- Files that are refused ----------------------------------------------------------
+
+TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TiffSpec&)> change;
+        int retstat;
+        const char* message;
+    } cases[] = {
+        {"truncated strip", [](TiffSpec& s) { s.cut = 1; }, 2, "reaches beyond the end of the file"},
+        {"last strip missing", [](TiffSpec& s) { s.rows_per_strip = 1; s.cut = 8; }, 2,
+         "Strip 3 of the image reaches beyond the end of the file"},
+        {"rows per strip 0", [](TiffSpec& s) { s.rows_per_strip = 0; }, 2, "The number of rows per strip is 0"},
+        {"strip table too short", [](TiffSpec& s) { s.rows_per_strip = 2; s.rows_per_strip_tag = 1; }, 2,
+         "strip 3 is not given"},
+        {"RGB", [](TiffSpec& s) { s.samples = 3; s.bits_count = 3; s.bits = 8; }, 2, "has 3 samples per pixel"},
+        {"bits per sample listed per sample", [](TiffSpec& s) { s.bits_count = 2; }, 2,
+         "WARNING: TIFF Integer tag contains        2 values"},
+        {"compressed", [](TiffSpec& s) { s.compression = 5; }, 2,
+         "WARNING: The Image has been compressed. Data Decompression is not"},
+        {"24 bits", [](TiffSpec& s) { s.bits = 24; }, 2, "WARNING: Un-supported number of bits per pixel (24)"},
+        {"16-bit floats", [](TiffSpec& s) { s.sample_format = 3; }, 2, "Un-supported sample format ( 3)"},
+        {"not II or MM", [](TiffSpec& s) { s.order = 'X'; }, 3,
+         "WARNING: The File does not start with II nor with MM. It is not a"},
+        {"version 43", [](TiffSpec& s) { s.version = 43; }, 3, "WARNING: Bad TIFF file, tiff version =           43"},
+        {"directory beyond the end", [](TiffSpec& s) { s.first_directory = 100000; }, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffSpec spec;
+        c.change(spec);
+        const std::string file = write_spec(dir, "bad.tif", spec);
+        const Image im = decode(file, 1, 1, 4, 3, 1, 1, 8, 8, status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(im.retstat, c.retstat);
+        EXPECT_TRUE(contains(im.messages, c.message)) << im.messages;
+        EXPECT_EQ(im.at(1, 1), -99.0f);
+        EXPECT_EQ(im.xnum, -7);
+    }
+    // Through the reader: one warning, RETSTAT 1, STATUS good.
+    TiffSpec spec;
+    spec.cut = 1;
+    const Image im = read_keyboard(write_spec(dir, "cut.tif", spec), "1\n1\n1\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Cannot decode image"));
+}
+
+TEST_F(Tiff, TooManyStripsGiveTheThreeLineWarning)
+{
+    TiffSpec spec;
+    spec.width = 1;
+    spec.height = 10001;
+    spec.bits = 8;
+    spec.rows_per_strip = 1;
+    const std::string file = write_spec(dir, "many.tif", spec);
+    const Image im = read_keyboard(file, "1\n1\n1\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Problem inputting address of start of image. This is probably\n"
+                                      "         because there are too many addresses pointing to different\n"
+                                      "         parts of the image (\"strips\").\n"));
+    EXPECT_TRUE(contains(im.messages, "WARNING: Cannot decode image"));
+}
+
+TEST_F(Tiff, ImageSizeAndItsExplanationOfABadHeader)
+{
+    auto size_of = [&](const std::string& file, int image, int& w, int& h, std::string& said) {
+        int retstat = -9, file_id = 0;
+        fio_fileopen(file, "READ", retstat, file_id, status);
+        qtest::TerminalCapture capture;
+        fio_tiff_imagesize(file_id, image, retstat, w, h, status);
+        said = capture.text();
+        int close_retstat = 0;
+        fio_fileclosec(file_id, close_retstat);
+        return retstat;
+    };
+    TiffSpec spec;
+    spec.width = 11;
+    spec.height = 13;
+    int w = 0, h = 0;
+    std::string said;
+    EXPECT_EQ(size_of(write_spec(dir, "g.tif", spec), 1, w, h, said), 0);
+    EXPECT_EQ(w, 11);
+    EXPECT_EQ(h, 13);
+    EXPECT_EQ(size_of(dir.file("g.tif"), 2, w, h, said), 2);
+    size_of(dir.file("g.tif"), 0, w, h, said);
+    EXPECT_EQ(status, ST_IO + 17);
+    status = STATUS_GOOD;
+
+    fiotest::write_bytes(dir.file("text.tif"), Bytes{'P', '5', '\n', '3', ' ', '2', '\n', 255, 0, 0});
+    EXPECT_EQ(size_of(dir.file("text.tif"), 1, w, h, said), 3);
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> v;
+        std::size_t at = 0, nl = 0;
+        while ((nl = said.find('\n', at)) != std::string::npos) {
+            v.push_back(said.substr(at, nl - at));
+            at = nl + 1;
+        }
+        return v;
+    }();
+    ASSERT_EQ(lines.size(), 23u) << said;
+    EXPECT_EQ(lines[0], "WARNING: Bad TIFF file, the first two bytes of a genuine TIFF file");
+    EXPECT_TRUE(qtest::has_line(lines, "         73  73  42  0        or       77  77  0  42"));
+    EXPECT_TRUE(qtest::has_line(lines, "            80   53   10   51   32   50   10  255"));
+    EXPECT_EQ(lines[21], "         (Warning comes from FIO_TIFF_IMAGESIZE.)");
+    EXPECT_EQ(status, STATUS_GOOD);
+
+    // Through the reader: the size warning, RETSTAT 1.
+    const Image im = read_keyboard(dir.file("text.tif"), "", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Image size not returned from file"));
 }
 
 // --- Files we write ------------------------------------------------------------

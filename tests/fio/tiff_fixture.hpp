@@ -103,6 +103,10 @@ struct TiffSpec {
     int width = 4, height = 3;
     int bits = 16;
     int rows_per_strip = -1;
+    int rows_per_strip_tag = -1;   // a different value written in the tag
+    std::uint32_t first_directory = 0; // a different first directory offset
+    int version = 42;
+    char order = 0;                // a different first two bytes
     int sample_format = -1;
     int samples = -1;
     int compression = -1;
@@ -168,7 +172,8 @@ inline Bytes build_tiff(const TiffSpec& s)
     e.push_back({262, 3, 1, 1});
     e.push_back({273, 0, 0, 0}); // filled below
     if (s.samples >= 0) e.push_back({277, 3, 1, static_cast<std::uint32_t>(s.samples)});
-    if (s.rows_per_strip >= 0) e.push_back({278, 4, 1, static_cast<std::uint32_t>(s.rows_per_strip)});
+    if (s.rows_per_strip >= 0)
+        e.push_back({278, 4, 1, static_cast<std::uint32_t>(s.rows_per_strip_tag >= 0 ? s.rows_per_strip_tag : s.rows_per_strip)});
     if (s.sample_format >= 0) e.push_back({339, 3, 1, static_cast<std::uint32_t>(s.sample_format)});
     const std::size_t data_at = dir + 2 + 12 * e.size() + 4;
     for (Entry& x : e)
@@ -178,9 +183,9 @@ inline Bytes build_tiff(const TiffSpec& s)
             else x = {273, 4, 1, static_cast<std::uint32_t>(data_at)};
         }
     Bytes b(8, 0);
-    b[0] = b[1] = s.big ? 'M' : 'I';
-    put(b, 2, 42, 2, s.big);
-    put(b, 4, dir, 4, s.big);
+    b[0] = b[1] = s.order != 0 ? s.order : (s.big ? 'M' : 'I');
+    put(b, 2, static_cast<std::uint64_t>(s.version), 2, s.big);
+    put(b, 4, s.first_directory != 0 ? s.first_directory : dir, 4, s.big);
     if (table)
         for (std::size_t k = 0; k < offsets.size(); ++k)
             put(b, table_at + k * (s.short_offsets ? 2 : 4), offsets[k] + data_at, s.short_offsets ? 2 : 4, s.big);
