@@ -717,4 +717,129 @@ TEST_F(Tiff, OurFilesReadBackAndByTheTools)
     }
 }
 
+std::uint32_t header_word(const Bytes& b, std::size_t at)
+{
+    return io_big_endian() ? (std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+                              std::uint32_t{b[at + 2]} << 8 | b[at + 3])
+                           : fiotest::le32(b, at);
+}
+
+TEST_F(Tiff, SixteenBitScalingAndTheHeader)
+{
+    const int xm = 40, ym = 30;
+    std::vector<float> plain(static_cast<std::size_t>(xm * ym));
+    for (std::size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<float>(k % 1001) + 0.25f;
+    std::vector<float> extremes = plain;
+    extremes[0] = 70000.0f;
+    extremes[1] = -3.0f;
+    struct Case {
+        const char* name;
+        const std::vector<float>& data;
+        std::string limits;
+        std::function<float(float)> expected;
+        const char* range; // the minimum and maximum said
+    } cases[] = {
+        {"defaults keep data of 0 to 1000", plain, "\n\n", [](float v) { return std::round(v); },
+         "INFO: Data minimum value =  0.2500000\nINFO: Data maximum value =   1000.250"},
+        {"defaults from a negative minimum to a maximum above 65535", extremes, "\n\n",
+         [](float v) { return std::round((v + 3.0f) * 65535.0f / 70003.0f); },
+         "INFO: Data minimum value =  -3.000000\nINFO: Data maximum value =   70000.00"},
+        {"0 to 65535 clamps", extremes, "0\n65535\n",
+         [](float v) { return std::clamp(std::round(v), 0.0f, 65535.0f); }, ""},
+        {"limits 100 to 300", extremes, "100\n300\n",
+         [](float v) { return std::clamp(std::round((v - 100.0f) * 65535.0f / 200.0f), 0.0f, 65535.0f); }, ""},
+        {"equal limits", extremes, "500\n500\n", [](float v) { return v > 500.0f ? 65535.0f : 0.0f; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float>& data = c.data;
+        const std::string file = dir.file("s16.tif");
+        int data_type = 16;
+        const std::string said =
+            write_keyboard(file, data, xm, ym, 1, 1, 37, 29, "", c.limits, "ab", 0.0f, data_type, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_TRUE(contains(said, c.range)) << said;
+        const Bytes b = fiotest::read_bytes(file);
+        // One strip at 512 in whole records; 13 entries, no second directory.
+        EXPECT_EQ(b.size(), 512u + (37u * 29u * 2u + 511u) / 512u * 512u);
+        EXPECT_EQ(b[8] + 256 * b[9], io_big_endian() ? 13 * 256 : 13);
+        EXPECT_EQ(header_word(b, 166), 0u);
+        // Pixel size 0 gives a resolution of 1/1; a short title its prefix.
+        EXPECT_EQ(header_word(b, 170), 1u);
+        EXPECT_EQ(header_word(b, 174), 1u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[186])), "QALTO: ab");
+        const Image im = decode_all(file, status, 40, 30);
+        ASSERT_EQ(im.retstat, -1);
+        ASSERT_EQ(im.xnum, 37);
+        for (int y = 1; y <= 29; ++y)
+            for (int x = 1; x <= 37; ++x)
+                ASSERT_EQ(im.at(x, y), c.expected(data[static_cast<std::size_t>((x - 1) + (y - 1) * xm)]))
+                    << x << "," << y;
+    }
+}
+
+TEST_F(Tiff, LongTitleIsCutToFitTheHeader)
+{
+    const std::vector<float> data(4, 1.0f);
+    const std::string file = dir.file("t.tif");
+    int data_type = -32;
+    write_keyboard(file, data, 2, 2, 1, 1, 2, 2, "4 BYTE", "", std::string(400, 'T') + "   ", 1.0e-4f, data_type,
+                   status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const Bytes b = fiotest::read_bytes(file);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[186])), std::string(325, 'T'));
+    EXPECT_EQ(b[511], 0);
+    EXPECT_EQ(header_word(b, 170), 1000000u); // 100 pixels a centimetre, times 10000
+    EXPECT_EQ(header_word(b, 174), 10000u);
+    EXPECT_EQ(header_word(b, 178), 500000u);
+    EXPECT_EQ(decode_all(file, status).at(2, 2), 1.0f);
+}
+
+TEST_F(Tiff, GraphicalFormKeepsTheTypeAndAFailedWriteKeepsTheOldFile)
+{
+    const std::vector<float> data = ramp(6, 5);
+    const std::string file = dir.file("g.tif");
+    {
+        qtest::Answers given("NO\n" + file + "\n\n\n");
+        qtest::TerminalCapture capture;
+        int data_type = 8;
+        fio_out_tiff(true, "/some/where/run7.dat", 6, 5, 1, 1, 6, 5, data.data(), "Title", "x", "y", "z", 1.0e-4f,
+                     1.0e-4f, data_type, status);
+        EXPECT_TRUE(contains(capture.text(), "USE:  run7.tif")) << capture.text();
+        EXPECT_EQ(data_type, 8);
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    const Bytes before = fiotest::read_bytes(file);
+    ASSERT_EQ(before[512 + 5], 255); // the top row's last pixel, the maximum
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        fio_write_fail_at(failing);
+        int data_type = 16;
+        const std::string said =
+            write_keyboard(file, data, 6, 5, 1, 1, 6, 5, "2 BYTE", "\n\n", "Other", 1.0e-4f, data_type, status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_TRUE(contains(said, "WARNING: Error in writing file") || contains(said, "ERROR: Failed to output"))
+            << said;
+        EXPECT_EQ(fiotest::read_bytes(file), before);
+    }
+}
+
+TEST_F(Tiff, WriterArgumentsAreChecked)
+{
+    const std::vector<float> data(4, 1.0f);
+    struct Case {
+        int xm, ym, xs, xe, type;
+        std::int32_t expected;
+    } cases[] = {
+        {0, 2, 1, 1, 16, ST_QTO + 1}, {2, 0, 1, 1, 16, ST_QTO + 2}, {2, 2, 1, 2, 12, ST_QTO + 17},
+        {2, 2, 1, 3, 16, ST_QTO + 5},
+    };
+    for (const Case& c : cases) {
+        std::int32_t s = STATUS_GOOD;
+        int type = c.type;
+        fio_out_tiff(false, "", c.xm, c.ym, c.xs, 1, c.xe, 1, data.data(), "", "", "", "", 1.0f, 1.0f, type, s);
+        EXPECT_EQ(s, c.expected);
+    }
+}
+
 } // namespace
