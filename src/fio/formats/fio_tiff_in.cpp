@@ -215,6 +215,26 @@ float square(double v)
     return static_cast<float>(v * v / 21471.0);
 }
 
+// Reverses the bytes of each 2-byte (WIDTH 2) or 4-byte value of N bytes.
+void swap_values(unsigned char* b, std::int64_t n, int width)
+{
+    if (width == 2) {
+        for (std::int64_t i = 0; i + 1 < n; i += 2) {
+            std::uint16_t v;
+            std::memcpy(&v, b + i, 2);
+            v = __builtin_bswap16(v);
+            std::memcpy(b + i, &v, 2);
+        }
+    } else if (width == 4) {
+        for (std::int64_t i = 0; i + 3 < n; i += 4) {
+            std::uint32_t v;
+            std::memcpy(&v, b + i, 4);
+            v = __builtin_bswap32(v);
+            std::memcpy(b + i, &v, 4);
+        }
+    }
+}
+
 template <class T>
 T load(const unsigned char* p)
 {
@@ -226,12 +246,18 @@ T load(const unsigned char* p)
 // Adds the values of one file row to the data row DROW (NX elements): the
 // file columns C_LO.. (0-based, COUNT = NX * XREBIN of them) summed in
 // blocks of XREBIN, left to right, or right to left into the array with
-// REVERSE. GET gives the value of a 0-based column of ROW.
+// REVERSE. ASSIGN (no re-binning: each element gets one value) stores the
+// values instead of adding them. GET gives the value of a 0-based column
+// of ROW.
 template <class Get>
-void add_row(const unsigned char* row, int c_lo, int nx, int xrebin, bool reverse, float* drow, Get get)
+void add_row(const unsigned char* row, int c_lo, int nx, int xrebin, bool reverse, bool assign, float* drow, Get get)
 {
     if (xrebin == 1) {
-        if (!reverse) {
+        if (assign && !reverse) {
+            for (int m = 0; m < nx; ++m) drow[m] = get(row, c_lo + m);
+        } else if (assign) {
+            for (int m = 0; m < nx; ++m) drow[nx - 1 - m] = get(row, c_lo + m);
+        } else if (!reverse) {
             for (int m = 0; m < nx; ++m) drow[m] += get(row, c_lo + m);
         } else {
             for (int m = 0; m < nx; ++m) drow[nx - 1 - m] += get(row, c_lo + m);
@@ -274,20 +300,20 @@ std::int64_t row_bytes(const Layout& l)
 
 // Adds a row of the layout's pixel type to DROW.
 void convert_row(const Layout& l, bool square_law, const unsigned char* row, int c_lo, int nx, int xrebin,
-                 bool reverse, float* drow)
+                 bool reverse, bool assign, float* drow)
 {
     const bool is_signed = l.sample_format == 2;
     switch (l.bits) {
     case 8:
         if (is_signed)
-            add_row(row, c_lo, nx, xrebin, reverse, drow,
+            add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                     [](const unsigned char* r, int c) { return static_cast<float>(static_cast<std::int8_t>(r[c])); });
         else
-            add_row(row, c_lo, nx, xrebin, reverse, drow,
+            add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                     [](const unsigned char* r, int c) { return static_cast<float>(r[c]); });
         return;
     case 12:
-        add_row(row, c_lo, nx, xrebin, reverse, drow, [is_signed](const unsigned char* r, int c) {
+        add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [is_signed](const unsigned char* r, int c) {
             const unsigned char* p = r + static_cast<std::ptrdiff_t>(c / 2) * 3;
             int v = (c % 2 == 0) ? p[0] * 16 + p[1] / 16 : (p[1] % 16) * 256 + p[2];
             if (is_signed && v >= 2048) v -= 4096;
@@ -297,17 +323,17 @@ void convert_row(const Layout& l, bool square_law, const unsigned char* row, int
     case 16:
         if (square_law) {
             if (is_signed)
-                add_row(row, c_lo, nx, xrebin, reverse, drow,
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                         [](const unsigned char* r, int c) { return square(load<std::int16_t>(r + 2 * c)); });
             else
-                add_row(row, c_lo, nx, xrebin, reverse, drow,
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                         [](const unsigned char* r, int c) { return square(load<std::uint16_t>(r + 2 * c)); });
         } else if (is_signed) {
-            add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+            add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                 return static_cast<float>(load<std::int16_t>(r + 2 * c));
             });
         } else {
-            add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+            add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                 return static_cast<float>(load<std::uint16_t>(r + 2 * c));
             });
         }
@@ -315,27 +341,27 @@ void convert_row(const Layout& l, bool square_law, const unsigned char* row, int
     default:
         if (l.sample_format == 3) {
             if (square_law)
-                add_row(row, c_lo, nx, xrebin, reverse, drow,
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                         [](const unsigned char* r, int c) { return square(load<float>(r + 4 * std::ptrdiff_t{c})); });
             else
-                add_row(row, c_lo, nx, xrebin, reverse, drow,
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow,
                         [](const unsigned char* r, int c) { return load<float>(r + 4 * std::ptrdiff_t{c}); });
         } else if (is_signed) {
             if (square_law)
-                add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                     return square(load<std::int32_t>(r + 4 * std::ptrdiff_t{c}));
                 });
             else
-                add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                     return static_cast<float>(load<std::int32_t>(r + 4 * std::ptrdiff_t{c}));
                 });
         } else {
             if (square_law)
-                add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                     return square(load<std::uint32_t>(r + 4 * std::ptrdiff_t{c}));
                 });
             else
-                add_row(row, c_lo, nx, xrebin, reverse, drow, [](const unsigned char* r, int c) {
+                add_row(row, c_lo, nx, xrebin, reverse, assign, drow, [](const unsigned char* r, int c) {
                     return static_cast<float>(load<std::uint32_t>(r + 4 * std::ptrdiff_t{c}));
                 });
         }
@@ -660,10 +686,15 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
         }
     }
 
-    ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, data, status);
+    // Without re-binning every element receives exactly one pixel, so the
+    // elements are set as they come; otherwise they are cleared and summed.
+    const bool assign = xrebin == 1 && yrebin == 1;
+    if (!assign) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, data, status);
     if (status != STATUS_GOOD) return;
     const bool other_order = h.big != io_big_endian();
-    const int swap = !other_order ? 0 : (l.bits == 16 ? 1 : (l.bits == 32 ? 2 : 0));
+    // 16-bit and 32-bit values of the other byte order are swapped as read;
+    // 8-bit and packed 12-bit data never.
+    const int swap_width = !other_order ? 0 : (l.bits == 16 ? 2 : (l.bits == 32 ? 4 : 0));
     const std::int64_t chunk_rows = std::max<std::int64_t>(1, CHUNK / rb);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(chunk_rows, r_last - r_first + 1) * rb));
     Array2<float> out(data, xmaxdat, ymaxdat);
@@ -679,16 +710,17 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
             int read_retstat = 0;
             std::int64_t num_read = 0;
             fio_filepreadc(file_id, offset + (r - strip_first) * rb, static_cast<std::int64_t>(buffer.size()), n,
-                           swap, read_retstat, num_read, buffer.data());
+                           0, read_retstat, num_read, buffer.data());
             if (read_retstat != 0 || num_read != n) {
                 io_write("WARNING: Strip " + io_fmt_i(k, 0) + " of the image could not be read", status);
                 retstat = 2;
                 return;
             }
+            swap_values(buffer.data(), n, swap_width);
             for (std::int64_t q = 0; q < rows; ++q, ++r) {
                 const std::int64_t y = height - r + 1;
                 const int j = static_cast<int>((y - ystart) / yrebin) + 1;
-                convert_row(l, square_law, buffer.data() + q * rb, c_lo, nx, xrebin, x_reverse, &out(1, j));
+                convert_row(l, square_law, buffer.data() + q * rb, c_lo, nx, xrebin, x_reverse, assign, &out(1, j));
             }
         }
     }
