@@ -202,7 +202,7 @@ inline Bytes build_tiff(const TiffSpec& s)
     }
     put(b, dir + 2 + 12 * e.size(), 0, 4, s.big);
     b.insert(b.end(), pix.begin(), pix.end());
-    if (s.cut > 0) b.resize(b.size() - static_cast<std::size_t>(s.cut));
+    if (s.cut > 0 && static_cast<std::size_t>(s.cut) <= b.size()) b.erase(b.end() - s.cut, b.end());
     return b;
 }
 
