@@ -321,7 +321,9 @@ TEST_F(Tiff, RegionsAreClippedOrRefused)
         {"wider and taller", 3, 2, 10, 9, 1, 1, -1, 5, 5, 7, 6, pixel(3, 2)},
         // 5 columns by 2: the fifth column is in no element.
         {"five columns by two", 2, 1, 6, 1, 2, 1, 0, 2, 1, 6, 1, pixel(2, 1) + pixel(3, 1)},
-        // 5 rows by 2: the blocks start at the first row, the fifth row is dropped.
+        // 5 rows by 2: the blocks start at the first row, the fifth row is
+        // dropped (blocks counted from the top dropped the first row, so the
+        // data did not match their axis values).
         {"five rows by two", 1, 2, 1, 6, 1, 2, 0, 1, 2, 1, 6, pixel(1, 2) + pixel(1, 3)},
         {"start beyond the width", 8, 1, 9, 2, 1, 1, 4, -7, -7, 9, 2, -99.0f},
         {"start beyond the height", 1, 7, 2, 9, 1, 1, 4, -7, -7, 2, 9, -99.0f},
@@ -439,11 +441,13 @@ TEST_F(Tiff, PixelKindsAndByteOrders)
         float expected;
     } cases[] = {
         {"8-bit", true, 8, -1, 200, 200.0f},
+        // Sample format 2 was ignored: signed 8-bit and 16-bit data read as unsigned.
         {"8-bit signed", false, 8, 2, 200, -56.0f},
         {"16-bit MM", true, 16, -1, 0xFFFE, 65534.0f},
         {"16-bit signed", true, 16, 2, 0xFFFE, -2.0f},
         {"16-bit unsigned by format 1", false, 16, 1, 0x8000, 32768.0f},
-        {"32-bit unsigned", true, 32, -1, 3000000000, 3000000000.0f},
+        {"32-bit unsigned by format 1", true, 32, 1, 3000000000, 3000000000.0f},
+        {"32-bit without a format is signed", true, 32, -1, 0xFFFFFFFE, -2.0f},
         {"32-bit signed", false, 32, 2, 0xFFFFFFFF, -1.0f},
         {"12-bit MM", true, 12, -1, 0xABC, 2748.0f},
         {"12-bit II", false, 12, -1, 0x123, 291.0f},
@@ -508,6 +512,9 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
         int retstat;
         const char* message;
     } cases[] = {
+        // Truncated strips were read as whatever the buffer held; rows per
+        // strip 0 divided by zero; RGB and tags of several values gave a bad
+        // STATUS instead of a refused file.
         {"truncated strip", [](TiffSpec& s) { s.cut = 1; }, 2, "reaches beyond the end of the file"},
         {"last strip missing", [](TiffSpec& s) { s.rows_per_strip = 1; s.cut = 8; }, 2,
          "Strip 3 of the image reaches beyond the end of the file"},

@@ -20,7 +20,8 @@
 // Tags the reader uses: 256 width, 257 height, 258 bits per sample (8, 12,
 // 16, 32), 259 compression (1 only), 273 strip offsets, 277 samples per
 // pixel (1 only), 278 rows per strip (absent: one strip), 339 sample format
-// (1 unsigned, 2 signed, 3 float for 32 bits; absent: 1). 12-bit pixels are
+// (1 unsigned, 2 signed, 3 float for 32 bits; absent: unsigned, but signed
+// for 32 bits). 12-bit pixels are
 // packed two in three bytes, most significant bits first, each row starting
 // on a whole byte. Rows run from the top of the image down; the program's
 // row 1 is the file's last row.

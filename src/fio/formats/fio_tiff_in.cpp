@@ -281,7 +281,7 @@ void add_row(const unsigned char* row, int c_lo, int nx, int xrebin, bool revers
 struct Layout {
     int width = 0, height = 0;
     int bits = 0;
-    int sample_format = 1;
+    int sample_format = 0;      // 1 unsigned, 2 signed, 3 float; 0 not given
     std::int64_t rows_per_strip = 0;
     std::vector<std::int64_t> offsets;
 };
@@ -302,7 +302,9 @@ std::int64_t row_bytes(const Layout& l)
 void convert_row(const Layout& l, bool square_law, const unsigned char* row, int c_lo, int nx, int xrebin,
                  bool reverse, bool assign, float* drow)
 {
-    const bool is_signed = l.sample_format == 2;
+    // Integers are signed by sample format 2; 32-bit integers also when the
+    // file does not give a sample format (0).
+    const bool is_signed = l.sample_format == 2 || (l.bits == 32 && l.sample_format == 0);
     switch (l.bits) {
     case 8:
         if (is_signed)
@@ -394,7 +396,7 @@ void read_layout(int file_id, const Header& h, const std::vector<unsigned char>&
         io_write("         has " + io_fmt_i(samples, 0) + " samples per pixel (e.g. RGB colour)", status);
         return;
     }
-    std::int64_t width = 0, height = 0, bits = 0, compression = 1, rows = 0, format = 1;
+    std::int64_t width = 0, height = 0, bits = 0, compression = 1, rows = 0, format = 0;
     if (!value(TAG_WIDTH, 0, width) || !value(TAG_HEIGHT, 0, height)) return;
     if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) {
         io_write("WARNING: The image width or height is missing or not a valid size", status);
@@ -417,7 +419,7 @@ void read_layout(int file_id, const Header& h, const std::vector<unsigned char>&
                  status);
         return;
     }
-    if (!value(TAG_SAMPLE_FORMAT, 1, format)) return;
+    if (!value(TAG_SAMPLE_FORMAT, 0, format)) return;
     if ((format == 3 && bits != 32) || format == 5 || format == 6) {
         io_write("WARNING: Un-supported sample format (" + io_fmt_i(format, 2) + ") for " + io_fmt_i(bits, 0) +
                      " bits per pixel",
