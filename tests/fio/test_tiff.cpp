@@ -656,7 +656,9 @@ std::vector<double> listed_pixels(const std::string& text)
     return q;
 }
 
-TEST_F(Tiff, OurFilesReadBackAndByTheTools)
+// Writes the region of a ramp as 8-bit, 16-bit and float files and reads
+// them back with our reader, and with the tools when WITH_TOOLS.
+void check_our_files(const qtest::TempDir& dir, bool with_tools, std::int32_t& status)
 {
     const int xm = 6, ym = 5;
     const std::vector<float> data = ramp(xm, ym);
@@ -691,10 +693,7 @@ TEST_F(Tiff, OurFilesReadBackAndByTheTools)
                 const float e = c.bits == 32 ? v : (c.bits == 16 ? std::round(v) : std::round(v * 255.0f / 1000.0f));
                 EXPECT_EQ(im.at(x, y), e) << x << "," << y;
             }
-        if (!tifftest::have_tool(tifftest::TIFFDUMP) || !tifftest::have_tool(tifftest::CONVERT)) {
-            std::printf("tiffdump or ImageMagick missing: cross-check skipped (make deps)\n");
-            continue;
-        }
+        if (!with_tools) continue;
         // libtiff: 13 tags, one strip at 512.
         const tifftest::ToolRun dump = tifftest::run_tool({tifftest::TIFFDUMP, file}, dir.path());
         ASSERT_EQ(dump.exit_code, 0) << dump.out;
@@ -722,6 +721,19 @@ TEST_F(Tiff, OurFilesReadBackAndByTheTools)
             EXPECT_NEAR(q[static_cast<std::size_t>(k)], e, c.bits == 32 ? 1.0 : 0.0) << x << "," << y;
         }
     }
+}
+
+TEST_F(Tiff, OurFilesReadBack)
+{
+    check_our_files(dir, false, status);
+}
+
+TEST_F(Tiff, OurFilesReadByTheTools)
+{
+    if (!tifftest::have_tool(tifftest::TIFFDUMP) || !tifftest::have_tool(tifftest::TIFFINFO) ||
+        !tifftest::have_tool(tifftest::CONVERT))
+        GTEST_SKIP() << "libtiff's tiffdump and tiffinfo and ImageMagick convert are needed (make deps)";
+    check_our_files(dir, true, status);
 }
 
 std::uint32_t header_word(const Bytes& b, std::size_t at)
