@@ -19,7 +19,8 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = g++ make cmake libx11-dev libgtest-dev libgmock-dev libbenchmark-dev \
            xvfb xauth x11-utils xdotool ghostscript \
-           xfonts-base xfonts-75dpi xfonts-100dpi python3-pycodcif
+           xfonts-base xfonts-75dpi xfonts-100dpi python3-pycodcif \
+           imagemagick libtiff-tools
 # Only for `make fuzz`: clang and its fuzzing and sanitizer run-time.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
@@ -108,7 +109,7 @@ release: deps
 # target with the input kept in $(FUZZ_BUILD)/.
 FUZZ_BUILD   = build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion fio_filetype fio_tevra fio_textin
+FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion fio_filetype fio_tevra fio_textin fio_tiff
 
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

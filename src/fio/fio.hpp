@@ -12,3 +12,4 @@
 #include "fio/formats/fio_morvane.hpp" // the MORVANE X/Y text format
 #include "fio/formats/fio_textout.hpp" // text output formats
 #include "fio/formats/fio_textin.hpp"  // text input formats
+#include "fio/formats/fio_tiff.hpp"    // TIFF input and output
