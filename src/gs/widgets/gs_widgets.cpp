@@ -60,4 +60,5 @@ void gs_widgets_reset_for_tests()
     gs_menu_reset_for_tests();
     gs_prompt_reset_for_tests();
     gs_message_reset_for_tests();
+    gs_coordinates_reset_for_tests();
 }

@@ -39,4 +39,5 @@ void gs_set_message_font(int font, std::int32_t& status);
 void gs_menu_reset_for_tests();
 void gs_prompt_reset_for_tests();
 void gs_message_reset_for_tests();
+void gs_coordinates_reset_for_tests();
 void gs_widgets_reset_for_tests();
