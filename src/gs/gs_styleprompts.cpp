@@ -125,6 +125,19 @@ void axis_edges(int maxdat, int numdat, const float* axis, float& low, float& hi
     if (low > high) std::swap(low, high);
 }
 
+// The pixel of nearest centre; a decreasing axis is searched the other way.
+int nearest_pixel(int maxdat, int numdat, const float* axis, float value, std::int32_t& status)
+{
+    int pixel = 1;
+    if (numdat > 1 && axis[numdat - 1] < axis[0]) {
+        for (int i = 2; i <= numdat; ++i)
+            if (std::fabs(axis[i - 1] - value) < std::fabs(axis[pixel - 1] - value)) pixel = i;
+        return pixel;
+    }
+    gs_cal_wctopix(maxdat, numdat, axis, value, pixel, status);
+    return pixel;
+}
+
 } // namespace
 
 void gs_styleprompts_reset_for_tests() { prompts_block = StylePromptBlock{}; }
@@ -525,11 +538,10 @@ void gs_inp_2dregion(int xmaxdat, int xnumdat, const float* x_axis, int ymaxdat,
     ask_real("X-MAXIMUM VALUE", x1, xhigh, "Enter maximum X-value for displayed region", ERROR_REAL, x2, status);
     ask_real("Y-MAXIMUM VALUE", y1, yhigh, "Enter maximum Y-value for displayed region", ERROR_REAL, y2, status);
     if (status != STATUS_GOOD) return;
-    int px1 = 1, px2 = 1, py1 = 1, py2 = 1;
-    gs_cal_wctopix(xmaxdat, xnumdat, x_axis, x1, px1, status);
-    gs_cal_wctopix(xmaxdat, xnumdat, x_axis, x2, px2, status);
-    gs_cal_wctopix(ymaxdat, ynumdat, y_axis, y1, py1, status);
-    gs_cal_wctopix(ymaxdat, ynumdat, y_axis, y2, py2, status);
+    const int px1 = nearest_pixel(xmaxdat, xnumdat, x_axis, x1, status);
+    const int px2 = nearest_pixel(xmaxdat, xnumdat, x_axis, x2, status);
+    const int py1 = nearest_pixel(ymaxdat, ynumdat, y_axis, y1, status);
+    const int py2 = nearest_pixel(ymaxdat, ynumdat, y_axis, y2, status);
     if (status != STATUS_GOOD) return;
     // On a decreasing axis the larger value lies at the smaller pixel.
     xstrelm = std::min(px1, px2);
