@@ -167,7 +167,7 @@ bool checks(float x1, float y1, float x2, float y2, int num_prompt, int max, int
     if (x1 >= x2) return st_error(status, ST_GS + 13, pos), false;
     if (y1 >= y2) return st_error(status, ST_GS + 14, pos), false;
     if (num_prompt < 1) return st_error(status, ST_GS + 17, pos), false;
-    if (num > max || max < 1) return st_error(status, ST_GS + 5, pos), false;
+    if (num > max) return st_error(status, ST_GS + 5, pos), false;
     return true;
 }
 
@@ -607,7 +607,7 @@ void gs_inp_pc(float x1, float y1, float x2, float y2, std::string_view prompt, 
             float px = 0.0f, py = 0.0f;
             tg_inp_coordinate(1, 1, event_type, px, py, status);
             if (status != STATUS_GOOD) return;
-            if (event_type == -99) return st_error(status, ST_GS + 17, pos); // no window to click in
+            if (event_type == -99) return; // no window to click in: no answer
             if (event_type == 1) {
                 gs_prompt(0, 1, 1, lines, x1, y1, x2, y2, status);
             } else if (event_type == 0) {
