@@ -140,58 +140,11 @@ void qto_key_postscript_options(QtoKeyContext& c)
 
 void qto_key_publication_quality(QtoKeyContext& c) { gs_mset_publication(c.status); }
 
-void qto_key_font(QtoKeyContext& c)
-{
-    const std::string help[] = {"Enter indice for text font for all text in diagram"};
-    const std::string error[] = {"Enter a valid integer within given range"};
-    int font = 1;
-    io_inpi(true, -100, 100, true, "TEXT FONT INDICE", 1, help, 1, error, font, c.status);
-    gs_mset_font(font, c.status);
-}
+void qto_key_font(QtoKeyContext& c) { gs_inp_font(c.status); }
 
-namespace {
+void qto_key_set_colours(QtoKeyContext& c) { gs_inp_acolours(c.status); }
 
-// The general line and text colour, kept for the whole run.
-int general_colour = GS_BLACK;
-
-} // namespace
-
-void qto_key_set_colours(QtoKeyContext& c)
-{
-    const std::string help[] = {"Enter one of the following available colours:",
-                                "BLACK BLUE BROWN CYAN GREEN GREY MAGENTA ORANGE RED VIOLET WHITE YELLOW",
-                                "(0 INDEX) (1 INDEX)"};
-    const std::string error[] = {"Enter one of the given colours"};
-    const std::string items[] = {"BLACK", "BLUE",   "BROWN", "CYAN",  "GREEN",     "GREY",      "MAGENTA", "ORANGE",
-                                 "RED",   "VIOLET", "WHITE", "YELLOW", "(0 INDEX)", "(1 INDEX)", "INVERSE"};
-    bool found = false;
-    std::string name;
-    gs_give_colourname(general_colour, found, name, c.status);
-    io_menu(true, "GENERAL LINE / TEXT COLOUR", 3, help, 1, error, 15, 15, items, name, c.status);
-    int colour = general_colour;
-    gs_give_colour(name, found, colour, c.status);
-    if (c.status != STATUS_GOOD || !found) return;
-    general_colour = colour;
-    gs_mset_colours(colour, c.status);
-}
-
-void qto_key_page_position(QtoKeyContext& c)
-{
-    float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
-    gs_inq_gpp(x1, y1, x2, y2, c.status);
-    const std::string error[] = {"Enter a valid real number"};
-    const std::string hx1[] = {"Enter minimum X-value for graph page position"};
-    const std::string hy1[] = {"Enter minimum Y-value for graph page position"};
-    const std::string hx2[] = {"Enter maximum X-value for graph page position"};
-    const std::string hy2[] = {"Enter maximum Y-value for graph page position"};
-    io_inpr(true, 0.0f, 1.0f, true, "X-MINIMUM VALUE", 1, hx1, 1, error, x1, c.status);
-    io_inpr(true, 0.0f, 1.0f, true, "Y-MINIMUM VALUE", 1, hy1, 1, error, y1, c.status);
-    x2 = std::max(x2, x1);
-    y2 = std::max(y2, y1);
-    io_inpr(true, x1, 1.0f, true, "X-MAXIMUM VALUE", 1, hx2, 1, error, x2, c.status);
-    io_inpr(true, y1, 1.0f, true, "Y-MAXIMUM VALUE", 1, hy2, 1, error, y2, c.status);
-    gs_set_gpp(x1, y1, x2, y2, c.status);
-}
+void qto_key_page_position(QtoKeyContext& c) { gs_inp_gpp(c.status); }
 
 // COLOUR TABLE: one of the eleven tables and the number of levels, loaded
 // at once and remembered under "COLOUR_TABLE".

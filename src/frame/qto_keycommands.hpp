@@ -124,3 +124,20 @@ void qto_key_set_pixel_value(QtoKeyContext& c);
 void qto_key_1d_interpolation(QtoKeyContext& c);
 void qto_key_offset_scale(QtoKeyContext& c);
 void qto_key_variances_definition(QtoKeyContext& c);
+
+// Plot styles asked in the terminal, and the ROI in data coordinates.
+void qto_key_annotation_label(QtoKeyContext& c);
+void qto_key_curve_styles(QtoKeyContext& c); // "CURVE STYLES", "SET CURVE STYLES"
+void qto_key_grid(QtoKeyContext& c);
+void qto_key_region(QtoKeyContext& c);
+void qto_key_set_annotation_style(QtoKeyContext& c);
+void qto_key_set_arrow_style(QtoKeyContext& c);
+void qto_key_set_axes_style(QtoKeyContext& c);
+void qto_key_set_background_style(QtoKeyContext& c);
+void qto_key_set_enumeration_style(QtoKeyContext& c);
+void qto_key_set_grid_style(QtoKeyContext& c);
+void qto_key_set_layout_style(QtoKeyContext& c);
+void qto_key_set_tick_positions(QtoKeyContext& c);
+void qto_key_set_title_style(QtoKeyContext& c);
+void qto_key_set_x_label_style(QtoKeyContext& c);
+void qto_key_set_y_label_style(QtoKeyContext& c);

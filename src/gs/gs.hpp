@@ -8,6 +8,8 @@
 #include "gs/gs_primitives.hpp" // colour numbers, attributes, shapes, banner glyphs
 #include "gs/gs_style.hpp"      // plot style records
 #include "gs/widgets/gs_form.hpp"    // forms and file selection
+#include "gs/gs_styleprompts.hpp" // keyboard questions for the plot style
+#include "gs/widgets/gs_coordinates.hpp" // click input, spy-glass, zoom, x/y graph viewer
 #include "gs/widgets/gs_input.hpp"   // typed questions of the graphical interface
 #include "gs/widgets/gs_menu.hpp"    // menus and menu choice
 #include "gs/widgets/gs_message.hpp" // text pages, scroll bars, widget help texts

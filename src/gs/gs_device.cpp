@@ -71,6 +71,7 @@ void gs_reset_for_tests()
     gs_curves_reset_for_tests();
     gs_colours_reset_for_tests();
     gs_device_reset_for_tests();
+    gs_styleprompts_reset_for_tests();
 }
 
 // ---- Records ------------------------------------------------------------------------------

@@ -17,5 +17,6 @@ void gs_style_reset_for_tests();
 void gs_curves_reset_for_tests();
 void gs_colours_reset_for_tests();
 void gs_device_reset_for_tests();
+void gs_styleprompts_reset_for_tests();
 // All of the above.
 void gs_reset_for_tests();

@@ -62,4 +62,5 @@ void gs_widgets_reset_for_tests()
     gs_message_reset_for_tests();
     gs_form_reset_for_tests();
     gs_fileselection_reset_for_tests();
+    gs_coordinates_reset_for_tests();
 }

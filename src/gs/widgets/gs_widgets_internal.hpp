@@ -40,6 +40,7 @@ void gs_set_message_font(int font, std::int32_t& status);
 void gs_menu_reset_for_tests();
 void gs_prompt_reset_for_tests();
 void gs_message_reset_for_tests();
+void gs_coordinates_reset_for_tests();
 void gs_widgets_reset_for_tests();
 
 // gs_db_form: the layout of the last drawn form (page coordinates, each
