@@ -36,10 +36,10 @@ protected:
     }
 };
 
-// For every view angle, of two facets that share an edge the farther one is
-// painted first (depth grows with sin A along x and cos A along y). The
-// angles 315 to 360 once repeated the order of 270 to 315, which paints the
-// far rows of a steep surface over its near ones.
+// For every view angle, of two neighbouring facets (sharing an edge or a
+// corner) the farther one is painted first (depth grows with sin A along x
+// and cos A along y). Views between 315 and 360 degrees once took the order
+// of 270 to 315, which paints facet (i + 1, j + 1) after the nearer (i, j).
 TEST_F(Gs3d, PaintersOrderDrawsFarFacetsFirstAtEveryAngle)
 {
     for (float angle : {10.0f, 60.0f, 100.0f, 150.0f, 200.0f, 250.0f, 290.0f, 330.0f, 350.0f}) {
@@ -60,6 +60,12 @@ TEST_F(Gs3d, PaintersOrderDrawsFarFacetsFirstAtEveryAngle)
                 if (j + 1 < ny) {
                     const bool far_first = depth(i, j) > depth(i, j + 1);
                     EXPECT_EQ((when[{i, j}] < when[{i, j + 1}]), far_first) << i << "," << j;
+                }
+                // Diagonal neighbours: the far one first as well.
+                for (int dj : {-1, 1}) {
+                    if (i + 1 >= nx || j + dj < 1 || j + dj >= ny) continue;
+                    const bool far_first = depth(i, j) > depth(i + 1, j + dj);
+                    EXPECT_EQ((when[{i, j}] < when[{i + 1, j + dj}]), far_first) << i << "," << j << "," << dj;
                 }
             }
     }
