@@ -239,8 +239,12 @@ TEST_F(Gs3dLines, WideNoisyRegionStaysWithinTheHorizon)
     hidden_segments(4000, 6, noise);
     EXPECT_TRUE(status == STATUS_GOOD || status == ST_GS + 9) << status;
     status = STATUS_GOOD;
-    // Too small for the front row.
-    hidden_segments(40, 2, noise, 39);
+    // Too small for the front row: nothing drawn.
+    EXPECT_EQ(hidden_segments(40, 2, noise, 39), 0);
+    EXPECT_EQ(status, ST_GS + 9);
+    // Room for the front row but not for the second row and its closing points.
+    status = STATUS_GOOD;
+    EXPECT_GE(hidden_segments(40, 2, noise, 40), 39);
     EXPECT_EQ(status, ST_GS + 9);
 }
 

@@ -202,6 +202,37 @@ TEST_P(SurfacePaper, GaussianSurfaceRenders)
     EXPECT_GT(count(yellow), 100); // the back walls
 }
 
+// 3-D lines of a Gaussian with hidden lines removed: the rows, the frame and
+// the receding axis render.
+TEST_P(SurfacePaper, HiddenLinesRender)
+{
+    make(60, 30, [](int i, int j) {
+        const float dx = (static_cast<float>(i) - 30.0f) / 8.0f, dy = (static_cast<float>(j) - 15.0f) / 5.0f;
+        return 100.0f * std::exp(-(dx * dx + dy * dy) / 2.0f);
+    });
+    const std::string path = dir.file("lines.ps");
+    gs_open_ps(path, status);
+    bool open = false;
+    gs_on_print(false, open, status);
+    ASSERT_TRUE(open);
+    gs_3dlines(true, nx, ny, data.data(), xa.data(), ya.data(), 1, 1, nx, ny, "Lines", "Pixel", "Row", "Intensity",
+               status);
+    gs_off_print(status);
+    gs_close_ps(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    const psfix::Rendering rendering = psfix::render(path, dir.path());
+    ASSERT_EQ(rendering.exit_code, 0) << rendering.output;
+    ASSERT_EQ(rendering.pages.size(), 1u);
+    int dark = 0;
+    const psfix::Page& page = rendering.pages[0];
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const auto p = page.at(x, y);
+            if (p[0] + p[1] + p[2] < 300) ++dark;
+        }
+    EXPECT_GT(dark, 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depth, SurfacePaper, ::testing::Values(24),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
