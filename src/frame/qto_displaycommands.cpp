@@ -130,13 +130,18 @@ void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* 
 void qto_key_3d_surface_plot(QtoKeyContext& c)
 {
     const QtoDataSet& d = c.cur();
-    if (d.yendelm - d.ystrelm >= 2) {
-        qto_set_3dview(d, c.com.xmaxdat, c.com.ymaxdat, c.data(), c.status);
-        if (c.run.graphics) qto_redraw("3-d surface", c);
+    const bool surface = d.yendelm - d.ystrelm >= 2;
+    if (surface)
         c.display_type = "3-d surface";
+    else if (d.ystrelm == 1)
+        c.display_type = "x/y graph";
+    // Without the graphics system nothing can be drawn.
+    if (!c.run.graphics) return;
+    if (surface) {
+        qto_set_3dview(d, c.com.xmaxdat, c.com.ymaxdat, c.data(), c.status);
+        qto_redraw("3-d surface", c);
     } else if (d.ystrelm == 1) {
         graph_row(c);
-        c.display_type = "x/y graph";
     }
     gs_update(c.status);
 }
