@@ -109,12 +109,14 @@ void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* 
     const float s = half > 0.0f ? half : 1.0f;
     int xlimit = 0, limit = 0;
     gs_inq_pixellimits(xlimit, limit, status);
-    const int bin = (std::max(d.xendelm - d.xstrelm + 1, d.yendelm - d.ystrelm + 1) - 1) / std::max(limit, 1) + 1;
-    const int xbin = std::min(bin, (d.xendelm - d.xstrelm + 1) / 2), ybin = std::min(bin, (d.yendelm - d.ystrelm + 1) / 2);
+    const int width = d.xendelm - d.xstrelm + 1, height = d.yendelm - d.ystrelm + 1;
+    // Blocks as the surface re-bins (a side keeps two cells at least).
+    const int bin = (std::max(width, height) - 1) / std::max(limit, 1) + 1;
+    const int block = std::max(1, std::min({bin, width / 2, height / 2}));
     int mode = 0;
     float zmin = 0.0f, zmax = 1.0f;
     gs_inq_imagescale(mode, zmin, zmax, status);
-    gs_cal_zrange(xmaxdat, ymaxdat, data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, std::min(xbin, ybin), mode,
+    gs_cal_zrange(xmaxdat, ymaxdat, data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, block, mode,
                   zmin, zmax, status);
     bool log_z = false;
     tg_inq_logzscaling(log_z, status);
