@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +51,12 @@ void qto_redraw(std::string_view display_type, QtoKeyContext& c)
     } else if (display_type == "contour") {
         gs_2dcontour(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
                      d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+    } else if (display_type == "3-d surface") {
+        gs_3dsurface(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+    } else if (display_type == "3-d lines") {
+        gs_3dlines(true, c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+                   d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
     } else if (display_type == "banner") {
         qto_draw_banner("V*.**", true, c.status);
     } else {
@@ -89,6 +96,55 @@ void qto_key_contour_plot(QtoKeyContext& c)
     } else if (d.ystrelm == 1) {
         graph_row(c);
         c.display_type = "x/y graph";
+    }
+    gs_update(c.status);
+}
+
+void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* data, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_SET_3DVIEW V0.1 ")) return;
+    const float* x = axis(d.xaxis);
+    const float* y = axis(d.yaxis);
+    const float xs = x[d.xstrelm - 1], xe = x[d.xendelm - 1], ys = y[d.ystrelm - 1], ye = y[d.yendelm - 1];
+    const float half = std::max(std::fabs(xe - xs), std::fabs(ye - ys)) / 2.0f;
+    const float s = half > 0.0f ? half : 1.0f;
+    int xlimit = 0, limit = 0;
+    gs_inq_pixellimits(xlimit, limit, status);
+    const int width = d.xendelm - d.xstrelm + 1, height = d.yendelm - d.ystrelm + 1;
+    // Blocks as the surface re-bins (a side keeps two cells at least).
+    const int bin = (std::max(width, height) - 1) / std::max(limit, 1) + 1;
+    const int block = std::max(1, std::min({bin, width / 2, height / 2}));
+    int mode = 0;
+    float zmin = 0.0f, zmax = 1.0f;
+    gs_inq_imagescale(mode, zmin, zmax, status);
+    gs_cal_zrange(xmaxdat, ymaxdat, data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, block, mode,
+                  zmin, zmax, status);
+    bool log_z = false;
+    tg_inq_logzscaling(log_z, status);
+    const float span = log_z ? std::log10(std::max(zmax, 1.0f)) - std::log10(std::max(zmin, 0.1f)) : zmax - zmin;
+    const float zf = span > 0.0f ? s / span : 1.0f;
+    gs_set_3dview(static_cast<int>(std::lround(-(xs + xe) / 2.0f)), static_cast<int>(std::lround(-(ys + ye) / 2.0f)),
+                  0, 0.5236f, 1.047197f, 30.0f * s, -s, -s, s, s, zf, status);
+}
+
+// 3-D SURFACE PLOT: three rows or more as a surface seen from 30 degrees
+// round and 60 degrees up; otherwise a region that starts at row 1 shows
+// its first row as a graph.
+void qto_key_3d_surface_plot(QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    const bool surface = d.yendelm - d.ystrelm >= 2;
+    if (surface)
+        c.display_type = "3-d surface";
+    else if (d.ystrelm == 1)
+        c.display_type = "x/y graph";
+    // Without the graphics system nothing can be drawn.
+    if (!c.run.graphics) return;
+    if (surface) {
+        qto_set_3dview(d, c.com.xmaxdat, c.com.ymaxdat, c.data(), c.status);
+        qto_redraw("3-d surface", c);
+    } else if (d.ystrelm == 1) {
+        graph_row(c);
     }
     gs_update(c.status);
 }

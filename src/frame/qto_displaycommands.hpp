@@ -11,6 +11,7 @@
 void qto_key_image(QtoKeyContext& c);
 void qto_key_plot_data(QtoKeyContext& c);
 void qto_key_contour_plot(QtoKeyContext& c);
+void qto_key_3d_surface_plot(QtoKeyContext& c);
 void qto_key_banner(QtoKeyContext& c);
 void qto_key_print_graphics(QtoKeyContext& c);
 void qto_key_end_graphics_file(QtoKeyContext& c);
@@ -32,7 +33,12 @@ void qto_key_zscale(QtoKeyContext& c);
 // they stay).
 void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status);
 
+// The 3-D view in which the region of D is first seen: centred, from 30
+// degrees round and 60 degrees up, at 30 times its half size, its height
+// range (scaling mode, re-binned as the surface) as high as it is wide.
+void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* data, std::int32_t& status);
+
 // Redraws the kind of graphics DISPLAY_TYPE names ("image", "masked_image",
-// "x/y graph", "contour", "banner") of the current data on the active
+// "x/y graph", "contour", "3-d surface", "3-d lines", "banner") of the current data on the active
 // workstations.
 void qto_redraw(std::string_view display_type, QtoKeyContext& c);

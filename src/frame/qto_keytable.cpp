@@ -258,7 +258,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"1-D INTERPOLATION", "1-D INTERPOLATION: Multiply the ROI by a factor rising linearly in X",
      NEED_DATA, DISPLAY, qto_key_1d_interpolation},
     {"3-D SURFACE PLOT", "3-D SURFACE PLOT: 3-D surface plot of the ROI",
-     NEED_DATA, "PRINT GRAPHICS", nullptr},
+     NEED_DATA, "PRINT GRAPHICS", qto_key_3d_surface_plot},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gs/gs_device.hpp"     // opening, closing, options, printing
 #include "gs/gs_page.hpp"       // window format, page and data regions
 #include "gs/plots/gs_plots.hpp" // axes, graphs, colour tables, images, contours
+#include "gs/plots/gs_3d.hpp"    // 3-D surface and 3-D lines
 #include "gs/gs_primitives.hpp" // colour numbers, attributes, shapes, banner glyphs
 #include "gs/gs_style.hpp"      // plot style records
 #include "gs/widgets/gs_form.hpp"    // forms and file selection

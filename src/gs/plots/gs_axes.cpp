@@ -208,28 +208,25 @@ void gs_cal_enumfield(float value1, float value2, int fraction, int& decimals, s
     }
 }
 
-void gs_linaxenum(int horizontal, float first, float interval, int number, float position, bool numbers_negative,
-                  std::int32_t& status)
+void gs_cal_axisnumbers(bool x_record, float first, float interval, int number, GsAxisNumbers& numbers,
+                        std::int32_t& status)
 {
-    constexpr std::string_view pos = "Subroutine GS_LINAXENUM V0.4 ";
+    constexpr std::string_view pos = "Subroutine GS_CAL_AXISNUMBERS V0.1 ";
     if (st_bad(status, pos)) return;
     if (number < 0) return st_error(status, ST_GS + 17, pos);
-    const Enum e = enumeration(horizontal, status);
-    if (!e.output) return;
-    if (e.height <= 0.001f) {
-        io_write("ERROR: GS_LINAXENUM: scale_factor_char= " + io_fmt_f(e.height, 10, 3), status);
-        return;
-    }
-    const Scale s = scaling(status);
-    const float height = e.height / 60.0f / s.y;
-    const int halign = horizontal == 1 ? 2 : (numbers_negative ? 3 : 1);
-    const int valign = horizontal == 1 ? (numbers_negative ? 1 : 4) : 6;
-    gs_textstyle(e.font, e.colour, height, e.width, e.spacing, 2, halign, valign, 0.0f, 1.0f, status);
-
+    const Enum e = enumeration(x_record ? 1 : 0, status);
+    numbers = GsAxisNumbers{};
+    numbers.output = e.output;
+    numbers.font = e.font;
+    numbers.colour = e.colour;
+    numbers.height = e.height;
+    numbers.width = e.width;
+    numbers.spacing = e.spacing;
     const float a = std::max(std::fabs(first), std::fabs(first + static_cast<float>(number - 1) * interval));
     // Both ends at 0 need no power of ten.
-    const bool scaled = number > 0 && a > 0.0f && (a > 9999.9f || a < 0.1f);
-    const double p = scaled ? ma_dmultiplier(a) : 1.0;
+    numbers.scaled = number > 0 && a > 0.0f && (a > 9999.9f || a < 0.1f);
+    const double p = numbers.scaled ? ma_dmultiplier(a) : 1.0;
+    numbers.exponent = numbers.scaled ? std::round(static_cast<float>(std::log10(p))) : 0.0f;
 
     int decimals = e.fraction;
     bool keep_point = true, strip_zeros = false;
@@ -248,21 +245,47 @@ void gs_linaxenum(int horizontal, float first, float interval, int number, float
         std::string text;
         io_vtoc(static_cast<float>(value / p), e.field, decimals, keep_point, strip_zeros, false, ok, text, status);
         if (!ok) text.assign(static_cast<std::size_t>(std::max(e.field, 0)), '*');
-        if (slen(text) == 0) continue;
-        if (horizontal == 1)
-            tg_text(value, position, io_used(text), status);
-        else
-            tg_text(position, value, io_used(text), status);
+        numbers.texts.emplace_back(io_used(text));
     }
-    if (!scaled || status != STATUS_GOOD) return;
-    const float exponent = std::round(static_cast<float>(std::log10(p)));
+}
+
+void gs_linaxenum(int horizontal, float first, float interval, int number, float position, bool numbers_negative,
+                  std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine GS_LINAXENUM V0.4 ";
+    if (st_bad(status, pos)) return;
+    if (number < 0) return st_error(status, ST_GS + 17, pos);
+    const Enum e = enumeration(horizontal, status);
+    if (!e.output) return;
+    if (e.height <= 0.001f) {
+        io_write("ERROR: GS_LINAXENUM: scale_factor_char= " + io_fmt_f(e.height, 10, 3), status);
+        return;
+    }
+    const Scale s = scaling(status);
+    const float height = e.height / 60.0f / s.y;
+    const int halign = horizontal == 1 ? 2 : (numbers_negative ? 3 : 1);
+    const int valign = horizontal == 1 ? (numbers_negative ? 1 : 4) : 6;
+    gs_textstyle(e.font, e.colour, height, e.width, e.spacing, 2, halign, valign, 0.0f, 1.0f, status);
+
+    GsAxisNumbers numbers;
+    gs_cal_axisnumbers(horizontal == 1, first, interval, number, numbers, status);
+    for (int k = 0; k < static_cast<int>(numbers.texts.size()) && status == STATUS_GOOD; ++k) {
+        const std::string& text = numbers.texts[static_cast<std::size_t>(k)];
+        if (text.empty()) continue;
+        const float value = first + static_cast<float>(k) * interval;
+        if (horizontal == 1)
+            tg_text(value, position, text, status);
+        else
+            tg_text(position, value, text, status);
+    }
+    if (!numbers.scaled || status != STATUS_GOOD) return;
     float gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
     gs_inq_dgpp(gx1, gy1, gx2, gy2, status);
     const float px = horizontal == 1 ? gx2 + 0.01f : gx1 - 0.05f;
     const float py = horizontal == 1 ? gy1 - 0.05f : gy2 + 0.01f;
     const float wx = tg_pc2wc(true, px, status);
     const float wy = tg_pc2wc(false, py, status);
-    gs_expont(wx, wy, 1, 1, 4, true, exponent, e.font, e.width, e.spacing, height, status);
+    gs_expont(wx, wy, 1, 1, 4, true, numbers.exponent, e.font, e.width, e.spacing, height, status);
 }
 
 std::string gs_expont_text(int style, bool times, float exponent, std::int32_t& status)

@@ -195,6 +195,13 @@ void image_window(int xstrelm, int ystrelm, int xendelm, int yendelm, const floa
 
 } // namespace
 
+int gs_region_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, bool two)
+{
+    return region_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, two);
+}
+
+void gs_cal_barrange(bool log_z, float& zmin, float& zmax) { widen(log_z, false, zmin, zmax); }
+
 void gs_image_window(int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
                      std::int32_t& status)
 {

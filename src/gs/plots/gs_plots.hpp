@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- Axes, ticks, grids and labels --------------------------------------------------------
 
@@ -37,6 +38,21 @@ void gs_linticks(int horizontal, float min, float max, float position, float fir
                  std::int32_t& status);
 void gs_linaxenum(int horizontal, float first, float interval, int number, float position, bool numbers_negative,
                   std::int32_t& status);
+// The texts of the linear axis numbers FIRST + k INTERVAL (k < NUMBER) in
+// the enumeration record of the x axis (X_RECORD) or the y axis: divided
+// by 10**EXPONENT when SCALED (the largest outside 0.1..9999.9), filled
+// with "*" when a number does not fit its field; OUTPUT and the text style
+// are the record's.
+struct GsAxisNumbers {
+    bool output = true;
+    int font = 1, colour = 1;
+    float height = 1.0f, width = 1.0f, spacing = 1.0f;
+    bool scaled = false;
+    float exponent = 0.0f;
+    std::vector<std::string> texts;
+};
+void gs_cal_axisnumbers(bool x_record, float first, float interval, int number, GsAxisNumbers& numbers,
+                        std::int32_t& status);
 void gs_cal_enumfield(float value1, float value2, int fraction, int& decimals, std::int32_t& status);
 void gs_lingrid(int horizontal, float min, float max, float first, float interval, int number, int nsmall,
                 float other_min, float other_max, std::int32_t& status);
@@ -126,6 +142,13 @@ void gs_cal_zrange(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int
 // half-pixel edges on the graph page position (narrowed for square pixels).
 void gs_image_window(int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
                      std::int32_t& status);
+// The code (1, 2, 5, 6; 0 when good) of bad sizes or a bad region; with TWO
+// at least two pixels each way.
+int gs_region_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, bool two);
+// The range ZMIN..ZMAX widened as the colour bar draws it: linear equal
+// limits become 0.9 and 1.1 times, then minus and plus 0.1; logarithmic
+// ranges get a positive lower end and non-equal limits.
+void gs_cal_barrange(bool log_z, float& zmin, float& zmax);
 // The colour bar under the last image (ORIENTATION 0).
 void gs_lutscale(float zmin, float zmax, int orientation, std::string_view zlabel, std::int32_t& status);
 // The pixel of AXIS(1..NUMDAT) whose centre is nearest to COORDINATE.

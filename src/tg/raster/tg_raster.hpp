@@ -26,6 +26,8 @@
 // window's pixels, or 950 pixels per page unit for PostScript). ON false:
 // sends the raster to every active workstation and releases it.
 void tg_set_rastermode(bool on, std::int32_t& status);
+// Whether raster mode is on.
+void tg_inq_rastermode(bool& on, std::int32_t& status);
 
 // Fills a convex polygon of 3..19 world vertices with the fill byte.
 void tg_ras_fa(int n, const float* x, const float* y, int nx, int ny, std::uint8_t* raster,

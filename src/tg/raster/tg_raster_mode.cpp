@@ -184,6 +184,12 @@ void tg_set_rastermode(bool on, std::int32_t& status)
         raster_off(pos, status);
 }
 
+void tg_inq_rastermode(bool& on, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine TG_INQ_RASTERMODE V0.1 ")) return;
+    on = tg_db_rastermode().raster_on;
+}
+
 void tg_bmaxsetregion(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                       const std::uint8_t* bytes, int& background, int& xmin, int& ymin, int& xmax, int& ymax,
                       std::int32_t& status)
