@@ -10,8 +10,10 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,6 +233,16 @@ void qto_select_file(int num_title, const std::string title[], int num_help,
 {
     if (st_bad(status, "Subroutine QTO_SELECT_FILE V0.1 ")) return;
     cancelled = false;
+    bool graphical = false;
+    gs_inq_window(graphical, status);
+    if (graphical) {
+        int retstat = 1;
+        const std::string none[1];
+        gs_fileselection(std::max(num_title, 1), num_title, title, std::max(num_help, 1), num_help,
+                         num_help > 0 ? help : none, mode, false, retstat, file_name, status);
+        cancelled = status == STATUS_GOOD && retstat != 0;
+        return;
+    }
     std::string prompt;
     for (int i = 0; i < num_title; ++i) prompt += (i > 0 ? " " : "") + std::string(io_used(title[i]));
     const std::string error[] = {"Enter a valid file name"};
