@@ -4,9 +4,10 @@
 // macro and log files. Owns the answers of QUESTION and SLEEP, the
 // interface's own macro file names and the log file name.
 //
-// The graphical forms (questions, prompt boxes, file selection, the menu)
-// are asked in the terminal while their widgets are not built; a click on
-// the data display cannot be, and says so.
+// The file selection is the widget while the graphics window is open and a
+// terminal question otherwise. The other graphical forms (questions, prompt
+// boxes, the menu) are asked in the terminal while their widgets are not
+// wired; a click on the data display cannot be, and says so.
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
