@@ -7,6 +7,7 @@
 
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <cctype>
@@ -221,9 +222,8 @@ constexpr MenuItem menu[] = {
 constexpr int MENU_COUNT = static_cast<int>(std::size(menu));
 static_assert(MENU_COUNT == 20);
 
-// Asks the format in the menu. The graphical menu comes with the graphical
-// widgets; until then it is asked in the terminal (as a replayed macro
-// answers it). True with FORMAT set; false when none was chosen.
+// Asks the format in the menu, on a cleared page when graphical. True with
+// FORMAT set; false when none was chosen.
 bool ask_format(std::string& format, std::int32_t& status)
 {
     std::string items[MENU_COUNT], help[MENU_COUNT];
@@ -240,20 +240,21 @@ bool ask_format(std::string& format, std::int32_t& status)
         " ",
         "(In the \"INPUT\" command of the \"KEYBOARD\" interface",
         "there may be more input file formats available.)"};
+    if (fio_graphical()) gs_background(status);
     for (;;) {
         std::string answer = "CANCEL";
-        fio_menu_choice("SELECT FILE FORMAT:", MENU_COUNT, items, help, answer, status);
+        fio_menu_choice("SELECT FILE FORMAT:", MENU_COUNT, items, help, 20, 12, answer, status);
         if (status == STATUS_ESCAPE) {
             st_def_system(status);
             return false;
         }
         if (status != STATUS_GOOD) return false;
         if (answer == "?") {
-            io_text(MENU_COUNT, help, status);
+            fio_show_text(true, false, MENU_COUNT, help, status);
             continue;
         }
         if (answer == "HELP") {
-            io_text(static_cast<int>(std::size(help_text)), help_text, status);
+            fio_show_text(true, false, static_cast<int>(std::size(help_text)), help_text, status);
             continue;
         }
         for (const MenuItem& m : menu) {

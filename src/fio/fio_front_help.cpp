@@ -437,14 +437,6 @@ const std::string file_information[] = {
     "Files with unknown extensions will invoke",
     "a menu containing the available choices."};
 
-// A fixed-width text: the pager in the terminal. The graphical message page
-// (in the fixed-width font) comes with the graphical widgets; until then
-// the graphical form pages the text in the terminal too.
-void show(int num_lines, const std::string lines[], std::int32_t& status)
-{
-    io_text(num_lines, lines, status);
-}
-
 } // namespace
 
 const std::string* fio_input_file_information(int& num_lines)
@@ -453,14 +445,14 @@ const std::string* fio_input_file_information(int& num_lines)
     return file_information;
 }
 
-void fio_in_help(bool /*gui*/, std::int32_t& status)
+void fio_in_help(bool gui, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine FIO_IN_HELP V0.3 ")) return;
-    show(static_cast<int>(std::size(input_help)), input_help, status);
+    fio_show_text(gui, true, static_cast<int>(std::size(input_help)), input_help, status);
 }
 
-void fio_inp_outhelp(bool /*gui*/, std::int32_t& status)
+void fio_inp_outhelp(bool gui, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine FIO_INP_OUTHELP V0.3 ")) return;
-    show(static_cast<int>(std::size(output_help)), output_help, status);
+    fio_show_text(gui, true, static_cast<int>(std::size(output_help)), output_help, status);
 }

@@ -338,7 +338,7 @@ void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     end_macro_and_sequence(own);
 }
 
-void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[], int input_option,
+void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], int input_option,
                    int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist, bool& data_defined,
                    int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
                    std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
@@ -352,16 +352,25 @@ void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[
     GuiInputBlock& g = gui_block;
     int retstat = 0;
     if (input_option == FIO_CHOOSE_FILE) {
-        // The file is asked by name in the terminal until the file
-        // selection is built; an escape is a cancelled selection.
-        std::vector<std::string> help(prompt, prompt + std::max(num_prompt, 0));
         int num_info = 0;
         const std::string* info = fio_input_file_information(num_info);
-        help.insert(help.end(), info, info + num_info);
-        static const std::string error[] = {"Enter the name of an existing file"};
-        io_inpc(true, "FILE NAME", static_cast<int>(help.size()), help.data(), 1, error, 11, file_name, status);
-        const bool cancelled = status == STATUS_ESCAPE || slen(file_name) == 0;
-        if (status == STATUS_ESCAPE) st_def_system(status);
+        bool cancelled = false;
+        if (fio_graphical()) {
+            int select = 1;
+            gs_fileselection(std::max(max_prompt, 1), std::clamp(num_prompt, 0, std::max(max_prompt, 1)), prompt,
+                             num_info, num_info, info, GS_SELECT_EXISTING, false, select, file_name, status);
+            cancelled = select != 0;
+        } else {
+            // Without the window the file is asked by name; an escape is a
+            // cancelled selection.
+            std::vector<std::string> help(prompt, prompt + std::max(num_prompt, 0));
+            help.insert(help.end(), info, info + num_info);
+            static const std::string error[] = {"Enter the name of an existing file"};
+            io_inpc(true, "FILE NAME", static_cast<int>(help.size()), help.data(), 1, error, 11, file_name,
+                    status);
+            cancelled = status == STATUS_ESCAPE || slen(file_name) == 0;
+            if (status == STATUS_ESCAPE) st_def_system(status);
+        }
         if (status != STATUS_GOOD || cancelled) {
             data_defined = false;
             return;
@@ -393,6 +402,11 @@ void fio_gui_input(int /*max_prompt*/, int num_prompt, const std::string prompt[
         return;
     }
 
+    if (input_option == FIO_CHOOSE_FILE && fio_graphical()) {
+        static const std::string inputting[] = {"INPUTTING DATA FROM FILE"};
+        gs_fprompt(1, 1, inputting, status);
+        gs_update(status);
+    }
     const FioInputFormat* row = find_row(gui_table, GUI_COUNT, g.file_format);
     if (row == nullptr) {
         io_write("WARNING: Unknown file format", status);

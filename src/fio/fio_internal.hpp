@@ -50,15 +50,25 @@ void fio_output_reset_for_tests();   // the keyboard output front end
 
 // --- Front-end helpers ----------------------------------------------------------
 
-// A warning box of NUM_LINES lines. Until the graphical warning box is
-// built, the lines go to the terminal (and the log) one by one.
+// The graphical dialogue is used: the graphics window is open. Without it
+// the graphical front ends ask in the terminal (a replayed macro answers
+// either).
+bool fio_graphical();
+// A warning box of NUM_LINES lines (gs_fwarning), or the lines written to
+// the terminal and the log one by one.
 void fio_warning_box(int num_lines, const std::string lines[], std::int32_t& status);
-// One of the NUM_ITEMS ITEMS of a graphical menu, asked in the terminal
-// until the graphical menus are built (a replayed macro answers it
-// alike): an answer equal to an item chooses it ("MAR" beside "MAR-PCK"),
-// else a unique prefix does. ANSWER is the default in and the item out.
+// One of the NUM_ITEMS ITEMS of a menu titled PROMPT. Graphical: a menu in
+// the menu region (landscape windows one column, portrait four; title and
+// item widths in characters), redrawn after an exposure; a click off the
+// buttons waits again and nothing to wait on gives "CANCEL". Terminal: an
+// answer equal to an item chooses it ("MAR" beside "MAR-PCK"), else a
+// unique prefix does, with the HELP lines. ANSWER is the default in and
+// the item out.
 void fio_menu_choice(std::string_view prompt, int num_items, const std::string items[], const std::string help[],
-                     std::string& answer, std::int32_t& status);
+                     int title_width, int item_width, std::string& answer, std::int32_t& status);
+// A text page (gs_message, in the fixed-width font with FIXED_WIDTH) when
+// GUI and graphical, else the terminal pager.
+void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status);
 // Writes TEXT and a line end straight to standard output (not to the log).
 void fio_say(const std::string& text);
 // The information text of the input file selection (41 lines).

@@ -8,6 +8,7 @@
 
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_qalto.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <iterator>
@@ -211,8 +212,6 @@ void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int x
 void fio_inp_output(std::string& format, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine FIO_INP_OUTPUT V0.4 ")) return;
-    // The graphical menu comes with the graphical widgets; until then the
-    // format is asked in the terminal (as a replayed macro answers it).
     std::string items[GUI_COUNT], help[GUI_COUNT];
     for (int i = 0; i < GUI_COUNT; ++i) {
         items[i] = gui_table[i].name;
@@ -220,10 +219,10 @@ void fio_inp_output(std::string& format, std::int32_t& status)
     }
     for (;;) {
         std::string answer = "CANCEL";
-        fio_menu_choice("FILE FORMAT", GUI_COUNT, items, help, answer, status);
+        fio_menu_choice("FILE FORMAT", GUI_COUNT, items, help, 13, 10, answer, status);
         if (status != STATUS_GOOD) return;
         if (answer == "?") {
-            io_text(GUI_COUNT, help, status);
+            fio_show_text(true, false, GUI_COUNT, help, status);
             continue;
         }
         if (answer == "HELP") {
@@ -279,8 +278,42 @@ void fio_inp_1dout(int xstrelm, int ystrelm, int xendelm, int yendelm, std::stri
                    bool& output_rows, int& row, int& column, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine FIO_INP_1DOUT V0.3 ")) return;
-    // The form comes with the graphical widgets; until then its four
-    // variables are asked in the terminal, in the form's order.
+    if (fio_graphical()) {
+        static const std::string title[] = {"OUTPUT FILE NAME AND", "ROW OR COLUMN TO OUTPUT"};
+        static const std::string info[] = {"This size form allows you to specifythe output file name",
+                                           "and whether to output a row or a column,",
+                                           "and which row or column to output."};
+        constexpr int N = 4, MAX = N + 5;
+        std::string names[MAX] = {"FILE NAME", "OUTPUT ROWS", "ROW NUMBER", "COLUMN NUMBER"};
+        std::string prompts[MAX] = {"SELECT FILE TO CONTAIN DATA", "OUTPUT ROWS (YES) OR COLUMNS (NO)",
+                                    "NUMBER OF ROW TO OUTPUT", "NUMBER OF COLUMN TO OUTPUT"};
+        static const int types[N] = {GS_FORM_OUTPUT_FILE, GS_FORM_LOGICAL, GS_FORM_INTEGER, GS_FORM_INTEGER};
+        static const std::string descriptions[N] = {"Enter name of file to contain data",
+                                                    "Enter \"YES\" to output a row, \"NO\" to output a column",
+                                                    "Number of row to output", "Number of column to output"};
+        const bool ranges[N] = {true, true, true, true};
+        const int int_minima[N] = {0, 0, ystrelm, xstrelm}, int_maxima[N] = {0, 0, yendelm, xendelm};
+        const float real_minima[N] = {}, real_maxima[N] = {};
+        int integers[N] = {0, 0, row, column};
+        bool logicals[N] = {false, output_rows, false, false};
+        float reals[N] = {};
+        std::string strings[N] = {file_name.substr(0, 132)};
+        int retstat = -1;
+        gs_form(2, 2, title, 3, 3, info, MAX, N, names, types, descriptions, prompts, ranges, int_minima,
+                int_maxima, real_minima, real_maxima, integers, logicals, reals, strings, retstat, status);
+        if (status != STATUS_GOOD) return;
+        if (retstat != 0) {
+            status = STATUS_ESCAPE;
+            return;
+        }
+        file_name = strings[0];
+        output_rows = logicals[1];
+        row = integers[2];
+        column = integers[3];
+        return;
+    }
+    // Without the window the four variables are asked in the terminal, in
+    // the form's order.
     std::string name = file_name.substr(0, 132);
     bool rows = output_rows;
     int r = row, c = column;

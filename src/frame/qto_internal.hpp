@@ -25,10 +25,12 @@ void qto_varcommands_state_reset_for_tests();
 void qto_internalmemory_reset_for_tests();
 void qto_calculator_state_reset_for_tests();
 
-// The file selection of the graphical interface, asked in the terminal
-// while its widget is not built: the title lines make the prompt. MODE 1
-// selects a file to read (asked again until it exists), 3 one to write.
-// The user escape sets CANCELLED and leaves the status good.
+// The file selection of the graphical interface (gs_fileselection with the
+// title lines as its prompt and the help lines as its information) while
+// the graphics window is open; without it a terminal question whose
+// prompt is the title lines. MODE 1 selects a file to read (asked again
+// until it exists), 3 one to write. CANCEL or the user escape sets
+// CANCELLED and leaves the status good.
 void qto_select_file(int num_title, const std::string title[], int num_help,
                      const std::string help[], int mode, bool& cancelled, std::string& file_name,
                      std::int32_t& status);

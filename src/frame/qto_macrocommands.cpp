@@ -4,14 +4,17 @@
 // macro and log files. Owns the answers of QUESTION and SLEEP, the
 // interface's own macro file names and the log file name.
 //
-// The graphical forms (questions, prompt boxes, file selection, the menu)
-// are asked in the terminal while their widgets are not built; a click on
-// the data display cannot be, and says so.
+// The file selection is the widget while the graphics window is open and a
+// terminal question otherwise. The other graphical forms (questions, prompt
+// boxes, the menu) are asked in the terminal while their widgets are not
+// wired; a click on the data display cannot be, and says so.
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,6 +234,16 @@ void qto_select_file(int num_title, const std::string title[], int num_help,
 {
     if (st_bad(status, "Subroutine QTO_SELECT_FILE V0.1 ")) return;
     cancelled = false;
+    bool graphical = false;
+    gs_inq_window(graphical, status);
+    if (graphical) {
+        int retstat = 1;
+        const std::string none[1];
+        gs_fileselection(std::max(num_title, 1), num_title, title, std::max(num_help, 1), num_help,
+                         num_help > 0 ? help : none, mode, false, retstat, file_name, status);
+        cancelled = status == STATUS_GOOD && retstat != 0;
+        return;
+    }
     std::string prompt;
     for (int i = 0; i < num_title; ++i) prompt += (i > 0 ? " " : "") + std::string(io_used(title[i]));
     const std::string error[] = {"Enter a valid file name"};

@@ -6,6 +6,7 @@
 // written to until it is closed) and gs_postscript (colour or grey files).
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
+#include "gs/widgets/gs_input.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
@@ -94,6 +95,12 @@ void gs_set_psfile(int open, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_SET_PSFILE V0.1 ")) return;
     device.psfile = open;
+}
+
+void gs_inq_window(bool& open, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine GS_INQ_WINDOW V0.1 ")) return;
+    open = device.window_open;
 }
 
 void gs_inq_psfile(int& open, std::int32_t& status)
@@ -285,15 +292,15 @@ void gs_on_print(bool graphical, bool& open, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_ON_PRINT V0.3 ")) return;
     if (device.psfile != 1) {
-        // The graphical text question is not built yet: both forms ask in
-        // the terminal.
-        (void)graphical;
         const std::string help[1] = {"File to store graphics"};
         const std::string error[1] = {"Enter <RETURN> for no file storage"};
+        const std::string_view prompt = "Enter name of PostScript output file or <RETURN>";
         std::string name;
         int length = 0;
-        io_inps(false, "Enter name of PostScript output file or <RETURN>", 1, help, 1, error, 1, length, name,
-                status);
+        if (graphical)
+            gs_inps(false, prompt, 1, help, 1, error, 1, length, name, status);
+        else
+            io_inps(false, prompt, 1, help, 1, error, 1, length, name, status);
         if (status != STATUS_GOOD) return;
         if (slen(name) > 0) gs_open_ps(name, status);
         if (status != STATUS_GOOD) return;

@@ -20,6 +20,9 @@ void gs_open_graphics(std::int32_t& status);
 void gs_open_noterm(std::int32_t& status);
 // Closes the window, any open PostScript file and the kernel.
 void gs_close_graphics(std::int32_t& status);
+// OPEN: the graphics window is open, so the graphical widgets can be
+// answered (without it the callers ask in the terminal).
+void gs_inq_window(bool& open, std::int32_t& status);
 // Reads "LANDSCAPE", "-COLOURS<n>" / "-COL<n>", "-DFORM" and "-DMENU" (and
 // their forms) from the command line.
 void gs_mset_options(std::int32_t& status);

@@ -16,6 +16,7 @@
 
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -48,7 +49,32 @@ bool sizes_ok(std::string_view pos, int xmaxdat, int ymaxdat, int xnumdat, int y
 // RETSTAT 0 open (FILE_ID set), else not.
 void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
-    // The choice is a terminal question in both modes.
+    if (gui && fio_graphical()) {
+        static const std::string prompt_in[] = {"CLICK ON FILE CONTAINING MASK DATA"};
+        static const std::string prompt_out[] = {"ENTER NAME OR CLICK ON FILE TO CONTAIN MASK DATA"};
+        static const std::string info_in[] = {"Select file containing mask data.",
+                                              "Mask files usually have type \".msk\"",
+                                              "The file selection tool will help you to",
+                                              "search directories and find the required file."};
+        static const std::string info_out[] = {"Chose file to contain mask data.",
+                                               "Mask files usually have type \".msk\"",
+                                               "The file selection tool will help you to",
+                                               "change directory if required."};
+        int select = 1;
+        gs_fileselection(1, 1, reader ? prompt_in : prompt_out, 4, 4, reader ? info_in : info_out,
+                         reader ? GS_SELECT_EXISTING : GS_SELECT_OUTPUT, false, select, file_name, status);
+        if (status != STATUS_GOOD) return;
+        if (select != 0) {
+            retstat = 1;
+            return;
+        }
+        std::string expanded;
+        io_trans_path(file_name, retstat, expanded, status);
+        if (status != STATUS_GOOD || retstat != 0) return;
+        fio_fileopen(expanded, reader ? "READ" : "WRITE", retstat, file_id, status);
+        if (status == STATUS_GOOD && retstat != 0) retstat = 1;
+        return;
+    }
     static const std::string help_in[] = {"Name of file containing mask data"};
     static const std::string help_out[] = {"Name of file to contain mask data"};
     static const std::string error[] = {"Unacceptable input"};
@@ -104,7 +130,8 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     const std::int32_t nx = header[4];
     const std::int32_t ny = header[5];
     if (nx != xnumdat || ny != ynumdat) {
-        io_write("WARNING: The mask is not the same size as the current data", status);
+        static const std::string box[] = {"WARNING: The mask is not the same size as the current data"};
+        fio_warning_box(1, box, status);
         close_stream(file_id, close_retstat);
         retstat = -2;
         return;

@@ -5,6 +5,7 @@
 #include "fio/fio_fff.hpp"
 #include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 namespace {
@@ -140,7 +141,7 @@ void fio_out_qalto(bool gui, std::string_view input_file, int xmaxdat, int ymaxd
 
     std::string& name = qalto_block.output_name;
     static const std::string error[] = {"Unacceptable input"};
-    bool chosen = false; // the offered name was taken
+    bool chosen = false; // the offered name was taken, or another selected
     if (gui) {
         io_outfile(0, input_file, ".qto", "qalto.qto", name, status);
         if (status != STATUS_GOOD) return;
@@ -151,9 +152,23 @@ void fio_out_qalto(bool gui, std::string_view input_file, int xmaxdat, int ymaxd
         std::string prompt = "USE " + name;
         if (prompt.size() > 80) prompt.resize(80);
         bool use_default = true;
-        io_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
+        const bool graphical = fio_graphical();
+        if (graphical)
+            gs_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
+        else
+            io_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
         if (status != STATUS_GOOD) return;
         chosen = use_default;
+        if (!chosen && graphical) {
+            static const std::string select[] = {"SELECT OUTPUT FILE FOR", "QALTO STANDARD FORMAT"};
+            static const std::string info[] = {"Use the file selection tool to select a directory",
+                                               "and an output file to contain the data, storage in",
+                                               "QALTO standard format. Normally such a file ends",
+                                               "with the extension \".qto\"."};
+            gs_fileselection(2, 2, select, 4, 4, info, GS_SELECT_OUTPUT, false, retstat, name, status);
+            if (status != STATUS_GOOD || retstat != 0) return;
+            chosen = true;
+        }
     }
     if (!chosen) {
         static const std::string help[] = {"Name of file to contain output data"};

@@ -62,18 +62,6 @@ void chunks(std::string_view text, int ll, int count, std::vector<std::string>& 
     }
 }
 
-// Tick marks along the bottom edge of the bar: the two ends long, nine
-// short ones between, across the edge.
-void bar_ticks(float left, float right, float y, float bar_height, std::int32_t& status)
-{
-    const float large = bar_height / 3.0f, small = bar_height / 4.0f;
-    for (int k = 0; k <= 10; ++k) {
-        const float x = left + (right - left) * static_cast<float>(k) / 10.0f;
-        const float size = (k == 0 || k == 10) ? large : small;
-        gs_line(x, y - size, x, y + size, status);
-    }
-}
-
 } // namespace
 
 void gs_prompt_reset_for_tests() { progress = GsProgress{}; }
@@ -361,7 +349,10 @@ void gs_progress(std::string_view label, float fraction, std::int32_t& status)
 
     gs_fillstyle(1, GS_WHITE, status);
     gs_rectangle(bx1, by1, bx2, by2, true, true, status);
-    bar_ticks(bx1, bx2, by1, by2 - by1, status);
+    // Along the bottom edge: the two ends long, nine short ticks between,
+    // across the edge.
+    const float bar_height = by2 - by1;
+    gs_linticks(1, bx1, bx2, by1, bx1, bx2 - bx1, 2, 9, true, true, bar_height / 3.0f, bar_height / 4.0f, status);
     if (fraction > 0.0f) {
         gs_fillstyle(1, GS_RED, status);
         gs_rectangle(bx1, by1, bx1 + fraction * (bx2 - bx1), by2, false, true, status);

@@ -5,6 +5,7 @@
 
 #include "support/dialogue_probe.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -401,6 +402,23 @@ TEST_F(WidgetTest, ProgressBar)
     const auto red = gstest::points(fills.back());
     EXPECT_NEAR(red[0].first, 0.05f * 0.7071f, 1e-6);
     EXPECT_NEAR(red[1].first, 0.95f * 0.7071f, 1e-6);
+    // Ticks across the bar's bottom edge: the two ends a third of the bar
+    // height long each way, nine a quarter between them, a tenth apart.
+    const float left = 0.05f * 0.7071f, right = 0.95f * 0.7071f, bottom = 0.4f * 0.29f, height = 0.3f * 0.29f;
+    std::vector<std::pair<float, float>> ticks; // x, half length
+    for (const std::string& l : gstest::only(window(), "polyline")) {
+        const auto p = gstest::points(l);
+        if (p.size() == 2 && std::abs(p[0].first - p[1].first) < 1e-6f &&
+            std::abs((p[0].second + p[1].second) / 2.0f - bottom) < 1e-5f)
+            ticks.emplace_back(p[0].first, std::abs(p[1].second - p[0].second) / 2.0f);
+    }
+    ASSERT_EQ(ticks.size(), 11u);
+    std::sort(ticks.begin(), ticks.end());
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        EXPECT_NEAR(ticks[k].first, left + (right - left) * static_cast<float>(k) / 10.0f, 1e-5f) << k;
+        const bool end = k == 0 || k == 10;
+        EXPECT_NEAR(ticks[k].second, height / (end ? 3.0f : 4.0f), 1e-5f) << k;
+    }
 
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int style = -1;
@@ -412,6 +430,31 @@ TEST_F(WidgetTest, ProgressBar)
     gs_def_graphics(s); // the defaults include the bar's rectangle
     gs_inq_progress(x1, y1, x2, y2, style, s);
     EXPECT_EQ(std::vector<float>({x1, y1, x2, y2}), std::vector<float>({0.0f, 0.0f, 0.7071f, 0.29f}));
+}
+
+TEST_F(WidgetTest, PrintingFromTheInterfaceAsksTheFileNameInTheWindow)
+{
+    const std::string ps = dir.file("graphics.ps");
+    const struct {
+        std::string typed;
+        bool open;
+    } cases[] = {{"", false}, {ps, true}};
+    for (const auto& c : cases) {
+        clear_logs();
+        wtest::script() = {wtest::line(c.typed)};
+        bool open = !c.open;
+        gs_on_print(true, open, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(open, c.open);
+        EXPECT_TRUE(wtest::script().empty());
+        EXPECT_TRUE(has_text(window(), "Enter name of PostScript output file or <RETURN>"));
+    }
+    int psfile = 0;
+    gs_inq_psfile(psfile, status);
+    EXPECT_EQ(psfile, 1);
+    gs_off_print(status);
+    gs_close_ps(status);
+    EXPECT_EQ(status, STATUS_GOOD);
 }
 
 TEST_F(WidgetTest, LongPromptsSplit)
