@@ -203,6 +203,10 @@ void qto_gui(std::string_view version, bool main_interface, QtoRun& run, std::in
 
         if (status != STATUS_GOOD || return_type == GS_CHOICE_REDRAW) {
             // Nothing more this cycle.
+        } else if (return_type == GS_CHOICE_NOTHING && choice != "null") {
+            // The window could not be waited on: asking again would never end.
+            io_write("WARNING: No input from the graphics window: the graphical menu is left", status);
+            going = false;
         } else if (choice == "null") {
             // No choice (a replayed macro ended at the menu): the menu stands.
             redraw = false;

@@ -72,6 +72,7 @@ struct QtoGuiContext {
     std::string& display_type; // the kind of graphics on screen
     QtoRedraw redraw;          // what the next cycle redraws (the item may change it)
     bool going;                // false leaves the loop
+    int input_type;            // of the menu choice: 2 waits, 10 polls
     std::int32_t& status;
 
     QtoDataSet& cur() const { return com.current; }

@@ -156,7 +156,7 @@ void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
     const int num_items = static_cast<int>(items.size());
 
     std::string display_type;
-    QtoGuiContext c{ui, run, com, display_type, QtoRedraw::both, true, status};
+    QtoGuiContext c{ui, run, com, display_type, QtoRedraw::both, true, 2, status};
     while (c.going) {
         if (c.redraw == QtoRedraw::both) draw_data(c);
         if (c.redraw != QtoRedraw::none) draw_menu(ui, items, status);
@@ -166,13 +166,17 @@ void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
         std::string choice = "null";
         int return_type = 0;
         float x = 0.0f, y = 0.0f;
-        gs_inp_menuchoice(num_items, num_items, items.data(), 2, return_type, choice, x, y, status);
+        gs_inp_menuchoice(num_items, num_items, items.data(), c.input_type, return_type, choice, x, y, status);
 
         if (status != STATUS_GOOD || return_type == GS_CHOICE_REDRAW) {
             // Redraw both.
         } else if (return_type == GS_CHOICE_POINT) {
             // A click in the graphics: nothing to answer it with yet.
             c.redraw = QtoRedraw::none;
+        } else if (return_type == GS_CHOICE_NOTHING && choice != "null" && c.input_type != 10) {
+            // The window could not be waited on: asking again would never end.
+            io_write("WARNING: No input from the graphics window: the graphical menu is left", status);
+            c.going = false;
         } else if (return_type != GS_CHOICE_ITEM || choice == "null") {
             c.redraw = QtoRedraw::none;
         } else {
