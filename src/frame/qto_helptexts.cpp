@@ -5,6 +5,7 @@
 // fixed-width font or paged in the terminal.
 #include "frame/qto_gui.hpp"
 #include "frame/qto_helptexts_data.hpp"
+#include "frame/qto_keyboard.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -18,6 +19,91 @@ std::vector<std::string> padded(const char* const (&text)[N], std::size_t width)
     std::vector<std::string> lines(text, text + N);
     for (std::string& line : lines)
         if (line.size() < width) line.resize(width, ' ');
+    return lines;
+}
+
+// Words of TEXT filled into lines of at most WIDTH characters, the first
+// line starting with FIRST, the others with REST.
+std::vector<std::string> wrap(std::string_view text, std::size_t width, const std::string& first,
+                              const std::string& rest)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        const std::string& indent = lines.empty() ? first : rest;
+        if (line.empty())
+            line = indent + std::string(word);
+        else if (line.size() + 1 + word.size() <= width)
+            line += " " + std::string(word);
+        else {
+            lines.push_back(line);
+            line = rest + std::string(word);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The part of the main help that explains each command, made from the
+// command table so that it says what the dispatcher does: the command's
+// explanation, what it needs, what is offered after it and the shortest
+// form that selects it.
+std::vector<std::string> command_sections(std::size_t width)
+{
+    constexpr std::pair<QtoNeeds, const char*> need_texts[] = {
+        {NEED_GRAPHICS, "the graphics window"},
+        {NEED_DATA, "current data"},
+        {NEED_MEMORY, "data stored in the memory"},
+        {NEED_ROI_IN_MEMORY, "the ROI inside the memory's defined region"},
+        {NEED_MEMORY_ARRAYS, "the memory arrays"},
+        {NEED_VARIANCES, "the variance arrays"},
+    };
+    const QtoCommand* table = qto_command_table();
+    std::vector<std::string> lines;
+    for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
+        const QtoCommand& c = table[i];
+        const std::string_view name = c.name;
+        lines.push_back("\"" + std::string(name) + "\"");
+        std::string_view explanation = c.help;
+        if (const std::size_t colon = explanation.find(": "); colon != std::string_view::npos)
+            explanation.remove_prefix(colon + 2);
+        for (std::string& l : wrap(explanation, width, "    ", "    ")) lines.push_back(std::move(l));
+
+        std::string needs;
+        for (const auto& [need, text] : need_texts) {
+            if ((c.needs & need) == 0) continue;
+            if (!needs.empty()) needs += "; ";
+            needs += text;
+        }
+        if (needs.empty()) needs = "nothing";
+        for (std::string& l : wrap("Needs: " + needs + ".", width, "    ", "           "))
+            lines.push_back(std::move(l));
+
+        std::string next;
+        if (qto_next_is_same(c))
+            next = "the same command again";
+        else if (qto_next_is_display(c))
+            next = "the display command (\"IMAGE\" or \"PLOT DATA\")";
+        else
+            next = "\"" + std::string(c.next) + "\"";
+        lines.push_back("    Next command offered: " + next);
+
+        std::size_t k = 1;
+        for (; k < name.size(); ++k) {
+            int matches = 0;
+            for (int j = 0; j < QTO_NUM_COMMANDS; ++j)
+                if (std::string_view(table[j].name).starts_with(name.substr(0, k))) ++matches;
+            if (matches == 1) break;
+        }
+        lines.push_back("    Shortest form: \"" + std::string(name.substr(0, k)) + "\"");
+        lines.emplace_back();
+    }
     return lines;
 }
 
@@ -37,7 +123,18 @@ QTO_HELP_TEXT(saxshelp, qto_text_saxshelp, 48)
 QTO_HELP_TEXT(vechelp, qto_text_vechelp, 43)
 QTO_HELP_TEXT(xtalhelp, qto_text_xtalhelp, 48)
 QTO_HELP_TEXT(changes, qto_text_changes, 82)
-QTO_HELP_TEXT(help, qto_text_help, 79)
+
+std::vector<std::string> help_lines()
+{
+    constexpr std::size_t width = 79;
+    std::vector<std::string> lines = padded(qto_text_help_intro, width);
+    for (std::string& l : command_sections(width)) {
+        l.resize(width, ' ');
+        lines.push_back(std::move(l));
+    }
+    for (std::string& l : padded(qto_text_help_end, width)) lines.push_back(std::move(l));
+    return lines;
+}
 
 #undef QTO_HELP_TEXT
 
