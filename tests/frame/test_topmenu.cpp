@@ -8,6 +8,7 @@
 #include "gs/widgets/widget_fixture.hpp"
 #include "io/io_internal.hpp"
 #include "support/dialogue_probe.hpp"
+#include "fio/fio.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -278,6 +279,7 @@ constexpr QtoGuiItem test_items[] = {
     {"FULL", "FULL: View image of full data", false, QtoRedraw::both, qto_gui_item_full},
     {"SUBTRACT", "SUBTRACT: Subtract the memory", true, QtoRedraw::both, check_memory},
     {"BROKEN", "BROKEN: Fails", false, QtoRedraw::both, fail},
+    {"INPUT", "INPUT: Input data from a file on disk", false, QtoRedraw::both, qto_gui_item_input},
 };
 
 const QtoGuiInterface test_interface = {
@@ -351,6 +353,37 @@ TEST_F(InterfaceLoop, ExchangeWithoutMemoryArraysLeavesTheDataAlone)
     EXPECT_EQ(qto_com_arrays().current.data, mdata.data());
     EXPECT_EQ(qto_com_arrays().current.xendelm, 3);
     EXPECT_EQ(qto_com_arrays().memory.data, data.data());
+}
+
+// "INPUT" reads a file into the current data and makes the whole of it the
+// region of interest; the image is then drawn.
+TEST_F(InterfaceLoop, InputDefinesTheDataAndTheRegion)
+{
+    make_arrays(true);
+    const std::string file = dir.file("small.qto");
+    {
+        std::vector<float> values(6, 2.0f), x{0.5f, 1.5f, 2.5f}, y{0.5f, 1.5f};
+        qtest::Answers answers(file + "\n");
+        qtest::TerminalCapture terminal;
+        int retstat = -9;
+        fio_out_qalto(false, "", 3, 2, 1, 1, 3, 2, x.data(), y.data(), values.data(), nullptr, "T", "X", "Y", "Z",
+                      false, 1.0e-4f, 1.0e-4f, retstat, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+    }
+    qtest::TerminalCapture terminal;
+    qtest::Answers choice("INPUT\n" + file + "\nEXIT\n");
+    qto_gui_loop(test_interface, run, status);
+    EXPECT_EQ(status, STATUS_GOOD) << terminal.text();
+    const QtoDataSet& cur = qto_com_arrays().current;
+    EXPECT_TRUE(cur.defined);
+    EXPECT_EQ(cur.xnumdat, 3);
+    EXPECT_EQ(cur.ynumdat, 2);
+    EXPECT_EQ(cur.xstrelm, 1);
+    EXPECT_EQ(cur.ystrelm, 1);
+    EXPECT_EQ(cur.xendelm, 3);
+    EXPECT_EQ(cur.yendelm, 2);
+    EXPECT_EQ(run.input_file, file);
+    EXPECT_EQ(shown("WELCOME TO THE"), 1); // before the input only
 }
 
 // The loop draws the data when there are some, else the welcome box; the
