@@ -52,6 +52,9 @@ void qto_key_dimensions(QtoKeyContext& c);
 void qto_key_exit(QtoKeyContext& c); // "EXIT", "QUIT"
 void qto_key_fast_image(QtoKeyContext& c);
 void qto_key_filter(QtoKeyContext& c);
+void qto_key_gui(QtoKeyContext& c);     // the graphical top menu
+void qto_key_help(QtoKeyContext& c);    // the main help text
+void qto_key_changes(QtoKeyContext& c); // the history of important changes
 
 // Titles and labels of the current data.
 void qto_key_title(QtoKeyContext& c);

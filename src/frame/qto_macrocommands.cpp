@@ -8,6 +8,7 @@
 // terminal question otherwise. The other graphical forms (questions, prompt
 // boxes, the menu) are asked in the terminal while their widgets are not
 // wired; a click on the data display cannot be, and says so.
+#include "frame/qto_gui.hpp"
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
@@ -516,7 +517,7 @@ void qto_gui_macros(std::int32_t& status)
             if (choice == "?")
                 io_text(count, help, status);
             else if (choice == "HELP")
-                io_write("WARNING: Not yet implemented", status);
+                qto_gui_macroshelp(false, status);
             else if (choice == "CREATE MACRO")
                 qto_open_outmacro(state.outmacro_file, status);
             else if (choice == "STOP MACRO") {

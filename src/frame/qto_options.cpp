@@ -1,6 +1,7 @@
 // The application's command-line options: array sizes, variances, shared
 // memory, data defined from the start, graphics and keyboard mode.
 #include "frame/qto.hpp"
+#include "frame/qto_gui.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -154,7 +155,7 @@ void ask_sizes_in_terminal(bool ask_variances, int& xmaxdat, int& ymaxdat, bool&
 } // namespace
 
 void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, bool& data_defined,
-                      bool& /*memory_exist*/, bool& variances_exist, bool& graphics, bool& gui,
+                      bool& memory_exist, bool& variances_exist, bool& graphics, bool& gui,
                       bool& shared_memory, int& memory_id, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MSET_OPTIONS V0.5 ";
@@ -223,9 +224,10 @@ void qto_mset_options(std::string_view /*version*/, int& xmaxdat, int& ymaxdat, 
         ymaxdat = 512;
         io_inq_ikeyvalue("DIM1_DATA", xmaxdat, retstat, status);
         io_inq_ikeyvalue("DIM2_DATA", ymaxdat, retstat, status);
-        // The graphical sizes form is not part of this build: the
-        // graphical interface asks in the terminal as well.
-        ask_sizes_in_terminal(ask_variances, xmaxdat, ymaxdat, variances_exist, status);
+        if (gui)
+            qto_gui_sizes(xmaxdat, ymaxdat, memory_exist, variances_exist, status);
+        else
+            ask_sizes_in_terminal(ask_variances, xmaxdat, ymaxdat, variances_exist, status);
     }
     io_set_ikeyvalue("DIM1_DATA", xmaxdat, retstat, status);
     io_set_ikeyvalue("DIM2_DATA", ymaxdat, retstat, status);

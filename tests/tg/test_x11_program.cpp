@@ -29,22 +29,23 @@ TEST(X11Program, OpensTheWindowWhenADisplayIsThere)
     }
 }
 
-// Started with a display and no interface option, the program asked its
-// sizes and then ended at once, because the graphical top menu is not
-// there yet; the keyboard interface now runs in its place.
-TEST(X11Program, WithoutTheTopMenuTheKeyboardInterfaceRuns)
+// Started with a display and no interface option, the program opens on
+// the graphical top menu, from which the keyboard interface is one choice
+// away; leaving the session from the top menu asks for confirmation.
+TEST(X11Program, WithADisplayTheTopMenuRuns)
 {
     const std::string display = qtest::xvfb_display(24);
     ASSERT_FALSE(display.empty());
     qtest::RunOptions options;
     options.args = {"-com", "-dim10x10"};
-    options.input = "INFORMATION\nEXIT\nYES\n";
+    options.input = "KEYBOARD INTERFACE\nINFORMATION\nEXIT\nEXIT QALTO\nYES\n";
     options.env["DISPLAY"] = display;
     const qtest::RunResult run = qtest::run_qalto(options);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
     EXPECT_TRUE(qtest::has_line(lines, "INFO: Program arrays have         10 elements in the X-direction")) << run.out;
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: Control transferred to graphics window")) << run.out;
     EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
 }
 

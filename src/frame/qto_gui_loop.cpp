@@ -1,0 +1,203 @@
+// The menu loop of the scientific interfaces and the items they share:
+// each cycle draws the current data (or a welcome box) and the menu, waits
+// for one choice, runs the item and shows the warning of an item that
+// needed data. Also the memory checks with their warning boxes.
+#include "frame/qto_gui.hpp"
+
+#include "fio/fio.hpp"
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+
+#include <vector>
+
+namespace {
+
+void draw_data(QtoGuiContext& c)
+{
+    const QtoComArrays& com = c.com;
+    const QtoDataSet& cur = com.current;
+    if (cur.defined) {
+        const float* data = static_cast<const float*>(cur.data);
+        const float* xaxis = static_cast<const float*>(cur.xaxis);
+        const float* yaxis = static_cast<const float*>(cur.yaxis);
+        if (c.ui.masked) {
+            gs_mplot(true, com.xmaxdat, com.ymaxdat, data, static_cast<const MaskByte*>(com.mask), xaxis, yaxis,
+                     cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel,
+                     cur.zlabel, c.status);
+            c.display_type = "masked_image";
+        } else {
+            gs_plot(com.xmaxdat, com.ymaxdat, data, xaxis, yaxis, cur.xstrelm, cur.ystrelm, cur.xendelm,
+                    cur.yendelm, cur.title, cur.xlabel, cur.ylabel, cur.zlabel, c.status);
+            c.display_type = "image";
+        }
+        return;
+    }
+    std::string lines[10];
+    for (int i = 0; i < 4; ++i) lines[2 * i + 1] = std::string(c.ui.welcome[i]);
+    gs_pprompt(10, 10, lines, c.status);
+}
+
+void draw_menu(const QtoGuiInterface& ui, const std::vector<std::string>& items, std::int32_t& status)
+{
+    int format = 0;
+    gs_inq_windowformat(format, status);
+    if (format == 1 || format == 3)
+        gs_set_menulayout(1, 1, ui.title_width, ui.item_width, status);
+    else
+        gs_set_menulayout(0, ui.columns, ui.title_width, ui.item_width, status);
+    const std::string title[1] = {std::string(ui.title)};
+    gs_fmenu(1, ui.title.empty() ? 0 : 1, title, static_cast<int>(items.size()), static_cast<int>(items.size()),
+             items.data(), status);
+    gs_update(status);
+}
+
+} // namespace
+
+void qto_gui_warning(std::string_view line, std::int32_t& status)
+{
+    const std::string text[1] = {std::string(line)};
+    gs_fwarning(1, 1, text, status);
+}
+
+bool qto_gui_memory_ok(QtoMemoryNeed need, const QtoRun& run, const QtoComArrays& com, std::int32_t& status)
+{
+    if (!run.memory_exist) {
+        qto_gui_warning("MEMORY DOES NOT EXIST", status);
+        return false;
+    }
+    if (need == QtoMemoryNeed::arrays) return true;
+    if (!com.memory.defined) {
+        qto_gui_warning("MEMORY NOT DEFINED", status);
+        return false;
+    }
+    if (need == QtoMemoryNeed::defined) return true;
+    if (com.memory.xnumdat < com.current.xendelm || com.memory.ynumdat < com.current.yendelm) {
+        qto_gui_warning("MEMORY DEFINED, BUT NOT IN WHOLE OF ADR", status);
+        return false;
+    }
+    return true;
+}
+
+// ---- Shared items ---------------------------------------------------------------
+
+void qto_gui_item_exit(QtoGuiContext& c)
+{
+    c.going = false;
+    c.redraw = QtoRedraw::none;
+}
+
+void qto_gui_item_help_lines(QtoGuiContext& c)
+{
+    std::vector<std::string> lines;
+    for (const QtoGuiItem& item : c.ui.items) lines.emplace_back(item.help);
+    gs_message(static_cast<int>(lines.size()), static_cast<int>(lines.size()), lines.data(), c.status);
+}
+
+void qto_gui_item_help(QtoGuiContext& c)
+{
+    if (c.ui.help != nullptr) c.ui.help(true, c.status);
+}
+
+void qto_gui_item_input(QtoGuiContext& c)
+{
+    QtoComArrays& com = c.com;
+    QtoDataSet& cur = com.current;
+    const std::string prompt[2] = {"SELECT FILE TO INPUT IMAGE DATA", "(click on \"HELP\" for list of formats)"};
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, com.xmaxdat, com.ymaxdat, c.run.input_file, c.run.variances_exist,
+                  cur.defined, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
+                  static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
+                  cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    if (c.status != STATUS_GOOD || !cur.defined) return;
+    cur.xstrelm = 1;
+    cur.ystrelm = 1;
+    cur.xendelm = cur.xnumdat;
+    cur.yendelm = cur.ynumdat;
+}
+
+void qto_gui_item_output(QtoGuiContext& c)
+{
+    const QtoComArrays& com = c.com;
+    const QtoDataSet& cur = com.current;
+    fio_gui_output(c.run.input_file, com.xmaxdat, com.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
+                   static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
+                   static_cast<const float*>(cur.data), static_cast<const float*>(cur.variances), cur.title,
+                   cur.xlabel, cur.ylabel, cur.zlabel, c.run.variances_exist, cur.x_pixel_size, cur.y_pixel_size,
+                   c.status);
+}
+
+void qto_gui_item_exchange(QtoGuiContext& c)
+{
+    // Without memory arrays there is nothing to exchange with.
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+}
+
+void qto_gui_item_full(QtoGuiContext& c)
+{
+    QtoDataSet& cur = c.com.current;
+    cur.xstrelm = 1;
+    cur.ystrelm = 1;
+    cur.xendelm = cur.xnumdat;
+    cur.yendelm = cur.ynumdat;
+}
+
+// ---- The loop ------------------------------------------------------------------------
+
+void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_GUI_LOOP V0.1 ";
+    if (st_bad(status, pos)) return;
+    QtoComArrays& com = qto_com_arrays();
+    if (com.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    std::vector<std::string> items;
+    for (const QtoGuiItem& item : ui.items) items.emplace_back(item.name);
+    const int num_items = static_cast<int>(items.size());
+
+    std::string display_type;
+    QtoGuiContext c{ui, run, com, display_type, QtoRedraw::both, true, 2, status};
+    while (c.going) {
+        if (c.redraw == QtoRedraw::both) draw_data(c);
+        if (c.redraw != QtoRedraw::none) draw_menu(ui, items, status);
+        c.redraw = QtoRedraw::both;
+
+        bool no_data = false;
+        std::string choice = "null";
+        int return_type = 0;
+        float x = 0.0f, y = 0.0f;
+        gs_inp_menuchoice(num_items, num_items, items.data(), c.input_type, return_type, choice, x, y, status);
+
+        if (status != STATUS_GOOD || return_type == GS_CHOICE_REDRAW) {
+            // Redraw both.
+        } else if (return_type == GS_CHOICE_POINT) {
+            // A click in the graphics: nothing to answer it with yet.
+            c.redraw = QtoRedraw::none;
+        } else if (return_type == GS_CHOICE_NOTHING && choice != "null" && c.input_type != 10) {
+            // The window could not be waited on: asking again would never end.
+            io_write("WARNING: No input from the graphics window: the graphical menu is left", status);
+            c.going = false;
+        } else if (return_type != GS_CHOICE_ITEM || choice == "null") {
+            c.redraw = QtoRedraw::none;
+        } else {
+            for (const QtoGuiItem& item : ui.items) {
+                if (choice != item.name) continue;
+                c.redraw = item.after;
+                if (item.needs_data && !com.current.defined)
+                    no_data = true;
+                else if (item.handler == nullptr)
+                    qto_gui_warning("NOT YET IMPLEMENTED", status);
+                else
+                    item.handler(c);
+                break;
+            }
+        }
+        if (no_data) {
+            qto_gui_warning("DATA NEEDED, BUT NONE IS DEFINED", status);
+            c.redraw = QtoRedraw::menu;
+        }
+
+        if (status == STATUS_ESCAPE) st_def_system(status);
+        if (status != STATUS_GOOD) return;
+    }
+}
