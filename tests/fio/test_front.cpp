@@ -478,9 +478,8 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
         const char* last_line;
     };
     const Case cases[] = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
-                          {"TIFF INTEGERS", "WARNING: Not yet implemented"},
-                          // The menu returns its items in upper case.
-                          {"PowderCIF", "WARNING: Not yet implemented"},
+                          {"BSL FORMAT", "WARNING: Not yet implemented"},
+                          {"DENZO MAR FORMAT", "WARNING: Not yet implemented"},
                           {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
     const OutputArgs o;
     for (const Case& c : cases) {
@@ -513,7 +512,7 @@ TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
     };
     EXPECT_EQ(gui_output("CANCEL\n").back(), "FILE FORMAT [CANCEL]:CANCEL");
     EXPECT_EQ(gui_output("CBF\n").back(), "FILE FORMAT [CANCEL]:CBF");
-    EXPECT_EQ(gui_output("TIFF 8 BIT\n").back(), "WARNING: Not yet implemented");
+    EXPECT_EQ(gui_output("DENZO MAR\n").back(), "WARNING: Not yet implemented");
     // The offered name is refused, then the name question gets a path
     // that cannot be created.
     EXPECT_EQ(gui_output("QALTO FORMAT\nNO\n" + dir.file("no/such/dir.qto") + "\n").back(),
