@@ -107,6 +107,30 @@ TEST(FileRoundTrips, TextImageThroughTevraSpreadSheetAndMorvane)
         << cif;
 }
 
+// The keyboard rows of the other text writers write the region (or its
+// row 2) to the file named.
+TEST(FileRoundTrips, KeyboardTextWritersWriteTheData)
+{
+    struct Case {
+        const char* answers; // after "OUTPUT DATA"
+        const char* file;
+        const char* expected; // a piece of the file
+    };
+    const Case cases[] = {
+        {"3CAM\nc.3cam\nYES\n2\n", "c.3cam", "           5\n           6\n           7\n           8\n"},
+        {"MCA FORMAT\nc.mca\n2\n", "c.mca", "     0.500     1.000     1.500     2.000     2.500     3.000"},
+        {"GSAS\nc.gsas\nYES\n2\n", "c.gsas", "    5. 1    6. 1    7. 1    8."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        qtest::TempDir home;
+        std::ofstream(home.file("img.txt")) << TEXT_IMAGE;
+        run(home, text_input("img.txt", 4, 3) + "OUTPUT DATA\n" + c.answers);
+        const std::string text = qtest::read_file(home.file(c.file));
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
 // The one-row readers: the extent is one row of what was read.
 TEST(FileRoundTrips, OneRowInputs)
 {
