@@ -8,8 +8,10 @@
 // override flags.
 #include "fio/fio_front.hpp"
 
+#include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_qalto.hpp"
+#include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 
@@ -29,10 +31,10 @@ constexpr const char* TEVRA_HELP = "TEVRA: Simplified subset of the KVZ header-p
 // The keyboard menu, in menu order.
 constexpr FioInputFormat keyboard_table[] = {
     {"?", "?: List of available formats and commands", nullptr, NONE, 0, false, nullptr, A::list},
-    {"1-D ASCII FREE FORMAT", "1-D ASCII FREE FORMAT: Flexible input of 1-D text data", nullptr, NONE, 1, false,
-     nullptr, A::read},
-    {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data", nullptr, NONE, 0, false,
-     nullptr, A::read},
+    {"1-D ASCII FREE FORMAT", "1-D ASCII FREE FORMAT: Flexible input of 1-D text data", fio_read_freeformat, NONE, 1,
+     false, nullptr, A::read},
+    {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data", fio_read_2dascii, NONE, 0,
+     false, nullptr, A::read},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data", nullptr, READER, 0,
      false, nullptr, A::read},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", nullptr, READER, 0,
@@ -41,14 +43,14 @@ constexpr FioInputFormat keyboard_table[] = {
      nullptr, A::read},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, READER, 0, false,
      nullptr, A::read},
-    {"MORVANE FORMAT", "MORVANE FORMAT: Simple ASCII X/Y column format data", nullptr, NONE, 2, false, nullptr,
+    {"MORVANE FORMAT", "MORVANE FORMAT: Simple ASCII X/Y column format data", fio_read_morvane, NONE, 2, false, nullptr,
      A::read},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 65534.5f,
      0, false, nullptr, A::read},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format", nullptr, 131071.5f,
      0, false, nullptr, A::read},
-    {"NARV DATA FORMAT", "NARV DATA FORMAT: NARV binary, self describing format", nullptr, READER, 0, true,
-     nullptr, A::read},
+    {"NARV DATA FORMAT", "NARV DATA FORMAT: NARV binary, self describing format", fio_full_reader<fio_in_tevra>,
+     READER, 0, true, nullptr, A::read},
     {"QALTO STANDARD FORMAT", "QALTO STANDARD FORMAT: Self describing readable binary",
      fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)", nullptr, NONE, 0, false,
@@ -60,16 +62,16 @@ constexpr FioInputFormat keyboard_table[] = {
     {"HELP", "HELP: Information on the usage of the various formats", nullptr, NONE, 0, false, nullptr, A::help},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", nullptr, 65534.5f, 0, false, nullptr,
      A::read},
-    {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)", nullptr, 99999.5f, 0, false,
-     nullptr, A::read},
-    {"TEVRA", TEVRA_HELP, nullptr, READER, 0, true, nullptr, A::read},
+    {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)", fio_read_imagequant, 99999.5f, 0,
+     false, nullptr, A::read},
+    {"TEVRA", TEVRA_HELP, fio_full_reader<fio_in_tevra>, READER, 0, true, nullptr, A::read},
     {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems", nullptr, 131071.5f,
      0, false, "NOTE: USING NEW INPUT CODE", A::read},
     {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", nullptr, 131071.5f, 0, false, nullptr,
      A::read},
     {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", nullptr, 131071.5f, 0, false, nullptr,
      A::read},
-    {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file", nullptr, NONE, 2, false, nullptr,
+    {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file", fio_read_pds, NONE, 2, false, nullptr,
      A::read},
     {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system", nullptr, 16382.5f, 0,
      false, nullptr, A::read},
@@ -79,35 +81,35 @@ constexpr FioInputFormat keyboard_table[] = {
      nullptr, A::read},
     {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", nullptr, NONE, 0, false, nullptr,
      A::read},
-    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", nullptr, NONE, 0, false, nullptr,
+    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", fio_read_tiff, NONE, 0, false, nullptr,
      A::read},
     {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)", nullptr, NONE, 0, false, nullptr,
      A::read},
-    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", nullptr, NONE, 0, false, nullptr,
+    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", fio_read_user, NONE, 0, false, nullptr,
      A::read},
     {"PELM FORMAT", "PELM FORMAT: Simple byte format", nullptr, 254.5f, 0, false, nullptr, A::read},
 };
 
 // The graphical format names (what recognition gives).
 constexpr FioInputFormat gui_table[] = {
-    {"2-D ASCII", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
+    {"2-D ASCII", nullptr, fio_read_2dascii, NONE, 0, false, nullptr, A::read},
     {"GAS 2-D DETECTOR (NARV)", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
-    {"IMAGEQUANT", nullptr, nullptr, 99999.5f, 0, false, nullptr, A::read},
+    {"IMAGEQUANT", nullptr, fio_read_imagequant, 99999.5f, 0, false, nullptr, A::read},
     {"BINARY", nullptr, nullptr, READER, 0, false, nullptr, A::read},
     {"ADSC", nullptr, nullptr, READER, 0, false, nullptr, A::read},
     {"BRUKER", nullptr, nullptr, READER, 0, false, nullptr, A::read},
     {"BSL/OTOKO", nullptr, nullptr, READER, 0, false, nullptr, A::read},
-    {"MORVANE", nullptr, nullptr, NONE, 2, false, nullptr, A::read},
+    {"MORVANE", nullptr, fio_read_morvane, NONE, 2, false, nullptr, A::read},
     {"QALTO STANDARD FORMAT", nullptr, fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
     {"FUJI BAS-2000", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
     {"HAMAMATSU PHOTONICS", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
-    {"TEVRA", nullptr, nullptr, READER, 0, false, nullptr, A::read},
+    {"TEVRA", nullptr, fio_full_reader<fio_in_tevra>, READER, 0, false, nullptr, A::read},
     {"MAR FORMAT", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
     {"MAR-PCK", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
     {"PHOTOMETRICS CCD FORMAT", nullptr, nullptr, 16383.5f, 0, false, nullptr, A::read},
     {"PRINCETON CCD FORMAT", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
     {"RIGAKU R-AXIS", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
-    {"TIFF", nullptr, nullptr, 65334.5f, 0, false, nullptr, A::read},
+    {"TIFF", nullptr, fio_read_tiff, 65334.5f, 0, false, nullptr, A::read},
 };
 
 constexpr int KEYBOARD_COUNT = static_cast<int>(std::size(keyboard_table));

@@ -6,6 +6,7 @@
 // default format, output file name, header-file flag and TIFF data type.
 #include "fio/fio_front.hpp"
 
+#include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "gs/gs.hpp"
@@ -26,7 +27,7 @@ void write_qalto(FioOutCall& c)
 
 // The keyboard menu, in menu order.
 constexpr FioOutputFormat keyboard_table[] = {
-    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", nullptr, 0, false, false, A::write},
+    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", fio_write_3cam, 0, false, false, A::write},
     {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region", nullptr, 4, false,
      false, A::write},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region", nullptr, 2, false, false,
@@ -34,7 +35,7 @@ constexpr FioOutputFormat keyboard_table[] = {
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, 0, false, false,
      A::write},
     {"CBF", "CBF: Crystallographic Binary Format", nullptr, 0, false, false, A::unavailable},
-    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", nullptr, 0, true, true, A::write},
+    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, true, true, A::write},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 0, false,
      false, A::write},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO", nullptr, 0, false, false,
@@ -43,41 +44,45 @@ constexpr FioOutputFormat keyboard_table[] = {
      A::write},
     {"QALTO STANDARD FORMAT", "QALTO STANDARD FORMAT: Self describing readable binary", write_qalto, 0, false,
      false, A::write},
-    {"GSAS", "GSAS: GSAS powder diffraction format", nullptr, 0, true, true, A::write},
+    {"GSAS", "GSAS: GSAS powder diffraction format", fio_write_gsas, 0, true, true, A::write},
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file", nullptr, 0, false, false,
      A::header_files_on},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", nullptr, 0, false, false, A::write},
-    {"\"TEVRA\" FORMAT", "\"TEVRA\" FORMAT: KVZ subset format file", nullptr, 0, true, false, A::write},
-    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", nullptr, 0, false, false, A::write},
+    {"\"TEVRA\" FORMAT", "\"TEVRA\" FORMAT: KVZ subset format file", fio_write_tevra, 0, true, false, A::write},
+    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", fio_write_mca, 0, false, false, A::write},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files", nullptr, 0, false, false,
      A::header_files_off},
-    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", nullptr, 0, true, true, A::write},
-    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", nullptr, 0, true, true, A::write},
-    {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)", nullptr, 0, false, false,
+    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", fio_write_powdercif, 0, true, true,
+     A::write},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", fio_write_spread, 0, true, true, A::write},
+    {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)", fio_write_tiff, 0, false, false,
      A::write},
 };
 
 // The graphical menu, in menu order.
 constexpr FioOutputFormat gui_table[] = {
     {"CANCEL", "CANCEL: Exit without saving data", nullptr, 0, false, false, A::menu_only},
-    {"2-D ASCII", "2-D ASCII: Text output of numbers in ROI in ASCII format", nullptr, 0, false, false, A::write},
+    {"2-D ASCII", "2-D ASCII: Text output of numbers in ROI in ASCII format", fio_write_2dascii, 0, false, false,
+     A::write},
     {"BINARY", "BINARY: Simple dump of active data region", nullptr, 2, false, false, A::write},
     {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL and Hamburg OTOKO SAXS formats", nullptr, 0, false, false, A::write},
     {"CBF", "CBF: Crystallographic Binary File", nullptr, 0, false, false, A::unavailable},
     {"?", "?: This help text explaining the choices", nullptr, 0, false, false, A::menu_only},
-    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", nullptr, 0, false, true, A::write},
+    {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, false, true,
+     A::write},
     {"DENZO MAR", "DENZO MAR: Experimental output format for DENZO", nullptr, 0, false, false, A::write},
     {"QALTO FORMAT", "QALTO FORMAT: Self describing readable binary", write_qalto, 0, false, false, A::write},
     {"HELP", "HELP: Help text on the output choices", nullptr, 0, false, false, A::menu_only},
-    {"GSAS", "GSAS: GSAS powder diffraction format", nullptr, 0, false, true, A::write},
-    {"TEVRA", "TEVRA: Limited subset of the KVZ header-plus-binary format", nullptr, 0, false, false, A::write},
-    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", nullptr, 0, false, true, A::write},
-    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ROI in one record", nullptr, 0, false, true, A::write},
-    {"TIFF 8 BIT", "TIFF 8 BIT: TIFF integer pixel storage with 1 byte per pixel", nullptr, 8, false, false,
+    {"GSAS", "GSAS: GSAS powder diffraction format", fio_write_gsas, 0, false, true, A::write},
+    {"TEVRA", "TEVRA: Limited subset of the KVZ header-plus-binary format", fio_write_tevra, 0, false, false, A::write},
+    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary", fio_write_powdercif, 0, false, true,
      A::write},
-    {"TIFF 16 BIT", "TIFF 16 BIT: TIFF integer pixel storage with 2 bytes per pixel", nullptr, 16, false, false,
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ROI in one record", fio_write_spread, 0, false, true, A::write},
+    {"TIFF 8 BIT", "TIFF 8 BIT: TIFF integer pixel storage with 1 byte per pixel", fio_write_tiff, 8, false, false,
      A::write},
-    {"TIFF FLOATS", "TIFF FLOATS: TIFF storing 4-byte IEEE floating point reals", nullptr, -32, false, false,
+    {"TIFF 16 BIT", "TIFF 16 BIT: TIFF integer pixel storage with 2 bytes per pixel", fio_write_tiff, 16, false, false,
+     A::write},
+    {"TIFF FLOATS", "TIFF FLOATS: TIFF storing 4-byte IEEE floating point reals", fio_write_tiff, -32, false, false,
      A::write},
 };
 

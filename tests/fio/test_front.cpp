@@ -3,6 +3,7 @@
 // common ending and overrides, series input, the tables' refusals, and
 // the report of a writer's failure.
 #include "fio_fixture.hpp"
+#include "tiff_fixture.hpp"
 
 #include "gs/gs.hpp"
 
@@ -289,6 +290,40 @@ TEST_F(Front, GoodReadRecordsFormatPixelSizesAndOverload)
     EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc(7.5e-5f));
 }
 
+// One TIFF file through both front ends: the same image, recorded with the
+// overload value of each front end's row.
+TEST_F(Front, TiffThroughBothFrontEndsRecordsEachRowsOverload)
+{
+    const std::string file = dir.file("in.tif");
+    fiotest::write_bytes(file, tifftest::build_tiff(tifftest::TiffSpec{}));
+    struct Case {
+        const char* what;
+        bool keyboard;
+        float overload;
+    };
+    for (const Case& c : {Case{"keyboard", true, 1.7e38f}, Case{"graphical", false, 65334.5f}}) {
+        SCOPED_TRACE(c.what);
+        fio_input_reset_for_tests();
+        Arrays a(4, 3);
+        a.file_name = file;
+        status = STATUS_GOOD;
+        {
+            // The keyboard asks the rebinning and the region (defaults).
+            qtest::Answers answers("TIFF\n" + file + "\n\n\n\n\n\n\n");
+            qtest::TerminalCapture capture;
+            if (c.keyboard) a.keyboard_input(status);
+            else a.gui_input(FIO_NAMED_FILE, status);
+        }
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_TRUE(a.defined);
+        EXPECT_EQ(a.xnum, 4);
+        EXPECT_EQ(a.ynum, 3);
+        EXPECT_EQ(a.data[0], 31.0f); // the picture's bottom row is row 1: c + 10 r at (1, 3)
+        EXPECT_EQ(key_text("#INPUT_FORMAT"), "TIFF");
+        EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc(c.overload));
+    }
+}
+
 TEST_F(Front, OverridesReplacePixelSizesAndStoreDistance)
 {
     const std::string file = dir.file("in.qto");
@@ -478,9 +513,8 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
         const char* last_line;
     };
     const Case cases[] = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
-                          {"TIFF INTEGERS", "WARNING: Not yet implemented"},
-                          // The menu returns its items in upper case.
-                          {"PowderCIF", "WARNING: Not yet implemented"},
+                          {"BSL FORMAT", "WARNING: Not yet implemented"},
+                          {"DENZO MAR FORMAT", "WARNING: Not yet implemented"},
                           {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
     const OutputArgs o;
     for (const Case& c : cases) {
@@ -513,7 +547,7 @@ TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
     };
     EXPECT_EQ(gui_output("CANCEL\n").back(), "FILE FORMAT [CANCEL]:CANCEL");
     EXPECT_EQ(gui_output("CBF\n").back(), "FILE FORMAT [CANCEL]:CBF");
-    EXPECT_EQ(gui_output("TIFF 8 BIT\n").back(), "WARNING: Not yet implemented");
+    EXPECT_EQ(gui_output("DENZO MAR\n").back(), "WARNING: Not yet implemented");
     // The offered name is refused, then the name question gets a path
     // that cannot be created.
     EXPECT_EQ(gui_output("QALTO FORMAT\nNO\n" + dir.file("no/such/dir.qto") + "\n").back(),

@@ -1,0 +1,276 @@
+// End to end: data that goes out through one format and comes back through
+// another, with operations in between, through the real program in command
+// mode ("-nogr -key -com -dim64x64"). Fixtures are made here; ImageMagick
+// cross-checks the TIFF files.
+#include "fio/tiff_fixture.hpp"
+#include "support/qalto_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+qtest::RunResult run(const qtest::TempDir& home, std::string input)
+{
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim64x64"};
+    options.input = std::move(input) + "EXIT\nYES\n";
+    options.home = home.path();
+    qtest::RunResult result = qtest::run_qalto(options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    // Every answer was taken where it was meant: no question was asked again.
+    EXPECT_EQ(result.out.find("cannot be converted"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("does not correspond"), std::string::npos) << result.out;
+    return result;
+}
+
+// A spreadsheet file: its extent and its values, row by row.
+struct Sheet {
+    int nx = -1, ny = -1;
+    std::vector<double> values;
+    double at(int x, int y) const { return values.at(static_cast<std::size_t>((x - 1) + (y - 1) * nx)); }
+};
+
+Sheet read_sheet(const std::string& path)
+{
+    Sheet s;
+    std::istringstream in(qtest::read_file(path));
+    std::string head;
+    std::getline(in, head);
+    std::istringstream(head) >> s.nx >> s.ny;
+    for (double v = 0; in >> v;) s.values.push_back(v);
+    EXPECT_EQ(s.values.size(), static_cast<std::size_t>(std::max(s.nx, 0) * std::max(s.ny, 0))) << path;
+    return s;
+}
+
+// "SPREAD SHEET" output of the current region to NAME.
+std::string spread(const std::string& name)
+{
+    return "OUTPUT DATA\nSPREAD SHEET\nYES\n" + name + "\n";
+}
+
+// "2-D ASCII FREE FORMAT" input of a text image of NX by NY values.
+std::string text_input(const std::string& name, int nx, int ny)
+{
+    return "INPUT DATA\n2-D ASCII FREE FORMAT\n" + name + "\n" + std::to_string(nx) + "\n" + std::to_string(ny) +
+           "\n0\n";
+}
+
+// The point lines (X and value) of a MORVANE file.
+std::vector<std::pair<double, double>> morvane_points(const std::string& path)
+{
+    std::istringstream in(qtest::read_file(path));
+    std::string line;
+    for (int i = 0; i < 4; ++i) std::getline(in, line);
+    std::vector<std::pair<double, double>> points;
+    for (double x = 0, y = 0; in >> x >> y;) points.emplace_back(x, y);
+    return points;
+}
+
+const std::string TEXT_IMAGE = "1 2 3 4\n5 6 7 8\n9 10 11 12.5\n";
+
+// The text image goes out as TEVRA and back, then out as a spreadsheet;
+// one row goes out and back as MORVANE, and out as powder CIF.
+TEST(FileRoundTrips, TextImageThroughTevraSpreadSheetAndMorvane)
+{
+    qtest::TempDir home;
+    std::ofstream(home.file("img.txt")) << TEXT_IMAGE;
+    const qtest::RunResult r =
+        run(home, text_input("img.txt", 4, 3) + "OUTPUT DATA\n\"TEVRA\" FORMAT\nout.kvz\n" +
+                      "INPUT DATA\nTEVRA\nout.kvz\n1\n" + spread("all.spr") +
+                      "OUTPUT DATA\nMORVANE\nrow.mrv\nYES\n2\n" + "OUTPUT DATA\nPowderCIF\nrow.cif\nYES\n2\n" +
+                      "INPUT DATA\nMORVANE FORMAT\nrow.mrv\n" +
+                      // Read back as one row: only row 1 can be asked for.
+                      "OUTPUT DATA\nMORVANE\nback.mrv\nYES\n1\n");
+    EXPECT_NE(r.out.find("NUMBER OF ROW TO OUTPUT (Range: 1 to 1)"), std::string::npos) << r.out;
+
+    const Sheet s = read_sheet(home.file("all.spr"));
+    ASSERT_EQ(s.nx, 4);
+    ASSERT_EQ(s.ny, 3);
+    // The text file's first line is row 1.
+    EXPECT_EQ(s.values, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5}));
+
+    const auto row = morvane_points(home.file("row.mrv"));
+    EXPECT_EQ(row, (std::vector<std::pair<double, double>>{{0.5, 5}, {1.5, 6}, {2.5, 7}, {3.5, 8}}));
+    EXPECT_EQ(qtest::read_file(home.file("back.mrv")), qtest::read_file(home.file("row.mrv")));
+
+    // The menu's mixed-case item reaches its writer.
+    const std::string cif = qtest::read_file(home.file("row.cif"));
+    EXPECT_NE(cif.find("    5.0000000E+00\n    6.0000000E+00\n    7.0000000E+00\n    8.0000000E+00\n"),
+              std::string::npos)
+        << cif;
+}
+
+// The keyboard rows of the other text writers write the region (or its
+// row 2) to the file named.
+TEST(FileRoundTrips, KeyboardTextWritersWriteTheData)
+{
+    struct Case {
+        const char* answers; // after "OUTPUT DATA"
+        const char* file;
+        const char* expected; // a piece of the file
+    };
+    const Case cases[] = {
+        {"3CAM\nc.3cam\nYES\n2\n", "c.3cam", "           5\n           6\n           7\n           8\n"},
+        {"MCA FORMAT\nc.mca\n2\n", "c.mca", "     0.500     1.000     1.500     2.000     2.500     3.000"},
+        {"GSAS\nc.gsas\nYES\n2\n", "c.gsas", "    5. 1    6. 1    7. 1    8."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        qtest::TempDir home;
+        std::ofstream(home.file("img.txt")) << TEXT_IMAGE;
+        run(home, text_input("img.txt", 4, 3) + "OUTPUT DATA\n" + c.answers);
+        const std::string text = qtest::read_file(home.file(c.file));
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
+// The one-row readers: the extent is one row of what was read.
+TEST(FileRoundTrips, OneRowInputs)
+{
+    struct Case {
+        const char* what;
+        std::string answers;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"1-D ASCII free format (Y from column 2)",
+         "1-D ASCII FREE FORMAT\nxy.txt\n\n0\n0\n0\n1\n2\n", {10, 20, 30}},
+        {"user intensities (ended by the user escape)", "USER INTENSITIES\n3\n4.5\n\\\\\n0\n", {3, 4.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qtest::TempDir home;
+        std::ofstream(home.file("img.txt")) << TEXT_IMAGE;
+        std::ofstream(home.file("xy.txt")) << "0.5 10\n1.5 20\n2.5 30\n";
+        // An image first: the row replaces its whole extent.
+        run(home, text_input("img.txt", 4, 3) + "INPUT DATA\n" + c.answers + spread("row.spr"));
+        const Sheet s = read_sheet(home.file("row.spr"));
+        EXPECT_EQ(s.ny, 1);
+        EXPECT_EQ(s.values, c.values);
+    }
+}
+
+// The pixels ImageMagick lists for a grey image ("x,y: (v,...").
+std::vector<double> listed_pixels(const std::string& text)
+{
+    std::vector<double> v;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find(": (");
+        if (line.empty() || line[0] == '#' || open == std::string::npos) continue;
+        v.push_back(std::stod(line.substr(open + 3)));
+    }
+    return v;
+}
+
+// A 16-bit TIFF of ImageMagick's comes in through "TIFF" and goes out
+// through "TIFF INTEGERS" with the same pixels.
+TEST(FileRoundTrips, TiffFromImageMagickGoesBackWithTheSamePixels)
+{
+    if (!tifftest::have_tool(tifftest::CONVERT))
+        GTEST_SKIP() << "ImageMagick convert is needed (make deps)";
+    qtest::TempDir home;
+    const auto value = [](int c, int r) { return 7 + 100 * c + 1000 * r; }; // 1-based, top row first
+    tifftest::write_pgm16(home.file("in.pgm"), 4, 3, value);
+    const tifftest::ToolRun made =
+        tifftest::run_tool({tifftest::CONVERT, home.file("in.pgm"), home.file("in.tif")}, home.path());
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+
+    run(home, "INPUT DATA\nTIFF\nin.tif\n\n\n\n\n\n\n" + spread("in.spr") +
+                  "OUTPUT DATA\nTIFF INTEGERS\nout.tif\n2 BYTE UNSIGNED INTEGERS\n0\n65535\n");
+    // Inside, the bottom row of the picture is row 1.
+    const Sheet s = read_sheet(home.file("in.spr"));
+    ASSERT_EQ(s.nx, 4);
+    ASSERT_EQ(s.ny, 3);
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 4; ++x) EXPECT_EQ(s.at(x, y), value(x, 4 - y)) << x << "," << y;
+
+    const tifftest::ToolRun listed =
+        tifftest::run_tool({tifftest::CONVERT, home.file("out.tif"), "txt:-"}, home.path());
+    ASSERT_EQ(listed.exit_code, 0) << listed.out;
+    const std::vector<double> q = listed_pixels(listed.out);
+    ASSERT_EQ(q.size(), 12u) << listed.out;
+    // Our file stores zero as white, so ImageMagick shows 65535 - value.
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(65535.0 - q[static_cast<std::size_t>(k)], value(1 + k % 4, 1 + k / 4)) << k;
+}
+
+// Constant arithmetic, division by the memory and the logarithm of an
+// input image reach the output file.
+TEST(FileRoundTrips, ArithmeticOnAnInputImage)
+{
+    qtest::TempDir home;
+    std::ofstream(home.file("img.txt")) << TEXT_IMAGE;
+    std::ofstream(home.file("den.txt")) << "2 2 2 2\n4 4 4 4\n5 5 5 5\n";
+    run(home, text_input("den.txt", 4, 3) + "EXCHANGE\n" + text_input("img.txt", 4, 3) +
+                  "CADD\n5\nCDIVIDE\n2\nDIVIDE\nLOGARITHM\n" + spread("out.spr"));
+    const Sheet s = read_sheet(home.file("out.spr"));
+    ASSERT_EQ(s.nx, 4);
+    ASSERT_EQ(s.ny, 3);
+    const double image[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5};
+    const double divisor[] = {2, 4, 5};
+    for (int k = 0; k < 12; ++k) {
+        const double expected = std::log10((image[k] + 5.0) / 2.0 / divisor[k / 4]);
+        EXPECT_NEAR(s.values[static_cast<std::size_t>(k)], expected, 1.0e-5 * std::fabs(expected)) << k;
+    }
+}
+
+// A spline file of 8 by 8 knots over 0..SIZE pixels whose X-distortion is
+// one pixel everywhere, laid out as the program writes it.
+std::string shift_spline(const std::string& size)
+{
+    const std::string knots =
+        " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00 " + size + "\n " + size + " " + size + " " +
+        size + "\n";
+    auto coefficients = [](const std::string& v) {
+        const std::string five = v + v + v + v + v + "\n";
+        return five + five + five + v + "\n";
+    };
+    return "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n"
+           " 0.0000000E+00 0.0000000E+00 " + size + " " + size + "\n\n"
+           "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+           " 0.5000000E+04 0.1000000E+03 0.1000000E+03\n\n"
+           "  X-DISTORTION\n     8     8\n" + knots + knots + coefficients(" 0.1000000E+01") +
+           "\n  Y-DISTORTION\n     8     8\n" + knots + knots + coefficients(" 0.0000000E+00");
+}
+
+// The spatial correction of an input image with a one-column shift, the
+// result exchanged into the data and written; the spline file written
+// back is the one read.
+TEST(FileRoundTrips, SpatialCorrectionShiftsOneColumnAndKeepsTheSplineFile)
+{
+    qtest::TempDir home;
+    const std::string spline = shift_spline("0.1600000E+02");
+    std::ofstream(home.file("shift.spline")) << spline;
+    {
+        std::ofstream image(home.file("sq.txt"));
+        for (int y = 1; y <= 16; ++y)
+            for (int x = 1; x <= 16; ++x) image << x + 100 * y << (x == 16 ? "\n" : " ");
+    }
+    run(home, text_input("sq.txt", 16, 16) +
+                  "CALIBRATION\nINPUT SPATIAL FUNCTION\nshift.spline\n"
+                  "SPATIAL CORRECTION\n\n8\n"
+                  "OUTPUT SPATIAL FUNCTION\nback.spline\nEXIT\nNO\n"
+                  "EXCHANGE\n" + spread("out.spr"));
+    EXPECT_EQ(qtest::read_file(home.file("back.spline")), spline);
+
+    // The corrected image fills the memory's whole extent; the input moved
+    // one column to the right, column 1 empty.
+    const Sheet s = read_sheet(home.file("out.spr"));
+    ASSERT_EQ(s.nx, 64);
+    ASSERT_EQ(s.ny, 64);
+    for (int y = 1; y <= 64; ++y)
+        for (int x = 1; x <= 64; ++x) {
+            const double expected = x >= 2 && x <= 17 && y <= 16 ? (x - 1) + 100 * y : 0.0;
+            ASSERT_NEAR(s.at(x, y), expected, 1.0e-2) << x << "," << y;
+        }
+}
+
+} // namespace
