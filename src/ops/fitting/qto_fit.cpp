@@ -327,11 +327,11 @@ std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* 
     std::vector<std::string> text = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error", ""};
     for (int i = 0; i < model.num_parameters; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        text.push_back(io_fmt_a(model.parnames[k], 10) + " " + io_fmt_e(model.params[k], 12, 5, 1) + " " +
+        text.push_back(qto_name10(model.parnames[k]) + " " + io_fmt_e(model.params[k], 12, 5, 1) + " " +
                        io_fmt_e(param_err[i], 9, 2, 1));
     }
     for (int i = 0; i < num_results; ++i)
-        text.push_back(io_fmt_a(resnames[i], 10) + " " + io_fmt_e(results[i], 10, 3, 1));
+        text.push_back(qto_name10(resnames[i]) + " " + io_fmt_e(results[i], 10, 3, 1));
     return text;
 }
 

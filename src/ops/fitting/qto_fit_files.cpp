@@ -91,7 +91,7 @@ void qto_write_model_file(const std::string& file_name, const QtoFitModel& m, co
     for (int i = 1; i <= std::min(m.num_parameters, QTO_MAX_PARAMETERS); ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         const std::string n = index_text(i);
-        line("PARAMETER_NAMES(" + n + ") = " + io_fmt_a(m.parnames[k], 10));
+        line("PARAMETER_NAMES(" + n + ") = " + qto_name10(m.parnames[k]));
         line("MODEL_PARAMETERS_INFO(" + n + ") = " + io_fmt_i(m.info[k], 10));
         line("MODEL_PARAMETERS(" + n + ") = " + io_fmt_g(m.params[k], 12, 5));
         line("PARAMETER_CONSTRAINTS(" + n + ") = " + (m.constraints[k] ? "True" : "False"));

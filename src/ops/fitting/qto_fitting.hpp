@@ -56,6 +56,10 @@ std::int32_t qto_info_encode(const QtoInfoCode& info);
 // CODE with its constrained digit set to CONSTRAINED.
 std::int32_t qto_info_constrain(std::int32_t code, bool constrained);
 
+// A name as a text of 10 characters: cut, or filled with blanks on the
+// right.
+std::string qto_name10(const std::string& name);
+
 // ---- Model shape ---------------------------------------------------------------
 
 // The model's shape read by the fit callback: words 0 to 6 written by the

@@ -42,6 +42,13 @@ std::int32_t qto_info_constrain(std::int32_t code, bool constrained)
     return code;
 }
 
+std::string qto_name10(const std::string& name)
+{
+    std::string out = name.substr(0, 10);
+    out.resize(10, ' ');
+    return out;
+}
+
 // ---- State ------------------------------------------------------------------
 
 namespace {
