@@ -194,9 +194,9 @@ void load_model(Call& c)
 {
     QtoFitState& s = fit_state;
     qto_loadmodel(s.params_exist, s.model, kelb_qto_lsqinc(), s.setup, c.status);
-    if (c.status != STATUS_GOOD) return;
-    memory_as_data(c, c.cur.xnumdat, c.cur.ynumdat, "Residuals");
-    c.command = "OPTIMISE";
+    // The memory and its descriptors stay as they were: nothing was
+    // computed into them.
+    if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
 void model(Call& c)

@@ -201,6 +201,41 @@ TEST_F(Files, ParameterFileRoundTripAndConstrainedDigit)
     EXPECT_EQ(r.nres, 0); // no results, no result names
 }
 
+TEST_F(Files, MaskLargerThanTheArraysAndUnwritableFiles)
+{
+    List l = twelve();
+    const std::string path = dir.file("p.par");
+    write_par(path, l, shape12); // a mask of 10 x 6
+    std::vector<MaskByte> mask(8 * 4, 0);
+    QtoFitModel m;
+    QtoLsqinc s;
+    QtoFitSetup u;
+    std::vector<std::string> names(QTO_MAX_RESULTS);
+    int nres = 0, xnum = 0, ynum = 0, retstat = -1;
+    {
+        qtest::TerminalCapture capture;
+        qto_read_parameter_file(path, 8, 4, xnum, ynum, mask.data(), m, names, nres, s, u, retstat, status);
+        EXPECT_NE(capture.text().find("WARNING: Not all of the mask data could be input (too big)"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(xnum, 8);
+    EXPECT_EQ(ynum, 4);
+    EXPECT_EQ(mask[3 + 8 * 2], 1);
+    // Files that cannot be written: a warning, and the old file stays.
+    const std::string missing_dir = dir.file("none/x");
+    qtest::TerminalCapture capture;
+    qto_write_model_file(missing_dir + ".mdl", l.m, shape12, setup, retstat, status);
+    EXPECT_EQ(retstat, 1);
+    std::vector<MaskByte> mask2(16 * 8, 0);
+    qto_write_parameter_file(missing_dir + ".par", 16, 8, 16, 8, mask2.data(), l.m, resnames, 0, shape12, setup,
+                             retstat, status);
+    EXPECT_EQ(retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_NE(capture.text().find("WARNING: Cannot write the model file"), std::string::npos);
+    EXPECT_NE(capture.text().find("WARNING: Error in opening file"), std::string::npos);
+}
+
 TEST_F(Files, ParameterFileOfTheOtherByteOrder)
 {
     List l = twelve();

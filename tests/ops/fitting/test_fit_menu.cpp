@@ -3,6 +3,7 @@
 
 #include "frame/qto_arrays.hpp"
 #include "ma/ma_profiles.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -72,6 +73,25 @@ TEST_F(Menu, CommandsWithoutParametersProposeInput)
     EXPECT_TRUE(has(lines, "WARNING: Not yet implemented"));
     EXPECT_FALSE(memory_defined);
     EXPECT_EQ(mdata, std::vector<float>(N * N, -1.0f));
+    // Leaving stores the sub-menu's copy of the geometry.
+    QtoGeometry g;
+    qto_inq_geometry(g, status);
+    EXPECT_EQ(g.x_beam_centre, 1000.0f);
+    EXPECT_EQ(g.sample_distance, 0.315f);
+}
+
+TEST_F(Menu, LoadModelLeavesTheMemory)
+{
+    const std::string model = dir.file("x.mdl");
+    std::ofstream(model) << "! QALTO Fit Model Parameter File\nX_ORDER = 3\n";
+    mem.title = "kept";
+    const auto lines = run("LOAD MODEL\n" + model + "\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(qto_fit_state().params_exist);
+    EXPECT_EQ(kelb_qto_lsqinc().x_order, 3);
+    EXPECT_FALSE(memory_defined);
+    EXPECT_EQ(mem.title, "kept");
+    EXPECT_EQ(mxaxis, std::vector<float>(N, -1.0f));
 }
 
 TEST_F(Menu, ListingOfThreeParametersAndTwoResults)
@@ -192,7 +212,7 @@ TEST_F(Menu, LoadOptimiseSaveOutputInput)
     EXPECT_NEAR(s.results[0], 3769.9f, 0.5f);
     // The memory holds the model and the data's descriptors.
     EXPECT_TRUE(memory_defined);
-    EXPECT_EQ(mem.title, "Residuals");
+    EXPECT_EQ(mem.title, "Residuals"); // INPUT PARAMETERS came last
     EXPECT_EQ(mem.xlabel, "X");
     EXPECT_EQ(mxaxis, im.xaxis);
     EXPECT_NEAR(mdata[29 + N * 33], im.data[29 + N * 33], 0.05f);

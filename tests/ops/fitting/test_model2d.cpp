@@ -5,6 +5,7 @@
 #include "ma/ma_profiles.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -297,6 +298,28 @@ TEST_F(Fixture, RowLineResults)
     float sum = 0.0f;
     for (float v : im.model) sum += v;
     EXPECT_GT(sum, 1.2f * (f.results[0] + f.results[1] + f.results[2] + f.results[3] + f.results[4]));
+}
+
+TEST_F(Fixture, ResultsStopAtOneHundred)
+{
+    // 8 twins (16 results) and a row line of 87 orders: 103 results.
+    std::int32_t st = STATUS_GOOD;
+    qto_set_geometry(true, 0, 0, 0.1f, 1.0e-10f, 0, 0, 0, st);
+    Image im(32, 32);
+    List l;
+    for (int i = 0; i < 8; ++i) l.add(QTO_TWIN_GAUSSIAN_KEPT, {20, 20, 10, 1, 0.1f, 5});
+    std::vector<float> row = {-42, 44, 10, 10, 20, 20, 0.0f, 0.004f, 0.0f, 0.5f, 1.0f, 0.02f};
+    row.resize(12 + 87, 1.0f);
+    l.add(QTO_ROW_LINE, row);
+    l.m.constraints.fill(true);
+    Fit f;
+    qtest::TerminalCapture capture;
+    fit(im, l, f, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(f.num_results, 100);
+    EXPECT_EQ(f.names[99], "ROW 1I 41");
+    const auto lines = capture.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARNING: Too many results: only the first 100 are kept"), 1);
 }
 
 TEST_F(Fixture, DriverChecks)
