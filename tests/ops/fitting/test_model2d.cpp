@@ -300,6 +300,32 @@ TEST_F(Fixture, RowLineResults)
     EXPECT_GT(sum, 1.2f * (f.results[0] + f.results[1] + f.results[2] + f.results[3] + f.results[4]));
 }
 
+TEST_F(Fixture, WeightedFitDividesByTheStandardDeviation)
+{
+    // Variances of 4 everywhere (residuals divided by 2): the planted
+    // values are recovered.
+    Image im(40, 40);
+    std::int32_t st = STATUS_GOOD;
+    ma_2dgaussian(40, 40, 1, 1, 40, 40, im.xaxis.data(), im.yaxis.data(), 100.0f, 20.0f, 18.0f, 2.0f, 3.0f, 0.3f,
+                  4.0f, 9, im.data.data(), st);
+    std::vector<float> variances(im.data.size(), 4.0f);
+    List l;
+    l.add(QTO_GAUSSIAN, {20.5f, 17.5f, 110.0f, 2.2f, 3.3f, 0.33f});
+    kelb_qto_lsqinc().num_features = 1;
+    Fit f;
+    std::array<float, QTO_MAX_PARAMETERS> err{};
+    float chisqr = 0.0f;
+    qtest::TerminalCapture capture;
+    qto_lsqqalto(1.0e-4f, 1.0e-4f, 40, 40, im.xaxis.data(), im.yaxis.data(), im.data.data(), variances.data(),
+                 im.mask.data(), 1, 1, 40, 40, 1.1f, true, 11.5f, QTO_MAX_PARAMETERS, 6, QTO_MAX_RESULTS,
+                 f.num_results, l.m.info.data(), l.m.constraints.data(), l.m.scale_factors.data(), l.m.params.data(),
+                 err.data(), f.results.data(), f.result_err.data(), f.names.data(), f.numiter, chisqr,
+                 im.model.data(), nullptr, status);
+    ASSERT_EQ(status, STATUS_GOOD) << capture.text();
+    const float want[6] = {20, 18, 100, 2, 3, 0.3f};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(l.m.params[i], want[i], 1.0e-3f * std::max(1.0f, want[i])) << i;
+}
+
 TEST_F(Fixture, ResultsStopAtOneHundred)
 {
     // 8 twins (16 results) and a row line of 87 orders: 103 results.
