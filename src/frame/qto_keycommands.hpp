@@ -109,6 +109,9 @@ void qto_key_block_copy(QtoKeyContext& c);
 // Detector corrections.
 void qto_key_calibration(QtoKeyContext& c);
 
+// Model fitting.
+void qto_key_fit(QtoKeyContext& c);
+
 // Data files.
 void qto_key_input_data(QtoKeyContext& c);
 void qto_key_output_data(QtoKeyContext& c);

@@ -81,7 +81,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"FAST IMAGE", "FAST IMAGE: Removed command (PostScript printing is now fast)",
      NEED_NOTHING, SAME, qto_key_fast_image},
     {"FILTER", "FILTER: Filter the current data", NEED_NOTHING, SAME, qto_key_filter},
-    {"FIT", "FIT: 2-D model fitting sub-menu", NEED_DATA | NEED_MEMORY_ARRAYS, "EXCHANGE", nullptr},
+    {"FIT", "FIT: 2-D model fitting sub-menu", NEED_DATA | NEED_MEMORY_ARRAYS, "EXCHANGE", qto_key_fit},
     {"FLIP", "FLIP: Reflect the ROI left-right or top-bottom in place",
      NEED_DATA, DISPLAY, nullptr},
     {"FONT", "FONT: Choose the text font of graphics (same as \"SET FONT\")",

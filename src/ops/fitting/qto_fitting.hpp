@@ -1,0 +1,259 @@
+// The 2-D model fit: the information code of a parameter, the model's
+// shape block, the feature evaluators and the fit callback, the fit driver
+// with its results, the model and parameter files, and the FIT keyboard
+// sub-menu with its state.
+//
+// The model is one flat list of parameters (at most QTO_MAX_PARAMETERS);
+// each parameter carries an information code whose decimal digits name its
+// feature (digits 1-2), the feature's type (3-4), its number within the
+// feature (5-6), the constrained flag (7) and a display unit kind (8):
+//   code = 10000000 u + 1000000 c + 10000 j + 100 t + f.
+// Feature types: 6 rotated 2-D Gaussian (XCe, YCe, MAX, 1SD, 2SD, ANG);
+// 7 polar Gaussian with its own centre (X-CEN SYM, Y-CEN SYM, XCe, YCe,
+// MAX, RAD, ANG); 8 polar Gaussian about the kept polar centre (XCe, YCe,
+// MAX, RAD, ANG); 10 twin polar Gaussians with their own centre (as 7 and
+// MX2); 11 twins about the kept centre (as 8 and MX2); 20 Chebyshev surface
+// (coefficient j = 1 + i + (X_ORDER+1) k); 50 row line (LOW, HIG, X-CEN
+// SYM, Y-CEN SYM, XCe, YCe, ANG, PPa, PSh, Rat, SDR, SDA, heights of the
+// orders LOW..HIG).
+#pragma once
+
+#include "io/io_arrays.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int QTO_MAX_PARAMETERS = 200;
+constexpr int QTO_MAX_RESULTS = 100;
+constexpr int QTO_MAX_FEATURES = 99;
+constexpr int QTO_MAX_CHEBYSHEV_ORDER = 39;
+constexpr int QTO_MAX_TEXT = 305; // heading lines, parameters and results
+
+// Feature types.
+constexpr int QTO_GAUSSIAN = 6;
+constexpr int QTO_POLAR_GAUSSIAN = 7;
+constexpr int QTO_POLAR_GAUSSIAN_KEPT = 8;
+constexpr int QTO_TWIN_GAUSSIAN = 10;
+constexpr int QTO_TWIN_GAUSSIAN_KEPT = 11;
+constexpr int QTO_CHEBYSHEV = 20;
+constexpr int QTO_ROW_LINE = 50;
+
+// ---- Information code ----------------------------------------------------------
+
+// The fields of an information code (read from its absolute value).
+struct QtoInfoCode {
+    int feature = 0;      // 1..99
+    int type = 0;         // feature type
+    int number = 0;       // parameter number within the feature, 1..99
+    bool constrained = false;
+    int unit = 0;         // display unit kind
+    bool operator==(const QtoInfoCode&) const = default;
+};
+QtoInfoCode qto_info_decode(std::int32_t code);
+std::int32_t qto_info_encode(const QtoInfoCode& info);
+// CODE with its constrained digit set to CONSTRAINED.
+std::int32_t qto_info_constrain(std::int32_t code, bool constrained);
+
+// A name as a text of 10 characters: cut, or filled with blanks on the
+// right.
+std::string qto_name10(const std::string& name);
+
+// ---- Model shape ---------------------------------------------------------------
+
+// The model's shape read by the fit callback: words 0 to 6 written by the
+// owners of the parameter list, the pixel sizes by the fit driver.
+struct QtoLsqinc {
+    int num_features = 0;
+    int x_order = 0, y_order = 0;
+    float x_min_poly = 0.0f, y_min_poly = 0.0f, x_max_poly = 0.0f, y_max_poly = 0.0f;
+    float x_pixel_size = 0.0f, y_pixel_size = 0.0f; // metres
+    bool operator==(const QtoLsqinc&) const = default;
+};
+QtoLsqinc& kelb_qto_lsqinc();
+void qto_lsqinc_reset_for_tests();
+
+// The polar centre kept between feature evaluations ((0, 0) at the start of
+// the run): set by features of types 7, 10 and 50, used by 8 and 11.
+struct QtoPolarCentre {
+    float x = 0.0f, y = 0.0f;
+};
+QtoPolarCentre& qto_kept_polar_centre();
+void qto_polar_centre_reset_for_tests();
+
+// ---- Evaluation ----------------------------------------------------------------
+
+// The axes the fit callback evaluates on, handed through the fourth
+// pass-through of the fit.
+struct QtoModelAxes {
+    const float* xaxis = nullptr;
+    const float* yaxis = nullptr;
+};
+
+// The fit callback: MODEL := the sum of features 1..num_features over the
+// region. USER1 int* MAX_PARAMETERS, USER2 int* NUMBER_OF_PARAMETERS, USER3
+// const std::int32_t* information codes, USER4 const QtoModelAxes*. DATA
+// and MASK are not read; STOP is set to 0.
+void qto_funqalto(bool mask_flag, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask, int xstrelm,
+                  int ystrelm, int xendelm, int yendelm, void* user1, void* user2, void* user3, void* user4,
+                  int npar, float* params, int xmaxmod, int ymaxmod, bool aligned, int& stop, float* model,
+                  std::int32_t& status);
+
+// Adds feature FEATURE of the list to MODEL (XMAXMOD by YMAXMOD) over the
+// region, with a cut-off of 4 standard deviations. Statuses: 110009 /
+// 110010 a Chebyshev order above 39; 110013 a surface needing more than 99
+// coefficients or more than the feature holds; 110005 a row line whose
+// orders lie beyond +-100 or beyond the heights it holds; and those of the
+// profile routines and qto_rowline. A feature without a parameter number 1
+// adds nothing.
+void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int max_parameters, const float* params,
+                 const std::int32_t* info, int num_parameters, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
+                 int xendelm, int yendelm, int x_order, int y_order, float x_min_poly, float y_min_poly,
+                 float x_max_poly, float y_max_poly, const float* xaxis, const float* yaxis, float* model,
+                 std::int32_t& status);
+
+// TYPE and FIRST (index of parameter number 1) of FEATURE; both 0 when the
+// feature has none. MAX_PARAMETERS < 1 gives 110001, NUMBER_OF_PARAMETERS
+// outside 1..MAX_PARAMETERS 110005.
+void qto_funtype(int max_parameters, const std::int32_t* info, int num_parameters, int feature, int& type,
+                 int& first, std::int32_t& status);
+
+// Adds a row line of polar Gaussians about the beam centre (XC, YC):
+// orders LOW..HIG and their mirror images (height times RAT). HEIGHTS(k) is
+// heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER. A row-line centre on
+// the beam centre gives 110021.
+void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
+                 int xendelm, int yendelm, int mode, int max_order, int low, int hig, float xc, float yc,
+                 float xce, float yce, float ang, float ppa, float psh, float rat, float sdr, float sda,
+                 const float* heights, const float* xaxis, const float* yaxis, float* model, std::int32_t& status);
+
+// The pixel position of the ray turned by A about the radial direction
+// (UX, UY) and by B from the beam towards it, on a detector at DISTANCE.
+void qto_cal_projection(float distance, float x_pixel_size, float y_pixel_size, float xc, float yc, float ux,
+                        float uy, float a, float b, float& x, float& y, std::int32_t& status);
+
+// The integral over the region of one polar Gaussian (cut-off 4), using
+// WORK (at least XENDELM by YENDELM) as an array of first dimension XENDELM.
+void qto_pgauint(int xmaxmod, int ymaxmod, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                 const float* yaxis, float height, float x, float y, float xc, float yc, float rad, float ang,
+                 float* work, float& integral, std::int32_t& status);
+
+// ---- Fit driver ----------------------------------------------------------------
+
+// Fits the free parameters to the unmasked pixels of the region, leaves the
+// model of the last evaluation in MODEL and derives the results per
+// feature (at most MAX_RESULTS; beyond that one warning and no more).
+// ALPHA, PARAM_ERR, CHISQR and COVARIANCE are passed through untouched.
+void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, const float* xaxis,
+                  const float* yaxis, const float* data, const float* variances, const MaskByte* mask,
+                  int xstrelm, int ystrelm, int xendelm, int yendelm, float alpha, bool weighted_fit,
+                  float itsperpar, int max_parameters, int num_parameters, int max_results, int& num_results,
+                  const std::int32_t* info, const bool* constraints, const float* scale_factors, float* params,
+                  float* param_err, float* results, float* result_err, std::string* resnames, int& numiter,
+                  float& chisqr, float* model, float* covariance, std::int32_t& status);
+
+// ---- The parameter list and its files -------------------------------------------
+
+// One parameter list with the set-up values that travel with it.
+struct QtoFitModel {
+    int num_parameters = 0;
+    std::array<float, QTO_MAX_PARAMETERS> params{};
+    std::array<std::int32_t, QTO_MAX_PARAMETERS> info{};
+    std::array<bool, QTO_MAX_PARAMETERS> constraints{};
+    std::array<float, QTO_MAX_PARAMETERS> scale_factors{};
+    std::array<std::string, QTO_MAX_PARAMETERS> parnames{};
+};
+
+// Set-up values of the fit.
+struct QtoFitSetup {
+    bool weighted_fit = false;
+    float alpha = 1.1f;
+    float itsperpar = 11.5f;
+    bool evolve = true;
+    int disfreq = 10;
+    int contint = 1;
+    bool fastdis = false;
+    int haltcrit = 0;
+    float haltval = 0.0f;
+};
+
+// The ".mdl" text file. SAVE asks the name (remembered) and writes through a
+// temporary file; LOAD asks the name and updates key by key what a checked
+// file holds, or warns and changes nothing.
+void qto_savemodel(const QtoFitModel& model, const QtoLsqinc& shape, const QtoFitSetup& setup,
+                   std::int32_t& status);
+void qto_loadmodel(bool& params_exist, QtoFitModel& model, QtoLsqinc& shape, QtoFitSetup& setup,
+                   std::int32_t& status);
+// The same on a named file, without questions (RETSTAT 0 done, 1 refused).
+void qto_write_model_file(const std::string& file_name, const QtoFitModel& model, const QtoLsqinc& shape,
+                          const QtoFitSetup& setup, int& retstat, std::int32_t& status);
+void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLsqinc& shape, QtoFitSetup& setup,
+                         int& retstat, std::int32_t& status);
+
+// The binary parameter file (512-byte records). OUT brings digit 7 of every
+// code into line with the constraint flags (in the caller's codes too).
+void qto_out_parameters(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const MaskByte* mask,
+                        QtoFitModel& model, const std::vector<std::string>& resnames, int num_results,
+                        const QtoLsqinc& shape, const QtoFitSetup& setup, std::int32_t& status);
+void qto_inp_parameters(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, MaskByte* mask, QtoFitModel& model,
+                        std::vector<std::string>& resnames, int& num_results, QtoLsqinc& shape,
+                        QtoFitSetup& setup, bool& params_exist, std::int32_t& status);
+// The same on a named file, without questions (RETSTAT 0 done, 1 refused).
+void qto_write_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                              const MaskByte* mask, QtoFitModel& model, const std::vector<std::string>& resnames,
+                              int num_results, const QtoLsqinc& shape, const QtoFitSetup& setup, int& retstat,
+                              std::int32_t& status);
+void qto_read_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
+                             MaskByte* mask, QtoFitModel& model, std::vector<std::string>& resnames,
+                             int& num_results, QtoLsqinc& shape, QtoFitSetup& setup, int& retstat,
+                             std::int32_t& status);
+
+// ---- FIT sub-menu ----------------------------------------------------------------
+
+struct QtoDataSet;
+
+// The state of the FIT sub-menu, kept for the whole run.
+struct QtoFitState {
+    QtoFitModel model;
+    std::array<float, QTO_MAX_PARAMETERS> param_err{};
+    std::vector<float> results = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
+    std::vector<float> result_err = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
+    std::vector<std::string> resnames = std::vector<std::string>(QTO_MAX_RESULTS);
+    int num_results = 0;
+    std::vector<float> covariance; // reserved; no command fills it
+    float chisqr = 0.0f;
+    int numiter = 0;
+    std::vector<std::string> text; // the results listing of OPTIMISE
+    bool params_exist = false;
+    bool results_exist = false;
+    QtoFitSetup setup;
+    float x_beam = 1000.0f, y_beam = 1000.0f;
+    float sample_distance = 0.315f;
+    float wavelength = 1.488e-10f;
+    float tilt_plane_rotation = 0.0f, tilt_angle = 0.0f;
+    float detector_gain = 1.0f;
+    float polarisation = 0.99f;
+    bool correct_polarisation = true, lorentz_geometry = true;
+};
+QtoFitState& qto_fit_state();
+void qto_fit_reset_for_tests();
+
+// The FIT keyboard sub-menu on the current data and the memory (their
+// descriptors and array handles); the mask is MASK (XMAXDAT by YMAXDAT).
+void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
+             MaskByte* mask, bool& memory_defined, std::int32_t& status);
+
+// The results listing: 5 heading lines, one line per parameter, one per
+// result.
+std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, int num_results,
+                                         const float* results, const std::string* resnames);
+
+// The small sub-menus.
+void qto_scale(int max_parameters, int num_parameters, const std::string* parnames, const float* params,
+               float* scale_factors, std::int32_t& status);
+void qto_constrain(int max_parameters, int num_parameters, const std::string* parnames, bool* constraints,
+                   float* params, std::int32_t& status);
+void qto_setup(bool& poisson, bool& max_likelihood, bool& weighted_fit, float& alpha, float& itsperpar,
+               bool& evolve, int& disfreq, int& contint, bool& reverse, bool& fastdis, int& haltcrit,
+               float& haltval, std::int32_t& status);
