@@ -7,6 +7,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_rings.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ struct Item {
 };
 
 void change_scale(Call& c);
+void two_theta_to_rings(Call& c);
 void clear_mask(Call& c);
 void constrain(Call& c);
 void covariance(Call& c);
@@ -50,7 +52,7 @@ void set_up(Call& c);
 
 constexpr int NUM_ITEMS = 30;
 const Item items[NUM_ITEMS] = {
-    {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan", nullptr},
+    {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan", two_theta_to_rings},
     {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region", nullptr},
     {"CHANGE SCALE", "CHANGE SCALE: Change the typical parameter change sizes", change_scale},
     {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones", clear_mask},
@@ -260,6 +262,30 @@ void output_parameters(Call& c)
     qto_out_parameters(c.xmaxdat, c.ymaxdat, c.cur.xnumdat, c.cur.ynumdat, c.mask, s.model, s.resnames,
                        s.num_results, kelb_qto_lsqinc(), s.setup, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
+}
+
+// A powder pattern from the 2-theta scan in the current data's region,
+// drawn into the memory with the sub-menu's own geometry and polarisation,
+// which the dialogue edits in place.
+void two_theta_to_rings(Call& c)
+{
+    QtoFitState& s = fit_state;
+    io_write("INFO: Control passed to graphics window", c.status);
+    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
+    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
+                      d.ylabel, d.zlabel, static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                      static_cast<const float*>(d.data), s.sample_distance, s.correct_polarisation,
+                      s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, c.memory_defined,
+                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
+                      m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
+                      static_cast<float*>(m.data), x_pixel_size, y_pixel_size, c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.defined = c.memory_defined;
+    m.x_pixel_size = x_pixel_size;
+    m.y_pixel_size = y_pixel_size;
+    c.command = "EXIT";
 }
 
 void results(Call& c)

@@ -223,3 +223,21 @@ TEST_F(Menu, LoadOptimiseSaveOutputInput)
     EXPECT_NE(qtest::read_file(saved).find("MODEL_PARAMETERS( 3) =   100.0"), std::string::npos)
         << qtest::read_file(saved);
 }
+
+TEST_F(Menu, TwoThetaToRingsDrawsThePatternIntoTheMemory)
+{
+    // Row 1 as a scan over 0.5 .. 63.5 degrees, rings round the image's
+    // centre 50 mm from the sample, no polarisation.
+    cur.yendelm = 1;
+    const auto lines = run("2-THETA TO RINGS\n\n\n\n\n\n\nNO\n\n50\n32\n32\n0\n0\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(has(lines, "INFO: Control passed to graphics window"));
+    EXPECT_TRUE(memory_defined);
+    EXPECT_TRUE(mem.defined);
+    EXPECT_EQ(mem.xnumdat, N);
+    EXPECT_EQ(mem.ynumdat, N);
+    // The sub-menu keeps the geometry the dialogue edited.
+    EXPECT_FLOAT_EQ(qto_fit_state().x_beam, 32.0f);
+    EXPECT_FALSE(qto_fit_state().correct_polarisation);
+    EXPECT_EQ(std::count(mdata.begin(), mdata.end(), -1.0f), 0);
+}
