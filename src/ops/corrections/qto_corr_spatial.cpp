@@ -315,6 +315,9 @@ void qto_corr_spatial(bool /*unused*/, bool no_questions, float x_minimum, float
             "This takes about three times longer !"};
         const std::string rows_error[] = {"Enter an integer within given range"};
         const int most = yendelm - ystrelm + 2;
+        // The kept block size is offered held to this region's range, so
+        // that it can be taken as it is.
+        rows_per_block = std::clamp(rows_per_block, -most, most);
         while (true) {
             io_inpi(true, -most, most, true,
                     "NUMBER OF ROWS OF DISTORTION FUNCTIONS TO CALCULATED IN A BLOCK", 22,

@@ -171,6 +171,25 @@ TEST_F(CorrSpatial, RowsPerBlockAsksAgainForMinusOneZeroAndOne)
         lines, "      main menu to transfer to the working current data array."));
 }
 
+// A kept block size beyond a small region's range is offered held to the
+// range, so the empty answer takes it.
+TEST_F(CorrSpatial, RowsPerBlockDefaultHeldToTheRegion)
+{
+    const Set zero = corrtest::shift_set(100.0f, 0.0f, 0.0f);
+    ystrelm = 41;
+    yendelm = 56;
+    for (const int kept : {40, -40}) {
+        qtest::Answers answers("\n\n");
+        qtest::TerminalCapture terminal;
+        int rows = kept;
+        float overload = 65534.5f;
+        correct(zero, false, rows, overload);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(rows, kept > 0 ? 17 : -17);
+        EXPECT_EQ(at(mdata, 50, 50), 1000.0f);
+    }
+}
+
 TEST_F(CorrSpatial, SingleColumnOrRowIsRefused)
 {
     const Set zero = corrtest::shift_set(100.0f, 0.0f, 0.0f);
