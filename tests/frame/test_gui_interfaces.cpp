@@ -277,6 +277,23 @@ TEST_F(Interfaces, PowderFirstVisitStoresTheDefaultGeometryAndMakesTheMask)
     EXPECT_TRUE(std::all_of(m, m + NX * NY, [](MaskByte b) { return b == 0; }));
     io_free(made, status);
 
+    // A mask that cannot be made ends the visit before its menu, the
+    // geometry already stored.
+    run.mask_exist = false;
+    qto_com_arrays().mask = nullptr;
+    io_database_reset_for_tests();
+    clear_logs();
+    io_malloc_fail_at(1);
+    answer(qto_gui_pd, "EXIT\n");
+    io_malloc_fail_at(0);
+    EXPECT_NE(status, STATUS_GOOD);
+    EXPECT_FALSE(run.mask_exist);
+    EXPECT_EQ(shown("WELCOME TO THE POWDER"), 0);
+    EXPECT_EQ(rkey("X_BEAM_CENTRE"), 500.0f);
+    status = STATUS_GOOD;
+    run.mask_exist = true;
+    qto_com_arrays().mask = mask.data();
+
     // A distance set elsewhere is the working value of the next visit.
     int retstat = 0;
     io_set_rkeyvalue("SAMPLE_DISTANCE", 0.2f, retstat, status);
