@@ -5,6 +5,7 @@
 // last item becomes "EXIT MENU" once the menu is entered from the keyboard
 // interface) and whether any interface has been entered yet.
 #include "frame/qto_gui.hpp"
+#include "frame/qto_gui_interfaces.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -52,10 +53,10 @@ struct InterfaceRow {
 constexpr InterfaceRow interface_rows[] = {
     {"2-D FITTING", nullptr, false},
     {"FILE SERIES", nullptr, false},
-    {"IMAGE PROCESSING (GENERAL)", nullptr, false},
-    {"POWDER DIFFRACTION (2-D)", nullptr, false},
+    {"IMAGE PROCESSING (GENERAL)", qto_gui_ip, false},
+    {"POWDER DIFFRACTION (2-D)", qto_gui_pd, false},
     {"RECIPROCAL SPACE MAPPING", nullptr, false},
-    {"SAXS / GISAXS", nullptr, false},
+    {"SAXS / GISAXS", qto_gui_saxs, false},
     {"SET-UP", nullptr, false},
     {"TEST", nullptr, false},
     {"VORN (MULTIPLE 1-D FITTING)", nullptr, false},

@@ -84,6 +84,19 @@ struct QtoGuiContext {
 // array sizes are below 1.
 void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status);
 
+// What some interfaces add to the plain loop.
+struct QtoGuiHooks {
+    // Not null: the image is drawn with the mask, its masked pixels marked
+    // while the flag is true (the display type is then "masked_image").
+    const bool* mask_data = nullptr;
+    // False: the first cycle draws only the menu (a sub-menu entered with
+    // its caller's picture on the screen).
+    bool draw_first = true;
+    // Fill order of the menu in a window of format other than 1 or 3.
+    int fill_order = 0;
+};
+void qto_gui_loop(const QtoGuiInterface& ui, const QtoGuiHooks& hooks, QtoRun& run, std::int32_t& status);
+
 // What an item that works with the memory requires of it. Each check shows
 // its warning box and is false when it fails: "MEMORY DOES NOT EXIST" (no
 // memory arrays), "MEMORY NOT DEFINED", "MEMORY DEFINED, BUT NOT IN WHOLE

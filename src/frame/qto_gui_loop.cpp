@@ -12,7 +12,7 @@
 
 namespace {
 
-void draw_data(QtoGuiContext& c)
+void draw_data(QtoGuiContext& c, const QtoGuiHooks& hooks)
 {
     const QtoComArrays& com = c.com;
     const QtoDataSet& cur = com.current;
@@ -20,7 +20,12 @@ void draw_data(QtoGuiContext& c)
         const float* data = static_cast<const float*>(cur.data);
         const float* xaxis = static_cast<const float*>(cur.xaxis);
         const float* yaxis = static_cast<const float*>(cur.yaxis);
-        if (c.ui.masked) {
+        if (hooks.mask_data != nullptr) {
+            gs_mplot(*hooks.mask_data, com.xmaxdat, com.ymaxdat, data, static_cast<const MaskByte*>(com.mask), xaxis,
+                     yaxis, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel,
+                     cur.zlabel, c.status);
+            c.display_type = *hooks.mask_data ? "masked_image" : "image";
+        } else if (c.ui.masked) {
             gs_mplot(true, com.xmaxdat, com.ymaxdat, data, static_cast<const MaskByte*>(com.mask), xaxis, yaxis,
                      cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel,
                      cur.zlabel, c.status);
@@ -37,14 +42,15 @@ void draw_data(QtoGuiContext& c)
     gs_pprompt(10, 10, lines, c.status);
 }
 
-void draw_menu(const QtoGuiInterface& ui, const std::vector<std::string>& items, std::int32_t& status)
+void draw_menu(const QtoGuiInterface& ui, const QtoGuiHooks& hooks, const std::vector<std::string>& items,
+               std::int32_t& status)
 {
     int format = 0;
     gs_inq_windowformat(format, status);
     if (format == 1 || format == 3)
         gs_set_menulayout(1, 1, ui.title_width, ui.item_width, status);
     else
-        gs_set_menulayout(0, ui.columns, ui.title_width, ui.item_width, status);
+        gs_set_menulayout(hooks.fill_order, ui.columns, ui.title_width, ui.item_width, status);
     const std::string title[1] = {std::string(ui.title)};
     gs_fmenu(1, ui.title.empty() ? 0 : 1, title, static_cast<int>(items.size()), static_cast<int>(items.size()),
              items.data(), status);
@@ -145,6 +151,11 @@ void qto_gui_item_full(QtoGuiContext& c)
 
 void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
 {
+    qto_gui_loop(ui, QtoGuiHooks{}, run, status);
+}
+
+void qto_gui_loop(const QtoGuiInterface& ui, const QtoGuiHooks& hooks, QtoRun& run, std::int32_t& status)
+{
     constexpr std::string_view pos = "Subroutine QTO_GUI_LOOP V0.1 ";
     if (st_bad(status, pos)) return;
     QtoComArrays& com = qto_com_arrays();
@@ -152,14 +163,17 @@ void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
     if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
     std::vector<std::string> items;
-    for (const QtoGuiItem& item : ui.items) items.emplace_back(item.name);
-    const int num_items = static_cast<int>(items.size());
+    const int num_items = static_cast<int>(ui.items.size());
 
     std::string display_type;
-    QtoGuiContext c{ui, run, com, display_type, QtoRedraw::both, true, 2, status};
+    QtoGuiContext c{ui, run, com, display_type, hooks.draw_first ? QtoRedraw::both : QtoRedraw::menu, true, 2, status};
     while (c.going) {
-        if (c.redraw == QtoRedraw::both) draw_data(c);
-        if (c.redraw != QtoRedraw::none) draw_menu(ui, items, status);
+        // An item may rewrite the texts of the menu (a switch that shows
+        // its state).
+        items.clear();
+        for (const QtoGuiItem& item : ui.items) items.emplace_back(item.name);
+        if (c.redraw == QtoRedraw::both) draw_data(c, hooks);
+        if (c.redraw != QtoRedraw::none) draw_menu(ui, hooks, items, status);
         c.redraw = QtoRedraw::both;
 
         bool no_data = false;

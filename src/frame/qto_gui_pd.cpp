@@ -1,0 +1,278 @@
+// The powder-diffraction and small-angle scattering interfaces. Each keeps
+// its own working geometry and the two mask-in-use flags between visits;
+// on entry it refreshes the geometry from the internal database and stores
+// it back at once (a first visit so writes its defaults), creates the mask
+// when there is none, and on "EXIT" stores the geometry again. "INPUT"
+// reads an image, "INTEGRATE" re-bins it into a scan that becomes the
+// current data (the image goes to the memory), "OUTPUT" writes the result.
+// The SAXS interface can keep its region of interest between inputs.
+#include "frame/qto_gui.hpp"
+#include "frame/qto_gui_interfaces.hpp"
+
+#include "fio/fio.hpp"
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "ma/ma_array.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_integration.hpp"
+
+#include <array>
+
+namespace {
+
+struct SaxsSwitch {
+    bool remember_roi = false; // the region of interest stays between inputs
+};
+
+QtoGuiSavedGeometry pd_state, saxs_state;
+SaxsSwitch saxs_switch;
+
+// The interface being run (its items read and change its saved state).
+QtoGuiSavedGeometry* active = &pd_state;
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRedraw::none;
+
+constexpr const char* REMEMBER_ITEM = "REMEMBER ROI";
+constexpr const char* REMEMBER_HELP = "REMEMBER ROI: Remember region of interest between input images";
+constexpr const char* FORGET_ITEM = "FORGET ROI";
+constexpr const char* FORGET_HELP = "FORGET ROI: Don't remember region of interest between input images";
+
+// ---- Items of both ---------------------------------------------------------------------
+
+// Reads an image into the current data. SAXS keeps a remembered region
+// that still fits; otherwise the region becomes the whole defined data,
+// whatever the outcome.
+void read_image(QtoGuiContext& c, bool keep_roi)
+{
+    QtoComArrays& com = c.com;
+    QtoDataSet& cur = com.current;
+    const std::string prompt[2] = {"SELECT FILE TO INPUT OF IMAGE DATA", "(click on \"HELP\" for list of formats)"};
+    bool success = false;
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, com.xmaxdat, com.ymaxdat, c.run.input_file, c.run.variances_exist,
+                  success, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
+                  static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
+                  cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    if (!(keep_roi && cur.xendelm <= cur.xnumdat && cur.yendelm <= cur.ynumdat)) {
+        cur.xstrelm = 1;
+        cur.ystrelm = 1;
+        cur.xendelm = cur.xnumdat;
+        cur.yendelm = cur.ynumdat;
+    }
+    // The detector-correction chain that follows a good input of the
+    // powder interface (with memory arrays) is not part of this build.
+    cur.defined = cur.defined || success;
+}
+
+void pd_input(QtoGuiContext& c) { read_image(c, false); }
+void saxs_input(QtoGuiContext& c) { read_image(c, saxs_switch.remember_roi); }
+
+// The current data and the memory trade places, and so do their mask flags.
+void exchange(QtoGuiContext& c)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+    if (c.status == STATUS_GOOD) io_lswap(active->mask_data, active->mask_memory, c.status);
+}
+
+// The new scan is shown as a graph: the display region automatic, curve 1
+// drawn with a line when it would show neither line nor markers.
+void graph_setup(std::int32_t& status)
+{
+    gs_set_autoddr(true, true, true, true, status);
+    bool line = false, markers = false, error_boxes = false;
+    gs_inq_curvestyle(1, line, markers, error_boxes, status);
+    if (!line && !markers) gs_set_curvestyle(1, true, markers, error_boxes, status);
+}
+
+void integrate(QtoGuiContext& c)
+{
+    // The scan is written into the memory and exchanged.
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    QtoGuiSavedGeometry& g = *active;
+    const void* image = c.cur().data;
+    int geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    qto_integrate(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist,
+                  static_cast<const MaskByte*>(c.com.mask), g.sample_distance, g.wavelength, g.correct_polarisation,
+                  g.polarisation, geometric_type, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle,
+                  c.com.memory, c.status);
+    g.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
+    // A cancelled integration exchanged nothing: the flags stay.
+    if (c.status != STATUS_GOOD || c.cur().data == image) return;
+    graph_setup(c.status);
+    io_lswap(g.mask_data, g.mask_memory, c.status);
+}
+
+void unzoom(QtoGuiContext& c)
+{
+    QtoDataSet& d = c.cur();
+    gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+}
+
+// "CORRECTION": needs the memory arrays; the correction chain itself is
+// not part of this build.
+void correction(QtoGuiContext& c)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    qto_gui_warning("NOT YET IMPLEMENTED", c.status);
+}
+
+void not_yet(QtoGuiContext& c) { qto_gui_warning("NOT YET IMPLEMENTED", c.status); }
+
+void maths(QtoGuiContext& c) { qto_gui_maths(c.run, c.status); }
+
+// ---- Powder diffraction --------------------------------------------------------------
+
+constexpr QtoGuiItem pd_items[] = {
+    {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, nullptr},
+    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
+    {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
+    {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, pd_input},
+    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, nullptr},
+    {"HELP", "HELP: Help text on this graphical menu", false, BOTH, qto_gui_item_help},
+    {"CORRECTION", "CORRECTION: Spatial distortion correction", true, BOTH, correction},
+    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU, nullptr},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},
+    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
+    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, nullptr},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, nullptr},
+    {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, nullptr},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},
+    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
+};
+
+const QtoGuiInterface pd_interface = {
+    "", pd_items, qto_gui_pdhelp, {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO",
+                                   "SELECT A DATA FILE"},
+    4, 12, 10, true};
+
+// ---- SAXS / GISAXS -------------------------------------------------------------------------
+
+void remember_roi(QtoGuiContext& c);
+
+// Item 23 shows the state of the region switch, so the table is part of
+// the interface's state.
+std::array<QtoGuiItem, 23> saxs_items = {{
+    {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, nullptr},
+    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
+    {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
+    {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, saxs_input},
+    {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", false, BOTH, not_yet},
+    {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},
+    {"PROJECTION", "PROJECTION: Integrate rectangular region to 1-D scan", true, BOTH, nullptr},
+    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU, nullptr},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},
+    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
+    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, nullptr},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, nullptr},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},
+    {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", true, BOTH, nullptr},
+    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
+    {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", true, BOTH, nullptr},
+    {"MATHS", "MATHS: Maths operations, with scalars or element by element", true, MENU, maths},
+    {REMEMBER_ITEM, REMEMBER_HELP, false, BOTH, remember_roi},
+}};
+
+void show_roi_switch()
+{
+    saxs_items[22].name = saxs_switch.remember_roi ? FORGET_ITEM : REMEMBER_ITEM;
+    saxs_items[22].help = saxs_switch.remember_roi ? FORGET_HELP : REMEMBER_HELP;
+}
+
+void remember_roi(QtoGuiContext&)
+{
+    saxs_switch.remember_roi = !saxs_switch.remember_roi;
+    show_roi_switch();
+}
+
+const QtoGuiInterface saxs_interface = {
+    "", saxs_items, qto_gui_saxshelp, {"WELCOME TO THE SAXS /", "    GISAXS GUI", "PRESS \"INPUT\" TO",
+                                       "SELECT A DATA FILE"},
+    4, 15, 14, true};
+
+// ---- Entry and exit ----------------------------------------------------------------------
+
+void store_geometry(const QtoGuiSavedGeometry& g, std::int32_t& status)
+{
+    qto_set_geometry(true, g.x_beam, g.y_beam, g.sample_distance, g.wavelength, g.tilt_plane_rotation, g.tilt_angle,
+                     g.detector_rotation, status);
+}
+
+void run_interface(std::string_view pos, const QtoGuiInterface& ui, QtoGuiSavedGeometry& g, QtoRun& run,
+                   std::int32_t& status)
+{
+    if (st_bad(status, pos)) return;
+    QtoComArrays& com = qto_com_arrays();
+    if (com.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    active = &g;
+    g.mask_data = true;
+    g.mask_memory = false;
+
+    // The working geometry from the database, and stored back.
+    bool defined = false;
+    qto_inq_geometry(defined, g.x_beam, g.y_beam, g.sample_distance, g.wavelength, g.tilt_plane_rotation,
+                     g.tilt_angle, g.detector_rotation, status);
+    store_geometry(g, status);
+    if (status != STATUS_GOOD) return;
+
+    // A mask for the whole arrays, nothing masked.
+    if (!run.mask_exist) {
+        void* mask = nullptr;
+        io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
+        if (status != STATUS_GOOD) return;
+        com.mask = mask;
+        ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask),
+                   status);
+        run.mask_exist = true;
+    }
+
+    QtoGuiHooks hooks;
+    hooks.mask_data = &g.mask_data;
+    qto_gui_loop(ui, hooks, run, status);
+    // Nothing is stored after a loop ended by a bad status.
+    store_geometry(g, status);
+}
+
+} // namespace
+
+void qto_gui_pd(QtoRun& run, std::int32_t& status)
+{
+    run_interface("Subroutine QTO_GUI_PD V0.30 ", pd_interface, pd_state, run, status);
+}
+
+void qto_gui_saxs(QtoRun& run, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_GUI_SAXS V0.12 ";
+    if (st_bad(status, pos)) return;
+    // The region switch from the database; off when the key is absent.
+    bool remember = false;
+    int retstat = 0;
+    io_inq_lkeyvalue("REMEMBER_ROI", remember, retstat, status);
+    saxs_switch.remember_roi = retstat == 0 && remember;
+    show_roi_switch();
+    run_interface(pos, saxs_interface, saxs_state, run, status);
+}
+
+const QtoGuiSavedGeometry& qto_gui_pd_state() { return pd_state; }
+const QtoGuiSavedGeometry& qto_gui_saxs_state() { return saxs_state; }
+std::string qto_gui_saxs_roi_item() { return saxs_items[22].name; }
+
+void qto_gui_interfaces_reset_for_tests()
+{
+    pd_state = QtoGuiSavedGeometry{};
+    saxs_state = QtoGuiSavedGeometry{};
+    saxs_switch = SaxsSwitch{};
+    show_roi_switch();
+    active = &pd_state;
+    qto_gui_ip_reset_for_tests();
+}

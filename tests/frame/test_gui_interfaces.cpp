@@ -1,0 +1,392 @@
+// The image-processing, powder-diffraction and SAXS interfaces run
+// in-process on the recording window, their choices and answers read as
+// lines in command mode.
+#include "frame/qto_gui.hpp"
+#include "frame/qto_gui_interfaces.hpp"
+#include "frame/qto_internal.hpp"
+
+#include "fio/fio.hpp"
+#include "gs/widgets/widget_fixture.hpp"
+#include "io/io_internal.hpp"
+#include "support/dialogue_probe.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int NX = 128, NY = 100;
+
+class Interfaces : public WidgetTest {
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        qto_gui_interfaces_reset_for_tests();
+        qto_com_arrays_reset_for_tests();
+        QtoComArrays& com = qto_com_arrays();
+        com.xmaxdat = NX;
+        com.ymaxdat = NY;
+        for (auto* v : {&data, &vars, &mdata, &mvars}) v->assign(NX * NY, 0.0f);
+        xaxis.resize(NX);
+        yaxis.resize(NY);
+        mxaxis.resize(NX);
+        myaxis.resize(NY);
+        for (int i = 0; i < NX; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        for (int i = 0; i < NY; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        mask.assign(NX * NY, 0);
+        com.current = {};
+        com.current.data = data.data();
+        com.current.variances = vars.data();
+        com.current.xaxis = xaxis.data();
+        com.current.yaxis = yaxis.data();
+        com.memory.data = mdata.data();
+        com.memory.variances = mvars.data();
+        com.memory.xaxis = mxaxis.data();
+        com.memory.yaxis = myaxis.data();
+        com.mask = mask.data();
+        run.memory_exist = true;
+        run.variances_exist = true;
+        run.mask_exist = true;
+    }
+    void TearDown() override
+    {
+        qto_com_arrays_reset_for_tests();
+        qto_gui_interfaces_reset_for_tests();
+        WidgetTest::TearDown();
+    }
+    static void define(QtoDataSet& set, int nx, int ny)
+    {
+        set.defined = true;
+        set.xnumdat = nx;
+        set.ynumdat = ny;
+        set.xstrelm = set.ystrelm = 1;
+        set.xendelm = nx;
+        set.yendelm = ny;
+    }
+    static void roi(QtoDataSet& set, int xs, int ys, int xe, int ye)
+    {
+        set.xstrelm = xs;
+        set.ystrelm = ys;
+        set.xendelm = xe;
+        set.yendelm = ye;
+    }
+    static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * NX + (i - 1)); }
+    // How often the window showed TEXT.
+    static long shown(const std::string& text)
+    {
+        return std::count_if(window().begin(), window().end(), [&](const std::string& l) {
+            return l.rfind("text ", 0) == 0 && l.find(text) != std::string::npos;
+        });
+    }
+    // Runs INTERFACE on the answers ANSWERS.
+    void answer(void (*interface)(QtoRun&, std::int32_t&), const std::string& answers)
+    {
+        qtest::Answers in(answers);
+        qtest::TerminalCapture terminal;
+        interface(run, status);
+        out = terminal.text();
+    }
+    // A small image file of NX_ by NY_ pixels of VALUE.
+    std::string image_file(const std::string& name, int nx, int ny, float value)
+    {
+        const std::string file = dir.file(name);
+        std::vector<float> values(static_cast<std::size_t>(nx * ny), value), x(static_cast<std::size_t>(nx)),
+            y(static_cast<std::size_t>(ny));
+        for (int i = 0; i < nx; ++i) x[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        for (int i = 0; i < ny; ++i) y[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        qtest::Answers answers(file + "\n");
+        qtest::TerminalCapture terminal;
+        int retstat = -9;
+        std::int32_t s = STATUS_GOOD;
+        fio_out_qalto(false, "", nx, ny, 1, 1, nx, ny, x.data(), y.data(), values.data(), nullptr, "T", "X", "Y",
+                      "Z", false, 1.0e-4f, 1.0e-4f, retstat, s);
+        EXPECT_EQ(s, STATUS_GOOD);
+        return file;
+    }
+    static float rkey(const char* key)
+    {
+        float value = -99.0f;
+        int retstat = 0;
+        std::int32_t s = STATUS_GOOD;
+        io_inq_rkeyvalue(key, value, retstat, s);
+        return retstat == 0 ? value : -99.0f;
+    }
+
+    QtoRun run;
+    std::vector<float> data, vars, mdata, mvars, xaxis, yaxis, mxaxis, myaxis;
+    std::vector<MaskByte> mask;
+    std::string out;
+};
+
+// ---- Maths ------------------------------------------------------------------------------
+
+// Every maths item acts on the region of interest only; the memory items
+// check the memory first.
+TEST_F(Interfaces, MathsItemsOnTheRegionWithTheirVariances)
+{
+    constexpr float D = 3.0f, V = 2.0f, M = 5.0f, MV = 0.5f;
+    struct Case {
+        const char* answers;
+        int memory_width; // 0: no memory defined
+        float data, variance; // inside the region afterwards
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"SCALAR /\n4\n", 0, D * 0.25f, V * 0.0625f, nullptr},
+        {"SCALAR /\n1\n", 0, D, V, nullptr},
+        {"SCALAR /\n0\n", 0, D, V, "NOT POSSIBLE TO DIVIDE BY ZERO"},
+        {"SCALAR +\n0\n", 0, D, V, nullptr},
+        {"SCALAR +\n1.5\n", 0, D + 1.5f, V, nullptr},
+        {"SCALAR *\n0\n", 0, 0.0f, 0.0f, nullptr},
+        {"SCALAR *\n2\n", 0, 2.0f * D, 4.0f * V, nullptr},
+        {"ADD\n", NX, D + M, V + MV, nullptr},
+        {"SUBTRACT\n", NX, D - M, V + MV, nullptr},
+        {"SUBTRACT\n", 0, D, V, "MEMORY NOT DEFINED"},
+        {"SUBTRACT\n", 100, D, V, "MEMORY DEFINED, BUT NOT IN WHOLE OF ADR"},
+        {"MULTIPLY\n", NX, D * M, D * D * MV + M * M * V, nullptr},
+        {"DIVIDE\n", NX, D / M, ((D / M) * (D / M) * MV + V) / (M * M), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        qto_gui_interfaces_reset_for_tests();
+        clear_logs();
+        std::fill(data.begin(), data.end(), D);
+        std::fill(vars.begin(), vars.end(), V);
+        std::fill(mdata.begin(), mdata.end(), M);
+        std::fill(mvars.begin(), mvars.end(), MV);
+        QtoComArrays& com = qto_com_arrays();
+        define(com.current, NX, NY);
+        roi(com.current, 2, 3, 120, 50);
+        com.memory.defined = false;
+        if (c.memory_width > 0) define(com.memory, c.memory_width, NY);
+        status = STATUS_GOOD;
+        answer(qto_gui_maths, std::string(c.answers) + "EXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_FLOAT_EQ(data[at(2, 3)], c.data);
+        EXPECT_FLOAT_EQ(data[at(120, 50)], c.data);
+        EXPECT_FLOAT_EQ(vars[at(60, 20)], c.variance);
+        EXPECT_FLOAT_EQ(data[at(1, 3)], D); // outside the region
+        EXPECT_FLOAT_EQ(data[at(121, 3)], D);
+        EXPECT_FLOAT_EQ(data[at(2, 51)], D);
+        EXPECT_FLOAT_EQ(vars[at(2, 2)], V);
+        for (const char* w : {"NOT POSSIBLE TO DIVIDE BY ZERO", "MEMORY NOT DEFINED",
+                              "MEMORY DEFINED, BUT NOT IN WHOLE OF ADR"})
+            EXPECT_EQ(shown(w), c.warning != nullptr && std::string(c.warning) == w ? 1 : 0) << w;
+        EXPECT_TRUE(std::all_of(mdata.begin(), mdata.end(), [](float v) { return v == M; }));
+    }
+}
+
+// The constants are offered as the defaults of the next use.
+TEST_F(Interfaces, MathsConstantsAreKeptForTheNextUse)
+{
+    std::fill(data.begin(), data.end(), 32.0f);
+    define(qto_com_arrays().current, NX, NY);
+    answer(qto_gui_maths, "SCALAR /\n4\nEXIT\n");
+    answer(qto_gui_maths, "SCALAR /\n\nSCALAR *\n\nEXIT\n"); // 4 again, then the first default 2
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_FLOAT_EQ(data[at(5, 5)], 32.0f / 16.0f * 2.0f);
+}
+
+// ---- Geometric and image processing ---------------------------------------------------------
+
+// FLIP reverses the region in the directions answered YES.
+TEST_F(Interfaces, FlipReversesTheRegionAndKeepsItsAnswers)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) {
+            data[at(i, j)] = static_cast<float>(1000 * j + i);
+            vars[at(i, j)] = static_cast<float>(j);
+        }
+    const std::vector<float> original = data;
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, NX, NY);
+    roi(cur, 3, 2, 10, 6);
+    answer(qto_gui_geometric, "FLIP\nYES\nYES\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(data[at(3, 2)], original[at(10, 6)]);
+    EXPECT_EQ(data[at(4, 6)], original[at(9, 2)]);
+    EXPECT_EQ(vars[at(3, 2)], 6.0f);
+    EXPECT_EQ(data[at(11, 6)], original[at(11, 6)]);
+
+    // Back, then vertically only.
+    answer(qto_gui_geometric, "FLIP\nYES\nYES\nFLIP\nNO\nYES\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(data[at(3, 2)], original[at(3, 6)]);
+    EXPECT_EQ(data[at(10, 3)], original[at(10, 5)]);
+    EXPECT_EQ(data[at(3, 4)], original[at(3, 4)]);
+}
+
+// "FULL" of the image-processing interface makes the whole data the region;
+// "EXCHANGE" without memory arrays only warns; items needing data warn
+// without data.
+TEST_F(Interfaces, ImageProcessingFullExchangeAndMissingData)
+{
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, 40, 30);
+    roi(cur, 5, 7, 20, 7);
+    answer(qto_gui_ip, "FULL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), std::vector<int>({1, 1, 40, 30}));
+
+    run.memory_exist = false;
+    qto_com_arrays().memory = {};
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_ip, "EXCHANGE\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("MEMORY DOES NOT EXIST"), 1);
+    EXPECT_TRUE(qto_com_arrays() == before);
+
+    cur.defined = false;
+    answer(qto_gui_ip, "MATHS\nDISPLAY\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("DATA NEEDED, BUT NONE IS DEFINED"), 2);
+    EXPECT_GE(shown("WELCOME TO THE GENERAL"), 1);
+}
+
+// A maths item reached through the image-processing menu.
+TEST_F(Interfaces, MathsSubMenuFromImageProcessing)
+{
+    std::fill(data.begin(), data.end(), 8.0f);
+    define(qto_com_arrays().current, NX, NY);
+    answer(qto_gui_ip, "MATHS\nSCALAR /\n4\nEXIT\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_FLOAT_EQ(data[at(NX, NY)], 2.0f);
+}
+
+// ---- Powder diffraction and SAXS -----------------------------------------------------------
+
+// The first visit with an empty database stores the default geometry; a
+// stored key is read and stored back; a missing mask is made, all clear.
+TEST_F(Interfaces, PowderFirstVisitStoresTheDefaultGeometryAndMakesTheMask)
+{
+    run.mask_exist = false;
+    qto_com_arrays().mask = nullptr;
+    answer(qto_gui_pd, "EXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(rkey("X_BEAM_CENTRE"), 500.0f);
+    EXPECT_EQ(rkey("Y_BEAM_CENTRE"), 500.0f);
+    EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.315f);
+    EXPECT_EQ(rkey("WAVELENGTH"), 1.54e-10f);
+    for (const char* key : {"TILT_ROTATION", "TILT_ANGLE", "DETECTOR_ROTATION"}) EXPECT_EQ(rkey(key), 0.0f) << key;
+    EXPECT_GE(shown("WELCOME TO THE POWDER"), 1);
+    EXPECT_TRUE(run.mask_exist);
+    void* made = qto_com_arrays().mask;
+    ASSERT_NE(made, nullptr);
+    const MaskByte* m = static_cast<const MaskByte*>(made);
+    EXPECT_TRUE(std::all_of(m, m + NX * NY, [](MaskByte b) { return b == 0; }));
+    io_free(made, status);
+
+    // A mask that cannot be made ends the visit before its menu, the
+    // geometry already stored.
+    run.mask_exist = false;
+    qto_com_arrays().mask = nullptr;
+    io_database_reset_for_tests();
+    clear_logs();
+    io_malloc_fail_at(1);
+    answer(qto_gui_pd, "EXIT\n");
+    io_malloc_fail_at(0);
+    EXPECT_NE(status, STATUS_GOOD);
+    EXPECT_FALSE(run.mask_exist);
+    EXPECT_EQ(shown("WELCOME TO THE POWDER"), 0);
+    EXPECT_EQ(rkey("X_BEAM_CENTRE"), 500.0f);
+    status = STATUS_GOOD;
+    run.mask_exist = true;
+    qto_com_arrays().mask = mask.data();
+
+    // A distance set elsewhere is the working value of the next visit.
+    int retstat = 0;
+    io_set_rkeyvalue("SAMPLE_DISTANCE", 0.2f, retstat, status);
+    answer(qto_gui_pd, "EXIT\n");
+    EXPECT_EQ(qto_gui_pd_state().sample_distance, 0.2f);
+    EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.2f);
+}
+
+// INTEGRATE makes the scan the current data, drawn without mask marks;
+// EXCHANGE brings the image back with them. The geometry edited in the
+// forms is stored on EXIT.
+TEST_F(Interfaces, PowderIntegrateThenExchange)
+{
+    std::fill(data.begin(), data.end(), 12.5f);
+    define(qto_com_arrays().current, 64, 64);
+    // The working geometry from the database; the forms taken as they come.
+    int retstat = 0;
+    for (const char* key : {"X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) io_set_rkeyvalue(key, 32.3f, retstat, status);
+    io_set_rkeyvalue("SAMPLE_DISTANCE", 0.1f, retstat, status);
+    const std::string forms = "O.K.\nO.K.\n";
+    answer(qto_gui_pd, "INTEGRATE\n" + forms + "EXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    const QtoDataSet& cur = qto_com_arrays().current;
+    EXPECT_EQ(cur.data, mdata.data());
+    EXPECT_GT(cur.xnumdat, 10);
+    EXPECT_EQ(cur.ynumdat, 1);
+    EXPECT_NEAR(mdata[3], 12.5f, 0.01f); // polarisation-corrected
+    EXPECT_FALSE(qto_gui_pd_state().mask_data);
+    EXPECT_TRUE(qto_gui_pd_state().mask_memory);
+    EXPECT_EQ(qto_gui_pd_state().x_beam, 32.3f);
+
+    // Within one visit EXCHANGE brings the image back with its mask marks;
+    // a cancelled integration swaps nothing.
+    std::int32_t s = STATUS_GOOD;
+    qto_exchange(NX, NY, qto_com_arrays().current, qto_com_arrays().memory, s);
+    answer(qto_gui_pd, "INTEGRATE\n" + forms + "EXCHANGE\nINTEGRATE\n\\\\\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(qto_com_arrays().current.data, data.data());
+    EXPECT_TRUE(qto_gui_pd_state().mask_data);
+    EXPECT_FALSE(qto_gui_pd_state().mask_memory);
+}
+
+// Without memory arrays the items that swap data and memory only warn.
+TEST_F(Interfaces, PowderWithoutMemoryArraysWarns)
+{
+    run.memory_exist = false;
+    qto_com_arrays().memory = {};
+    define(qto_com_arrays().current, 16, 16);
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_pd, "EXCHANGE\nINTEGRATE\nCORRECTION\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("MEMORY DOES NOT EXIST"), 3);
+    EXPECT_TRUE(qto_com_arrays() == before);
+    EXPECT_TRUE(qto_gui_pd_state().mask_data);
+}
+
+// With the region switch on ("FORGET ROI" showing) a zoomed region stays
+// for an image at least as large and is reset by a smaller one; with it
+// off every input resets the region.
+TEST_F(Interfaces, SaxsRememberRegionBetweenInputs)
+{
+    const std::string same = image_file("same.qto", 40, 30, 1.0f);
+    const std::string small = image_file("small.qto", 10, 8, 2.0f);
+    QtoDataSet& cur = qto_com_arrays().current;
+    auto region = [&] { return std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}); };
+    struct Case {
+        bool remember;
+        const std::string& file;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {true, same, {5, 6, 20, 25}},
+        {true, small, {1, 1, 10, 8}},
+        {false, same, {1, 1, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.remember ? " remember" : ""));
+        qto_gui_interfaces_reset_for_tests();
+        define(cur, 40, 30);
+        roi(cur, 5, 6, 20, 25);
+        answer(qto_gui_saxs, std::string(c.remember ? "REMEMBER ROI\n" : "") + "INPUT\n" + c.file + "\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(region(), c.after);
+        EXPECT_EQ(qto_gui_saxs_roi_item(), c.remember ? "FORGET ROI" : "REMEMBER ROI");
+    }
+    // FORGET ROI turns it off again; the key starts a visit with it on.
+    answer(qto_gui_saxs, "FORGET ROI\nEXIT\n");
+    EXPECT_EQ(qto_gui_saxs_roi_item(), "REMEMBER ROI");
+    int retstat = 0;
+    io_set_lkeyvalue("REMEMBER_ROI", true, retstat, status);
+    answer(qto_gui_saxs, "EXIT\n");
+    EXPECT_EQ(qto_gui_saxs_roi_item(), "FORGET ROI");
+    EXPECT_GE(shown("FORGET ROI"), 1);
+}
+
+} // namespace

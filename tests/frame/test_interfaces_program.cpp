@@ -1,0 +1,132 @@
+// End to end: the scientific interfaces of the top menu driven through the
+// program under a virtual X server, every choice and answer read from
+// standard input in command mode.
+#include "support/dialogue_probe.hpp"
+#include "support/qalto_test.hpp"
+#include "support/xvfb.hpp"
+
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+constexpr int NX = 20, NY = 16;
+
+// A ".qto" image of NX by NY pixels, value 10 + i + 100 j at pixel (i, j).
+std::string write_image(const qtest::TempDir& dir, const std::string& name, std::vector<float>& values)
+{
+    const std::string file = dir.file(name);
+    values.resize(NX * NY);
+    std::vector<float> x(NX), y(NY);
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) values[static_cast<std::size_t>(j * NX + i)] = 10.0f + i + 100.0f * j;
+    for (int i = 0; i < NX; ++i) x[static_cast<std::size_t>(i)] = i + 0.5f;
+    for (int j = 0; j < NY; ++j) y[static_cast<std::size_t>(j)] = j + 0.5f;
+    qtest::Answers answers(file + "\n");
+    qtest::TerminalCapture terminal;
+    int retstat = -9;
+    std::int32_t status = STATUS_GOOD;
+    fio_out_qalto(false, "", NX, NY, 1, 1, NX, NY, x.data(), y.data(), values.data(), nullptr, "image", "X", "Y", "Z",
+                  false, 1.0e-4f, 1.0e-4f, retstat, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    return file;
+}
+
+qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string& input)
+{
+    const std::string display = qtest::xvfb_display(24);
+    EXPECT_FALSE(display.empty());
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64"};
+    options.input = input;
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    return qtest::run_qalto(options);
+}
+
+// A ".qto" file read back: its values and its extent.
+struct Image {
+    int nx = 0, ny = 0;
+    std::vector<float> values;
+};
+Image read_image(const std::string& file)
+{
+    Image im;
+    constexpr int MAX = 64;
+    std::vector<float> x(MAX), y(MAX), data(MAX * MAX), variances(MAX * MAX);
+    bool variances_exist = false;
+    std::string name = file, title, xlabel, ylabel, zlabel;
+    int retstat = -9;
+    float xp = 0.0f, yp = 0.0f, overload = 0.0f;
+    std::int32_t status = STATUS_GOOD;
+    qtest::TerminalCapture terminal;
+    fio_in_qalto(true, MAX, MAX, variances_exist, name, retstat, im.nx, im.ny, x.data(), y.data(), data.data(),
+                 variances.data(), title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+    EXPECT_EQ(status, STATUS_GOOD) << file;
+    EXPECT_EQ(retstat, 0) << file;
+    for (int j = 0; j < im.ny; ++j)
+        for (int i = 0; i < im.nx; ++i) im.values.push_back(data[static_cast<std::size_t>(j * MAX + i)]);
+    return im;
+}
+
+// What OUTPUT answers in the graphical output menu to write FILE.
+std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
+
+// The main road: an image read and written in the powder interface, then
+// divided by 4 in the maths sub-menu of the image-processing interface and
+// written again. The powder interface leaves its geometry in the defaults
+// file.
+TEST(InterfacesProgram, PowderInputOutputThenMathsScalarDivide)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string one = home.file("one.qto"), two = home.file("two.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\n" + output(one) +
+                  "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" + output(two) +
+                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+
+    const Image first = read_image(one), second = read_image(two);
+    EXPECT_EQ(first.nx, NX);
+    EXPECT_EQ(first.ny, NY);
+    EXPECT_EQ(first.values, values);
+    ASSERT_EQ(second.values.size(), values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) EXPECT_FLOAT_EQ(second.values[k], 0.25f * values[k]) << k;
+
+    const std::string defaults = qtest::read_file(home.file(".qalto.def"));
+    for (const char* key : {"X_BEAM_CENTRE", "Y_BEAM_CENTRE", "SAMPLE_DISTANCE", "WAVELENGTH", "TILT_ROTATION",
+                            "TILT_ANGLE", "DETECTOR_ROTATION"})
+        EXPECT_NE(defaults.find(key), std::string::npos) << key << "\n" << defaults;
+}
+
+// INTEGRATE with the forms as they come turns the image into a one-row
+// scan, which OUTPUT writes.
+TEST(InterfacesProgram, PowderIntegrateGivesAScan)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string scan = home.file("scan.qto");
+    const qtest::RunResult run =
+        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nINTEGRATE\nO.K.\nO.K.\n" +
+                                   output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const Image written = read_image(scan);
+    EXPECT_EQ(written.ny, 1) << run.out;
+    EXPECT_GT(written.nx, 1) << run.out;
+    // The image lies far from the default beam centre: the outer bins hold
+    // its intensities.
+    EXPECT_GT(*std::max_element(written.values.begin(), written.values.end()), 10.0f) << run.out;
+}
+
+} // namespace
