@@ -92,4 +92,22 @@ TEST(DisplayProgram, RampScaledRotatedPeepedAndPrinted)
     EXPECT_GT(levels, 50);
 }
 
+// DISPLAY LIMITS asks within what the graphics system takes: an answer
+// beyond it is asked again, never refused afterwards.
+TEST(DisplayProgram, DisplayLimitsAskedWithinTheSettersRanges)
+{
+    qtest::TempDir home;
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com"};
+    options.input = "DISPLAY LIMITS\n5000\n4000\n2500\n2000\nDISPLAY LIMITS\n\n\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    EXPECT_NE(run.out.find("IMAGE: MAXIMUM PIXEL DIMENSION (Range: 1 to 4000) [4000]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3-D PLOT: MAXIMUM PIXEL DIMENSION (Range: 1 to 2000) [2000]"), std::string::npos)
+        << run.out;
+}
+
 } // namespace

@@ -117,6 +117,7 @@ struct QtoSubMenu {
     int title_width = 20;
     int item_width = 15;
     int input_type = 2;
+    bool escape_continues = true; // false: a user escape ends the menu too
 };
 
 // A choice read in a sub-menu: TYPE a GS_CHOICE_ value; ITEM the 1-based
@@ -144,7 +145,7 @@ using QtoMenuAction = std::function<bool(const QtoMenuChoice&, QtoSubMenu&, QtoM
 
 // Runs the sub-menu until EXIT or an action ends it: before each choice
 // the flags are both set for the next cycle (an action clears what it
-// keeps); a user escape inside a choice is reset and the menu goes on, any
-// other bad status ends it. UPDATE_IMAGE on entry draws the view first.
+// keeps); a user escape inside a choice is reset and the menu goes on
+// (unless ESCAPE_CONTINUES is false), any other bad status ends it. UPDATE_IMAGE on entry draws the view first.
 void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const QtoMenuAction& action,
                  std::int32_t& status);

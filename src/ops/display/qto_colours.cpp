@@ -160,6 +160,7 @@ void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     menu.title_width = 15;
     menu.item_width = 20;
     menu.input_type = 1;
+    menu.escape_continues = false;
     const QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
                                  zlabel, xstrelm, ystrelm, xendelm, yendelm);
 
@@ -213,6 +214,7 @@ void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
     menu.title_width = 19;
     menu.item_width = 7;
     menu.input_type = 1;
+    menu.escape_continues = false;
     const QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
                                  zlabel, xstrelm, ystrelm, xendelm, yendelm);
 

@@ -79,7 +79,7 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
                 f.update_image = f.update_menu = false;
             }
         }
-        if (status == STATUS_ESCAPE) st_def_system(status);
+        if (status == STATUS_ESCAPE && menu.escape_continues) st_def_system(status);
     }
     if (f.finished && f.update_image && status == STATUS_GOOD) qto_draw_view(view, status);
 }

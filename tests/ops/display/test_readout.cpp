@@ -73,6 +73,30 @@ TEST_F(Readout, PeepLinesAndClippedAverages)
     EXPECT_EQ(corner[4], "Average 5*5 intensity =   202.00");
 }
 
+TEST_F(Readout, PixelXYShowsThePageInTheMessageRegionAndRestoresIt)
+{
+    float before[4] = {};
+    gs_inq_message(before[0], before[1], before[2], before[3], status);
+    replay({"1", "10.5", "20.5", "O.K.", "0"});
+    {
+        qtest::TerminalCapture terminal;
+        qto_pixelxy(N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false,
+                    1.0e-4f, 1.0e-4f, status);
+    }
+    EXPECT_EQ(status, STATUS_GOOD);
+    std::vector<std::string> texts;
+    for (const std::string& l : gstest::only(window(), "text")) texts.push_back(l.substr(l.find('\'') + 1));
+    const auto shown = [&](const std::string& t) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& l) { return l.rfind(t, 0) == 0; });
+    };
+    EXPECT_TRUE(shown("Pixel = (   11,   21)"));
+    EXPECT_TRUE(shown("Average 3*3 intensity =   2111.0")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(shown("d spacing")); // no geometry stored
+    float after[4] = {};
+    gs_inq_message(after[0], after[1], after[2], after[3], status);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k], before[k]);
+}
+
 TEST_F(Readout, PixelLinesWithDSpacingsOfThreeOrders)
 {
     const std::vector<std::string> lines = qto_pixel_lines(N, N, N, N, data.data(), 1.5f, 1.5f, 2, 2, true, 2.5f);
