@@ -145,7 +145,7 @@ TEST_F(Readout, NumbersIntegerFormWithEmptyLinesAndTheRegionStart)
     EXPECT_EQ(t[22].substr(21, 7), "   1508");
 }
 
-TEST_F(Readout, DistanceInPixelsAndMillimetres)
+TEST_F(Readout, DistanceInPixelsAndMillimetresAndOnePointMeasuresNothing)
 {
     struct Case {
         std::vector<std::string> answers;

@@ -201,7 +201,7 @@ TEST_F(Scaling, EscapeAtTheRepeatedQuestionKeepsTheMenuWorking)
     EXPECT_NEAR(s.maximum, 1000.0f, 1e-2f);
 }
 
-TEST_F(Scaling, DragOnTheColourBar)
+TEST_F(Scaling, DragOnTheColourBarAndBothClicksAtOnePlaceKeepTheRange)
 {
     struct Case {
         bool log;
@@ -275,7 +275,7 @@ protected:
     bool update_image = true, update_menu = true;
 };
 
-TEST_F(Click, ImagePixelValueAndNoRedraw)
+TEST_F(Click, ImageReadOutWithoutRedrawAndTheFarEdgeReadsTheLastPixel)
 {
     struct Case {
         float x, y;
@@ -310,7 +310,7 @@ TEST_F(Click, ImagePixelValueAndNoRedraw)
     }
 }
 
-TEST_F(Click, DLineOnlyFromStoredGeometry)
+TEST_F(Click, DLineOnlyFromStoredGeometryAndAnAngleAboveZero)
 {
     int retstat = 0;
     // A 2-theta graph needs only the wavelength.
