@@ -8,6 +8,8 @@
 #include "frame/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"
+#include "ops/display/qto_readout.hpp"
+#include "ops/display/qto_scaling.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -247,116 +249,44 @@ void qto_key_colour_table(QtoKeyContext& c)
     io_set_keyvalue("COLOUR_TABLE", static_cast<int>(stored.size()), stored, retstat, c.status);
 }
 
-void qto_key_aspect_ratio(QtoKeyContext& c)
+void qto_key_aspect_ratio(QtoKeyContext& c) { qto_aspectratio(c.status); }
+
+void qto_key_display_limits(QtoKeyContext& c) { qto_displaylimits(c.status); }
+
+// ---- Intensity scaling, colour table rotation, pixel read-out ----------------------------
+
+void qto_key_zscale(QtoKeyContext& c) { qto_zscale(c.status); }
+
+namespace {
+
+// Said in the window when a graphical operation started from the keyboard ends.
+void control_returned(std::int32_t& status)
 {
-    bool square = false;
-    gs_inq_iaspect(square, c.status);
-    const std::string help[] = {"Enter  \"YES\"  if  you want image display with automatic correct aspect",
-                                "ratios i.e. the pixels are square. Enter \"NO\" to use all the available",
-                                "display region.  This  may  result in non-square pixels,  but  may  be",
-                                "preferable for very non-square images."};
-    const std::string error[] = {"Enter \"YES\" on \"NO\""};
-    io_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, help, 1, error, square,
-            c.status);
-    gs_set_iaspect(square, c.status);
+    const std::string line[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+    gs_fprompt(1, 1, line, status);
+    gs_update(status);
 }
 
-void qto_key_display_limits(QtoKeyContext& c)
+} // namespace
+
+void qto_key_rotate_lut(QtoKeyContext& c)
 {
-    int image = 0, surface = 0;
-    gs_inq_pixellimits(image, surface, c.status);
-    const std::string error[] = {"Enter integer in given range"};
-    const std::string ihelp[] = {"Images whose region of interest is wider or higher than this number of",
-                                 "pixels are displayed with automatic re-binning: the number of pixels",
-                                 "in each direction is divided by a whole factor until it fits, and the",
-                                 "re-binned values are divided by the number of pixels in each block, so",
-                                 "that the displayed range stays about the same. Larger values show more",
-                                 "detail but take longer to draw."};
-    const std::string shelp[] = {"3-D surface plots of regions wider or higher than this number of",
-                                 "pixels are drawn with automatic re-binning: the number of pixels",
-                                 "in each direction is divided by a whole factor until it fits, and the",
-                                 "re-binned values are divided by the number of pixels in each block, so",
-                                 "that the displayed range stays about the same. Larger values show more",
-                                 "detail but take longer to draw."};
-    io_inpi(true, 1, 10000, true, "IMAGE: MAXIMUM PIXEL DIMENSION", 6, ihelp, 1, error, image, c.status);
-    io_inpi(true, 1, 10000, true, "3-D PLOT: MAXIMUM PIXEL DIMENSION", 6, shelp, 1, error, surface, c.status);
-    gs_set_pixellimits(image, surface, c.status);
+    const QtoDataSet& d = c.cur();
+    qto_rotatelut(c.com.xmaxdat, c.com.ymaxdat, d.xnumdat, d.ynumdat, axis(d.xaxis), axis(d.yaxis), c.data(),
+                  c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.xstrelm, d.ystrelm,
+                  d.xendelm, d.yendelm, c.status);
+    if (c.status == STATUS_ESCAPE) st_def_system(c.status);
+    control_returned(c.status);
 }
 
-// ---- Intensity scaling ------------------------------------------------------------------
-
-void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status)
+void qto_key_peep(QtoKeyContext& c)
 {
-    if (st_bad(status, "Subroutine QTO_SET_GRAPH_ZRANGE V0.1 ")) return;
-    bool a[4] = {true, true, true, true};
-    gs_inq_autoddr(a[0], a[1], a[2], a[3], status);
-    float d[4] = {0, 0, 1, 1};
-    gs_inq_ddr(d[0], d[1], d[2], d[3], status);
-    if (mode < 0 || mode > 3 || status != STATUS_GOOD) return;
-    if (mode == 0) {
-        gs_set_autoddr(true, true, true, true, status);
-        return;
-    }
-    if (x_automatic) a[0] = a[2] = true;
-    a[1] = mode == 3;
-    a[3] = mode == 2;
-    if (mode == 1 || mode == 2) d[1] = minimum;
-    if (mode == 1 || mode == 3) d[3] = maximum;
-    if (mode == 2) d[3] = minimum + 1.0f;
-    if (mode == 3) d[1] = maximum - 1.0f;
-    gs_set_autoddr(a[0], a[1], a[2], a[3], status);
-    gs_set_ddr(d[0], d[1], d[2], d[3], status);
-}
-
-// Z-SCALE: the image scaling mode, its limits and logarithmic scaling,
-// remembered for the next run.
-void qto_key_zscale(QtoKeyContext& c)
-{
-    int mode = 0;
-    float minimum = 0.0f, maximum = 1.0f;
-    gs_inq_imagescale(mode, minimum, maximum, c.status);
-    bool log_z = false;
-    if (c.run.graphics) tg_inq_logzscaling(log_z, c.status);
-    const std::string mode_help[] = {"Enter scaling mode for Z-axis (intensity) of 2-D data:",
-                                     " 0 = Automatic full data range",
-                                     " 1 = User set minimum and maximum",
-                                     " 2 = User set minimum, but automatic maximum",
-                                     " 3 = Automatic minimum, and user set maximum",
-                                     " 4 = Automatic \"weak diffraction peak\" scaling"};
-    const std::string mode_error[] = {"Enter integer in given range"};
-    const std::string limit_help[] = {"Enter lowest data value in display range"};
-    const std::string limit_error[] = {"Enter valid real"};
-    while (c.status == STATUS_GOOD) {
-        io_inpi(true, 0, 4, true, "IMAGE Z-SCALING MODE", 6, mode_help, 1, mode_error, mode, c.status);
-        if (mode == 1 || mode == 2)
-            io_inpr(false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, limit_help, 1, limit_error, minimum,
-                    c.status);
-        if (mode == 1 || mode == 3)
-            io_inpr(false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, limit_help, 1, limit_error, maximum,
-                    c.status);
-        if (c.status != STATUS_GOOD) return;
-        if (mode != 1 || minimum < maximum) break;
-        io_write("WARNING: The minimum of the range has been set greater than or equal to the", c.status);
-        io_write("WARNING: maximum of the display range. You must reset the values.", c.status);
-    }
-    const std::string log_help[] = {"The false colour image display may use either linear intensity scaling",
-                                    "(the default), or logarithmic intensity scaling. Here you can choose",
-                                    "which to use. Enter \"YES\" for logarithmic scaling, \"NO\" for linear",
-                                    "scaling."};
-    const std::string log_error[] = {"Enter \"YES\" or \"NO\""};
-    io_inpl(false, false, true, true, "LOGARITHMIC IMAGE SCALING", 4, log_help, 1, log_error, log_z, c.status);
-    if (c.status != STATUS_GOOD) return;
-    if (c.run.graphics) tg_set_logzscaling(log_z, c.status);
-    bool xlin = true, ylin = true;
-    gs_inq_dataloglin(xlin, ylin, c.status);
-    gs_set_dataloglin(xlin, !log_z, c.status);
-    gs_set_imagescale(mode, minimum, maximum, c.status);
-    qto_set_graph_zrange(mode, minimum, maximum, false, c.status);
-    int retstat = 0;
-    io_set_ikeyvalue("Z_SCALING_MODE", mode, retstat, c.status);
-    io_set_rkeyvalue("Z_SCALING_MINIMUM", minimum, retstat, c.status);
-    io_set_rkeyvalue("Z_SCALING_MAXIMUM", maximum, retstat, c.status);
-    io_set_lkeyvalue("Z_SCALING_LOG", log_z, retstat, c.status);
+    const QtoDataSet& d = c.cur();
+    qto_peep(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, axis(d.xaxis), axis(d.yaxis),
+             c.data(), c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size,
+             d.y_pixel_size, c.status);
+    c.display_type = "image";
+    control_returned(c.status);
 }
 
 // ---- The banner page --------------------------------------------------------------------

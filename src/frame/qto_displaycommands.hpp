@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/qto_keycommands.hpp"
+#include "ops/display/qto_scaling.hpp" // qto_set_graph_zrange
 
 #include <cstdint>
 #include <string_view>
@@ -24,14 +25,8 @@ void qto_key_colour_table(QtoKeyContext& c);
 void qto_key_aspect_ratio(QtoKeyContext& c);
 void qto_key_display_limits(QtoKeyContext& c);
 void qto_key_zscale(QtoKeyContext& c);
-
-// The intensity range of graphs for image scaling MODE with its display
-// MINIMUM and MAXIMUM: mode 0 all four limits automatic, 1 the y limits
-// fixed at the range, 2 the y minimum fixed (the stored maximum one above
-// it), 3 the y maximum fixed (the stored minimum one below it), 4 as they
-// are. X_AUTOMATIC: the x limits become automatic in modes 1 to 3 (else
-// they stay).
-void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status);
+void qto_key_rotate_lut(QtoKeyContext& c);
+void qto_key_peep(QtoKeyContext& c);
 
 // The 3-D view in which the region of D is first seen: centred, from 30
 // degrees round and 60 degrees up, at 30 times its half size, its height

@@ -33,6 +33,8 @@ constexpr int TG_CATEGORY_PS = 20;
 // ---- The system, workstations and the transform -------------------------
 
 void tg_open(int zero, std::int32_t& status);
+// Whether the system is open (no message when it is not).
+void tg_inq_open(bool& open, std::int32_t& status);
 void tg_close(std::int32_t& status);
 void tg_open_wk(int wk_id, int conid, int type, std::int32_t& status);
 void tg_close_wk(int wk_id, std::int32_t& status);

@@ -163,6 +163,12 @@ void tg_reset_for_tests()
 
 // ---- The system ------------------------------------------------------------
 
+void tg_inq_open(bool& open, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine TG_INQ_OPEN V0.1 ")) return;
+    open = system_block.system_open != 0;
+}
+
 void tg_open(int zero, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine TG_OPEN V0.6 ";

@@ -9,6 +9,9 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 void qto_ask(bool gui, bool range_flag, float minimum, float maximum, bool default_flag,
              std::string_view prompt, int num_help, const std::string help[], int num_error,
              const std::string error[], float& value, std::int32_t& status)
@@ -61,13 +64,13 @@ bool qto_sizes_bad(int xmaxdat, int ymaxdat, std::string_view pos, std::int32_t&
 // A start below 1 is refused with the end's code: the region would begin
 // outside the arrays.
 bool qto_region_bad(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    std::string_view pos, std::int32_t& status)
+                    std::string_view pos, std::int32_t& status, bool refuse_low_start)
 {
     if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return true;
     int code = 0;
-    if (xendelm > xmaxdat || xendelm < xstrelm || xstrelm < 1)
+    if (xendelm > xmaxdat || xendelm < xstrelm || (refuse_low_start && xstrelm < 1))
         code = 5;
-    else if (yendelm > ymaxdat || yendelm < ystrelm || ystrelm < 1)
+    else if (yendelm > ymaxdat || yendelm < ystrelm || (refuse_low_start && ystrelm < 1))
         code = 6;
     if (code == 0) return false;
     st_error(status, ST_QTO + code, pos);
@@ -99,4 +102,17 @@ void qto_complete_memory(int xmaxdat, int ymaxdat, bool copy_axes, const QtoData
     memory.ylabel = current.ylabel;
     memory.zlabel = current.zlabel;
     memory.defined = true;
+}
+
+void qto_dc2pixel(int maxdat, int numdat, const float* axis, float coordinate, int& pixel, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_DC2PIXEL V0.1 ")) return;
+    float c = 0.0f;
+    ma_dc2pixc(maxdat, numdat, axis, coordinate, c, status);
+    if (status != STATUS_GOOD) return;
+    // A pixel coordinate c lies in pixel int(c) + 1; the far edge of the
+    // last pixel belongs to it.
+    const int n = std::max(numdat, 1);
+    const float held = std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, static_cast<float>(n));
+    pixel = std::clamp(static_cast<int>(held) + 1, 1, n);
 }

@@ -1,0 +1,437 @@
+// Intensity scaling of the image display: the INTENSITY SCALING sub-menu
+// (qto_gui_zscale) with its colour-bar drag (qto_cal_barrange), the answer
+// to a click off a menu's buttons (qto_click: the two call each other), the
+// keyboard form Z-SCALE (qto_zscale) and the graphs' intensity range that
+// goes with a scaling mode (qto_set_graph_zrange). Keeps no state: the
+// scaling lives in the graphics system and the internal database.
+#include "ops/display/qto_scaling.hpp"
+
+#include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_inspect_internal.hpp"
+
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "tg/tg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const std::string LIMIT_HELP[] = {"Enter lowest data value in display range"};
+const std::string LIMIT_ERROR[] = {"Enter valid real"};
+
+// The minimum (modes 1 and 2) and the maximum (modes 1 and 3), asked once.
+void ask_limits(bool gui, int mode, float& minimum, float& maximum, std::int32_t& status)
+{
+    if (mode == 1 || mode == 2)
+        qto_ask(gui, false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, minimum,
+                status);
+    if (status != STATUS_GOOD) return;
+    if (mode == 1 || mode == 3)
+        qto_ask(gui, false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, maximum,
+                status);
+}
+
+// The same in the window, asked again after a message page while mode 1
+// has the minimum not below the maximum.
+void ask_limits_gui(int mode, float& minimum, float& maximum, std::int32_t& status)
+{
+    while (status == STATUS_GOOD) {
+        ask_limits(true, mode, minimum, maximum, status);
+        if (status != STATUS_GOOD || mode != 1 || minimum < maximum) return;
+        const std::string page[] = {"WARNING: The minimum of the range has been set greater than or equal to the",
+                                    "         maximum of the display range. You must reset the values."};
+        gs_message(2, 2, page, status);
+    }
+}
+
+// Stores the scaling, the graphs' range for it and the four keys.
+void store_keys(std::int32_t& status)
+{
+    int mode = 0;
+    float minimum = 0.0f, maximum = 1.0f;
+    bool log_z = false;
+    gs_inq_imagescale(mode, minimum, maximum, status);
+    bool open = false;
+    tg_inq_open(open, status);
+    if (open) tg_inq_logzscaling(log_z, status);
+    int retstat = 0;
+    io_set_ikeyvalue("Z_SCALING_MODE", mode, retstat, status);
+    io_set_rkeyvalue("Z_SCALING_MINIMUM", minimum, retstat, status);
+    io_set_rkeyvalue("Z_SCALING_MAXIMUM", maximum, retstat, status);
+    io_set_lkeyvalue("Z_SCALING_LOG", log_z, retstat, status);
+}
+
+// Logarithmic scaling on or off, for images and for the graphs' Y axis.
+void set_log(bool log_z, std::int32_t& status)
+{
+    tg_set_logzscaling(log_z, status);
+    bool xlin = true, ylin = true;
+    gs_inq_dataloglin(xlin, ylin, status);
+    gs_set_dataloglin(xlin, !log_z, status);
+}
+
+QtoMenuItem log_item(bool log_z, bool toggled)
+{
+    if (log_z)
+        return {"LINEAR SCALE", toggled ? "LINEAR SCALE: Logarithmic or linear image intensity scaling"
+                                        : "LINEAR SCALE: Linear (or logarithmic) image intensity scaling"};
+    return {"LOG SCALE", toggled ? "LOG SCALE: Logarithmic or linear image intensity scaling"
+                                 : "LOG SCALE: Logarithmic (or linear) image intensity scaling"};
+}
+
+} // namespace
+
+void qto_cal_barrange(bool log, float x1, float x2, float lo, float hi, float minimum, float maximum,
+                      float& new_minimum, float& new_maximum)
+{
+    new_minimum = minimum;
+    new_maximum = maximum;
+    if (!(x2 > x1)) return;
+    const float flo = (lo - x1) / (x2 - x1), fhi = (hi - x1) / (x2 - x1);
+    if (!log) {
+        new_minimum = flo * (maximum - minimum) + minimum;
+        new_maximum = fhi * (maximum - minimum) + minimum;
+        return;
+    }
+    float b = minimum, t = maximum;
+    if (t > 0.0f) {
+        if (b < 1.0e-5f) {
+            if (t > 10000.0f)
+                b = 0.1f;
+            else if (t > 1000.0f)
+                b = 0.01f;
+            else if (t > 100.0f)
+                b = 0.001f;
+            else if (t > 10.0f)
+                b = 1.0e-4f;
+            else if (t > 1.0f)
+                b = 1.0e-5f;
+            else if (t > 0.1f)
+                b = 1.0e-6f;
+            else if (t > 0.01f)
+                b = 1.0e-7f;
+            else
+                b = t / 10000.0f;
+        } else if (b == t) {
+            b *= 0.5f;
+            t *= 2.0f;
+        }
+    } else {
+        b = 1.0e-10f;
+        t = 1.0e-9f;
+    }
+    const float lb = std::log10(b), lt = std::log10(t);
+    new_minimum = std::pow(10.0f, lb + flo * (lt - lb));
+    new_maximum = std::pow(10.0f, lb + fhi * (lt - lb));
+}
+
+void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automatic, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_SET_GRAPH_ZRANGE V0.1 ")) return;
+    bool a[4] = {true, true, true, true};
+    gs_inq_autoddr(a[0], a[1], a[2], a[3], status);
+    float d[4] = {0, 0, 1, 1};
+    gs_inq_ddr(d[0], d[1], d[2], d[3], status);
+    if (mode < 0 || mode > 3 || status != STATUS_GOOD) return;
+    if (mode == 0) {
+        gs_set_autoddr(true, true, true, true, status);
+        return;
+    }
+    if (x_automatic) a[0] = a[2] = true;
+    a[1] = mode == 3;
+    a[3] = mode == 2;
+    if (mode == 1 || mode == 2) d[1] = minimum;
+    if (mode == 1 || mode == 3) d[3] = maximum;
+    if (mode == 2) d[3] = minimum + 1.0f;
+    if (mode == 3) d[1] = maximum - 1.0f;
+    gs_set_autoddr(a[0], a[1], a[2], a[3], status);
+    gs_set_ddr(d[0], d[1], d[2], d[3], status);
+}
+
+void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis,
+                    const float* yaxis, const float* data, const MaskByte* mask, std::string_view title,
+                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int xstrelm,
+                    int ystrelm, int xendelm, int yendelm, float x_pixel_size, float y_pixel_size, bool colour_bar,
+                    float x, float y, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_GUI_ZSCALE V0.18 ";
+    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (colour_bar) {
+        const float wx = tg_pc2wc(true, x, status), wy = tg_pc2wc(false, y, status);
+        tg_set_rubberband(1, 1, wx, wy, status);
+    }
+    bool log_z = false;
+    tg_inq_logzscaling(log_z, status);
+    bool drawn = false;
+    float bx1 = 0.0f, by1 = 0.0f, bx2 = 0.0f, by2 = 0.0f;
+    gs_inq_dlutpc(drawn, bx1, by1, bx2, by2, status);
+    if (status != STATUS_GOOD) {
+        std::int32_t own = STATUS_GOOD;
+        tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
+        return;
+    }
+
+    QtoSubMenu menu;
+    menu.title = {"INTENSITY SCALING"};
+    menu.items = {{"EXIT", "EXIT: Exit from this sub-menu"},
+                  {"?", "?: Display list of commands with short description"},
+                  {"FULLY AUTOMATIC", "FULLY AUTOMATIC: Full range automatic scaling"},
+                  {"WEAK PEAKS", "WEAK PEAKS: Automatic scaling for weak diffraction peaks"},
+                  {"+ MAXIMUM", "+ MAXIMUM: Increase maximum display level by 11% of range"},
+                  {"- MAXIMUM", "- MAXIMUM: Decrease maximum display level by 10% of range"},
+                  {"+ MINIMUM", "+ MINIMUM: Increase minimum display level by 11% of range"},
+                  {"- MINIMUM", "- MINIMUM: Decrease maximum display level by 10% of range"},
+                  {"USER MIN/MAX", "USER MIN/MAX: User set minimum and maximum limits"},
+                  {"USER MINIMUM", "USER MINIMUM: User set minimum, automatic full maximum"},
+                  {"USER MAXIMUM", "USER MAXIMUM: User set maximum, automatic full minimum"},
+                  log_item(log_z, false)};
+    menu.fill_order = 0;
+    menu.columns = 3;
+    menu.title_width = 19;
+    menu.item_width = 15;
+    menu.input_type = 2;
+
+    QtoView view;
+    view.xmaxdat = xmaxdat;
+    view.ymaxdat = ymaxdat;
+    view.xnumdat = xnumdat;
+    view.ynumdat = ynumdat;
+    view.xstrelm = xstrelm;
+    view.ystrelm = ystrelm;
+    view.xendelm = xendelm;
+    view.yendelm = yendelm;
+    view.xaxis = xaxis;
+    view.yaxis = yaxis;
+    view.data = data;
+    view.mask = mask;
+    view.mask_on = mask_on;
+    view.title = title;
+    view.xlabel = xlabel;
+    view.ylabel = ylabel;
+    view.zlabel = zlabel;
+    view.x_pixel_size = x_pixel_size;
+    view.y_pixel_size = y_pixel_size;
+
+    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
+        if (choice.type == GS_CHOICE_REDRAW) return false;
+        const std::string text =
+            choice.type == GS_CHOICE_ITEM && choice.item > 0 ? m.items[static_cast<std::size_t>(choice.item - 1)].text
+                                                             : std::string();
+        if (text == "?") return false;
+        int mode = 0;
+        float minimum = 0.0f, maximum = 1.0f;
+        gs_inq_imagescale(mode, minimum, maximum, st);
+        bool handled = true, set = true;
+        if (choice.type == GS_CHOICE_POINT && colour_bar) {
+            const float px = tg_wc2pc(true, choice.x, st), py = tg_wc2pc(false, choice.y, st);
+            if (drawn && px >= bx1 && px <= bx2 && py >= by1 && py <= by2) {
+                const float lo = std::min(px, x), hi = std::max(px, x);
+                // Both clicks at one place give no range: it stays.
+                if (lo < hi) {
+                    qto_cal_barrange(log_z, bx1, bx2, lo, hi, minimum, maximum, minimum, maximum);
+                    mode = 1;
+                }
+            } else {
+                mode = 0;
+            }
+            f.update_image = true;
+            f.finished = true;
+        } else if (choice.type != GS_CHOICE_ITEM || text == "EXIT") {
+            handled = set = false;
+        } else if (text == "FULLY AUTOMATIC") {
+            mode = 0;
+        } else if (text == "WEAK PEAKS") {
+            mode = 4;
+        } else if (text == "+ MAXIMUM") {
+            maximum = maximum + (maximum - minimum) * 0.11111111f;
+            mode = 1;
+        } else if (text == "- MAXIMUM") {
+            maximum = maximum - (maximum - minimum) * 0.1f;
+            mode = 1;
+        } else if (text == "+ MINIMUM") {
+            minimum = minimum + (maximum - minimum) * 0.11111111f;
+            mode = 1;
+        } else if (text == "- MINIMUM") {
+            minimum = minimum - (maximum - minimum) * 0.1f;
+            mode = 1;
+        } else if (text == "USER MIN/MAX") {
+            mode = 1;
+            ask_limits_gui(mode, minimum, maximum, st);
+        } else if (text == "USER MINIMUM") {
+            mode = 2;
+            ask_limits_gui(mode, minimum, maximum, st);
+        } else if (text == "USER MAXIMUM") {
+            mode = 3;
+            ask_limits_gui(mode, minimum, maximum, st);
+        } else if (text == "LOG SCALE" || text == "LINEAR SCALE") {
+            log_z = text == "LOG SCALE";
+            set_log(log_z, st);
+            m.items[11] = log_item(log_z, true);
+        } else {
+            handled = set = false;
+        }
+        if (set) {
+            gs_set_imagescale(mode, minimum, maximum, st);
+            qto_set_graph_zrange(mode, minimum, maximum, false, st);
+        }
+        // A drag on the bar must be the very next click.
+        if (colour_bar) {
+            std::int32_t own = STATUS_GOOD;
+            tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
+            colour_bar = false;
+        }
+        return handled;
+    };
+    qto_submenu(menu, view, false, action, status);
+    if (colour_bar) {
+        std::int32_t own = STATUS_GOOD;
+        tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
+    }
+    store_keys(status);
+}
+
+void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+               const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
+               std::string_view ylabel, std::string_view zlabel, float x, float y, float x_pixel_size,
+               float y_pixel_size, bool& update_image, bool& update_menu, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_CLICK V0.10 ";
+    if (st_bad(status, pos)) return;
+    update_image = update_menu = false;
+    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    float mx1 = 0, my1 = 0, mx2 = 1, my2 = 1;
+    gs_inq_message(mx1, my1, mx2, my2, status);
+    float dx1 = 0, dy1 = 0, dx2 = 1, dy2 = 1;
+    gs_inq_dddr(dx1, dy1, dx2, dy2, status);
+    float gx1 = 0, gy1 = 0, gx2 = 1, gy2 = 1;
+    gs_inq_dgpp(gx1, gy1, gx2, gy2, status);
+    bool drawn = false;
+    float bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+    gs_inq_dlutpc(drawn, bx1, by1, bx2, by2, status);
+    const float px = tg_wc2pc(true, x, status), py = tg_wc2pc(false, y, status);
+    if (status != STATUS_GOOD) return;
+
+    if (drawn && px >= bx1 && px <= bx2 && py >= by1 && py <= by2) {
+        qto_gui_zscale(false, xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, data, nullptr, title, xlabel,
+                       ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, true, px,
+                       py, status);
+        update_menu = true;
+        return;
+    }
+    if (x < std::min(dx1, dx2) || x > std::max(dx1, dx2) || y < std::min(dy1, dy2) || y > std::max(dy1, dy2))
+        return;
+
+    tg_datawindow(0.0f, 0.0f, 1.0f, 1.0f, status);
+    tg_viewport(0.0f, 0.0f, 1.0f, 1.0f, status);
+    std::vector<std::string> lines;
+    float width = 0.14f, depth = 0.07f;
+    if (xendelm > xstrelm && yendelm > ystrelm) {
+        int ix = 1, iy = 1;
+        qto_dc2pixel(xmaxdat, xendelm, xaxis, x, ix, status);
+        qto_dc2pixel(ymaxdat, yendelm, yaxis, y, iy, status);
+        if (status != STATUS_GOOD) return;
+        const Array2<const float> a(data, xmaxdat, ymaxdat);
+        lines = {" X = " + io_itoc(ix), " Y = " + io_itoc(iy), "  I = " + io_rtoc(a(ix, iy))};
+        float d = 0.0f;
+        if (qto_dspacing_image(x, y, x_pixel_size, y_pixel_size, d, status)) lines.push_back("  d = " + io_rtoc(d));
+        width = 0.16f;
+        depth = lines.size() > 3 ? 0.09f : 0.07f;
+    } else {
+        bool xlin = true, ylin = true;
+        gs_inq_dataloglin(xlin, ylin, status);
+        const float xv = xlin ? x : std::pow(10.0f, x), yv = ylin ? y : std::pow(10.0f, y);
+        lines = {" X = " + io_rtoc(xv), " Y = " + io_rtoc(yv)};
+        float d = 0.0f;
+        if (xlabel == "2-Theta Angle (Degrees)" && qto_dspacing_angle(xv, d, status))
+            lines.push_back("  d = " + io_rtoc(d));
+    }
+    gs_fillstyle(1, GS_WHITE, status);
+    gs_rectangle(0.0f, my2 - depth, width, my2, false, true, status);
+    gs_textstyle(1, GS_BLUE, 0.018f, 1.0f, 1.0f, 2, 1, 4, 0.0f, 1.0f, status);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        tg_text(0.0f, my2 - 0.02f * static_cast<float>(i + 1), lines[i], status);
+    gs_update(status);
+    tg_datawindow(dx1, dy1, dx2, dy2, status);
+    tg_viewport(gx1, gy1, gx2, gy2, status);
+}
+
+void qto_zscale(std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_ZSCALE V0.11 ";
+    if (st_bad(status, pos)) return;
+    int mode = 0;
+    float minimum = 0.0f, maximum = 1.0f;
+    gs_inq_imagescale(mode, minimum, maximum, status);
+    bool open = false, log_z = false;
+    tg_inq_open(open, status);
+    if (open) tg_inq_logzscaling(log_z, status);
+    const std::string mode_help[] = {"Enter scaling mode for Z-axis (intensity) of 2-D data:",
+                                     " 0 = Automatic full data range",
+                                     " 1 = User set minimum and maximum",
+                                     " 2 = User set minimum, but automatic maximum",
+                                     " 3 = Automatic minimum, and user set maximum",
+                                     " 4 = Automatic \"weak diffraction peak\" scaling"};
+    const std::string mode_error[] = {"Enter integer in given range"};
+    while (status == STATUS_GOOD) {
+        io_inpi(true, 0, 4, true, "IMAGE Z-SCALING MODE", 6, mode_help, 1, mode_error, mode, status);
+        ask_limits(false, mode, minimum, maximum, status);
+        if (status != STATUS_GOOD) return;
+        if (mode != 1 || minimum < maximum) break;
+        io_write("WARNING: The minimum of the range has been set greater than or equal to the", status);
+        io_write("WARNING: maximum of the display range. You must reset the values.", status);
+    }
+    const std::string log_help[] = {"The false colour image display may use either linear intensity scaling",
+                                    "(the default), or logarithmic intensity scaling. Here you can choose",
+                                    "which to use. Enter \"YES\" for logarithmic scaling, \"NO\" for linear",
+                                    "scaling."};
+    const std::string log_error[] = {"Enter \"YES\" or \"NO\""};
+    io_inpl(false, false, true, true, "LOGARITHMIC IMAGE SCALING", 4, log_help, 1, log_error, log_z, status);
+    if (status != STATUS_GOOD) return;
+    if (open) {
+        set_log(log_z, status);
+    } else {
+        bool xlin = true, ylin = true;
+        gs_inq_dataloglin(xlin, ylin, status);
+        gs_set_dataloglin(xlin, !log_z, status);
+    }
+    gs_set_imagescale(mode, minimum, maximum, status);
+    qto_set_graph_zrange(mode, minimum, maximum, false, status);
+    if (status != STATUS_GOOD) return;
+    int retstat = 0;
+    io_set_ikeyvalue("Z_SCALING_MODE", mode, retstat, status);
+    io_set_rkeyvalue("Z_SCALING_MINIMUM", minimum, retstat, status);
+    io_set_rkeyvalue("Z_SCALING_MAXIMUM", maximum, retstat, status);
+    io_set_lkeyvalue("Z_SCALING_LOG", log_z, retstat, status);
+}
+
+bool qto_dspacing_image(float x, float y, float x_pixel_size, float y_pixel_size, float& d, std::int32_t& status)
+{
+    if (st_bad(status, "Function QTO_DSPACING_IMAGE V0.1 ")) return false;
+    // The keys of the experimental geometry store.
+    float wavelength = 0.0f, distance = 0.0f, xb = 0.0f, yb = 0.0f;
+    int r1 = 2, r2 = 2, r3 = 2, r4 = 2;
+    io_inq_rkeyvalue("WAVELENGTH", wavelength, r1, status);
+    io_inq_rkeyvalue("SAMPLE_DISTANCE", distance, r2, status);
+    io_inq_rkeyvalue("X_BEAM_CENTRE", xb, r3, status);
+    io_inq_rkeyvalue("Y_BEAM_CENTRE", yb, r4, status);
+    if (status != STATUS_GOOD || r1 != 0 || r2 != 0 || r3 != 0 || r4 != 0) return false;
+    const double rx = (static_cast<double>(x) - xb) * x_pixel_size, ry = (static_cast<double>(y) - yb) * y_pixel_size;
+    const double two_theta = std::atan(std::sqrt(rx * rx + ry * ry) / distance);
+    if (!(two_theta > 0.0)) return false;
+    d = static_cast<float>(wavelength / (2.0 * std::sin(two_theta / 2.0)) * 1.0e10);
+    return std::isfinite(d);
+}
+
+bool qto_dspacing_angle(float two_theta, float& d, std::int32_t& status)
+{
+    if (st_bad(status, "Function QTO_DSPACING_ANGLE V0.1 ")) return false;
+    float wavelength = 0.0f;
+    int retstat = 2;
+    io_inq_rkeyvalue("WAVELENGTH", wavelength, retstat, status);
+    if (status != STATUS_GOOD || retstat != 0 || !(two_theta > 0.0f)) return false;
+    d = static_cast<float>(wavelength / (2.0 * std::sin(two_theta / 2.0 * QTO_PI / 180.0)) * 1.0e10);
+    return std::isfinite(d);
+}
