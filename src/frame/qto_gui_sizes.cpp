@@ -51,10 +51,9 @@ void sizes_form(int& xmaxdat, int& ymaxdat, bool& memory_exist, bool& variances_
     // The descriptions in the form, the questions asked for each button.
     const std::string descriptions[NV] = {"FIRST DIMENSION OF ARRAYS", "SECOND DIMENSION OF ARRAYS",
                                           "CREATE MEMORY ARRAYS", "CREATE VARIANCE ARRAYS"};
-    std::array<std::string, MAX_ITEMS> prompts = {"Enter number of pixels \"horizontally\" for arrays",
-                                                  "Enter number of pixels \"vertically\" for arrays",
-                                                  "Enter \"YES\" to be able to perform maths, etc.",
-                                                  "Enter \"YES\" for error propagation (slower)"};
+    std::array<std::string, MAX_ITEMS> prompts = {
+        "Enter number of pixels \"horizontally\" for arrays", "Enter number of pixels \"vertically\" for arrays",
+        "Enter \"YES\" to be able to perform maths, etc.", "Enter \"YES\" for error propagation (slower)"};
     const int types[NV] = {GS_FORM_INTEGER, GS_FORM_INTEGER, GS_FORM_LOGICAL, GS_FORM_LOGICAL};
     const bool ranges[NV] = {true, true, false, false};
     const int int_min[NV] = {1, 1, 0, 0}, int_max[NV] = {100000, 100000, 0, 0};

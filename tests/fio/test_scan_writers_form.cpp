@@ -42,13 +42,13 @@ void morvane(std::string& name, int& retstat, std::int32_t& status)
 }
 void gsas(std::string& name, int& retstat, std::int32_t& status)
 {
-    fio_out_gsas(true, "in.dat", false, 3, 2, 1, 1, 3, 2, X_AXIS.data(), Y_AXIS.data(), DATA.data(), nullptr, "T",
-                 "X", "Y", "Z", false, name, retstat, status);
+    fio_out_gsas(true, "in.dat", false, 3, 2, 1, 1, 3, 2, X_AXIS.data(), Y_AXIS.data(), DATA.data(), nullptr, "T", "X",
+                 "Y", "Z", false, name, retstat, status);
 }
 void cif(std::string& name, int& retstat, std::int32_t& status)
 {
-    fio_out_powdercif(true, "in.dat", false, 3, 2, 1, 1, 3, 2, X_AXIS.data(), Y_AXIS.data(), DATA.data(), nullptr,
-                      "T", "X", "Y", "Z", false, name, retstat, status);
+    fio_out_powdercif(true, "in.dat", false, 3, 2, 1, 1, 3, 2, X_AXIS.data(), Y_AXIS.data(), DATA.data(), nullptr, "T",
+                      "X", "Y", "Z", false, name, retstat, status);
 }
 
 TEST_F(ScanWritersForm, RowOrColumnComesFromTheFormAndCancelWritesNothing)

@@ -47,7 +47,12 @@ TEST_F(TiffForm, RegionAndReBinFactorsComeFromTheForm)
         {"too large", {"O.K.", "X RE-BIN", "2", "O.K."}, 0, 4, 8, 1.0f, "INPUT REGION TOO LARGE FOR ARRAYS"},
         // An out-of-range answer is asked again within the form.
         {"range", {"Y RE-BIN", "9", "2", "X-END", "4", "O.K."}, 0, 4, 4, 0.5f, ""},
-        {"cancelled", {"X-START", "5", "X-END", "3", "O.K.", "X-START", "1", "CANCEL"}, 1, -7, -7, -99.0f,
+        {"cancelled",
+         {"X-START", "5", "X-END", "3", "O.K.", "X-START", "1", "CANCEL"},
+         1,
+         -7,
+         -7,
+         -99.0f,
          "INPUT REGION IMPOSSIBLY DEFINED"},
     };
     for (const Case& c : cases) {

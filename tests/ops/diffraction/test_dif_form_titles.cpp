@@ -31,9 +31,18 @@ struct Call {
     // Every value a form could have changed, for comparison.
     std::vector<float> state() const
     {
-        std::vector<float> s = {xps,   yps,   distance, wavelength, factor,
-                                xbeam, ybeam, rotation, tilt,       polarisation ? 1.0f : 0.0f,
-                                memory_defined ? 1.0f : 0.0f,       static_cast<float>(geometric)};
+        std::vector<float> s = {xps,
+                                yps,
+                                distance,
+                                wavelength,
+                                factor,
+                                xbeam,
+                                ybeam,
+                                rotation,
+                                tilt,
+                                polarisation ? 1.0f : 0.0f,
+                                memory_defined ? 1.0f : 0.0f,
+                                static_cast<float>(geometric)};
         s.insert(s.end(), data.begin(), data.end());
         s.insert(s.end(), variances.begin(), variances.end());
         s.insert(s.end(), mdata.begin(), mdata.end());
@@ -73,8 +82,8 @@ void integrate(Call& c, std::int32_t& status)
     memory.data = c.mdata.data();
     memory.xaxis = c.mxaxis.data();
     memory.yaxis = c.myaxis.data();
-    qto_integrate(N, N, current, false, c.mask.data(), c.distance, c.wavelength, c.polarisation, c.factor,
-                  c.geometric, c.xbeam, c.ybeam, c.rotation, c.tilt, memory, status);
+    qto_integrate(N, N, current, false, c.mask.data(), c.distance, c.wavelength, c.polarisation, c.factor, c.geometric,
+                  c.xbeam, c.ybeam, c.rotation, c.tilt, memory, status);
     c.memory_defined = memory.defined || current.data != c.data.data();
 }
 
@@ -83,10 +92,10 @@ void cake(Call& c, std::int32_t& status)
     float start = 0, end = 0, inner = 0, outer = 0.001f, az = 0, radial = 0;
     int mx = 0, my = 0, mxs = 0, mys = 0, mxe = 0, mye = 0, retstat = 7;
     std::string title, xlabel, ylabel;
-    qto_cal_cake("image", N, N, 1, 1, N, N, c.data.data(), c.mask.data(), c.xaxis.data(), c.yaxis.data(), c.xps,
-                 c.yps, c.distance, c.wavelength, c.polarisation, c.factor, c.geometric, c.xbeam, c.ybeam, start, end,
-                 inner, outer, c.rotation, c.tilt, c.memory_defined, mx, my, c.mxaxis.data(), c.myaxis.data(),
-                 c.mdata.data(), mxs, mys, mxe, mye, az, radial, title, xlabel, ylabel, retstat, status);
+    qto_cal_cake("image", N, N, 1, 1, N, N, c.data.data(), c.mask.data(), c.xaxis.data(), c.yaxis.data(), c.xps, c.yps,
+                 c.distance, c.wavelength, c.polarisation, c.factor, c.geometric, c.xbeam, c.ybeam, start, end, inner,
+                 outer, c.rotation, c.tilt, c.memory_defined, mx, my, c.mxaxis.data(), c.myaxis.data(), c.mdata.data(),
+                 mxs, mys, mxe, mye, az, radial, title, xlabel, ylabel, retstat, status);
     EXPECT_EQ(retstat, -1);
 }
 
@@ -107,11 +116,13 @@ TEST_F(WidgetTest, DiffractionCommandFormsShowTheirTitlesAndCancelChangesNothing
     };
     const Case cases[] = {
         {"geometry", geometry, {"DISTANCE", "250", "CANCEL"}, "EXPERIMENTAL GEOMETRY", "CONTROL FORM"},
-        {"polarisation", polarisation, {"POLARISATION", "0.5", "CANCEL"}, "CONTROL OF POLARISATION EFFECT",
+        {"polarisation",
+         polarisation,
+         {"POLARISATION", "0.5", "CANCEL"},
+         "CONTROL OF POLARISATION EFFECT",
          "PARAMETERS"},
         {"rings", rings, {"FACTOR", "0.5", "CANCEL"}, "CONTROL OF POWDER PATTERN", "SIMULATION FROM A 2-THETA SCAN"},
-        {"integrate", integrate, {"O.K.", "CANCEL"}, "CONTROL OF RADIAL, 2-THETA, OR Q",
-         "SCAN RE-BINNING PARAMETERS"},
+        {"integrate", integrate, {"O.K.", "CANCEL"}, "CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"},
         {"cake", cake, {"O.K.", "CANCEL"}, "TYPE OF AZIMUTH/RADIAL OR", "2-THETA TRANSFORMATION"},
     };
     for (const Case& c : cases) {
