@@ -3,8 +3,8 @@
 // choice OUTPUT_ROW, ROW and COLUMN (initially a row, row 1, column 1).
 #include "fio/formats/fio_morvane.hpp"
 
-#include "fio/formats/fio_text_internal.hpp"
 #include "fio/fio_front.hpp"
+#include "fio/formats/fio_text_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
 #include "io/io.hpp"
 

@@ -4,8 +4,8 @@
 // described in fio_textout.hpp.
 #include "fio/formats/fio_textout.hpp"
 
-#include "fio/formats/fio_text_internal.hpp"
 #include "fio/fio_front.hpp"
+#include "fio/formats/fio_text_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
 #include "gs/widgets/gs_prompt.hpp"
 #include "io/io.hpp"

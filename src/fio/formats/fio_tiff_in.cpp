@@ -776,8 +776,7 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
     static constexpr Field fields[6] = {
         {"X-START", "LEFT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for left limit of input region",
          true},
-        {"Y-START", "LOWER PIXEL INPUT LIMIT", "Enter number of vertical pixel for lower limit of input region",
-         false},
+        {"Y-START", "LOWER PIXEL INPUT LIMIT", "Enter number of vertical pixel for lower limit of input region", false},
         {"X-END", "RIGHT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for right limit of input region",
          true},
         {"Y-END", "UPPER PIXEL INPUT LIMIT", "Enter number of vertical pixel for upper limit of input region", false},
@@ -810,14 +809,14 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
             int retstat = -1;
             const int num_info = static_cast<int>(std::size(info));
             gs_form(1, 1, title, num_info, num_info, info, MAX_ITEMS, NV, names.data(), types.data(),
-                    descriptions.data(), prompts.data(), ranges, lo.data(), hi.data(), rlo.data(), rhi.data(),
-                    v.data(), logicals, reals.data(), strings.data(), retstat, status);
+                    descriptions.data(), prompts.data(), ranges, lo.data(), hi.data(), rlo.data(), rhi.data(), v.data(),
+                    logicals, reals.data(), strings.data(), retstat, status);
             if (status != STATUS_GOOD || retstat != 0) return false;
         } else {
             for (std::size_t f = 0; f < NV; ++f) {
                 const std::string help[] = {fields[f].help};
-                io_inpi(true, 1, fields[f].horizontal ? width : height, true, fields[f].prompt, 1, help, 1, error,
-                        v[f], status);
+                io_inpi(true, 1, fields[f].horizontal ? width : height, true, fields[f].prompt, 1, help, 1, error, v[f],
+                        status);
                 if (status != STATUS_GOOD) return false;
             }
         }
