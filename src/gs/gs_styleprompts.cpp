@@ -1,4 +1,5 @@
-// Keyboard questions for the plot style: gs_inp_colour and the routines
+// Keyboard questions for the plot style (the curve styles also as forms
+// of the window): gs_inp_colour and the routines
 // gs_inp_acolours, gs_inp_font, gs_inp_background, gs_inp_axesstyles,
 // gs_inp_grid, gs_inp_gridstyle, gs_inp_layout, gs_inp_titlestyle,
 // gs_inp_xlabelstyle, gs_inp_ylabelstyle, gs_inp_enumerationstyle,
@@ -592,40 +593,138 @@ void gs_inp_lut(std::int32_t& status)
 
 namespace {
 
-// One field of the curve-style dialogue: a button name, its type (0
-// integer, 1 real, 2 logical, 3 colour), range and question.
+// One variable of a curve-style form: a button name, its type (0 integer,
+// 1 real, 2 logical, 3 colour), range, description and question.
 struct Field {
     const char* name;
     int type;
     float lo, hi;
+    const char* description;
     const char* question;
 };
 
-// The fields of one graphical form, asked in the terminal: the button name
-// is the prompt and the form's question text its help line.
-void ask_fields(int num, const Field fields[], float values[], std::int32_t& status)
+// One of the four forms: two title lines, the information shown by HELP
+// and its variables.
+struct CurveForm {
+    const char* title[2];
+    const std::string* info;
+    std::ptrdiff_t num_info;
+    const Field* fields;
+    int num;
+};
+
+const std::string CONTROL_INFO[] = {
+    "Curve Output Styles",
+    "",
+    "This form controls how a range of curves is drawn in",
+    "x/y graphs. \"FIRST CURVE\" and \"LAST CURVE\" define the",
+    "range of curves whose styles are set; \"LAST CURVE\" may",
+    "not be smaller than \"FIRST CURVE\".",
+    "",
+    "\"DRAW LINE\" draws lines through the coordinates,",
+    "\"DRAW MARKERS\" draws markers at the coordinates and",
+    "\"DRAW ERRORS\" draws error boxes (where errors exist).",
+    "For each part switched on a further form sets its",
+    "style.",
+};
+const std::string LINE_INFO[] = {
+    "Control of style of line output",
+    "",
+    "\"LINE TYPE\": 1 = solid, 2 = dashed, 3 = dotted,",
+    "4 = dot-dash.",
+    "\"COLOUR\": colour of the lines.",
+    "\"WIDTH\": scale factor for the line widths, e.g.",
+    "2 = double thickness lines.",
+    "\"CLOSE\": \"YES\" to draw a line from the last point",
+    "back to the first.",
+    "\"INTERPOLATION\": 0 = Linear, 1 = Cubic Spline,",
+    "2 = Piecewise monotonic.",
+};
+const std::string MARKER_INFO[] = {
+    "Control of style of marker output",
+    "",
+    "Markers are drawn at every coordinate of the curves.",
+    "\"MARKER\": type of marker drawn at each coordinate.",
+    "\"COLOUR\": colour of the markers.",
+    "\"SIZE\": scale factor for the marker sizes.",
+    "\"WIDTH\": scale factor for the lines of the markers.",
+    "\"FILLED\": \"YES\" to fill the interior of markers.",
+    "\"FILL COLOUR\": colour of the marker interiors.",
+    "Filling applies only to markers that enclose an area.",
+    "",
+    "Marker types are:",
+    "1 = . (not scaled), 2 = X, 3 = *, 4 = o, 5 = +, 6 = square,",
+    "7 = Rotated square (kite),",
+    "8 = triangle,",
+    "9 = upside down triangle,",
+    "10 = six-pointed star,",
+    "11 = Convolution sign (circle with diagonal cross),",
+    "12 = Circle with horizontal cross,",
+    "13 = * (Two coloured)",
+};
+const std::string ERROR_INFO[] = {
+    "Control of style of error box output",
+    "",
+    "\"BOX TYPE\": 0 = Cross hair, 1 = Kite, 2 = Rectangle.",
+    "\"LINE TYPE\": 1 = solid, 2 = dashed, 3 = dotted, 4 = dot-dash.",
+    "\"COLOUR\" and \"WIDTH\": colour and thickness of the lines.",
+};
+
+static_assert(std::size(CONTROL_INFO) == 12 && std::size(LINE_INFO) == 11 && std::size(MARKER_INFO) == 20 &&
+              std::size(ERROR_INFO) == 5);
+
+// The form with VALUES (integers, reals, 0/1 logicals and colour numbers,
+// all held as reals) as its start; O.K. writes them back, CANCEL keeps
+// them and returns the user escape.
+void curve_form(const CurveForm& form, float values[], std::int32_t& status)
 {
-    for (int k = 0; k < num && status == STATUS_GOOD; ++k) {
-        const Field& f = fields[k];
-        if (f.type == 0) {
-            int v = static_cast<int>(values[k]);
-            ask_int(f.name, static_cast<int>(f.lo), static_cast<int>(f.hi), f.question, v, status);
-            values[k] = static_cast<float>(v);
-        } else if (f.type == 1) {
-            ask_real(f.name, f.lo, f.hi, f.question, ERROR_REAL, values[k], status);
-        } else if (f.type == 2) {
-            bool v = values[k] != 0.0f;
-            ask_yes(f.name, f.question, v, status);
-            values[k] = v ? 1.0f : 0.0f;
-        } else {
-            int v = static_cast<int>(values[k]);
-            ask_colour(f.name, v, status);
-            values[k] = static_cast<float>(v);
-        }
+    if (status != STATUS_GOOD) return;
+    constexpr int MAX = 6, MAX_ITEMS = MAX + 5;
+    const int n = std::min(form.num, MAX);
+    const std::string title[2] = {form.title[0], form.title[1]};
+    std::array<std::string, MAX_ITEMS> names{}, prompts{};
+    std::array<std::string, MAX> descriptions{}, strings{};
+    std::array<int, MAX> types{}, integers{}, int_min{}, int_max{};
+    std::array<float, MAX> reals{}, real_min{}, real_max{};
+    bool ranges[MAX] = {}, logicals[MAX] = {};
+    for (int k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const Field& f = form.fields[k];
+        names[i] = f.name;
+        prompts[i] = f.question;
+        descriptions[i] = f.description;
+        static constexpr int type_of[4] = {GS_FORM_INTEGER, GS_FORM_REAL, GS_FORM_LOGICAL, GS_FORM_COLOUR};
+        types[i] = type_of[f.type];
+        ranges[k] = f.type <= 1;
+        int_min[i] = static_cast<int>(f.lo);
+        int_max[i] = static_cast<int>(f.hi);
+        real_min[i] = f.lo;
+        real_max[i] = f.hi;
+        integers[i] = static_cast<int>(values[k]);
+        reals[i] = values[k];
+        logicals[k] = values[k] != 0.0f;
+    }
+    int retstat = -1;
+    const int num_info = static_cast<int>(form.num_info);
+    gs_form(2, 2, title, num_info, num_info, form.info, MAX_ITEMS, n, names.data(), types.data(), descriptions.data(),
+            prompts.data(), ranges, int_min.data(), int_max.data(), real_min.data(), real_max.data(), integers.data(),
+            logicals, reals.data(), strings.data(), retstat, status);
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) {
+        status = STATUS_ESCAPE;
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const int type = form.fields[k].type;
+        values[k] = type == 1 ? reals[i] : (type == 2 ? (logicals[k] ? 1.0f : 0.0f) : static_cast<float>(integers[i]));
     }
 }
 
-int as_int(float v) { return static_cast<int>(v); }
+int as_int(float v)
+{
+    return static_cast<int>(v);
+}
 
 } // namespace
 
@@ -637,16 +736,21 @@ void gs_inp_curvestyles(bool gui, std::int32_t& status)
     gs_inq_curvestyle(first, line, markers, errors, status);
 
     if (gui) {
-        static const Field control[5] = {
-            {"FIRST CURVE", 0, 1, 40, "Enter number of first curve in range of curves to set output style"},
-            {"LAST CURVE", 0, 1, 40, "Enter number of last curve in range of curves to set output style"},
-            {"DRAW LINE", 2, 0, 1, "Enter \"YES\" to set output of lines through coordinates"},
-            {"DRAW MARKERS", 2, 0, 1, "Enter \"YES\" to set output of markers at coordinates"},
-            {"DRAW ERRORS", 2, 0, 1, "Enter \"YES\" to set output of error boxes coordinates"}};
-        float v[5] = {static_cast<float>(first), static_cast<float>(last), line ? 1.0f : 0.0f,
-                      markers ? 1.0f : 0.0f, errors ? 1.0f : 0.0f};
+        static const Field control[5] = {{"FIRST CURVE", 0, 1, 40, "FIRST CURVE TO SET OUTPUT STYLE",
+                                          "Enter number of first curve in range of curves to set output style"},
+                                         {"LAST CURVE", 0, 1, 40, "LAST CURVE TO SET OUTPUT STYLE",
+                                          "Enter number of last curve in range of curves to set output style"},
+                                         {"DRAW LINE", 2, 0, 1, "OUTPUT LINE THROUGH COORDINATES",
+                                          "Enter \"YES\" to set output of lines through coordinates"},
+                                         {"DRAW MARKERS", 2, 0, 1, "DRAW MARKERS AT COORDINATE POINTS",
+                                          "Enter \"YES\" to set output of markers at coordinates"},
+                                         {"DRAW ERRORS", 2, 0, 1, "DRAW ERRORS BOXES (IF ERRORS DEFINED)",
+                                          "Enter \"YES\" to set output of error boxes coordinates"}};
+        float v[5] = {static_cast<float>(first), static_cast<float>(last), line ? 1.0f : 0.0f, markers ? 1.0f : 0.0f,
+                      errors ? 1.0f : 0.0f};
         while (status == STATUS_GOOD) {
-            ask_fields(5, control, v, status);
+            curve_form({{"CURVES OUTPUT STYLES", "CONTROL FORM"}, CONTROL_INFO, std::ssize(CONTROL_INFO), control, 5},
+                       v, status);
             if (status != STATUS_GOOD || v[1] >= v[0]) break;
             const std::string warning[2] = {"\"LAST CURVE\" CANNOT BE SMALLER", "THAN \"FIRST CURVE\""};
             gs_fwarning(2, 2, warning, status);
@@ -677,16 +781,18 @@ void gs_inp_curvestyles(bool gui, std::int32_t& status)
         gs_inq_curveline(first, type, colour, width, close, interpolation, status);
         if (gui) {
             static const Field form[5] = {
-                {"LINE TYPE", 0, 1, 4,
+                {"LINE TYPE", 0, 1, 4, "LINE TYPE FOR DRAWING THROUGH POINTS",
                  "Enter style used for drawing lines(1 = solid, 2 = dashed, 3 = dotted, 4 = dot-dash)"},
-                {"COLOUR", 3, 0, 0, "Enter colour to draw lines"},
-                {"WIDTH", 1, 0.1f, 100, "Enter scale factor for line widths e.g. 2 = double thickness lines"},
-                {"CLOSE", 2, 0, 1, "Enter \"YES\" to close figures by drawing at line from the last to first point"},
-                {"INTERPOLATION", 0, 0, 2,
+                {"COLOUR", 3, 0, 0, "COLOUR OF LINES TO DRAW", "Enter colour to draw lines"},
+                {"WIDTH", 1, 0.1f, 100, "SCALE FACTOR FOR LINE WIDTHS",
+                 "Enter scale factor for line widths e.g. 2 = double thickness lines"},
+                {"CLOSE", 2, 0, 1, "CLOSE LOOPS FROM LAST POINT TO FIRST",
+                 "Enter \"YES\" to close figures by drawing at line from the last to first point"},
+                {"INTERPOLATION", 0, 0, 2, "TYPE OF INTERPOLATION METHOD",
                  "Enter interpolation type: 0 = Linear, 1 = Cubic Spline, 2 = Piecewise monotonic"}};
             float v[5] = {static_cast<float>(type), static_cast<float>(colour), width, close ? 1.0f : 0.0f,
                           static_cast<float>(interpolation)};
-            ask_fields(5, form, v, status);
+            curve_form({{"LINE OUTPUT STYLE", "CONTROL FORM"}, LINE_INFO, std::ssize(LINE_INFO), form, 5}, v, status);
             type = as_int(v[0]);
             colour = as_int(v[1]);
             width = v[2];
@@ -716,17 +822,22 @@ void gs_inp_curvestyles(bool gui, std::int32_t& status)
         gs_inq_curvesoftmarkers(first, width, fill, fill_colour, status);
         if (gui) {
             static const Field form[6] = {
-                {"MARKER", 0, 1, 13,
+                {"MARKER", 0, 1, 13, "MARKER TYPE FOR DRAWING COORDINATES",
                  "1 = ., 2 = X, 3 = *, 4 = o, 5 = +, 6 = square, 7 = kite, 8 = triangle, 9 = upside down triangle, "
                  "10 = star, 11 = Convolu"},
-                {"COLOUR", 3, 0, 0, "Enter colour to draw markers"},
-                {"SIZE", 1, 0.1f, 100, "Enter scale factor for marker sizese.g. 2 = twice as large as default"},
-                {"WIDTH", 1, 0.1f, 100, "Enter scale factor for width of lines used to draw the markers"},
-                {"FILLED", 2, 0, 1, "Enter \"YES\", if the interior of markers (when existent) is to be filled"},
-                {"FILL COLOUR", 3, 0, 0, "Enter colour used to fill interior of markers (when existent)"}};
-            float v[6] = {static_cast<float>(type), static_cast<float>(colour), size, width, fill ? 1.0f : 0.0f,
-                          static_cast<float>(fill_colour)};
-            ask_fields(6, form, v, status);
+                {"COLOUR", 3, 0, 0, "COLOUR OF MARKERS TO DRAW", "Enter colour to draw markers"},
+                {"SIZE", 1, 0.1f, 100, "SCALE FACTOR FOR MARKER SIZES",
+                 "Enter scale factor for marker sizese.g. 2 = twice as large as default"},
+                {"WIDTH", 1, 0.1f, 100, "LINE WIDTH FOR DRAWING MARKERS",
+                 "Enter scale factor for width of lines used to draw the markers"},
+                {"FILLED", 2, 0, 1, "FILL INTERIOR OF MARKERS",
+                 "Enter \"YES\", if the interior of markers (when existent) is to be filled"},
+                {"FILL COLOUR", 3, 0, 0, "FILL COLOUR FOR MARKER INTERIORS",
+                 "Enter colour used to fill interior of markers (when existent)"}};
+            float v[6] = {static_cast<float>(type), static_cast<float>(colour),     size, width,
+                          fill ? 1.0f : 0.0f,       static_cast<float>(fill_colour)};
+            curve_form({{"MARKERS OUTPUT STYLE", "CONTROL FORM"}, MARKER_INFO, std::ssize(MARKER_INFO), form, 6}, v,
+                       status);
             type = as_int(v[0]);
             colour = as_int(v[1]);
             size = v[2];
@@ -763,12 +874,16 @@ void gs_inp_curvestyles(bool gui, std::int32_t& status)
         gs_inq_curveerrors(first, box, type, colour, width, status);
         if (gui) {
             static const Field form[4] = {
-                {"BOX TYPE", 0, 0, 2, "Error box type: 0 = Cross hair, 1 = Kite, 2 = Rectangle"},
-                {"LINE TYPE", 0, 1, 4, "Error box line type: 1 = solid, 2 = dashed, 3 = dotted, 4 = dot-dash"},
-                {"COLOUR", 3, 0, 0, "Enter colour to draw error boxes"},
-                {"WIDTH", 1, 0.1f, 100, "Enter scale factor for width of lines used to draw the error boxes"}};
+                {"BOX TYPE", 0, 0, 2, "ERROR BOX TYPE FOR COORDINATES",
+                 "Error box type: 0 = Cross hair, 1 = Kite, 2 = Rectangle"},
+                {"LINE TYPE", 0, 1, 4, "LINE TYPE FOR DRAWING ERROR BOXES",
+                 "Error box line type: 1 = solid, 2 = dashed, 3 = dotted, 4 = dot-dash"},
+                {"COLOUR", 3, 0, 0, "COLOUR OF ERROR BOXES TO DRAW", "Enter colour to draw error boxes"},
+                {"WIDTH", 1, 0.1f, 100, "LINE WIDTH FOR DRAWING ERROR BOXES",
+                 "Enter scale factor for width of lines used to draw the error boxes"}};
             float v[4] = {static_cast<float>(box), static_cast<float>(type), static_cast<float>(colour), width};
-            ask_fields(4, form, v, status);
+            curve_form({{"ERROR BOXES OUTPUT", "STYLE CONTROL FORM"}, ERROR_INFO, std::ssize(ERROR_INFO), form, 4}, v,
+                       status);
             box = as_int(v[0]);
             type = as_int(v[1]);
             colour = as_int(v[2]);

@@ -41,6 +41,7 @@ void gs_inp_2dregion(int xmaxdat, int xnumdat, const float* x_axis, int ymaxdat,
 // The colour table and its number of levels, loaded at once.
 void gs_inp_lut(std::int32_t& status);
 // Which parts of a range of curves are drawn and their line, marker and
-// error-box styles. GUI asks the fields of the graphical dialogue (in the
-// terminal for now); otherwise the keyboard questions.
+// error-box styles. GUI: four forms in the window (control, line, markers,
+// error boxes), CANCEL in any of them storing nothing from that form on
+// and returning the user escape; otherwise the keyboard questions.
 void gs_inp_curvestyles(bool gui, std::int32_t& status);

@@ -519,4 +519,42 @@ TEST(GuiSizes, FourValuesAreAskedAndAnEscapeKeepsThem)
     qtest::reset_dialogue();
 }
 
+TEST_F(WidgetTest, GuiSizesIsAFormWhileTheWindowIsOpen)
+{
+    struct Case {
+        std::vector<std::string> macro;
+        int x, y;
+        bool memory, variances;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {{"X-DIMENSION", "300", "VARIANCES", "YES", "O.K."}, 300, 256, true, true, STATUS_GOOD},
+        // The form allows up to 100000; a refused answer is asked again.
+        {{"Y-DIMENSION", "100001", "2048", "MEMORY", "NO", "O.K."}, 512, 2048, false, false, STATUS_GOOD},
+        {{"X-DIMENSION", "300", "MEMORY", "NO", "CANCEL"}, 512, 256, true, false, STATUS_ESCAPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro.back());
+        replay(c.macro);
+        clear_logs();
+        int x = 512, y = 256;
+        bool memory = true, variances = false;
+        std::int32_t s = STATUS_GOOD;
+        {
+            qtest::TerminalCapture terminal;
+            qto_gui_sizes(x, y, memory, variances, s);
+        }
+        EXPECT_EQ(s, c.status);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(memory, c.memory);
+        EXPECT_EQ(variances, c.variances);
+        const std::vector<std::string> log = window();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("text ", 0) == 0 && l.find("'DIMENSIONS OF PROGRAM ARRAYS'") != std::string::npos;
+        }));
+        io_close_inmacro(status);
+    }
+}
+
 } // namespace

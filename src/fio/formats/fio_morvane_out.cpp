@@ -3,6 +3,7 @@
 // choice OUTPUT_ROW, ROW and COLUMN (initially a row, row 1, column 1).
 #include "fio/formats/fio_morvane.hpp"
 
+#include "fio/fio_front.hpp"
 #include "fio/formats/fio_text_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
 #include "io/io.hpp"
@@ -71,10 +72,9 @@ void fio_out_morvane(bool gui, std::string_view input_file, bool file_defined, i
         if (status != STATUS_GOOD) return;
     } else {
         io_outfile(1, input_file, ".mrv", "morvane.mrv", file_name, status);
-        static const std::string help[] = {"Name of file to contain the scan"};
-        static const std::string error[] = {"Unacceptable input"};
-        gs_inpc(true, "OUTPUT FILE NAME", 1, help, 1, error, 1, file_name, status);
-        if (status == STATUS_GOOD) fio_scan_ask(true, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
+        // The row/column form edits the name and the kept choice.
+        fio_inp_1dout(xstrelm, ystrelm, xendelm, yendelm, file_name, choice.output_row, choice.row, choice.column,
+                      status);
         if (status == STATUS_ESCAPE) {
             status = STATUS_GOOD;
             retstat = 1;

@@ -4,6 +4,7 @@
 // described in fio_textout.hpp.
 #include "fio/formats/fio_textout.hpp"
 
+#include "fio/fio_front.hpp"
 #include "fio/formats/fio_text_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
 #include "gs/widgets/gs_prompt.hpp"
@@ -76,14 +77,13 @@ void gui_name(std::string& name, std::string_view what, std::int32_t& status)
     gs_inpc(true, "OUTPUT FILE NAME", 1, name_help, 1, name_error, 1, name, status);
 }
 
-// The name and row/column questions of the writers of one scan in the
-// graphical interface; false when cancelled (STATUS then good, RETSTAT 1).
+// The output name and the row or column of the writers of one scan in the
+// graphical interface: the row/column form. False when cancelled (STATUS
+// then good, RETSTAT 1).
 bool gui_scan(std::string& name, FioScanChoice& choice, int xstrelm, int ystrelm, int xendelm, int yendelm,
               int& retstat, std::int32_t& status)
 {
-    static const std::string help[] = {"Name of file to contain the scan"};
-    gs_inpc(true, "OUTPUT FILE NAME", 1, help, 1, name_error, 1, name, status);
-    if (status == STATUS_GOOD) fio_scan_ask(true, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
+    fio_inp_1dout(xstrelm, ystrelm, xendelm, yendelm, name, choice.output_row, choice.row, choice.column, status);
     if (status == STATUS_ESCAPE) {
         status = STATUS_GOOD;
         retstat = 1;

@@ -12,6 +12,7 @@
 
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 
@@ -732,38 +733,92 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
 
 namespace {
 
-// Warnings of the graphical form: shown in the terminal.
+// A warning of the graphical interface (in the window while it is open),
+// or the keyboard's line.
 void show_warning(bool gui, std::string_view gui_text, std::string_view keyboard_text, std::int32_t& status)
 {
-    io_write(std::string(gui ? gui_text : keyboard_text), status);
+    bool window = false;
+    if (gui) gs_inq_window(window, status);
+    if (window) {
+        const std::string lines[1] = {std::string(gui_text)};
+        gs_fwarning(1, 1, lines, status);
+    } else {
+        io_write(std::string(gui ? gui_text : keyboard_text), status);
+    }
 }
 
-// The region form: six integer fields asked in turn, again while the
-// region is impossible or too large. False after CANCEL (an escape).
+// The region form: six integer fields, shown again while the region is
+// impossible or too large. The form widget while the window is open, else
+// the fields asked in turn in the terminal. False after CANCEL (or an
+// escape in the terminal).
 bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& region, std::int32_t& status)
 {
     static const std::string error[] = {"Value must be within given range"};
+    static const std::string title[] = {"INPUT REGION AND RE-BIN FACTOR FORM"};
+    static const std::string info[] = {
+        "This form allows you to specify the size and position of",
+        "the region of data to be input, and if required to re-bin",
+        "the raw data on input. These options allow handling of very",
+        "large images, by working on sub-regions, or by working at",
+        "reduced resolution. By default the whole of the image will be",
+        "input at full resolution (provided that the program arrays",
+        "are large enough).",
+        "",
+        "Take care to define valid regions e.g. The end pixel must",
+        "be greater of equal to the start pixel in each dimension.",
+    };
     struct Field {
+        const char* name;
         const char* prompt;
         const char* help;
         bool horizontal;
     };
     static constexpr Field fields[6] = {
-        {"LEFT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for left limit of input region", true},
-        {"LOWER PIXEL INPUT LIMIT", "Enter number of vertical pixel for lower limit of input region", false},
-        {"RIGHT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for right limit of input region", true},
-        {"UPPER PIXEL INPUT LIMIT", "Enter number of vertical pixel for upper limit of input region", false},
-        {"HORIZONTAL RE-BIN FACTOR", "Enter number of horizontal raw data pixels to be re-binned into one pi", true},
-        {"VERTICAL RE-BIN FACTOR", "Enter number of vertical raw data pixels to be re-binned into one pixe", false},
+        {"X-START", "LEFT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for left limit of input region",
+         true},
+        {"Y-START", "LOWER PIXEL INPUT LIMIT", "Enter number of vertical pixel for lower limit of input region", false},
+        {"X-END", "RIGHT-HAND PIXEL INPUT LIMIT", "Enter number of horizontal pixel for right limit of input region",
+         true},
+        {"Y-END", "UPPER PIXEL INPUT LIMIT", "Enter number of vertical pixel for upper limit of input region", false},
+        {"X RE-BIN", "HORIZONTAL RE-BIN FACTOR",
+         "Enter number of horizontal raw data pixels to be re-binned into one pi", true},
+        {"Y RE-BIN", "VERTICAL RE-BIN FACTOR", "Enter number of vertical raw data pixels to be re-binned into one pixe",
+         false},
     };
-    std::array<int, 6> v = {1, 1, width, height, 1, 1};
-    io_write("INPUT REGION AND RE-BIN FACTOR FORM", status);
+    constexpr int NV = 6, MAX_ITEMS = NV + 5;
+    std::array<int, NV> v = {1, 1, width, height, 1, 1};
+    bool window = false;
+    gs_inq_window(window, status);
+    if (!window) io_write(title[0], status);
     for (;;) {
-        for (std::size_t f = 0; f < 6; ++f) {
-            const std::string help[] = {fields[f].help};
-            io_inpi(true, 1, fields[f].horizontal ? width : height, true, fields[f].prompt, 1, help, 1, error, v[f],
-                    status);
-            if (status != STATUS_GOOD) return false;
+        if (window) {
+            std::array<std::string, MAX_ITEMS> names{}, prompts{};
+            std::array<std::string, NV> descriptions{}, strings{};
+            std::array<int, NV> types{}, lo{}, hi{};
+            std::array<float, NV> reals{}, rlo{}, rhi{};
+            bool ranges[NV] = {}, logicals[NV] = {};
+            for (std::size_t f = 0; f < NV; ++f) {
+                names[f] = fields[f].name;
+                descriptions[f] = fields[f].prompt;
+                prompts[f] = fields[f].help;
+                types[f] = GS_FORM_INTEGER;
+                ranges[f] = true;
+                lo[f] = 1;
+                hi[f] = fields[f].horizontal ? width : height;
+            }
+            int retstat = -1;
+            const int num_info = static_cast<int>(std::size(info));
+            gs_form(1, 1, title, num_info, num_info, info, MAX_ITEMS, NV, names.data(), types.data(),
+                    descriptions.data(), prompts.data(), ranges, lo.data(), hi.data(), rlo.data(), rhi.data(), v.data(),
+                    logicals, reals.data(), strings.data(), retstat, status);
+            if (status != STATUS_GOOD || retstat != 0) return false;
+        } else {
+            for (std::size_t f = 0; f < NV; ++f) {
+                const std::string help[] = {fields[f].help};
+                io_inpi(true, 1, fields[f].horizontal ? width : height, true, fields[f].prompt, 1, help, 1, error, v[f],
+                        status);
+                if (status != STATUS_GOOD) return false;
+            }
         }
         if (v[0] > v[2] || v[1] > v[3]) {
             show_warning(true, "INPUT REGION IMPOSSIBLY DEFINED", "", status);
@@ -773,6 +828,7 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
             region = {v[0], v[1], v[2], v[3], v[4], v[5]};
             return true;
         }
+        if (status != STATUS_GOOD) return false;
     }
 }
 

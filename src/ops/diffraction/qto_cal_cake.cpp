@@ -191,7 +191,8 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
     // The form until the limits are in order.
     for (;;) {
         int form_code = 0;
-        qto_dif_form(form, CAKE_HELP, form_code, status);
+        static const std::string form_title[] = {"TYPE OF AZIMUTH/RADIAL OR", "2-THETA TRANSFORMATION"};
+        qto_dif_form(form, form_title, CAKE_HELP, form_code, status);
         if (status == STATUS_ESCAPE) st_def_system(status);
         if (status != STATUS_GOOD || form_code != 0) {
             retstat = -1;

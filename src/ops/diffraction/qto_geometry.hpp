@@ -71,8 +71,8 @@ void qto_inp_detectortilt(bool gui, float& tilt_rotation, float& tilt_angle, std
 // the arguments (metres, radians, pixels) take the answers and the keys
 // X_PIXEL_SIZE, Y_PIXEL_SIZE, WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE,
 // Y_BEAM_CENTRE, TILT_ROTATION, TILT_ANGLE are stored; CANCEL changes
-// nothing and leaves the user escape. Asked in the terminal until the
-// window's forms exist.
+// nothing and leaves the user escape. The form widget while the window is
+// open, else terminal questions.
 void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_distance, float& wavelength,
                       float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
                       std::int32_t& status);

@@ -1,6 +1,6 @@
 // The experimental geometry form (qto_gui_geometry): pixel sizes,
 // distance, wavelength, beam centre and tilt edited together and stored in
-// the internal database. Until the window's forms exist it is asked as
+// the internal database: the form widget while the window is open, else
 // terminal questions. Keeps no state.
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -107,7 +107,8 @@ void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_di
          tilt_angle * degrees},
     }};
     int retstat = 0;
-    qto_dif_form(form, GEOMETRY_HELP, retstat, status);
+    static const std::string form_title[] = {"EXPERIMENTAL GEOMETRY", "CONTROL FORM"};
+    qto_dif_form(form, form_title, GEOMETRY_HELP, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     x_pixel_size = form[0].rvalue * 1.0e-6f;

@@ -160,7 +160,8 @@ void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
          false, maximum_d},
     }};
     int retstat = 0;
-    qto_dif_form(form, INTEGRATE_HELP, retstat, status);
+    static const std::string form_title[] = {"CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"};
+    qto_dif_form(form, form_title, INTEGRATE_HELP, retstat, status);
     if (status != STATUS_GOOD) return;
 
     scan_type = form[0].ivalue;

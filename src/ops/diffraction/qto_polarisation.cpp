@@ -1,6 +1,6 @@
 // POLARISATION EFFECT: the region of an image multiplied by the
-// polarisation factor of an untilted detector (qto_polarisation, its form
-// asked in the terminal, and the kernel qto_cal_polarisation). Keeps the
+// polarisation factor of an untilted detector (qto_polarisation with its
+// control form, and the kernel qto_cal_polarisation). Keeps the
 // factor, beam centre and distance of the last call for the run; the beam
 // centre and distance are taken from the stored geometry at every call.
 #include "ops/diffraction/qto_dif_internal.hpp"
@@ -20,6 +20,50 @@ struct QtoPolarisationState {
 };
 
 QtoPolarisationState state;
+
+// The information text of the form.
+const std::string POLARISATION_HELP[] = {
+    "--------------------------------------------------------",
+    "         POLARISATION EFFECT Command Form Help",
+    "--------------------------------------------------------",
+    "",
+    "The POLARISATION EFFECT command applies the effect of",
+    "polarisation to the intensities of the active data",
+    "region, reducing them as a polarised beam scattered by",
+    "the sample would. It is meant for simulating data.",
+    "",
+    "The effect applies to Bragg scattering, but not for",
+    "example to fluorescence. It is purely geometrical: the",
+    "wavelength does not matter, only the scattering angle",
+    "and the azimuth of each pixel seen from the beam centre.",
+    "",
+    "The form has the following fields:",
+    "",
+    "POLARISATION: The polarisation factor, the ratio of",
+    "horizontal to vertical polarisation defined as",
+    "(I_h - I_v) / (I_h + I_v). It lies between -1.0 and",
+    "1.0; a beam polarised horizontally gives values close",
+    "to 1.0.",
+    "",
+    "X PIXEL SIZE: The size of a pixel in the X-direction",
+    "(horizontally) in microns.",
+    "",
+    "Y PIXEL SIZE: The size of a pixel in the Y-direction",
+    "(vertically) in microns.",
+    "",
+    "DISTANCE: The distance from the sample to the detector",
+    "in millimetres.",
+    "",
+    "X-BEAM CENTRE: The X-pixel coordinate of the centre of",
+    "the direct beam, in pixel coordinates.",
+    "",
+    "Y-BEAM CENTRE: The Y-pixel coordinate of the centre of",
+    "the direct beam, in pixel coordinates.",
+    "",
+    "--------------------------------------------------------",
+    "                 END OF HELP TEXT",
+    "--------------------------------------------------------",
+};
 
 } // namespace
 
@@ -95,7 +139,8 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
          "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.y_beam},
     }};
     int retstat = 0;
-    qto_dif_form(form, retstat, status);
+    static const std::string form_title[] = {"CONTROL OF POLARISATION EFFECT", "PARAMETERS"};
+    qto_dif_form(form, form_title, POLARISATION_HELP, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     state.polarisation = form[0].rvalue;

@@ -1,6 +1,6 @@
 // 2-THETA TO RINGS: a 2-theta scan turned into the powder rings of a flat,
-// possibly tilted detector (qto_2thetatorings, its form asked in the
-// terminal, and the kernel qto_cal_rings). Keeps no state.
+// possibly tilted detector (qto_2thetatorings with its control form, and
+// the kernel qto_cal_rings). Keeps no state.
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_rings.hpp"
 
@@ -135,7 +135,9 @@ void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
          tilt_angle * 180.0f / QTO_PI},
     }};
     int retstat = 0;
-    qto_dif_form(form, retstat, status);
+    static const std::string form_title[] = {"CONTROL OF POWDER PATTERN", "SIMULATION FROM A 2-THETA SCAN"};
+    static const std::string help[] = {"HELP TEXT; NOT YET AVAILABLE"};
+    qto_dif_form(form, form_title, help, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     // An empty output region would leave the memory marked defined over

@@ -12,6 +12,13 @@ using Answers = std::vector<std::string>;
 
 class StylePrompts : public WidgetTest {};
 
+bool drawn(const std::string& text)
+{
+    for (const std::string& l : tg_record_log(0))
+        if (l.rfind("text ", 0) == 0 && l.find("'" + text + "'") != std::string::npos) return true;
+    return false;
+}
+
 struct Axes {
     int type = 0, colour = 0, nsmall = 0;
     float width = 0, large = 0, small = 0;
@@ -83,8 +90,14 @@ TEST_F(StylePrompts, CurveStylesStoreEachGroupForTheRangeUntilTheEscape)
 TEST_F(StylePrompts, CurveStylesFormWarnsWhenTheLastCurveIsBeforeTheFirst)
 {
     open_log();
-    replay({"5", "2", "NO", "NO", "NO", "5", "6", "NO", "NO", "NO"});
-    gs_inp_curvestyles(true, status);
+    // The control form by its buttons: O.K. with LAST CURVE before FIRST
+    // CURVE warns and shows the form again with the answers kept.
+    replay({"FIRST CURVE", "5", "LAST CURVE", "2", "DRAW LINE", "NO", "DRAW ERRORS", "NO", "O.K.", "LAST CURVE", "6",
+            "O.K."});
+    {
+        qtest::TerminalCapture terminal;
+        gs_inp_curvestyles(true, status);
+    }
     ASSERT_EQ(status, STATUS_GOOD);
     for (int n : {5, 6}) {
         bool line = true, markers = true, errors = true;
@@ -98,6 +111,93 @@ TEST_F(StylePrompts, CurveStylesFormWarnsWhenTheLastCurveIsBeforeTheFirst)
     bool warned = false;
     for (const std::string& l : log()) warned = warned || l.find("\"LAST CURVE\" CANNOT BE SMALLER") != std::string::npos;
     EXPECT_TRUE(warned);
+}
+
+TEST_F(StylePrompts, CurveStylesFormsStoreOnlyWhatOkTook)
+{
+    struct Line {
+        int type = 0, colour = 0, interpolation = 0;
+        float width = 0;
+        bool close = false;
+        bool operator==(const Line&) const = default;
+    };
+    auto line_of = [](int n) {
+        Line l;
+        std::int32_t s = STATUS_GOOD;
+        gs_inq_curveline(n, l.type, l.colour, l.width, l.close, l.interpolation, s);
+        return l;
+    };
+    auto markers_of = [](int n) {
+        std::array<float, 3> m{};
+        int type = 0, colour = 0;
+        std::int32_t s = STATUS_GOOD;
+        gs_inq_curvemarkers(n, type, colour, m[2], s);
+        m[0] = static_cast<float>(type);
+        m[1] = static_cast<float>(colour);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> macro;
+        std::int32_t status;
+        bool line_set, markers_set; // curves 2 and 3 took the line / marker form
+        const char* title;          // drawn by the last form shown
+    };
+    const Case cases[] = {
+        // The range, then the line form and the marker form taken.
+        {"both taken",
+         {"FIRST CURVE", "2", "LAST CURVE", "3", "DRAW MARKERS", "YES", "DRAW ERRORS", "NO", "O.K.", "LINE TYPE", "2",
+          "COLOUR", "GREEN", "WIDTH", "2.5", "O.K.", "MARKER", "4", "SIZE", "3", "O.K."},
+         STATUS_GOOD, true, true, "MARKERS OUTPUT STYLE"},
+        // CANCEL in the marker form: the line form was stored, nothing after.
+        {"markers cancelled",
+         {"FIRST CURVE", "2", "LAST CURVE", "3", "DRAW MARKERS", "YES", "DRAW ERRORS", "NO", "O.K.", "LINE TYPE", "2",
+          "COLOUR", "GREEN", "WIDTH", "2.5", "O.K.", "MARKER", "4", "CANCEL"},
+         STATUS_ESCAPE, true, false, "MARKERS OUTPUT STYLE"},
+        // CANCEL in the line form stores nothing.
+        {"line cancelled",
+         {"FIRST CURVE", "2", "LAST CURVE", "3", "O.K.", "LINE TYPE", "2", "CANCEL"},
+         STATUS_ESCAPE, false, false, "LINE OUTPUT STYLE"},
+        // CANCEL in the control form stores nothing.
+        {"control cancelled", {"FIRST CURVE", "2", "LAST CURVE", "3", "DRAW MARKERS", "YES", "CANCEL"}, STATUS_ESCAPE,
+         false, false, "CURVES OUTPUT STYLES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gs_def_curvestyles(status);
+        gs_styleprompts_reset_for_tests();
+        const Line line0[2] = {line_of(2), line_of(3)};
+        const std::array<float, 3> markers0[2] = {markers_of(2), markers_of(3)};
+        bool l0 = false, m0 = false, e0 = false;
+        gs_inq_curvestyle(3, l0, m0, e0, status);
+        replay(c.macro);
+        clear_logs();
+        std::int32_t s = STATUS_GOOD;
+        {
+            qtest::TerminalCapture terminal;
+            gs_inp_curvestyles(true, s);
+        }
+        EXPECT_EQ(s, c.status);
+        EXPECT_TRUE(drawn(c.title));
+        for (int n : {2, 3}) {
+            const Line l = line_of(n);
+            if (c.line_set) {
+                EXPECT_EQ((std::array<int, 2>{l.type, l.colour}), (std::array<int, 2>{2, GS_GREEN})) << n;
+                EXPECT_FLOAT_EQ(l.width, 2.5f);
+            } else {
+                EXPECT_TRUE(l == line0[n - 2]) << n;
+            }
+            if (c.markers_set)
+                EXPECT_EQ(markers_of(n), (std::array<float, 3>{4.0f, markers0[0][1], 3.0f})) << n;
+            else
+                EXPECT_EQ(markers_of(n), markers0[n - 2]) << n;
+        }
+        bool l = false, m = false, e = false;
+        gs_inq_curvestyle(3, l, m, e, status);
+        EXPECT_EQ(m, c.status == STATUS_GOOD ? true : m0);
+        io_close_inmacro(status);
+        status = STATUS_GOOD;
+    }
 }
 
 TEST_F(StylePrompts, AnnotationLabelNumbersFollowOnAndWrap)

@@ -1,0 +1,153 @@
+// The control forms of the diffraction commands while the window is open:
+// each is the form widget with its own title lines, answered from a
+// replayed macro, and CANCEL leaves the caller's values and data alone.
+#include "gs/widgets/widget_fixture.hpp"
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_diffraction.hpp"
+
+#include <functional>
+
+namespace {
+
+constexpr int N = 16;
+
+// The arguments the forms start from and may change.
+struct Call {
+    std::vector<float> data = std::vector<float>(N * N, 2.0f), variances = std::vector<float>(N * N, 3.0f);
+    std::vector<float> xaxis = std::vector<float>(N, 0.5f), yaxis = std::vector<float>(N, 0.5f);
+    std::vector<float> mdata = std::vector<float>(N * N, -1.0f), mxaxis = std::vector<float>(N, -1.0f),
+                       myaxis = std::vector<float>(N, -1.0f);
+    std::vector<MaskByte> mask = std::vector<MaskByte>(N * N, 0);
+    float xps = 1.0e-4f, yps = 1.0e-4f, distance = 0.1f, wavelength = 1.0e-10f, factor = 0.95f;
+    float xbeam = 8.0f, ybeam = 8.0f, rotation = 0.0f, tilt = 0.0f;
+    bool polarisation = false, memory_defined = false;
+    int geometric = 0;
+
+    Call()
+    {
+        for (int i = 0; i < N; ++i) xaxis[static_cast<std::size_t>(i)] = yaxis[static_cast<std::size_t>(i)] = 0.5f + i;
+    }
+
+    // Every value a form could have changed, for comparison.
+    std::vector<float> state() const
+    {
+        std::vector<float> s = {xps,
+                                yps,
+                                distance,
+                                wavelength,
+                                factor,
+                                xbeam,
+                                ybeam,
+                                rotation,
+                                tilt,
+                                polarisation ? 1.0f : 0.0f,
+                                memory_defined ? 1.0f : 0.0f,
+                                static_cast<float>(geometric)};
+        s.insert(s.end(), data.begin(), data.end());
+        s.insert(s.end(), variances.begin(), variances.end());
+        s.insert(s.end(), mdata.begin(), mdata.end());
+        return s;
+    }
+};
+
+void geometry(Call& c, std::int32_t& status)
+{
+    qto_gui_geometry(c.xps, c.yps, c.distance, c.wavelength, c.xbeam, c.ybeam, c.rotation, c.tilt, status);
+}
+
+void polarisation(Call& c, std::int32_t& status)
+{
+    qto_polarisation(N, N, 1, 1, N, N, c.xps, c.yps, true, c.data.data(), c.variances.data(), status);
+}
+
+void rings(Call& c, std::int32_t& status)
+{
+    std::string mtitle = "old", mxlabel, mylabel, mzlabel;
+    int mx = 0, my = 0, mxs = 1, mys = 1, mxe = N, mye = N;
+    qto_2thetatorings(N, N, 1, 1, N, 1, "scan", "x", "y", "z", c.xaxis.data(), c.yaxis.data(), c.data.data(),
+                      c.distance, c.polarisation, c.factor, c.xbeam, c.ybeam, c.rotation, c.tilt, c.memory_defined,
+                      mtitle, mxlabel, mylabel, mzlabel, mx, my, mxs, mys, mxe, mye, c.mxaxis.data(), c.myaxis.data(),
+                      c.mdata.data(), c.xps, c.yps, status);
+}
+
+void integrate(Call& c, std::int32_t& status)
+{
+    QtoDataSet current, memory;
+    current.xnumdat = current.ynumdat = current.xendelm = current.yendelm = N;
+    current.xstrelm = current.ystrelm = 1;
+    current.defined = true;
+    current.data = c.data.data();
+    current.xaxis = c.xaxis.data();
+    current.yaxis = c.yaxis.data();
+    memory.data = c.mdata.data();
+    memory.xaxis = c.mxaxis.data();
+    memory.yaxis = c.myaxis.data();
+    qto_integrate(N, N, current, false, c.mask.data(), c.distance, c.wavelength, c.polarisation, c.factor, c.geometric,
+                  c.xbeam, c.ybeam, c.rotation, c.tilt, memory, status);
+    c.memory_defined = memory.defined || current.data != c.data.data();
+}
+
+void cake(Call& c, std::int32_t& status)
+{
+    float start = 0, end = 0, inner = 0, outer = 0.001f, az = 0, radial = 0;
+    int mx = 0, my = 0, mxs = 0, mys = 0, mxe = 0, mye = 0, retstat = 7;
+    std::string title, xlabel, ylabel;
+    qto_cal_cake("image", N, N, 1, 1, N, N, c.data.data(), c.mask.data(), c.xaxis.data(), c.yaxis.data(), c.xps, c.yps,
+                 c.distance, c.wavelength, c.polarisation, c.factor, c.geometric, c.xbeam, c.ybeam, start, end, inner,
+                 outer, c.rotation, c.tilt, c.memory_defined, mx, my, c.mxaxis.data(), c.myaxis.data(), c.mdata.data(),
+                 mxs, mys, mxe, mye, az, radial, title, xlabel, ylabel, retstat, status);
+    EXPECT_EQ(retstat, -1);
+}
+
+bool drawn(const std::vector<std::string>& log, const std::string& text)
+{
+    for (const std::string& l : log)
+        if (l.rfind("text ", 0) == 0 && l.find("'" + text + "'") != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(WidgetTest, DiffractionCommandFormsShowTheirTitlesAndCancelChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Call&, std::int32_t&)> run;
+        std::vector<std::string> macro; // the geometry form's O.K. comes first where it is asked
+        std::string title1, title2;
+    };
+    const Case cases[] = {
+        {"geometry", geometry, {"DISTANCE", "250", "CANCEL"}, "EXPERIMENTAL GEOMETRY", "CONTROL FORM"},
+        {"polarisation",
+         polarisation,
+         {"POLARISATION", "0.5", "CANCEL"},
+         "CONTROL OF POLARISATION EFFECT",
+         "PARAMETERS"},
+        {"rings", rings, {"FACTOR", "0.5", "CANCEL"}, "CONTROL OF POWDER PATTERN", "SIMULATION FROM A 2-THETA SCAN"},
+        {"integrate", integrate, {"O.K.", "CANCEL"}, "CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"},
+        {"cake", cake, {"O.K.", "CANCEL"}, "TYPE OF AZIMUTH/RADIAL OR", "2-THETA TRANSFORMATION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qto_geometry_file_reset_for_tests();
+        qto_polarisation_reset_for_tests();
+        qto_cal_cake_reset_for_tests();
+        qto_integrate_reset_for_tests();
+        Call call;
+        const std::vector<float> before = call.state();
+        replay(c.macro);
+        clear_logs();
+        std::int32_t s = STATUS_GOOD;
+        {
+            qtest::TerminalCapture terminal;
+            c.run(call, s);
+        }
+        EXPECT_TRUE(s == STATUS_GOOD || s == STATUS_ESCAPE) << s;
+        const std::vector<std::string> log = window();
+        EXPECT_TRUE(drawn(log, c.title1));
+        EXPECT_TRUE(drawn(log, c.title2));
+        EXPECT_EQ(call.state(), before);
+        io_close_inmacro(status);
+        status = STATUS_GOOD;
+    }
+}
+
+} // namespace
