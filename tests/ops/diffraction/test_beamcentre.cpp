@@ -302,3 +302,27 @@ TEST_F(BeamCentre, GeometrySetsAllSevenKeysAndAnEscapeStoresNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BeamCentre, ProjectionSymmetryGivesTheCentreAlongTheLine)
+{
+    // A profile along X symmetric about pixel coordinate 30.3, the same in
+    // every row.
+    Image im(60, 30);
+    for (int y = 1; y <= im.ny; ++y)
+        for (int x = 1; x <= im.nx; ++x) {
+            const double s = x - 0.5 - 30.3;
+            im.at(x, y) = static_cast<float>(5.0 + 100.0 * std::exp(-s * s / 50.0));
+        }
+    // The line from (5, 15) to (55, 15), the band rows 10 to 20; the centre
+    // offered along the line is taken, Y typed.
+    const Result r = menu("FIT 1-D PROJECTION\n2\n5\n15\n55\n15\n2\n20\n20\n20\n10\nYES\n\n12.5\n", im);
+    ASSERT_EQ(r.status, STATUS_GOOD) << text();
+    EXPECT_EQ(r.method, QTO_BEAM_PROJECTION);
+    EXPECT_NEAR(r.x, 30.3f, 0.05f) << text();
+    EXPECT_FLOAT_EQ(r.y, 12.5f);
+    EXPECT_NEAR(key("X_BEAM_CENTRE").value_or(-1), 30.3f, 0.05f);
+}
+
+} // namespace
