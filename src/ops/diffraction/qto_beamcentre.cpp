@@ -117,6 +117,11 @@ void write_error(bool determined, float error, float x_pixel_size, std::int32_t&
 
 } // namespace
 
+void qto_beamcentre_reset_for_tests()
+{
+    last_choice = "CIRCLE COORDINATES";
+}
+
 void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
                     const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,

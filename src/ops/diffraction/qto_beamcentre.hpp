@@ -31,6 +31,9 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
                     float& y_beam_centre, float& radius1, float& radius2, float& angle, float& error,
                     std::int32_t& status);
 
+// The menu's last terminal choice back to "CIRCLE COORDINATES".
+void qto_beamcentre_reset_for_tests();
+
 // The help text of the beam-centre menu, in the window or the pager.
 void qto_beamcentrehelp(bool gui, std::int32_t& status);
 

@@ -39,6 +39,11 @@ void add_spot(Image& im, double xc, double yc, double s, double height)
 
 class BeamCentre : public GeometryTest {
 protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        qto_beamcentre_reset_for_tests();
+    }
     struct Result {
         std::int32_t status;
         int method;
@@ -323,6 +328,26 @@ TEST_F(BeamCentre, ProjectionSymmetryGivesTheCentreAlongTheLine)
     EXPECT_NEAR(r.x, 30.3f, 0.05f) << text();
     EXPECT_FLOAT_EQ(r.y, 12.5f);
     EXPECT_NEAR(key("X_BEAM_CENTRE").value_or(-1), 30.3f, 0.05f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BeamCentre, ListAndHelpReturnToTheMenuAndNoChangeStoresNothing)
+{
+    Image im(20, 20);
+    const Result r = menu("?\nHELP\nNO CHANGE\n", im, 3.0f, 4.0f);
+    EXPECT_EQ(r.status, STATUS_GOOD);
+    EXPECT_EQ(r.method, QTO_BEAM_NO_CHANGE);
+    EXPECT_FLOAT_EQ(r.x, 3.0f);
+    EXPECT_TRUE(has("FIT 1-D PROJECTION: Fit symmetry of projected region")) << text();
+    EXPECT_TRUE(has("          END OF HELP TEXT")) << text();
+    EXPECT_FALSE(key("X_BEAM_CENTRE").has_value());
+    // The last choice is the next default.
+    const Result again = menu("\n", im, 3.0f, 4.0f);
+    EXPECT_EQ(again.method, QTO_BEAM_NO_CHANGE);
+    EXPECT_NE(text().find("INPUT METHOD FOR BEAM CENTRE [NO CHANGE]"), std::string::npos) << text();
 }
 
 } // namespace
