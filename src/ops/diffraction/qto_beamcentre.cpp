@@ -212,7 +212,7 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
                 const std::array<std::string, 4> info = {
                     "Click on or near to direct beam mark.", "So long as you are not too far from the",
                     "edge of the mark the algorithm should be", "able to find the centre."};
-                shown.clicks("CLICK ON DIRECT BEAM MARK", info, false, MAX_CLICKS, 1, num, x.data(), y.data(), status);
+                shown.clicks("CLICK ON DIRECT BEAM MARK", info, false, MAX_CLICKS, 0, num, x.data(), y.data(), status);
                 if (status == STATUS_GOOD && num >= 1) {
                     const std::string wait[] = {"REFINING BEAM CENTRE: PLEASE WAIT"};
                     if (window) gs_fprompt(1, 1, wait, status);
