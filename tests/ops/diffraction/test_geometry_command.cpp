@@ -1,0 +1,71 @@
+// End to end: GEOMETRY (EXPERIMENT) in the keyboard interface, the geometry
+// written by SAVE GEOMETRY.
+#include "support/qalto_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+qtest::RunResult keyboard(const std::string& input, const std::string& home)
+{
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-data", "-dim100x50"};
+    options.input = input + "EXIT\nYES\n";
+    options.home = home;
+    qtest::RunResult result = qtest::run_qalto(options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    return result;
+}
+
+TEST(GeometryCommand, KeyboardAnswersSetTheWholeGeometry)
+{
+    qtest::TempDir files, home;
+    const std::string saved = files.file("set.geo");
+    const qtest::RunResult r = keyboard("GEOMETRY (EXPERIMENT)\nKEYBOARD\n40.5\n20.25\n1.0\n150\n75\n80\n10\n2\n5\n"
+                                        "SAVE GEOMETRY\n" +
+                                            saved + "\n",
+                                        home.path());
+    EXPECT_EQ(qtest::read_file(saved), "! QALTO Experimental Geometry Parameter File\n"
+                                       " \n"
+                                       "WAVELENGTH =  0.10000E-09\n"
+                                       "SAMPLE_DISTANCE =  0.15000    \n"
+                                       "TILT_ROTATION =  0.17453    \n"
+                                       "TILT_ANGLE =  0.34907E-01\n"
+                                       "DETECTOR_ROTATION =  0.87266E-01\n"
+                                       "X_BEAM_CENTRE =   40.500    \n"
+                                       "Y_BEAM_CENTRE =   20.250    \n"
+                                       "X_PIXEL_SIZE =  0.75000E-04\n"
+                                       "Y_PIXEL_SIZE =  0.80000E-04\n"
+                                       "X_START_ELEMENT =          1\n"
+                                       "Y_START_ELEMENT =          1\n"
+                                       "X_END_ELEMENT =        100\n"
+                                       "Y_END_ELEMENT =         50\n")
+        << r.out;
+    // The defaults of an empty database: the middle of the region, 200 mm
+    // and 1.488 Angstrom.
+    EXPECT_NE(r.out.find("X-PIXEL COORDINATE OF BEAM CENTRE [50.50000]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[200.0000]"), std::string::npos);
+    EXPECT_NE(r.out.find("[1.488000]"), std::string::npos);
+}
+
+TEST(GeometryCommand, CircleFromTypedPointsIsStored)
+{
+    qtest::TempDir files, home;
+    const std::string saved = files.file("circle.geo");
+    // Four points on a circle of 20 pixels about (40, 25); every other
+    // answer the default.
+    const qtest::RunResult r = keyboard("GEOMETRY (EXPERIMENT)\nCIRCLE COORDINATES\n4\n60\n25\n40\n45\n20\n25\n40\n5\n"
+                                        "\n\n\n\n\n\n\n\nSAVE GEOMETRY\n" +
+                                            saved + "\n",
+                                        home.path());
+    EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Beam/symmetry centre (pixels) = (  40.00000    ,  25.00000    )"))
+        << r.out;
+    const std::string file = qtest::read_file(saved);
+    EXPECT_NE(file.find("X_BEAM_CENTRE =   40.000    \n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Y_BEAM_CENTRE =   25.000    \n"), std::string::npos) << file;
+}
+
+} // namespace
