@@ -13,6 +13,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
+#include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
@@ -102,6 +103,25 @@ void integrate(QtoGuiContext& c)
     io_lswap(g.mask_data, g.mask_memory, c.status);
 }
 
+// The beam-centre menu on the image with the mask shown. The menu takes and
+// returns the centre in metres; the interface keeps it in pixels.
+void beam_centre(QtoGuiContext& c)
+{
+    QtoGuiSavedGeometry& g = *active;
+    const QtoDataSet& d = c.cur();
+    float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
+    int method = 0;
+    float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
+    qto_beamcentre(true, true, c.com.xmaxdat, c.com.ymaxdat, static_cast<const float*>(d.data),
+                   static_cast<const MaskByte*>(c.com.mask), static_cast<const float*>(d.xaxis),
+                   static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
+                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true, method, x_beam, y_beam, radius1, radius2,
+                   angle, error, c.status);
+    if (c.status != STATUS_GOOD) return;
+    g.x_beam = x_beam / d.x_pixel_size;
+    g.y_beam = y_beam / d.y_pixel_size;
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -124,7 +144,7 @@ void maths(QtoGuiContext& c) { qto_gui_maths(c.run, c.status); }
 
 constexpr QtoGuiItem pd_items[] = {
     {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
-    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, nullptr},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, beam_centre},
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
@@ -158,7 +178,7 @@ void remember_roi(QtoGuiContext& c);
 // the interface's state.
 std::array<QtoGuiItem, 23> saxs_items = {{
     {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
-    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, nullptr},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, beam_centre},
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},

@@ -336,6 +336,25 @@ TEST_F(Interfaces, PowderIntegrateThenExchange)
     EXPECT_FALSE(qto_gui_pd_state().mask_memory);
 }
 
+// BEAM CENTRE hands the menu the centre in metres and keeps the answer in
+// pixels: NO CHANGE leaves 500 pixels as they were, a centre typed at the
+// keyboard comes back as typed.
+TEST_F(Interfaces, PowderBeamCentreInPixelsAroundTheMenu)
+{
+    define(qto_com_arrays().current, 64, 64);
+    qto_com_arrays().current.x_pixel_size = 1.0e-4f;
+    qto_com_arrays().current.y_pixel_size = 2.0e-4f;
+    answer(qto_gui_pd, "BEAM CENTRE\nNO CHANGE\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_NEAR(qto_gui_pd_state().x_beam, 500.0f, 1.0e-3f);
+    EXPECT_NEAR(qto_gui_pd_state().y_beam, 500.0f, 1.0e-3f);
+    answer(qto_gui_pd, "BEAM CENTRE\nKEYBOARD\n40.5\n60.25\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_NEAR(qto_gui_pd_state().x_beam, 40.5f, 1.0e-4f);
+    EXPECT_NEAR(qto_gui_pd_state().y_beam, 60.25f, 1.0e-4f);
+    EXPECT_NEAR(rkey("X_BEAM_CENTRE"), 40.5f, 1.0e-4f);
+}
+
 // Without memory arrays the items that swap data and memory only warn.
 TEST_F(Interfaces, PowderWithoutMemoryArraysWarns)
 {
