@@ -1,0 +1,208 @@
+// End to end: a first full reduction under a virtual X server. A ring image
+// made here as a float TIFF is read by INPUT DATA, its geometry comes from a
+// geometry file by LOAD GEOMETRY, INTEGRATE of the powder-diffraction
+// interface turns it into a 2-theta scan of 1000 bins, and OUTPUT DATA
+// writes the scan, which is read back: its rings lie where they were put.
+#include "ops/diffraction/space.hpp"
+#include "support/qalto_test.hpp"
+#include "support/xvfb.hpp"
+
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double DEG = 180.0 / std::numbers::pi;
+constexpr int SIZE = 512;
+constexpr int BINS = 1000;
+const double RINGS[] = {4.0, 8.0, 12.0, 16.0}; // degrees
+constexpr double SIGMA = 0.05;                 // degrees
+constexpr double AMPLITUDE = 1000.0, BACKGROUND = 100.0;
+
+// 100 micron pixels, 100 mm, 1 Angstrom, the beam off the pixel grid, the
+// detector tilted 2 degrees in a plane turned 30 degrees.
+QtoGeometry geometry()
+{
+    QtoGeometry g;
+    g.x_beam_centre = 250.37f;
+    g.y_beam_centre = 262.81f;
+    g.sample_distance = 0.1f;
+    g.wavelength = 1.0e-10f;
+    g.tilt_rotation = static_cast<float>(30.0 / DEG);
+    g.tilt_angle = static_cast<float>(2.0 / DEG);
+    return g;
+}
+constexpr float PIXEL = 1.0e-4f;
+
+// Gaussian rings on a background, each pixel's value from the 2-theta of its
+// centre in space; pixel (i, j) at index (i - 1) + (j - 1) * SIZE.
+std::vector<float> ring_image(const QtoGeometry& g)
+{
+    std::vector<float> image(static_cast<std::size_t>(SIZE) * SIZE);
+    for (int j = 1; j <= SIZE; ++j)
+        for (int i = 1; i <= SIZE; ++i) {
+            const double t = space::two_theta(g, PIXEL, PIXEL, i - 0.5, j - 0.5) * DEG;
+            double value = BACKGROUND;
+            for (double c : RINGS) {
+                const double z = (t - c) / SIGMA;
+                if (std::fabs(z) < 12.0) value += AMPLITUDE * std::exp(-0.5 * z * z);
+            }
+            image[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * SIZE] =
+                static_cast<float>(value);
+        }
+    return image;
+}
+
+// A little-endian, uncompressed, one-strip TIFF of 32-bit floats, the top
+// row (the highest J) first.
+void write_float_tiff(const std::string& path, const std::vector<float>& image)
+{
+    std::vector<unsigned char> bytes;
+    auto put = [&](std::uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) bytes.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    };
+    constexpr std::uint32_t ENTRIES = 10;
+    constexpr std::uint32_t DATA_AT = 8 + 2 + ENTRIES * 12 + 4;
+    put('I' | 'I' << 8, 2);
+    put(42, 2);
+    put(8, 4);
+    put(ENTRIES, 2);
+    auto entry = [&](int tag, int type, std::uint32_t value) {
+        put(static_cast<std::uint32_t>(tag), 2);
+        put(static_cast<std::uint32_t>(type), 2);
+        put(1, 4);
+        put(value, type == 3 ? 2 : 4);
+        if (type == 3) put(0, 2);
+    };
+    entry(256, 4, SIZE);                     // width
+    entry(257, 4, SIZE);                     // height
+    entry(258, 3, 32);                       // bits per sample
+    entry(259, 3, 1);                        // no compression
+    entry(262, 3, 1);                        // zero is black
+    entry(273, 4, DATA_AT);                  // the strip
+    entry(277, 3, 1);                        // one sample per pixel
+    entry(278, 4, SIZE);                     // rows per strip
+    entry(279, 4, SIZE * SIZE * 4);          // strip bytes
+    entry(339, 3, 3);                        // floating point
+    put(0, 4);
+    ASSERT_EQ(bytes.size(), DATA_AT);
+    for (int j = SIZE; j >= 1; --j)
+        for (int i = 1; i <= SIZE; ++i) {
+            std::uint32_t v = 0;
+            const float f = image[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * SIZE];
+            std::memcpy(&v, &f, 4);
+            put(v, 4);
+        }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// The geometry file as the program writes it (metres and radians).
+void write_geometry(const std::string& path, const QtoGeometry& g)
+{
+    std::ofstream out(path);
+    out.precision(9);
+    out << "! QALTO Experimental Geometry Parameter File\n \n"
+        << "WAVELENGTH = " << g.wavelength << "\nSAMPLE_DISTANCE = " << g.sample_distance
+        << "\nTILT_ROTATION = " << g.tilt_rotation << "\nTILT_ANGLE = " << g.tilt_angle
+        << "\nDETECTOR_ROTATION = 0.0\nX_BEAM_CENTRE = " << g.x_beam_centre
+        << "\nY_BEAM_CENTRE = " << g.y_beam_centre << "\nX_PIXEL_SIZE = " << PIXEL << "\nY_PIXEL_SIZE = " << PIXEL
+        << "\nX_START_ELEMENT = 1\nY_START_ELEMENT = 1\nX_END_ELEMENT = " << SIZE << "\nY_END_ELEMENT = " << SIZE
+        << "\n";
+}
+
+// A one-row ".qto" scan read back: axis and values.
+struct Scan {
+    int nx = 0, ny = 0;
+    std::vector<float> x, values;
+    std::string title, xlabel;
+};
+Scan read_scan(const std::string& file)
+{
+    constexpr int MAX = 1024;
+    Scan s;
+    s.x.resize(MAX);
+    std::vector<float> y(MAX), data(MAX * 2), variances(MAX * 2);
+    bool variances_exist = false;
+    std::string name = file, ylabel, zlabel;
+    int retstat = -9;
+    float xp = 0.0f, yp = 0.0f, overload = 0.0f;
+    std::int32_t status = STATUS_GOOD;
+    qtest::TerminalCapture terminal;
+    fio_in_qalto(true, MAX, 2, variances_exist, name, retstat, s.nx, s.ny, s.x.data(), y.data(), data.data(),
+                 variances.data(), s.title, s.xlabel, ylabel, zlabel, xp, yp, overload, status);
+    EXPECT_EQ(status, STATUS_GOOD) << file;
+    EXPECT_EQ(retstat, 0) << file;
+    s.x.resize(static_cast<std::size_t>(std::max(s.nx, 0)));
+    s.values.assign(data.begin(), data.begin() + std::max(s.nx, 0));
+    return s;
+}
+
+TEST(ReductionProgram, RingTiffIntegratedThroughThePowderInterfaceKeepsItsRings)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim1024x512"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    // The TIFF's region and re-bin questions as they come; INTEGRATE's
+    // geometry form as loaded, then 1000 bins to 20 degrees.
+    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                    "LOAD GEOMETRY\nrings.geo\n"
+                    "GUI\nPOWDER DIFFRACTION (2-D)\nINTEGRATE\nO.K.\n"
+                    "POLARISATION\nNO\nGEOMETRY COR.\nNO\nSCAN BINS\n1000\nMAX. ANGLE\n20\nO.K.\n"
+                    "EXIT\nEXIT MENU\n"
+                    "OUTPUT DATA\n\nscan.qto\n"
+                    "EXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+
+    const Scan scan = read_scan(home.file("scan.qto"));
+    ASSERT_EQ(scan.nx, BINS) << run.out;
+    ASSERT_EQ(scan.ny, 1);
+    EXPECT_EQ(scan.xlabel, "2-Theta Angle (Degrees)");
+    // Bin centres in equal steps from 0 to 20 degrees.
+    const double step = 20.0 / BINS;
+    for (int b = 0; b < BINS; ++b)
+        ASSERT_NEAR(scan.x[static_cast<std::size_t>(b)], (b + 0.5) * step, 1e-4) << b;
+
+    // Each ring's centroid over the bins within 8 sigma, background off.
+    for (double ring : RINGS) {
+        double area = 0.0, first = 0.0;
+        for (int b = 0; b < BINS; ++b) {
+            const double t = scan.x[static_cast<std::size_t>(b)];
+            if (std::fabs(t - ring) > 8 * SIGMA) continue;
+            const double v = scan.values[static_cast<std::size_t>(b)] - BACKGROUND;
+            area += v;
+            first += v * t;
+        }
+        ASSERT_GT(area, 0.0) << ring;
+        EXPECT_NEAR(first / area, ring, 0.002) << "ring at " << ring;
+        // The ring's height and the background are the image's.
+        EXPECT_NEAR(area * step, AMPLITUDE * SIGMA * std::sqrt(2 * std::numbers::pi),
+                    0.01 * AMPLITUDE * SIGMA * std::sqrt(2 * std::numbers::pi))
+            << ring;
+    }
+    // A bin between the rings holds the background.
+    EXPECT_NEAR(scan.values[static_cast<std::size_t>(6.0 / step)], BACKGROUND, 1e-3 * BACKGROUND);
+}
+
+} // namespace
