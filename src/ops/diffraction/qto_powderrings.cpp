@@ -6,8 +6,10 @@
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ma/ma_geometry.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -300,4 +302,50 @@ void qto_tiltdisplay(float x_pixel_size, float y_pixel_size, int max_coordinates
         for (int j = 1; j <= rings.count(i) && status == STATUS_GOOD; ++j)
             gs_mark(rings.x(j, i) / x_pixel_size, rings.y(j, i) / y_pixel_size, 1.0f, status);
     gs_update(status);
+}
+
+void qto_inpradia(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
+                  const MaskByte* mask, const float* x_axis, const float* y_axis, std::string_view title,
+                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool info,
+                  float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre, float radius1,
+                  float radius2, float angle, float w, int max_rings, int& num_rings, float* radii,
+                  std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_INPRADIA V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
+    if (!(radius1 > 0.0f)) return st_error(status, ST_QTO + 21, pos);
+    qto_ellipse(x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre, radius1, radius2, angle, 3, status);
+    qto_ellipse(x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre, radius1 - w, radius2 - w, angle, 2, status);
+    qto_ellipse(x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre, radius1 + w, radius2 + w, angle, 2, status);
+    const int most = std::min(14, max_rings - 1);
+    const std::string lines[] = {"Click on any other rings to be used in fitting",
+                                 "the tilt / beam centre.  It is possible to",
+                                 "continue without further rings, but generally",
+                                 "it is better to use several rings."};
+    std::array<float, 14> cx{}, cy{};
+    int clicks = 0;
+    if (most > 0)
+        gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
+                             y_axis, title, xlabel, ylabel, zlabel, "CLICK ON OTHER RINGS TO USE IN FITTING TILT ", 4,
+                             lines, false, most, clicks, cx.data(), cy.data(), status);
+    if (status != STATUS_GOOD) return;
+    clicks = std::clamp(clicks, 0, most);
+    radii[0] = radius1;
+    for (int k = 0; k < clicks; ++k) {
+        float px = 0.0f, py = 0.0f;
+        ma_dc2pixc(xmaxdat, xendelm, x_axis, cx[static_cast<std::size_t>(k)], px, status);
+        ma_dc2pixc(ymaxdat, yendelm, y_axis, cy[static_cast<std::size_t>(k)], py, status);
+        radii[k + 1] = static_cast<float>(std::hypot(px * x_pixel_size - x_beam_centre, py * y_pixel_size - y_beam_centre));
+    }
+    num_rings = clicks + 1;
+    if (!info) return;
+    io_write(" ", status);
+    for (int k = 1; k <= num_rings; ++k)
+        io_write("INFO: Radius of powder ring " + io_fmt_i(k, 2) + " (mm) = " + io_fmt_f(radii[k - 1] * 1000.0, 10, 3),
+                 status);
+    for (int k = 1; k <= num_rings; ++k)
+        io_write("INFO: Radius of powder ring " + io_fmt_i(k, 2) + " (X-pixels) = " +
+                     io_fmt_f(radii[k - 1] / x_pixel_size, 10, 3),
+                 status);
 }

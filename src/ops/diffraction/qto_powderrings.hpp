@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int QTO_MAX_RINGS = 15;
@@ -144,3 +145,17 @@ void qto_tiltinfo(float x_pixel_size, float y_pixel_size, int num_coordinates, f
 // outside 1 .. MAX_RINGS.
 void qto_tiltdisplay(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings, int num_rings,
                      const QtoRingStore& rings, std::int32_t& status);
+
+// Further rings of the tilt refinement: the first ring (radii RADIUS1,
+// RADIUS2, ANGLE about the beam centre, metres) drawn with its search
+// annulus of half-width W, then up to 14 clicks (never more than
+// MAX_RINGS - 1) on other rings. RADII(1) is the first radius, RADII(k + 1)
+// the distance of click k from the beam centre; NUM_RINGS = clicks + 1.
+// 110001 MAX_RINGS < 1, 110021 a first radius not above 0; a user escape
+// or other bad status of the clicks is returned at once.
+void qto_inpradia(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
+                  const MaskByte* mask, const float* x_axis, const float* y_axis, std::string_view title,
+                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool info,
+                  float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre, float radius1,
+                  float radius2, float angle, float w, int max_rings, int& num_rings, float* radii,
+                  std::int32_t& status);

@@ -327,4 +327,43 @@ TEST_F(Calibrant, CalibrantRoads)
     }
 }
 
+TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)
+{
+    const std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    struct Case {
+        std::vector<std::string> macro;
+        int max_rings;
+        float radius1;
+        std::int32_t status;
+        std::vector<float> radii; // pixels
+    };
+    const Case cases[] = {
+        {{"2", "600.5", "500.5", "500.5", "350.5"}, 15, 0.005f, STATUS_GOOD, {50.0f, 100.0f, 150.0f}},
+        {{"0"}, 15, 0.005f, STATUS_GOOD, {50.0f}},
+        {{}, 1, 0.005f, STATUS_GOOD, {50.0f}}, // no further ring can be asked
+        {{"\\\\"}, 15, 0.005f, STATUS_ESCAPE, {}},
+        {{}, 15, 0.0f, ST_QTO + 21, {}},
+        {{}, 0, 0.005f, ST_QTO + 1, {}},
+    };
+    for (const Case& c : cases) {
+        status = STATUS_GOOD;
+        replay(c.macro.empty() ? std::vector<std::string>{"0"} : c.macro);
+        qtest::TerminalCapture terminal;
+        int num = -1;
+        std::vector<float> radii(15, -1.0f);
+        qto_inpradia(N, N, 1, 1, N, N, image.data(), mask.data(), axis.data(), axis.data(), "T", "X", "Y", "Z", true,
+                     PS, PS, 500.5f * PS, 500.5f * PS, c.radius1, c.radius1, 0.0f, 0.001f, c.max_rings, num,
+                     radii.data(), status);
+        EXPECT_EQ(status, c.status) << c.macro.size();
+        if (c.status == STATUS_GOOD) {
+            ASSERT_EQ(num, static_cast<int>(c.radii.size()));
+            for (std::size_t k = 0; k < c.radii.size(); ++k) EXPECT_NEAR(radii[k] / PS, c.radii[k], 1e-3);
+            EXPECT_NE(terminal.text().find("INFO: Radius of powder ring  1 (X-pixels) =     50.000"),
+                      std::string::npos);
+        }
+        status = STATUS_GOOD;
+        io_close_inmacro(status);
+    }
+}
+
 } // namespace
