@@ -92,7 +92,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
      NEED_DATA, "OUTPUT DATA", qto_key_full_region},
     {"GAUSSIAN", "GAUSSIAN: Add a 2-D Gaussian function to the ROI", NEED_DATA, DISPLAY, nullptr},
     {"GEOMETRY (EXPERIMENT)", "GEOMETRY (EXPERIMENT): Define the experimental geometry",
-     NEED_DATA, "DIFFRACTION PATTERN", nullptr},
+     NEED_DATA, "DIFFRACTION PATTERN", qto_key_geometry},
     {"GRID", "GRID: Draw a grid over graphs and images, or remove it",
      NEED_NOTHING, DISPLAY, qto_key_grid},
     {"GUI", "GUI: Go to the graphical user interface", NEED_GRAPHICS, "EXIT", qto_key_gui},

@@ -58,10 +58,9 @@ void qto_lsqcircle(int dimension, int n, const float* x_coordinates, const float
     std::vector<float> model(static_cast<std::size_t>(n));
     int info = 0, calls = 0;
     float sum_of_squares = 0.0f;
-    ma_modelfit(0, qto_funcircle, false, false, false, n, 1, nullptr, nullptr, nullptr, 1, 1, n, 1, 1, 100,
-                1.0e-5f, 100.0f, 5.0e-7f, const_cast<float*>(x_coordinates), const_cast<float*>(y_coordinates),
-                nullptr, nullptr, 3, constrained, scales, n, 1, true, params, model.data(), info, calls,
-                sum_of_squares, status);
+    ma_modelfit(0, qto_funcircle, false, false, false, n, 1, nullptr, nullptr, nullptr, 1, 1, n, 1, 1, 100, 1.0e-5f,
+                100.0f, 5.0e-7f, const_cast<float*>(x_coordinates), const_cast<float*>(y_coordinates), nullptr, nullptr,
+                3, constrained, scales, n, 1, true, params, model.data(), info, calls, sum_of_squares, status);
     if (status != STATUS_GOOD) return st_save(pos);
     if (info > 0) io_write("WARNING: Problem fitting the circle", status);
     x_centre = params[0];
@@ -89,8 +88,7 @@ void qto_funellipse(bool, int, int, const float*, const MaskByte*, int xstrelm, 
 }
 
 void qto_lsqellipse(int dimension, int n, const float* x_coordinates, const float* y_coordinates, float& x_centre,
-                    float& y_centre, float& radius1, float& radius2, float& angle, float& error,
-                    std::int32_t& status)
+                    float& y_centre, float& radius1, float& radius2, float& angle, float& error, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQELLIPSE V0.4 ";
     if (st_bad(status, pos)) return;
@@ -107,10 +105,9 @@ void qto_lsqellipse(int dimension, int n, const float* x_coordinates, const floa
     std::vector<float> model(static_cast<std::size_t>(n));
     int info = 0, calls = 0;
     float sum_of_squares = 0.0f;
-    ma_modelfit(0, qto_funellipse, false, false, false, n, 1, nullptr, nullptr, nullptr, 1, 1, n, 1, 1, 100,
-                1.0e-5f, 100.0f, 5.0e-7f, const_cast<float*>(x_coordinates), const_cast<float*>(y_coordinates),
-                nullptr, nullptr, 5, constrained, scales, n, 1, true, params, model.data(), info, calls,
-                sum_of_squares, status);
+    ma_modelfit(0, qto_funellipse, false, false, false, n, 1, nullptr, nullptr, nullptr, 1, 1, n, 1, 1, 100, 1.0e-5f,
+                100.0f, 5.0e-7f, const_cast<float*>(x_coordinates), const_cast<float*>(y_coordinates), nullptr, nullptr,
+                5, constrained, scales, n, 1, true, params, model.data(), info, calls, sum_of_squares, status);
     if (status != STATUS_GOOD) return st_save(pos);
     if (info > 0) io_write("WARNING: Problem fitting the ellipse", status);
 
@@ -141,9 +138,9 @@ void qto_lsqellipse(int dimension, int n, const float* x_coordinates, const floa
 
 // ---- 2-D Gaussian ----------------------------------------------------------------
 
-void qto_fungaussian(bool, int, int, const float*, const MaskByte*, int xstrelm, int ystrelm, int xendelm,
-                     int yendelm, void*, void*, void*, void*, int, float* params, int xmaxmod, int, bool, int& stop,
-                     float* model, std::int32_t& status)
+void qto_fungaussian(bool, int, int, const float*, const MaskByte*, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     void*, void*, void*, void*, int, float* params, int xmaxmod, int, bool, int& stop, float* model,
+                     std::int32_t& status)
 {
     const float xc = params[0], yc = params[1], height = params[2];
     const float w1 = std::max(params[3], 0.001f), w2 = std::max(params[4], 0.001f);
@@ -163,9 +160,9 @@ void qto_fungaussian(bool, int, int, const float*, const MaskByte*, int xstrelm,
     stop = 0;
 }
 
-void qto_lsqgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
-                     int yendelm, float& x_centre, float& y_centre, float& height, float& width1, float& width2,
-                     float& angle, float& background, int& fit_info, float& mean_square, std::int32_t& status)
+void qto_lsqgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     float& x_centre, float& y_centre, float& height, float& width1, float& width2, float& angle,
+                     float& background, int& fit_info, float& mean_square, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQGAUSSIAN V0.3 ";
     if (st_bad(status, pos)) return;
@@ -190,10 +187,9 @@ void qto_lsqgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, i
     for (int run = 1; run <= 5 && status == STATUS_GOOD; ++run) {
         if (run == 5)
             for (int i = 2; i < 7; ++i) constrained[i] = true;
-        ma_modelfit(0, qto_fungaussian, false, false, true, xmaxdat, ymaxdat, data, nullptr, nullptr, xstrelm,
-                    ystrelm, xendelm, yendelm, 1, 300, 5.0e-5f, 100.0f, 5.0e-7f, nullptr, nullptr, nullptr, nullptr,
-                    7, constrained, s, nx, ny, false, params, model.data(), fit_info, calls, sum_of_squares,
-                    status);
+        ma_modelfit(0, qto_fungaussian, false, false, true, xmaxdat, ymaxdat, data, nullptr, nullptr, xstrelm, ystrelm,
+                    xendelm, yendelm, 1, 300, 5.0e-5f, 100.0f, 5.0e-7f, nullptr, nullptr, nullptr, nullptr, 7,
+                    constrained, s, nx, ny, false, params, model.data(), fit_info, calls, sum_of_squares, status);
         total_calls += calls;
     }
     if (status != STATUS_GOOD) return st_save(pos);
@@ -229,9 +225,9 @@ bool mirror_value(const float* profile, const MaskByte* mask, int last, double m
 
 } // namespace
 
-void qto_fun1dsymmetry(bool mask_flag, int, int, const float* data, const MaskByte* mask, int xstrelm, int,
-                       int xendelm, int, void*, void*, void*, void*, int, float* params, int, int, bool, int& stop,
-                       float* model, std::int32_t&)
+void qto_fun1dsymmetry(bool mask_flag, int, int, const float* data, const MaskByte* mask, int xstrelm, int, int xendelm,
+                       int, void*, void*, void*, void*, int, float* params, int, int, bool, int& stop, float* model,
+                       std::int32_t&)
 {
     const double c = params[0];
     const MaskByte* m = mask_flag ? mask : nullptr;
@@ -267,9 +263,9 @@ void qto_lsq1dsymmetry(int n, int first, int last, const float* profile, const M
     std::vector<float> model(static_cast<std::size_t>(n));
     int info = 0, calls = 0;
     float sum_of_squares = 0.0f;
-    ma_modelfit(0, qto_fun1dsymmetry, mask != nullptr, false, false, n, 1, profile, mask, nullptr, first, 1, last,
-                1, 1, 300, 1.0e-5f, 100.0f, 5.0e-7f, nullptr, nullptr, nullptr, nullptr, 1, constrained, scales, n,
-                1, true, params, model.data(), info, calls, sum_of_squares, status);
+    ma_modelfit(0, qto_fun1dsymmetry, mask != nullptr, false, false, n, 1, profile, mask, nullptr, first, 1, last, 1, 1,
+                300, 1.0e-5f, 100.0f, 5.0e-7f, nullptr, nullptr, nullptr, nullptr, 1, constrained, scales, n, 1, true,
+                params, model.data(), info, calls, sum_of_squares, status);
     if (status != STATUS_GOOD) return st_save(pos);
     if (info > 0) io_write("WARNING: Problem fitting the symmetry centre", status);
     centre = params[0];

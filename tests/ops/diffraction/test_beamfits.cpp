@@ -56,7 +56,7 @@ TEST_F(BeamFits, CircleThroughThreeExactAndFourNoisyPoints)
 TEST_F(BeamFits, EllipseRadiiOrderedAndAngleInRange)
 {
     struct Case {
-        double a, b, theta; // as generated
+        double a, b, theta;   // as generated
         double r1, r2, angle; // expected
     };
     const Case cases[] = {
@@ -98,9 +98,8 @@ TEST_F(BeamFits, CoordinateCountsOutsideTheFitsAreRefused)
         std::int32_t code;
     };
     const Case cases[] = {
-        {false, 0, 3, ST_QTO + 1},   {false, 10, 2, ST_QTO + 5},   {false, 3, 4, ST_QTO + 5},
-        {false, 800, 721, ST_QTO + 5}, {true, 0, 5, ST_QTO + 1},    {true, 10, 4, ST_QTO + 17},
-        {true, 5, 6, ST_QTO + 17},   {true, 800, 721, ST_QTO + 17},
+        {false, 0, 3, ST_QTO + 1}, {false, 10, 2, ST_QTO + 5}, {false, 3, 4, ST_QTO + 5}, {false, 800, 721, ST_QTO + 5},
+        {true, 0, 5, ST_QTO + 1},  {true, 10, 4, ST_QTO + 17}, {true, 5, 6, ST_QTO + 17}, {true, 800, 721, ST_QTO + 17},
     };
     for (const Case& c : cases) {
         float a = 0, b = 0, r = 0, r2 = 0, angle = 0, e = 0;
@@ -128,7 +127,8 @@ std::vector<float> gaussian_spot(int nx, int ny, double xc, double yc, double s1
     for (int y = 1; y <= ny; ++y)
         for (int x = 1; x <= nx; ++x) {
             const double dx = x - 0.5 - xc, dy = y - 0.5 - yc;
-            const double u = dx * std::cos(angle) + dy * std::sin(angle), v = dy * std::cos(angle) - dx * std::sin(angle);
+            const double u = dx * std::cos(angle) + dy * std::sin(angle),
+                         v = dy * std::cos(angle) - dx * std::sin(angle);
             d[static_cast<std::size_t>((y - 1) * nx + x - 1)] =
                 static_cast<float>(background + height * std::exp(-(u * u / (s1 * s1) + v * v / (s2 * s2)) / 2.0));
         }
@@ -162,8 +162,8 @@ TEST_F(BeamFits, SymmetryCentreOfAProfileIgnoresMaskedElements)
     std::vector<MaskByte> mask(n, 0);
     for (int i = 1; i <= n; ++i) {
         const double s = i - 0.5 - c;
-        profile[static_cast<std::size_t>(i - 1)] =
-            static_cast<float>(10.0 + 200.0 * std::exp(-s * s / (2.0 * 8.0 * 8.0)) + 40.0 * std::exp(-std::fabs(s) / 20.0));
+        profile[static_cast<std::size_t>(i - 1)] = static_cast<float>(
+            10.0 + 200.0 * std::exp(-s * s / (2.0 * 8.0 * 8.0)) + 40.0 * std::exp(-std::fabs(s) / 20.0));
     }
     // A hot element on one side only: masked, it must not pull the centre.
     profile[43] = 5000.0f;

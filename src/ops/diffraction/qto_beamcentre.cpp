@@ -1,0 +1,562 @@
+// The beam-centre menu (qto_beamcentre), its help text
+// (qto_beamcentrehelp) and the direct-beam search (qto_beamgaussian). The
+// menu keeps only its last terminal choice.
+#include "ops/diffraction/qto_beamcentre.hpp"
+
+#include "gs/gs_device.hpp"
+#include "gs/gs_page.hpp"
+#include "gs/gs_primitives.hpp"
+#include "gs/plots/gs_plots.hpp"
+#include "gs/widgets/gs_coordinates.hpp"
+#include "gs/widgets/gs_menu.hpp"
+#include "gs/widgets/gs_message.hpp"
+#include "gs/widgets/gs_prompt.hpp"
+#include "io/io.hpp"
+#include "ops/diffraction/qto_beamfits.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int NUM_ITEMS = 10;
+const std::string ITEMS[NUM_ITEMS] = {
+    "?",
+    "HELP",
+    "2-D GAUSSIAN FIT",
+    "AVERAGED GRAPHICAL",
+    "CIRCLE COORDINATES",
+    "ELLIPSE COORDINATES",
+    "GRAPHICAL COORDINATE",
+    "FIT 1-D PROJECTION",
+    "KEYBOARD",
+    "NO CHANGE",
+};
+const std::string ITEM_HELP[NUM_ITEMS] = {
+    "?: This discription list of commands",
+    "HELP: On defining the beam centre",
+    "2-D GAUSSIAN FIT: Fit direct beam mark with 2-D Gaussian",
+    "AVERAGED GRAPHICAL: Average of average symmetry centres",
+    "CIRCLE COORDINATES: Least squares fit on >=3 coordinates",
+    "ELLIPSE COORDINATES: Least squares fit on >=5 coordinates",
+    "GRAPHICAL COORDINATE: Single graphical input coordinate",
+    "FIT 1-D PROJECTION: Fit symmetry of projected region",
+    "KEYBOARD: Single keyboard entered X/Y coordinate",
+    "NO CHANGE: Use existing beam centre",
+};
+
+constexpr int MAX_CLICKS = 100;
+
+// The last terminal choice, offered as the next default.
+std::string last_choice = "CIRCLE COORDINATES";
+
+// The displayed image the methods click on.
+struct Shown {
+    bool mask_on;
+    int xmaxdat, ymaxdat;
+    const float* data;
+    const MaskByte* mask;
+    const float *x_axis, *y_axis;
+    int xstrelm, ystrelm, xendelm, yendelm;
+    std::string_view title, xlabel, ylabel, zlabel;
+    bool window; // the graphics window is open: draw
+
+    void plot(std::int32_t& status) const
+    {
+        if (!window) return;
+        gs_mplot(mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
+                 xlabel, ylabel, zlabel, status);
+    }
+    // Up to MAX clicks (NUM 0: any number up to MAX).
+    template <std::size_t N>
+    void clicks(std::string_view prompt, const std::array<std::string, N>& info, bool join, int max, int wanted,
+                int& num, float x[], float y[], std::int32_t& status) const
+    {
+        num = wanted;
+        gs_inps_fcoordinates(mask_on, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
+                             y_axis, title, xlabel, ylabel, zlabel, prompt, static_cast<int>(N), info.data(), join, max,
+                             num, x, y, status);
+    }
+};
+
+void warn(bool gui, const std::string& line, std::int32_t& status)
+{
+    if (gui) {
+        const std::string box[] = {line};
+        gs_fwarning(1, 1, box, status);
+    } else {
+        io_write(line, status);
+    }
+}
+
+void write_centre(float x, float y, float x_pixel_size, float y_pixel_size, std::int32_t& status)
+{
+    io_write("INFO: Beam/symmetry centre (mm) = (" + io_fmt_g(x * 1000.0f, 14, 7) + "," + io_fmt_g(y * 1000.0f, 14, 7) +
+                 ")",
+             status);
+    io_write("INFO: Beam/symmetry centre (pixels) = (" + io_fmt_g(x / x_pixel_size, 14, 7) + "," +
+                 io_fmt_g(y / y_pixel_size, 14, 7) + ")",
+             status);
+}
+
+// The two error lines, or that the error is undetermined.
+void write_error(bool determined, float error, float x_pixel_size, std::int32_t& status)
+{
+    if (!determined) {
+        io_write("INFO: The coordinate radial position error is totally undetermined", status);
+        return;
+    }
+    io_write("INFO: Estimated coordinate radial position error (mm) = " + io_fmt_g(error * 1000.0f, 14, 7), status);
+    io_write("INFO: Estimated coordinate radial position error (X pixels) = " + io_fmt_g(error / x_pixel_size, 14, 7),
+             status);
+}
+
+} // namespace
+
+void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
+                    const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                    float x_pixel_size, float y_pixel_size, bool result_messages, int& method, float& x_beam_centre,
+                    float& y_beam_centre, float& radius1, float& radius2, float& angle, float& error,
+                    std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_BEAMCENTRE V0.9 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+
+    bool window = false;
+    gs_inq_window(window, status);
+    const Shown shown{mask_on, xmaxdat, ymaxdat, data,  mask,   x_axis, y_axis, xstrelm,
+                      ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, window};
+    std::vector<float> x(MAX_CLICKS), y(MAX_CLICKS);
+    method = QTO_BEAM_NO_CHANGE;
+    bool first_draw = true, done = false;
+
+    auto draw_menu = [&]() {
+        int format = 0;
+        gs_inq_windowformat(format, status);
+        if (format == 1 || format == 3)
+            gs_set_menulayout(1, 1, 14, 12, status);
+        else
+            gs_set_menulayout(0, 2, 14, 12, status);
+        const std::string menu_title[] = {first_draw ? "BEAM CENTRE:" : "BEAM CENTRE MENU"};
+        gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, ITEMS, status);
+        first_draw = false;
+    };
+
+    if (gui) draw_menu();
+    while (!done && status == STATUS_GOOD) {
+        std::string choice;
+        if (gui) {
+            int type = 0;
+            float cx = 0.0f, cy = 0.0f;
+            gs_inp_menuchoice(NUM_ITEMS, NUM_ITEMS, ITEMS, 2, type, choice, cx, cy, status);
+            if (status != STATUS_GOOD) break;
+            if (type == GS_CHOICE_REDRAW) {
+                shown.plot(status);
+                draw_menu();
+                continue;
+            }
+            if (type != GS_CHOICE_ITEM) continue; // a click off the menu, or nothing
+        } else {
+            choice = last_choice;
+            const std::string error_line[] = {"Enter one of available choices"};
+            io_menu(true, "INPUT METHOD FOR BEAM CENTRE", NUM_ITEMS, ITEM_HELP, 1, error_line, NUM_ITEMS, NUM_ITEMS,
+                    ITEMS, choice, status);
+            if (status != STATUS_GOOD) break;
+            last_choice = choice;
+        }
+
+        if (choice == "?") {
+            if (gui) {
+                gs_message(NUM_ITEMS, NUM_ITEMS, ITEM_HELP, status);
+                shown.plot(status);
+                draw_menu();
+            } else {
+                io_text(NUM_ITEMS, ITEM_HELP, status);
+            }
+        } else if (choice == "HELP") {
+            qto_beamcentrehelp(gui, status);
+            if (gui) {
+                shown.plot(status);
+                draw_menu();
+            }
+        } else if (choice == "KEYBOARD") {
+            float xp = x_beam_centre / x_pixel_size, yp = y_beam_centre / y_pixel_size;
+            qto_inp_beamcentre(gui, xp, yp, status);
+            x_beam_centre = xp * x_pixel_size;
+            y_beam_centre = yp * y_pixel_size;
+            method = QTO_BEAM_KEYBOARD;
+            done = true;
+        } else if (choice == "NO CHANGE") {
+            method = QTO_BEAM_NO_CHANGE;
+            done = true;
+        } else if (choice != "null") {
+            if (!gui) shown.plot(status);
+            int num = 0;
+            int found = QTO_BEAM_NO_CHANGE;
+            bool again = false;
+            if (choice == "2-D GAUSSIAN FIT") {
+                const std::array<std::string, 4> info = {
+                    "Click on or near to direct beam mark.", "So long as you are not too far from the",
+                    "edge of the mark the algorithm should be", "able to find the centre."};
+                shown.clicks("CLICK ON DIRECT BEAM MARK", info, false, MAX_CLICKS, 1, num, x.data(), y.data(), status);
+                if (status == STATUS_GOOD && num >= 1) {
+                    const std::string wait[] = {"REFINING BEAM CENTRE: PLEASE WAIT"};
+                    if (window) gs_fprompt(1, 1, wait, status);
+                    int ix = 1, iy = 1;
+                    gs_cal_wctopix(xmaxdat, xendelm, x_axis, x[0], ix, status);
+                    gs_cal_wctopix(ymaxdat, yendelm, y_axis, y[0], iy, status);
+                    int code = 0;
+                    float xc = 0.0f, yc = 0.0f;
+                    qto_beamgaussian(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, ix, iy, true, code, xc,
+                                     yc, status);
+                    if (status == STATUS_GOOD && code != 0) {
+                        method = QTO_BEAM_NO_PEAK;
+                        done = true;
+                        break;
+                    }
+                    x_beam_centre = xc * x_pixel_size;
+                    y_beam_centre = yc * y_pixel_size;
+                    found = QTO_BEAM_GAUSSIAN;
+                }
+            } else if (choice == "AVERAGED GRAPHICAL") {
+                const std::array<std::string, 5> info = {"Click on pairs of point which are symmetric about a",
+                                                         "centre of symmetry e.g. centres of peaks. Make sure",
+                                                         "that the number of coordinates entered is even. The",
+                                                         "average of the input points will be used for the",
+                                                         "beam centre."};
+                shown.clicks("DEFINE PAIRS OF SYMMETRIC COORDINATES", info, false, MAX_CLICKS, 0, num, x.data(),
+                             y.data(), status);
+                if (status == STATUS_GOOD) {
+                    const int used = 2 * (num / 2);
+                    if (used < 2) {
+                        // No pair to average: the centre stays.
+                        warn(gui && window, "WARNING: Less than two coordinates input", status);
+                        write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
+                        again = true;
+                    } else {
+                        double sx = 0.0, sy = 0.0;
+                        for (int i = 0; i < used; ++i) {
+                            sx += x[static_cast<std::size_t>(i)];
+                            sy += y[static_cast<std::size_t>(i)];
+                        }
+                        x_beam_centre = static_cast<float>(sx / used) * x_pixel_size;
+                        y_beam_centre = static_cast<float>(sy / used) * y_pixel_size;
+                        found = QTO_BEAM_AVERAGED;
+                    }
+                }
+            } else if (choice == "CIRCLE COORDINATES" || choice == "ELLIPSE COORDINATES") {
+                const bool circle = choice == "CIRCLE COORDINATES";
+                const std::array<std::string, 5> info = {circle ? "Click on three or more coordinates on an ellipse, or"
+                                                                : "Click on five or more coordinates on an ellipse, or",
+                                                         "circle, which is centred about the beam centre. If",
+                                                         circle ? "more than three coordinates are entered, the least"
+                                                                : "more than five coordinates are entered, the least",
+                                                         "squares positional error solution will be used, and",
+                                                         "an error estimate will be output."};
+                shown.clicks(circle ? "INPUT CONCENTRIC COORDINATES (>=3)" : "INPUT COORDINATES ON ELLIPSE (>=5)", info,
+                             false, MAX_CLICKS, 0, num, x.data(), y.data(), status);
+                const int least = circle ? 3 : 5;
+                if (status == STATUS_GOOD && num < least) {
+                    warn(gui && window,
+                         circle ? "WARNING: Less than three coordinates input"
+                                : "WARNING: Less than five coordinates input",
+                         status);
+                    write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
+                    again = true;
+                } else if (status == STATUS_GOOD) {
+                    std::vector<float> xm(static_cast<std::size_t>(num)), ym(static_cast<std::size_t>(num));
+                    for (int i = 0; i < num; ++i) {
+                        xm[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)] * x_pixel_size;
+                        ym[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] * y_pixel_size;
+                    }
+                    float xc = 0.0f, yc = 0.0f;
+                    if (circle) {
+                        qto_lsqcircle(num, num, xm.data(), ym.data(), xc, yc, radius1, error, status);
+                        radius2 = radius1;
+                        angle = 0.0f;
+                        if (status == STATUS_GOOD && result_messages) {
+                            io_write("INFO: Best fit radius (mm) = " + io_fmt_g(radius1 * 1000.0f, 14, 7), status);
+                            io_write("INFO: Best fit radius (X-pixels) = " + io_fmt_g(radius1 / x_pixel_size, 14, 7),
+                                     status);
+                            write_error(num > 3, error, x_pixel_size, status);
+                        }
+                    } else {
+                        qto_lsqellipse(num, num, xm.data(), ym.data(), xc, yc, radius1, radius2, angle, error, status);
+                        if (status == STATUS_GOOD && result_messages) {
+                            io_write("INFO: Best fit radius 1, radius 2 (mm) = " + io_fmt_g(radius1 * 1000.0f, 14, 7) +
+                                         io_fmt_g(radius2 * 1000.0f, 14, 7),
+                                     status);
+                            io_write("INFO: Best fit radius 1, radius 2 (X-pixels) = " +
+                                         io_fmt_g(radius1 / x_pixel_size, 14, 7) +
+                                         io_fmt_g(radius2 / x_pixel_size, 14, 7),
+                                     status);
+                            io_write("INFO: Best fit angle of axis 1 (degrees) = " +
+                                         io_fmt_g(angle * 180.0f / QTO_PI, 14, 7),
+                                     status);
+                            write_error(num > 5, error, x_pixel_size, status);
+                        }
+                    }
+                    if (status == STATUS_GOOD) {
+                        x_beam_centre = xc;
+                        y_beam_centre = yc;
+                        found = circle ? QTO_BEAM_CIRCLE : QTO_BEAM_ELLIPSE;
+                    }
+                }
+            } else if (choice == "GRAPHICAL COORDINATE") {
+                const std::array<std::string, 2> info = {"Click directly on the estimated position of the",
+                                                         "beam centre."};
+                shown.clicks("DEFINE BEAM/SYMMETRY CENTRE", info, false, 1, 1, num, x.data(), y.data(), status);
+                if (status == STATUS_GOOD && num >= 1) {
+                    x_beam_centre = x[0] * x_pixel_size;
+                    y_beam_centre = y[0] * y_pixel_size;
+                    found = QTO_BEAM_GRAPHICAL;
+                }
+            } else if (choice == "FIT 1-D PROJECTION") {
+                qto_projectfit(false, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
+                               title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre,
+                               status);
+                if (status == STATUS_GOOD) found = QTO_BEAM_PROJECTION;
+            }
+
+            if (status == STATUS_ESCAPE) {
+                // Clicking given up: nothing changes.
+                st_def_system(status);
+                method = QTO_BEAM_NO_CHANGE;
+                done = true;
+                break;
+            }
+            if (status == STATUS_GOOD && found != QTO_BEAM_NO_CHANGE) {
+                method = found;
+                done = true;
+                write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
+                if (window) {
+                    gs_mark(x_beam_centre / x_pixel_size, y_beam_centre / y_pixel_size, 2.0f, status);
+                    gs_update(status);
+                }
+            } else if (status == STATUS_GOOD && again && gui) {
+                shown.plot(status);
+                draw_menu();
+            }
+        }
+        if (status != STATUS_GOOD) st_out(status);
+    }
+
+    if (!gui && window) {
+        std::int32_t own = STATUS_GOOD;
+        const std::string back[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+        gs_fprompt(1, 1, back, own);
+    }
+    if (status == STATUS_GOOD && method >= 1) {
+        int retstat = 0;
+        io_set_rkeyvalue("X_BEAM_CENTRE", x_beam_centre / x_pixel_size, retstat, status);
+        io_set_rkeyvalue("Y_BEAM_CENTRE", y_beam_centre / y_pixel_size, retstat, status);
+    }
+    if (status != STATUS_GOOD) st_save(pos);
+}
+
+// ---- Help text ------------------------------------------------------------------
+
+void qto_beamcentrehelp(bool gui, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_BEAMCENTREHELP V0.3 ")) return;
+    static const std::string text[] = {
+        "-------------------------------------",
+        "|                                   |",
+        "|     Welcome to the QALTO Beam     |",
+        "|     Centre Graphical Menu         |",
+        "|                                   |",
+        "-------------------------------------",
+        " ",
+        "The best method of defining the beam",
+        "centre depends on the beam line and",
+        "on the data. Where the direct beam",
+        "is imaged through a semi-transparent",
+        "beam stop, the \"2-D GAUSSIAN FIT\" is",
+        "likely to be the best choice.",
+        " ",
+        "2-D GAUSSIAN FIT: Click on or near",
+        "the direct beam mark. A box is grown",
+        "about the click until the peak stands",
+        "out, then a rotated 2-D Gaussian with",
+        "a flat background is fitted to it and",
+        "its centre is the beam centre.",
+        " ",
+        "AVERAGED GRAPHICAL: Click on pairs of",
+        "points which are symmetric about the",
+        "centre, e.g. the centres of opposite",
+        "peaks. The average of all the points",
+        "is used; an unpaired last point is",
+        "ignored.",
+        " ",
+        "CIRCLE COORDINATES: Click on three or",
+        "more points on a powder ring centred",
+        "on the beam. A least squares circle",
+        "is fitted; with more than three",
+        "points an estimate of the position",
+        "error is output.",
+        " ",
+        "ELLIPSE COORDINATES: Four or more",
+        "points on a ring seen on a tilted",
+        "detector; a least squares ellipse is",
+        "fitted and its centre is used, with",
+        "both radii and the angle of the",
+        "first axis.",
+        " ",
+        "GRAPHICAL COORDINATE: Click directly",
+        "on the estimated position of the",
+        "beam centre.",
+        " ",
+        "FIT 1-D PROJECTION: For grazing",
+        "incidence small angle data. Define a",
+        "projection line and region; the",
+        "projection is smoothed and its",
+        "centre of symmetry is refined along",
+        "the line. Then confirm the position,",
+        "or define the other coordinate.",
+        " ",
+        "KEYBOARD: Enter the X and Y pixel",
+        "coordinates of the beam centre.",
+        " ",
+        "NO CHANGE: Keep the present beam",
+        "centre.",
+        " ",
+        "A centre found by a method is shown",
+        "in millimetres and pixels and marked",
+        "on the image. It is kept at once for",
+        "the rest of the session.",
+        " ",
+        "Any clicking may be given up with",
+        "the CANCEL button; the beam centre",
+        "then stays as it was.",
+        " ",
+        "\"?\" lists the choices with one line",
+        "each.",
+        " ",
+        " ",
+        " ",
+        " ",
+        " ",
+        "-------------------------------------",
+        "          END OF HELP TEXT",
+        "-------------------------------------",
+    };
+    constexpr int num = static_cast<int>(std::size(text));
+    if (gui) {
+        gs_message(num, num, text, status);
+    } else {
+        io_text(num, text, status);
+    }
+}
+
+// ---- Direct-beam search and fit ---------------------------------------------------
+
+void qto_beamgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      int x_pixel, int y_pixel, bool /*unused*/, int& return_code, float& x_centre, float& y_centre,
+                      std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_BEAMGAUSSIAN V0.4 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+
+    auto at = [&](int x, int y) { return data[static_cast<std::size_t>(y - 1) * xmaxdat + (x - 1)]; };
+    int x1 = std::max(xstrelm, x_pixel - 1), x2 = std::min(xendelm, x_pixel + 1);
+    int y1 = std::max(ystrelm, y_pixel - 1), y2 = std::min(yendelm, y_pixel + 1);
+    if (x1 > x2 || y1 > y2) {
+        // A click outside the region: start from its nearest pixel.
+        x1 = x2 = std::clamp(x_pixel, xstrelm, xendelm);
+        y1 = y2 = std::clamp(y_pixel, ystrelm, yendelm);
+    }
+    int peak_x = x1, peak_y = y1;
+    float peak = 0.0f;
+    bool found = false;
+    while (true) {
+        peak = at(x1, y1);
+        peak_x = x1;
+        peak_y = y1;
+        float border = -1.7e38f;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) {
+                const float v = at(x, y);
+                if (v > peak) {
+                    peak = v;
+                    peak_x = x;
+                    peak_y = y;
+                }
+                if (x == x1 || x == x2 || y == y1 || y == y2) border = std::max(border, v);
+            }
+        if (peak > 1.5f * border) {
+            found = true;
+            break;
+        }
+        if (x1 == xstrelm && x2 == xendelm && y1 == ystrelm && y2 == yendelm) break;
+        x1 = std::max(xstrelm, x1 - 1);
+        x2 = std::min(xendelm, x2 + 1);
+        y1 = std::max(ystrelm, y1 - 1);
+        y2 = std::min(yendelm, y2 + 1);
+    }
+    if (!found) {
+        io_write("ERROR: Problem with finding initial parameters for the Gaussian fit", status);
+        return_code = 1;
+        return;
+    }
+
+    // Background: the lowest value of a 10 x 10 block beside the box, kept
+    // inside the region.
+    auto block = [](int lo, int hi, int start, int end, int& b1, int& b2) {
+        if (lo - 10 >= start) {
+            b1 = lo - 10;
+            b2 = lo - 1;
+        } else if (hi + 10 <= end) {
+            b1 = hi + 1;
+            b2 = hi + 10;
+        } else {
+            b1 = start;
+            b2 = lo;
+        }
+    };
+    int bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;
+    block(x1, x2, xstrelm, xendelm, bx1, bx2);
+    block(y1, y2, ystrelm, yendelm, by1, by2);
+    float background = 1.7e38f;
+    for (int y = by1; y <= by2; ++y)
+        for (int x = bx1; x <= bx2; ++x) background = std::min(background, at(x, y));
+
+    float height = peak - background;
+    float xc = static_cast<float>(peak_x) - 0.5f, yc = static_cast<float>(peak_y) - 0.5f;
+    const int nearest = std::min({peak_x - x1, x2 - peak_x, peak_y - y1, y2 - peak_y});
+    float width1 = 0.76438963f * static_cast<float>(nearest);
+    float width2 = 0.95f * width1;
+    float angle = 0.0f;
+
+    const int fx1 = std::max(xstrelm, static_cast<int>(static_cast<float>(peak_x) - 6.0f * width1));
+    const int fx2 = std::min(xendelm, static_cast<int>(static_cast<float>(peak_x) + 6.0f * width1) + 1);
+    const int fy1 = std::max(ystrelm, static_cast<int>(static_cast<float>(peak_y) - 6.0f * width1));
+    const int fy2 = std::min(yendelm, static_cast<int>(static_cast<float>(peak_y) + 6.0f * width1) + 1);
+    int info = 0;
+    float mean_square = 0.0f;
+    qto_lsqgaussian(xmaxdat, ymaxdat, data, fx1, fy1, fx2, fy2, xc, yc, height, width1, width2, angle, background, info,
+                    mean_square, status);
+    if (status != STATUS_GOOD) return st_save(pos);
+    return_code = 0;
+    x_centre = xc;
+    y_centre = yc;
+    io_write("INFO: X-centre = " + io_fmt_g(xc, 14, 7) + " (pixels)", status);
+    io_write("      Y-centre = " + io_fmt_g(yc, 14, 7) + " (pixels)", status);
+    io_write("      Gaussian peak intensity = " + io_fmt_g(height, 14, 7), status);
+    io_write("      Angle of first axis = " + io_fmt_g(angle * 180.0f / QTO_PI, 14, 7) + " (degrees))", status);
+    io_write("      Sigma of first axis = " + io_fmt_g(width1, 14, 7) + " (pixels))", status);
+    io_write("      Sigma of second axis = " + io_fmt_g(width2, 14, 7) + " (pixels))", status);
+    io_write("      Background average intensity = " + io_fmt_g(background, 14, 7), status);
+}
