@@ -159,3 +159,15 @@ void qto_inpradia(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                   float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre, float radius1,
                   float radius2, float angle, float w, int max_rings, int& num_rings, float* radii,
                   std::int32_t& status);
+
+// First ring of the tilt refinement: the beam-centre menu, then (unless a
+// circle or ellipse was fitted there) one click on the ring, and one click
+// on the edge of the profile search annulus. RETURN_CODE 0 done, -1 no
+// usable beam centre (a bad status of the menu or its failed direct-beam
+// fit). Beam centre (in/out), radii, angle and W in metres and radians.
+void qto_inp_ellipse(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
+                     std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                     std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& return_code,
+                     float& x_beam_centre, float& y_beam_centre, float& radius1, float& radius2, float& angle,
+                     float& w, std::int32_t& status);

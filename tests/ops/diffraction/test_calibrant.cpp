@@ -366,4 +366,42 @@ TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)
     }
 }
 
+TEST_F(Calibrant, FirstRingOfTheTiltRefinementFromTheBeamCentreAndTwoClicks)
+{
+    const std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    struct Case {
+        std::vector<std::string> macro;
+        std::int32_t status;
+        int return_code;
+        float radius, w; // pixels
+    };
+    const Case cases[] = {
+        {{"NO CHANGE", "1", "600.5", "500.5", "1", "588.5", "500.5"}, STATUS_GOOD, 0, 100.0f, 12.0f},
+        {{"KEYBOARD", "400.5", "500.5", "1", "400.5", "450.5", "1", "400.5", "560.5"}, STATUS_GOOD, 0, 50.0f, 10.0f},
+        {{"NO CHANGE", "0"}, STATUS_GOOD, -1, -1.0f, -1.0f},
+        {{"NO CHANGE", "\\\\"}, STATUS_ESCAPE, 0, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        status = STATUS_GOOD;
+        replay(c.macro);
+        qtest::TerminalCapture terminal;
+        int code = 9;
+        float xb = 500.5f * PS, yb = 500.5f * PS, r1 = -PS, r2 = -PS, angle = 1.0f, w = -PS;
+        qto_inp_ellipse(true, N, N, 1, 1, N, N, axis.data(), axis.data(), image.data(), mask.data(), "T", "X", "Y", "Z",
+                        PS, PS, code, xb, yb, r1, r2, angle, w, status);
+        EXPECT_EQ(status, c.status) << c.macro[0];
+        EXPECT_EQ(code, c.return_code) << c.macro[0];
+        EXPECT_NEAR(r1 / PS, c.radius, 1e-3) << c.macro[0];
+        EXPECT_NEAR(w / PS, c.w, 1e-3) << c.macro[0];
+        if (c.w > 0) {
+            EXPECT_EQ(r2, r1);
+            EXPECT_EQ(angle, 0.0f);
+            EXPECT_NE(terminal.text().find("INFO: The search distance either side of the powder rings (X-pixels) = "),
+                      std::string::npos);
+        }
+        status = STATUS_GOOD;
+        io_close_inmacro(status);
+    }
+}
+
 } // namespace
