@@ -280,10 +280,12 @@ TEST_F(Calibrant, CalibrantRoads)
         const char* says;
         double beam_px = 0.3;        // tolerance of the beam centre
     };
-    const std::string three = dir.file("three.Ds"), twenty = dir.file("twenty.Ds");
+    const std::string three = dir.file("three.Ds"), twenty = dir.file("twenty.Ds"), beyond = dir.file("beyond.Ds");
     {
         std::ofstream f(three);
         f << "4.15695\n2.939408\n2.400016\n";
+        std::ofstream b(beyond);
+        b << "4.15695\n2.939408\n0.2\n";
         std::ofstream t(twenty);
         for (int k = 0; k < 20; ++k) t << 4.0 / (1.0 + 0.18 * k) << "\n";
     }
@@ -300,6 +302,9 @@ TEST_F(Calibrant, CalibrantRoads)
         // Its close third and fourth rings share the narrow search annuli.
         {"sodium chloride", with_111, {"SODIUM CHLORIDE"}, salt[0], true, false, 15, nullptr, 1.0},
         {"user file of 3", {lab6[0], lab6[1], lab6[2]}, {"USER DEFINED", three}, lab6[0], true, false, 3, nullptr},
+        // 0.2 Angstrom cannot diffract 0.5 Angstrom: left out, no value that is no number.
+        {"ring beyond reach", {lab6[0], lab6[1]}, {"USER DEFINED", beyond}, lab6[0], true, false, 2,
+         "WARNING: Rings that cannot diffract at the wavelength are left out"},
         {"user file of 20", twenty_d, {"USER DEFINED", twenty}, twenty_d[0], true, false, 15, nullptr},
         {"fixed distance", std::vector<float>(lab6.begin(), lab6.end()), {"LANTHANUM HEXABORIDE"}, lab6[0], false,
          true, 15, "INFO: Initial wavelength, based on fixed distance = "},
