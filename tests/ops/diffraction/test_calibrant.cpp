@@ -36,7 +36,7 @@ QtoGeometry truth()
 
 // Rings of the d-spacings D (Angstrom) as Gaussians in 2-theta of about a
 // pixel and a half, on a flat background.
-std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d)
+std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d, float polarisation = -9.0f)
 {
     std::vector<double> two_theta;
     for (float v : d) two_theta.push_back(2.0 * std::asin(g.wavelength / (2.0 * v * 1.0e-10)));
@@ -45,10 +45,14 @@ std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d)
     const QtoCone cone = qto_cone(g, PS, PS);
     for (int j = 1; j <= N; ++j)
         for (int i = 1; i <= N; ++i) {
-            const double t = qto_cone_pixel(cone, i, j).two_theta;
+            const QtoConePoint point = qto_cone_pixel(cone, i, j);
+            const double t = point.two_theta;
+            const double factor = polarisation < -1.0f ? 1.0
+                                                       : qto_polarisation_factor(polarisation, point.cos2_two_theta,
+                                                                                 point.azimuth);
             double v = 10.0;
             for (double p : two_theta)
-                if (std::abs(t - p) < 6 * sigma) v += 1000.0 * std::exp(-0.5 * std::pow((t - p) / sigma, 2));
+                if (std::abs(t - p) < 6 * sigma) v += 1000.0 * factor * std::exp(-0.5 * std::pow((t - p) / sigma, 2));
             image[static_cast<std::size_t>(j - 1) * N + (i - 1)] = static_cast<float>(v);
         }
     return image;
@@ -134,10 +138,14 @@ protected:
     // CALIBRANT answered by the macro LINES; the terminal text it wrote.
     std::string run(const std::vector<std::string>& lines, const std::vector<float>& image)
     {
+        return run(lines, image, polarisation);
+    }
+    std::string run(const std::vector<std::string>& lines, const std::vector<float>& image, float& polarisation)
+    {
         replay(lines);
         qtest::TerminalCapture terminal;
         xps = yps = PS;
-        float gain = 1.0f, polarisation = 0.99f, rotation = 0.0f, tilt = 0.0f;
+        float gain = 1.0f, rotation = 0.0f, tilt = 0.0f;
         xb = 500.0f * PS;
         yb = 500.0f * PS;
         distance = 0.105f;
@@ -151,7 +159,7 @@ protected:
     }
     std::vector<float> axis = std::vector<float>(N);
     std::vector<MaskByte> mask;
-    float xps = PS, yps = PS, xb = 0, yb = 0, distance = 0, wavelength = 0;
+    float xps = PS, yps = PS, xb = 0, yb = 0, distance = 0, wavelength = 0, polarisation = 0.99f;
 };
 
 // The form: start distance (mm) and wavelength kept fixed, then O.K.
@@ -407,6 +415,25 @@ TEST_F(Calibrant, FirstRingOfTheTiltRefinementFromTheBeamCentreAndTwoClicks)
         status = STATUS_GOOD;
         io_close_inmacro(status);
     }
+}
+
+TEST_F(Calibrant, PolarisationFactorRefinedAfterTheGeometryWhenItsKeySaysSo)
+{
+    // Untilted: the integrated intensities across the rings then vary round
+    // the azimuth by the polarisation alone.
+    QtoGeometry g = truth();
+    g.tilt_angle = 0.0f;
+    const auto lab6 = qto_calibrant_table("LANTHANUM HEXABORIDE")->d_spacings;
+    int retstat = 0;
+    io_set_lkeyvalue("CALI_REFINE_POLARISATION", true, retstat, status);
+    float p = 0.5f;
+    const std::string out = run(std::vector<std::string>{"LANTHANUM HEXABORIDE"} + form("105") +
+                                    clicks_on_ring(g, lab6[0], 5),
+                                ring_image(g, lab6, 0.9f), p);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_NEAR(p, 0.9f, 0.05f);
+    EXPECT_NE(out.find("INFO: Refined polarisation factor = "), std::string::npos);
+    EXPECT_NEAR(stored().x_beam_centre, g.x_beam_centre, 0.1);
 }
 
 } // namespace
