@@ -252,4 +252,33 @@ TEST_F(PowderRings, PolarisationFactorFromRingIntensities)
     EXPECT_NE(text().find("ring, azimuth, intensity =   2"), std::string::npos);
 }
 
+TEST_F(PowderRings, EllipseReportAndMarkChecks)
+{
+    struct Case {
+        int n;
+        const char* says;
+    };
+    const Case cases[] = {{5, "INFO: The coordinate radial position error is totally undetermined"},
+                          {6, "INFO: Estimated coordinate radial position error (X pixels) =  0.5000000"}};
+    for (const Case& c : cases) {
+        std::int32_t status = STATUS_GOOD;
+        qto_tiltinfo(1e-4f, 2e-4f, c.n, 0.05f, 0.04f, 0.012f, 0.011f, 0.5f, 5e-5f, status);
+        EXPECT_NE(text().find(c.says), std::string::npos) << c.n;
+    }
+    EXPECT_NE(text().find("INFO: Best fit ellipse centre (X/Y pixels) =   500.0000      200.0000"), std::string::npos);
+    EXPECT_NE(text().find("INFO: Best fit radius 2 (Y pixels) =   55.00000"), std::string::npos);
+    struct Mark {
+        int max_coordinates, max_rings, num_rings;
+        std::int32_t expected;
+    };
+    const Mark marks[] = {{0, 15, 1, ST_QTO + 1}, {360, 0, 1, ST_QTO + 2}, {360, 15, 0, ST_QTO + 6},
+                          {360, 15, 16, ST_QTO + 6}};
+    QtoRingStore rings;
+    for (const Mark& m : marks) {
+        std::int32_t status = STATUS_GOOD;
+        qto_tiltdisplay(1e-4f, 1e-4f, m.max_coordinates, m.max_rings, m.num_rings, rings, status);
+        EXPECT_EQ(status, m.expected) << m.num_rings;
+    }
+}
+
 } // namespace
