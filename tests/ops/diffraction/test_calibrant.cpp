@@ -9,9 +9,7 @@
 #include "support/qalto_test.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -181,7 +179,6 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
                                     clicks_on_ring(g, lab6[0], 5),
                                 image);
     ASSERT_EQ(status, STATUS_GOOD) << out;
-    if (std::getenv("CALIB_SHOW")) std::cout << out;
     const QtoGeometry s = stored();
     EXPECT_NEAR(s.x_beam_centre, g.x_beam_centre, 0.1) << out;
     EXPECT_NEAR(s.y_beam_centre, g.y_beam_centre, 0.1);
