@@ -355,6 +355,19 @@ TEST_F(Interfaces, PowderBeamCentreInPixelsAroundTheMenu)
     EXPECT_NEAR(rkey("X_BEAM_CENTRE"), 40.5f, 1.0e-4f);
 }
 
+// CALIBRANT opens the calibrant choice on the image; a cancelled choice
+// leaves the working geometry and the stored keys as they were.
+TEST_F(Interfaces, PowderCalibrantCancelledChangesNothing)
+{
+    define(qto_com_arrays().current, 64, 64);
+    answer(qto_gui_pd, "CALIBRANT\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_GE(shown("CALIBRATION CHOICE"), 1) << out;
+    EXPECT_NEAR(qto_gui_pd_state().x_beam, 500.0f, 1.0e-3f);
+    EXPECT_EQ(qto_gui_pd_state().sample_distance, 0.315f);
+    EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.315f);
+}
+
 // Without memory arrays the items that swap data and memory only warn.
 TEST_F(Interfaces, PowderWithoutMemoryArraysWarns)
 {
