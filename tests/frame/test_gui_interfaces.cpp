@@ -261,6 +261,39 @@ TEST_F(Interfaces, GeometricResultsAreExchangedUnlessRefused)
     EXPECT_TRUE(qto_com_arrays() == before);
 }
 
+// TRANSFORM's form turns the region a quarter about its centre (2, 2);
+// REFLECT's two clicks on x = 2 mirror it; CANCEL of a form changes nothing.
+TEST_F(Interfaces, GeometricFormsTurnAndReflect)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) data[at(i, j)] = static_cast<float>(1000 * j + i);
+    const std::vector<float> original = data;
+    vars[at(1, 1)] = 7.0f;
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, NX, NY);
+    roi(cur, 1, 1, 4, 4);
+    answer(qto_gui_geometric, "TRANSFORM\nANGLE\n90\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    const float* now = static_cast<const float*>(cur.data);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - j, i)], original[at(i, j)], 1e-2f) << i << "," << j;
+    EXPECT_EQ(now[at(5, 1)], 0.0f);
+    EXPECT_EQ(cur.xnumdat, NX);
+    // The variances turn with the values.
+    EXPECT_NEAR(static_cast<const float*>(cur.variances)[at(4, 1)], 7.0f, 1e-3f);
+
+    answer(qto_gui_geometric, "EXCHANGE\nREFLECT\n2\n2\n0\n2\n4\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    now = static_cast<const float*>(cur.data);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - i, j)], original[at(i, j)], 1e-2f) << i << "," << j;
+
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_geometric, "TRANSFORM\nANGLE\n45\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_TRUE(qto_com_arrays() == before);
+}
+
 // "FULL" of the image-processing interface makes the whole data the region;
 // "EXCHANGE" without memory arrays only warns; items needing data warn
 // without data.

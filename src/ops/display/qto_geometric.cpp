@@ -574,7 +574,7 @@ void qto_flip(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int y
 
 // ---- The rotation form ----------------------------------------------------------------------
 
-void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool /*variances_exist*/, int& flag,
+void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool variances_exist, int& flag,
                    QtoDataSet& m, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_TRANSFORM V0.5 ";
@@ -622,10 +622,15 @@ void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool /
 
     float elapsed0 = 0.0f, cpu0 = 0.0f;
     io_times(elapsed0, cpu0, status);
-    ma_2dtransform(xmaxdat, ymaxdat, static_cast<const float*>(d.data), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   geo.transform_xc, geo.transform_yc, geo.transform_angle / TO_DEGREES, geo.transform_xshift,
-                   geo.transform_yshift, d.x_pixel_size, d.y_pixel_size, xmaxdat, ymaxdat, m.xstrelm, m.ystrelm,
-                   m.xendelm, m.yendelm, static_cast<float*>(m.data), status);
+    // The variances go the same way, so that the result keeps its own.
+    for (const bool values : {true, false}) {
+        if (!values && !variances_exist) break;
+        ma_2dtransform(xmaxdat, ymaxdat, static_cast<const float*>(values ? d.data : d.variances), d.xstrelm,
+                       d.ystrelm, d.xendelm, d.yendelm, geo.transform_xc, geo.transform_yc,
+                       geo.transform_angle / TO_DEGREES, geo.transform_xshift, geo.transform_yshift, d.x_pixel_size,
+                       d.y_pixel_size, xmaxdat, ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                       static_cast<float*>(values ? m.data : m.variances), status);
+    }
     write_times(elapsed0, cpu0, status);
     if (status != STATUS_GOOD) return;
 

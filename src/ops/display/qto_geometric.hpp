@@ -63,8 +63,8 @@ void qto_flip(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int y
 
 // The rotation form (graphical): pixel sizes (stored back into DATA),
 // centre in pixel coordinates, angle, translation in pixels and the output
-// region; the region of DATA is rotated and translated into the memory
-// (variances are not). CANCEL: user escape, nothing written.
+// region; the region of DATA (and its variances) is rotated and
+// translated into the memory. CANCEL: user escape, nothing written.
 void qto_transform(bool gui, int xmaxdat, int ymaxdat, QtoDataSet& data, bool variances_exist,
                    int& flag, QtoDataSet& memory, std::int32_t& status);
 

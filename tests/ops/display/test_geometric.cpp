@@ -196,6 +196,25 @@ TEST_F(Geometric, RebinByWholeAndRealFactors)
     }
 }
 
+// An escape at the questions is reset: flag -1, memory untouched.
+TEST_F(Geometric, RebinEscapeLeavesTheMemory)
+{
+    Set d(4, 4), m(4, 4);
+    d.data.assign(d.data.size(), 1.0f);
+    QtoDataSet& o = m.record;
+    int mxnum = 0, mynum = 0;
+    float mxsize = 0.0f, mysize = 0.0f;
+    run("2\n\\\\\n", [&] {
+        qto_rebin(false, 1.0e-4f, 1.0e-4f, 4, 4, d.xaxis.data(), d.yaxis.data(), d.data.data(), nullptr, 1, 1, 4, 4,
+                  false, flag, m.xaxis.data(), m.yaxis.data(), m.data.data(), nullptr, o.xstrelm, o.ystrelm,
+                  o.xendelm, o.yendelm, mxnum, mynum, mxsize, mysize, status);
+    });
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(m.sum(), 0.0f);
+    EXPECT_EQ(mxsize, 0.0f);
+}
+
 // Reflection in the vertical line x = 2: pixel i goes to 5 - i; the
 // memory keeps the data's X axis and labels. 5 sub-pixels mean area
 // re-binning; 2 sub-pixels land every share on its own pixel too.

@@ -85,13 +85,18 @@ TEST(GeometricKeyboard, CommandsThroughTheMemoryAndInPlace)
 }
 
 // A region that does not fit when transposed: the warning, the memory not
-// written, and "ROI" offered next.
+// written, and "ROI" offered next. "REBIN" left with the escape is
+// offered again.
 TEST(GeometricKeyboard, TransposeRefusedSuggestsRoi)
 {
     const qtest::RunResult r = keyboard("TRANSPOSE\n", "-dim4x3");
     EXPECT_EQ(count(r, "WARNING: The operation is not possible because the second dimension of"), 1) << r.out;
     EXPECT_EQ(count(r, "         X-limit of the ADR"), 1);
     EXPECT_GE(count(r, "Main menu: ENTER COMMAND [ROI]"), 1);
+
+    // "REBIN" left with the escape is offered again.
+    const qtest::RunResult e = keyboard("REBIN\n\\\\\n", "-dim4x3");
+    EXPECT_GE(count(e, "Main menu: ENTER COMMAND [REBIN]"), 1) << e.out;
 }
 
 } // namespace
