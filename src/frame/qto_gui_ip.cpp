@@ -12,6 +12,7 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 #include "ops/display/qto_geometric.hpp"
+#include "ops/display/qto_filters.hpp"
 #include "ops/display/qto_pixel.hpp"
 
 #include <array>
@@ -252,14 +253,50 @@ void filter_help(QtoGuiContext& c)
 // data: "MEMORY DOES NOT EXIST" without memory arrays.
 void exchange(QtoGuiContext& c) { qto_gui_item_exchange(c); }
 
+// A filter of the region into the memory (FILTER given the sizes and the
+// region), after which the memory takes the data's descriptors, axes and
+// pixel sizes and is exchanged with the data, so that the result is shown.
+template <typename Filter>
+void filter_into_memory(QtoGuiContext& c, Filter filter)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    const Region r = region(c);
+    filter(r);
+    if (c.status != STATUS_GOOD) return;
+    QtoDataSet& cur = c.cur();
+    QtoDataSet& mem = c.mem();
+    qto_complete_memory(r.xmax, r.ymax, true, cur, mem, c.status);
+    if (c.status != STATUS_GOOD) return;
+    mem.x_pixel_size = cur.x_pixel_size;
+    mem.y_pixel_size = cur.y_pixel_size;
+    qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+}
+
+void filter_median(QtoGuiContext& c)
+{
+    filter_into_memory(c, [&c](const Region& r) {
+        qto_medianfilter(true, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, fdata(c.cur().data), fdata(c.mem().data),
+                         c.status);
+    });
+}
+
+void filter_smooth(QtoGuiContext& c)
+{
+    filter_into_memory(c, [&c](const Region& r) {
+        qto_blur(true, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, fdata(c.cur().data),
+                 variances(c), fdata(c.mem().data), c.run.variances_exist ? fdata(c.mem().variances) : nullptr,
+                 c.status);
+    });
+}
+
 constexpr QtoGuiItem filter_items[] = {
     {"EXIT", "EXIT: Exit QALTO", false, NONE, qto_gui_item_exit},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, filter_help},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
-    {"MEDIAN", "MEDIAN: Apply median filter of specified size", false, BOTH, nullptr},
-    {"SMOOTH", "SMOOTH: (Blur) using top-hat convolution of specified size", false, BOTH, nullptr},
+    {"MEDIAN", "MEDIAN: Apply median filter of specified size", false, BOTH, filter_median},
+    {"SMOOTH", "SMOOTH: (Blur) using top-hat convolution of specified size", false, BOTH, filter_smooth},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, nullptr},
 };
 

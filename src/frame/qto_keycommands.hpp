@@ -141,6 +141,13 @@ void qto_key_flip(QtoKeyContext& c);
 void qto_key_extend(QtoKeyContext& c);
 void qto_key_axes_scales(QtoKeyContext& c);
 
+// Filters and frequency-space transforms of the region into the memory.
+void qto_key_median_filter(QtoKeyContext& c);
+void qto_key_blur(QtoKeyContext& c); // "BLUR", "SMOOTH"
+void qto_key_spatial_filtering(QtoKeyContext& c);
+void qto_key_power_spectrum(QtoKeyContext& c);
+void qto_key_autocorrelation(QtoKeyContext& c);
+
 // Plot styles asked in the terminal, and the ROI in data coordinates.
 void qto_key_annotation_label(QtoKeyContext& c);
 void qto_key_curve_styles(QtoKeyContext& c); // "CURVE STYLES", "SET CURVE STYLES"

@@ -1,0 +1,71 @@
+// The keyboard commands of the filters and frequency-space transforms:
+// median filter, box-car smoothing, spatial filtering, power spectrum and
+// autocorrelation. Each reads the current region and writes its result
+// into the memory; after a filter the memory follows the region (its
+// extent, region, texts and axes those of the current data, its pixel
+// sizes left), the transforms describe the memory themselves. Questions
+// are asked in the terminal.
+#include "frame/qto_keycommands.hpp"
+
+#include "ops/display/qto_filters.hpp"
+
+namespace {
+
+// The sizes and the current region, in the operations' argument order.
+struct Region {
+    int xmax, ymax, xs, ys, xe, ye;
+};
+
+Region region(const QtoKeyContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    return {c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
+}
+
+// The memory after a good filter: it takes the region's shape.
+void memory_follows_region(QtoKeyContext& c)
+{
+    if (c.status != STATUS_GOOD) return;
+    qto_complete_memory(c.com.xmaxdat, c.com.ymaxdat, true, c.cur(), c.mem(), c.status);
+}
+
+// The memory's descriptors, as the transforms take them.
+template <typename Transform>
+void transform(QtoKeyContext& c, Transform op)
+{
+    const Region r = region(c);
+    QtoDataSet& cur = c.cur();
+    QtoDataSet& m = c.mem();
+    op(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, static_cast<const float*>(cur.xaxis),
+       static_cast<const float*>(cur.yaxis), c.data(), m.defined, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
+       m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), c.mdata(), m.title,
+       m.xlabel, m.ylabel, m.zlabel, c.status);
+}
+
+} // namespace
+
+void qto_key_median_filter(QtoKeyContext& c)
+{
+    const Region r = region(c);
+    qto_medianfilter(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    memory_follows_region(c);
+}
+
+void qto_key_blur(QtoKeyContext& c)
+{
+    const Region r = region(c);
+    qto_blur(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(), c.variances(),
+             c.mdata(), c.mvariances(), c.status);
+    memory_follows_region(c);
+}
+
+void qto_key_spatial_filtering(QtoKeyContext& c)
+{
+    const Region r = region(c);
+    qto_spatialfilter(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    memory_follows_region(c);
+}
+
+void qto_key_power_spectrum(QtoKeyContext& c) { transform(c, qto_powerspec); }
+
+void qto_key_autocorrelation(QtoKeyContext& c) { transform(c, qto_autocorrelation); }
