@@ -107,7 +107,7 @@ void qto_zoomin(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float*
     const std::string info[4] = {"Click on two coordinates to define required",
                                  "zoom in region. Clicking just outside the",
                                  "image region is equivalent to clicking on", "the very edge."};
-    int num = 0;
+    int num = 2;
     float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
     gs_inps_fcoordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
                          yaxis, title, xlabel, ylabel, zlabel, "CLICK ON OPPOSITE CORNERS OF NEW REGION", 4, info,
