@@ -5,6 +5,7 @@
 #include "io/io_arrays.hpp"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The mask editor: the region of the current data drawn with the mask, a
@@ -50,6 +51,27 @@ void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
                 const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
                 std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
                 int& xendelm, int& yendelm, MaskByte* mask, std::int32_t& status);
+
+// Masks (MASK_FLAG true) or un-masks the points of a one-row or one-column
+// region inside a rectangle clicked on its graph.
+void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                      const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm, bool mask_flag,
+                      std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                      std::string_view zlabel, MaskByte* mask, std::int32_t& status);
+// The 1-D mask menu's help text: a message page (GUI) or the terminal pager.
+void qto_1dmaskhelp(bool gui, std::int32_t& status);
+
+// SET MASK COLOUR: the colour of masked pixels, asked.
+void qto_maskcolour(std::int32_t& status);
+// TRANSFER MASK TO MEMORY: 1.0 where masked, 0.0 elsewhere, over the defined data.
+void qto_maskmemory(std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                    int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                    const MaskByte* mask, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                    std::string& mzlabel, int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, int& mxnumdat,
+                    int& mynumdat, float* mxaxis, float* myaxis, float* mdata, std::int32_t& status);
+// MASK STATISTICS: elements, masked, unmasked and percentage of the region.
+void qto_maskstats(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
+                   std::int32_t& status);
 
 // The editor's remembered answers back to their first values.
 void qto_mask_reset_for_tests();

@@ -207,7 +207,7 @@ TEST_F(Mask, SaveClearLoadRestoresTheMask)
     EXPECT_EQ(status, STATUS_GOOD);
 }
 
-TEST_F(Mask, OneRowRegionGoesToTheOneDimensionalMenu)
+TEST_F(Mask, OneRowRegionGoesToTheOneDimensionalMenuUnchanged)
 {
     ys = ye = 10;
     edit({});
@@ -267,6 +267,98 @@ TEST_F(Mask, FullRestoresTheGraphThenTheImage)
     qto_full(N, N, rxs, rys, rxe, rye, status);
     EXPECT_EQ(std::vector<int>({rxs, rys, rxe, rye}), std::vector<int>({1, 1, N, N}));
     EXPECT_EQ(status, STATUS_GOOD);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Mask, OneDimensionalRectangles)
+{
+    // Row 10 holds the values 1 .. 200 (its column number).
+    for (int x = 1; x <= N; ++x) data[static_cast<std::size_t>((x - 1) + 9 * N)] = static_cast<float>(x);
+    at(5, 20) = 1; // outside the region: kept by CLEAR MASK
+    ys = ye = 10;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        bool log_y;
+        int masked_in_row;
+        int first, last; // the masked columns of the row (0: none)
+    };
+    const Case cases[] = {
+        {"whole graph", join({"MASK REGION"}, points({{-10.0f, -10.0f}, {300.0f, 300.0f}})), false, 200, 1, 200},
+        {"above all values", join({"MASK REGION"}, points({{-10.0f, 250.0f}, {300.0f, 300.0f}})), false, 0, 0, 0},
+        {"log Y 1..2 is 10..100", join({"MASK REGION"}, points({{300.0f, 2.0f}, {-10.0f, 1.0f}})), true, 91, 10, 100},
+        {"un-mask inside only",
+         join(join({"MASK REGION"}, points({{-10.0f, -10.0f}, {300.0f, 300.0f}})),
+              join({"UN-MASK REGION"}, points({{20.0f, -10.0f}, {40.0f, 300.0f}}))),
+         false, 179, 1, 200}, // columns 21..41 (edges 20 and 40 open the next pixel)
+        {"clear keeps the rest", join(join({"MASK REGION"}, points({{-10.0f, -10.0f}, {300.0f, 300.0f}})), {"CLEAR MASK"}),
+         false, 0, 0, 0},
+        {"one corner warns", join({"MASK REGION"}, points({{-10.0f, -10.0f}})), false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::fill(mask.begin(), mask.end(), 0);
+        at(5, 20) = 1;
+        gs_set_dataloglin(true, !c.log_y, status);
+        edit(c.lines);
+        ASSERT_EQ(status, STATUS_GOOD) << c.name;
+        int in_row = 0, first = 0, last = 0;
+        for (int x = 1; x <= N; ++x)
+            if (at(x, 10)) {
+                ++in_row;
+                if (first == 0) first = x;
+                last = x;
+            }
+        EXPECT_EQ(in_row, c.masked_in_row) << c.name;
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(last, c.last) << c.name;
+        EXPECT_TRUE(at(5, 20)) << c.name;
+        EXPECT_EQ(masked(), in_row + 1) << c.name;
+    }
+    gs_set_dataloglin(true, true, status);
+}
+
+TEST_F(Mask, StatisticsAndTransferToMemory)
+{
+    struct Case {
+        int masked;
+        const char* percent;
+    };
+    const Case cases[] = {{25, "25.00000000"}, {0, " 0.00000000"}, {100, "100.00000000"}};
+    for (const Case& c : cases) {
+        std::fill(mask.begin(), mask.end(), 0);
+        for (int k = 0; k < c.masked; ++k) at(1 + k % 10, 1 + k / 10) = 1;
+        qtest::TerminalCapture terminal;
+        qto_maskstats(N, N, 1, 1, 10, 10, mask.data(), status);
+        const std::vector<std::string> lines = terminal.lines();
+        ASSERT_EQ(status, STATUS_GOOD);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "INFO: Total number of elements in active data region =      100");
+        EXPECT_EQ(lines[1], "      Number of masked elements = " + std::string(8 - std::to_string(c.masked).size(), ' ') +
+                                std::to_string(c.masked));
+        EXPECT_EQ(lines[3], "      Percentage of masked elements = " + std::string(c.percent));
+    }
+
+    std::fill(mask.begin(), mask.end(), 0);
+    std::vector<float> mdata(N * N, 7.0f), mx(N, 0.0f), my(N, 0.0f);
+    std::string t, xl, yl, zl;
+    int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    qto_maskmemory("T", "X", "Y", "Z", N, N, 50, 40, axis.data(), axis.data(), mask.data(), t, xl, yl, zl, a, b, c, d,
+                   e, f, mx.data(), my.data(), mdata.data(), status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(t, "Data Mask");
+    EXPECT_EQ(zl, "(1.0 equals masked element)");
+    EXPECT_EQ(std::vector<int>({a, b, c, d, e, f}), std::vector<int>({1, 1, 50, 40, 50, 40}));
+    EXPECT_EQ(mdata[0], 0.0f);
+    EXPECT_EQ(mdata[static_cast<std::size_t>(49 + 39 * N)], 0.0f);
+    EXPECT_EQ(mdata[50], 7.0f); // beyond the defined data: untouched
+    EXPECT_EQ(mx[49], 49.5f);
+    at(3, 2) = 1;
+    qto_maskmemory("T", "X", "Y", "Z", N, N, 50, 40, axis.data(), axis.data(), mask.data(), t, xl, yl, zl, a, b, c, d,
+                   e, f, mx.data(), my.data(), mdata.data(), status);
+    EXPECT_EQ(mdata[static_cast<std::size_t>(2 + N)], 1.0f);
 }
 
 } // namespace
