@@ -362,3 +362,21 @@ TEST_F(Mask, StatisticsAndTransferToMemory)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Mask, RegionMenuZoomsAndReturnsToTheWholeImage)
+{
+    int rxs = 50, rys = 50, rxe = 60, rye = 60;
+    std::string display_type;
+    replay({"FULL", "ZOOM IN", "2", "30.5", "10.5", "10.5", "20.5", "EXIT"});
+    qtest::TerminalCapture terminal;
+    qto_gui_roi(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false, 1.0e-4f,
+                1.0e-4f, rxs, rys, rxe, rye, display_type, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(display_type, "image");
+    EXPECT_EQ(std::vector<int>({rxs, rys, rxe, rye}), std::vector<int>({11, 11, 31, 21}));
+    EXPECT_NE(terminal.text().find("INFO: Zoom pixel region = (    11,     11) to (    31,     21)"), std::string::npos);
+}
+
+} // namespace
