@@ -17,6 +17,7 @@
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/display/qto_mask.hpp"
 
 #include <array>
 
@@ -140,6 +141,16 @@ void calibrant(QtoGuiContext& c)
     g.y_beam = y_beam / d.y_pixel_size;
 }
 
+// The mask editor on the current data; its zoom items change the region.
+void mask_editor(QtoGuiContext& c)
+{
+    QtoDataSet& d = c.cur();
+    qto_mask(true, c.com.xmaxdat, c.com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
+             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+             static_cast<MaskByte*>(c.com.mask), c.status);
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -175,7 +186,7 @@ constexpr QtoGuiItem pd_items[] = {
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU, nullptr},
     {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, nullptr},
+    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, nullptr},
     {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, calibrant},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
@@ -209,7 +220,7 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU, nullptr},
     {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, nullptr},
+    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, nullptr},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
     {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},

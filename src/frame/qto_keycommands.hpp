@@ -153,6 +153,7 @@ void qto_key_annotation_label(QtoKeyContext& c);
 void qto_key_curve_styles(QtoKeyContext& c); // "CURVE STYLES", "SET CURVE STYLES"
 void qto_key_grid(QtoKeyContext& c);
 void qto_key_region(QtoKeyContext& c);
+void qto_key_pixel_region(QtoKeyContext& c); // "PIXEL REGION", "ROI"
 void qto_key_set_annotation_style(QtoKeyContext& c);
 void qto_key_set_arrow_style(QtoKeyContext& c);
 void qto_key_set_axes_style(QtoKeyContext& c);

@@ -8,6 +8,8 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 
+#include <algorithm>
+
 void qto_draw_view(const QtoView& v, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_DRAW_VIEW V0.1 ")) return;
@@ -46,7 +48,10 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
                 gs_set_menulayout(1, 1, menu.title_width, menu.item_width, status);
             else
                 gs_set_menulayout(menu.fill_order, menu.columns, menu.title_width, menu.item_width, status);
-            gs_fmenu(num_title, num_title, menu.title.data(), num_items, num_items, texts.data(), status);
+            // A menu without title lines still declares room for one.
+            const std::string no_title[1];
+            gs_fmenu(std::max(num_title, 1), num_title, num_title > 0 ? menu.title.data() : no_title, num_items,
+                     num_items, texts.data(), status);
         }
         f.update_image = f.update_menu = true;
 

@@ -1,0 +1,266 @@
+// The 1-D mask menu of a one-row or one-column region (qto_1dmask), its
+// rectangle operation qto_1dmaskregion and help text qto_1dmaskhelp, and the
+// mask utilities qto_maskcolour, qto_maskmemory and qto_maskstats. Keeps no
+// state.
+#include "ops/display/qto_mask.hpp"
+#include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_roi.hpp"
+
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "ma/ma.hpp"
+#include "tg/tg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<const char*, 51> HELP_1D = {
+    "--------------------------------------------------",
+    "|               1-D DATA MASKING                 |",
+    "|                Graphical Menu                  |",
+    "--------------------------------------------------",
+    "",
+    "Masked-off points are not used for model fitting",
+    "or similar operations. They stay in the data and",
+    "are only left out of the calculations.",
+    "",
+    "MASK REGION: click on two opposite corners of a",
+    "rectangle on the graph. Every point inside the",
+    "rectangle (its position within the X span and",
+    "its value within the Y span) is masked off.",
+    "Masked points are shown in the masking colour,",
+    "red by default.",
+    "",
+    "UN-MASK REGION: the reverse: every point inside",
+    "the rectangle given by two opposite corners is",
+    "un-masked.",
+    "",
+    "COMMAND SUMMARY",
+    "",
+    "EXIT: Leave the menu, keeping the mask.",
+    "",
+    "?: List the commands with a short description.",
+    "",
+    "HELP: Show this help text.",
+    "",
+    "CLEAR MASK: Un-mask every point of the region of",
+    "interest; the rest of the data keeps its mask.",
+    "",
+    "ZOOM IN: Drag out a smaller range of the graph;",
+    "it becomes the region of interest.",
+    "",
+    "UN-ZOOM: Make the displayed region bigger.",
+    "",
+    "MASK REGION: Mask the points inside a rectangle.",
+    "",
+    "UN-MASK REGION: Un-mask the points inside a",
+    "rectangle.",
+    "",
+    "A click on the graph away from the buttons shows",
+    "the position and value of the nearest point.",
+    "",
+    "On logarithmic axes the rectangle is taken in",
+    "the values shown, so masking follows the graph.",
+    "",
+    "--------------------------------------------------",
+    "                END OF HELP TEXT",
+    "--------------------------------------------------",
+    "",
+};
+
+} // namespace
+
+void qto_1dmaskhelp(bool gui, std::int32_t& status)
+{
+    if (status != STATUS_GOOD) return;
+    std::array<std::string, HELP_1D.size()> lines;
+    for (std::size_t i = 0; i < HELP_1D.size(); ++i) lines[i] = HELP_1D[i];
+    const int n = static_cast<int>(lines.size());
+    if (!gui) return io_text(n, lines.data(), status);
+    int font = 1;
+    tg_inq_textfont(font, status);
+    tg_textfont(2, status);
+    gs_message(n, n, lines.data(), status);
+    std::int32_t own = STATUS_GOOD;
+    tg_textfont(font, own);
+}
+
+void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                      const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm, bool mask_flag,
+                      std::string_view /*title*/, std::string_view /*xlabel*/, std::string_view /*ylabel*/,
+                      std::string_view /*zlabel*/, MaskByte* mask, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_1DMASKREGION V0.1 ";
+    if (st_bad(status, pos)) return;
+    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    int num = 2;
+    float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
+    gs_inp_fcoordinates("CLICK ON OPPOSITE CORNERS OF THE RECTANGLE", 1,
+                        "Click on 2 X/Y coordinates, to define rectangle", false, 2, num, x, y, status);
+    if (status != STATUS_GOOD) return;
+    if (num < 2) return io_write("WARNING: Two corners are needed: the mask is unchanged", status);
+    float xl = std::min(x[0], x[1]), xh = std::max(x[0], x[1]);
+    float yl = std::min(y[0], y[1]), yh = std::max(y[0], y[1]);
+    bool x_linear = true, y_linear = true;
+    gs_inq_dataloglin(x_linear, y_linear, status);
+    if (!x_linear) {
+        xl = std::pow(10.0f, xl);
+        xh = std::pow(10.0f, xh);
+    }
+    if (!y_linear) {
+        yl = std::pow(10.0f, yl);
+        yh = std::pow(10.0f, yh);
+    }
+    Array2<const float> d(data, xmaxdat, ymaxdat);
+    Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
+    const MaskByte value = mask_flag ? 1 : 0;
+    float low = 0.0f, high = 0.0f;
+    if (xstrelm == xendelm) {
+        ma_dc2pixc(ymaxdat, yendelm, yaxis, xl, low, status);
+        ma_dc2pixc(ymaxdat, yendelm, yaxis, xh, high, status);
+        if (status != STATUS_GOOD) return;
+        for (int r = std::max(1, static_cast<int>(low) + 1); r <= std::min(ynumdat, static_cast<int>(high) + 1); ++r)
+            if (yl <= d(xstrelm, r) && d(xstrelm, r) <= yh) m(xstrelm, r) = value;
+    } else {
+        ma_dc2pixc(xmaxdat, xendelm, xaxis, xl, low, status);
+        ma_dc2pixc(xmaxdat, xendelm, xaxis, xh, high, status);
+        if (status != STATUS_GOOD) return;
+        for (int c = std::max(1, static_cast<int>(low) + 1); c <= std::min(xnumdat, static_cast<int>(high) + 1); ++c)
+            if (yl <= d(c, ystrelm) && d(c, ystrelm) <= yh) m(c, ystrelm) = value;
+    }
+}
+
+void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* data, const float* xaxis,
+                const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
+                int& xendelm, int& yendelm, MaskByte* mask, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_1DMASK V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    enum Item { EXIT = 1, CLEAR, ZOOM_IN, HELP_LIST, UN_ZOOM, MASK_REGION, HELP, UN_MASK_REGION };
+    QtoSubMenu menu;
+    menu.items = {{"EXIT", "EXIT: Exit from sub-menu"},
+                  {"CLEAR MASK", "CLEAR MASK: Un-mask all elements"},
+                  {"ZOOM IN", "ZOOM IN: Graphical region definition"},
+                  {"?", "?: Display list of commands with short description"},
+                  {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger"},
+                  {"MASK REGION", "MASK REGION: Define masked off rectangular region"},
+                  {"HELP", "HELP: Explanation of masking menu"},
+                  {"UN-MASK REGION", "UN-MASK REGION: Un-mask rectangular region"}};
+    menu.fill_order = 0;
+    menu.columns = 3;
+    menu.title_width = 14;
+    menu.item_width = 17;
+
+    QtoView view;
+    view.xmaxdat = xmaxdat;
+    view.ymaxdat = ymaxdat;
+    view.xnumdat = xnumdat;
+    view.ynumdat = ynumdat;
+    view.xaxis = xaxis;
+    view.yaxis = yaxis;
+    view.data = data;
+    view.mask = mask;
+    view.mask_on = true;
+    view.title = title;
+    view.xlabel = xlabel;
+    view.ylabel = ylabel;
+    view.zlabel = zlabel;
+    view.x_pixel_size = x_pixel_size;
+    view.y_pixel_size = y_pixel_size;
+    auto sync = [&] {
+        view.xstrelm = xstrelm;
+        view.ystrelm = ystrelm;
+        view.xendelm = xendelm;
+        view.yendelm = yendelm;
+    };
+    sync();
+    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags&, std::int32_t& st) {
+        if (c.type != GS_CHOICE_ITEM) return false;
+        switch (c.item) {
+        case CLEAR: ma_l1value(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, false, mask, st); break;
+        case ZOOM_IN:
+            qto_zoomin(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                       xstrelm, ystrelm, xendelm, yendelm, st);
+            break;
+        case UN_ZOOM: gs_inp_unzoom(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
+        case MASK_REGION:
+        case UN_MASK_REGION:
+            qto_1dmaskregion(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, xstrelm, ystrelm, xendelm,
+                             yendelm, c.item == MASK_REGION, title, xlabel, ylabel, zlabel, mask, st);
+            break;
+        case HELP: qto_1dmaskhelp(true, st); break;
+        default: return false;
+        }
+        sync();
+        return true;
+    };
+    qto_submenu(menu, view, !gui, action, status);
+    if (!gui && status == STATUS_GOOD) {
+        const std::string line[1] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+        gs_fprompt(1, 1, line, status);
+        gs_update(status);
+    }
+}
+
+void qto_maskcolour(std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_MASKCOLOUR V0.2 ")) return;
+    int colour = 0;
+    gs_inq_maskcolour(colour, status);
+    gs_inp_colour("COLOUR FOR MASKED OFF ELEMENTS", true, colour, status);
+    if (status == STATUS_GOOD) gs_set_maskcolour(colour, status);
+}
+
+void qto_maskmemory(std::string_view /*title*/, std::string_view xlabel, std::string_view ylabel,
+                    std::string_view /*zlabel*/, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                    const float* xaxis, const float* yaxis, const MaskByte* mask, std::string& mtitle,
+                    std::string& mxlabel, std::string& mylabel, std::string& mzlabel, int& mxstrelm, int& mystrelm,
+                    int& mxendelm, int& myendelm, int& mxnumdat, int& mynumdat, float* mxaxis, float* myaxis,
+                    float* mdata, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_MASKMEMORY V0.1 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xnumdat > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ynumdat > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
+    Array2<float> out(mdata, xmaxdat, ymaxdat);
+    for (int y = 1; y <= ynumdat; ++y)
+        for (int x = 1; x <= xnumdat; ++x) out(x, y) = m(x, y) ? 1.0f : 0.0f;
+    mtitle = "Data Mask";
+    mxlabel = std::string(xlabel);
+    mylabel = std::string(ylabel);
+    mzlabel = "(1.0 equals masked element)";
+    mxstrelm = mystrelm = 1;
+    mxendelm = mxnumdat = xnumdat;
+    myendelm = mynumdat = ynumdat;
+    if (xnumdat >= 1) ma_rcopy(xmaxdat, 1, xaxis, 1, 1, xnumdat, 1, xmaxdat, 1, mxaxis, status);
+    if (ynumdat >= 1) ma_rcopy(ymaxdat, 1, yaxis, 1, 1, ynumdat, 1, ymaxdat, 1, myaxis, status);
+}
+
+void qto_maskstats(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
+                   std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_MASKSTATS V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
+    const int n = (xendelm - xstrelm + 1) * (yendelm - ystrelm + 1);
+    int masked = 0;
+    for (int y = ystrelm; y <= yendelm; ++y)
+        for (int x = xstrelm; x <= xendelm; ++x)
+            if (m(x, y)) ++masked;
+    const double percent = 100.0 * masked / n;
+    io_write("INFO: Total number of elements in active data region = " + io_fmt_i(n, 8), status);
+    io_write("      Number of masked elements = " + io_fmt_i(masked, 8), status);
+    io_write("      Number of unmasked elements = " + io_fmt_i(n - masked, 8), status);
+    // A fully masked region needs one character more than the usual form.
+    io_write("      Percentage of masked elements = " + io_fmt_f(static_cast<float>(percent), masked == n ? 12 : 11, 8),
+             status);
+}
