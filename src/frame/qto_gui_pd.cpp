@@ -125,20 +125,29 @@ void beam_centre(QtoGuiContext& c)
 }
 
 // The calibrant refinement on the image; like the beam-centre menu it takes
-// the centre in metres. Only a good refinement changes the geometry.
+// the centre in metres. It works on copies: an early end may leave the
+// form's start distance in them, which the interface would store on
+// "EXIT", so only a refinement that reached its end changes the geometry.
 void calibrant(QtoGuiContext& c)
 {
     QtoGuiSavedGeometry& g = *active;
     QtoDataSet& d = c.cur();
     float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
+    float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_plane_rotation,
+          tilt = g.tilt_angle, polarisation = g.polarisation;
     qto_calibrant(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
-                  d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
-                  g.polarisation, x_beam, y_beam, g.wavelength, g.tilt_plane_rotation, g.tilt_angle, c.status);
-    if (c.status != STATUS_GOOD) return;
+                  d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, distance, polarisation, x_beam,
+                  y_beam, wavelength, rotation, tilt, c.status);
+    if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
     g.x_beam = x_beam / d.x_pixel_size;
     g.y_beam = y_beam / d.y_pixel_size;
+    g.sample_distance = distance;
+    g.wavelength = wavelength;
+    g.tilt_plane_rotation = rotation;
+    g.tilt_angle = tilt;
+    g.polarisation = polarisation;
 }
 
 // The mask editor on the current data; its zoom items change the region.

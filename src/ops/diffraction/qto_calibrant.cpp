@@ -22,6 +22,7 @@ namespace {
 
 struct CalibrantState {
     bool keys_read = false;
+    bool refined = false; // the last call reached its end and stored the geometry
     QtoCalibrantOptions options;
     QtoRingStore rings;
 };
@@ -200,6 +201,11 @@ const QtoRingStore& qto_calibrant_rings()
     return cal.rings;
 }
 
+bool qto_calibrant_refined()
+{
+    return cal.refined;
+}
+
 void qto_calibrant_reset_for_tests()
 {
     cal = CalibrantState{};
@@ -313,6 +319,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
                    float& wavelength, float& tilt_rotation, float& tilt_angle, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CALIBRANT V0.9 ";
+    cal.refined = false;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
@@ -617,4 +624,5 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
     tilt_rotation = rot;
     tilt_angle = tau;
     qto_set_geometry(true, xb / xps, yb / yps, distance, lambda, rot, tau, detector_rotation, status);
+    cal.refined = status == STATUS_GOOD;
 }

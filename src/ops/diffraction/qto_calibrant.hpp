@@ -54,6 +54,10 @@ struct QtoCalibrantOptions {
 const QtoCalibrantOptions& qto_calibrant_options();
 // The ring positions of the last pass of the last refinement.
 const QtoRingStore& qto_calibrant_rings();
+// True when the last refinement reached its end and stored the geometry;
+// an early end leaves the stored geometry as it was, though the distance
+// and wavelength arguments may hold the stored or the form's values.
+bool qto_calibrant_refined();
 void qto_calibrant_reset_for_tests();
 
 // ---- Operations ---------------------------------------------------------------------

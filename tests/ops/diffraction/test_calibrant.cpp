@@ -179,6 +179,7 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
                                     clicks_on_ring(g, lab6[0], 5),
                                 image);
     ASSERT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_TRUE(qto_calibrant_refined());
     const QtoGeometry s = stored();
     EXPECT_NEAR(s.x_beam_centre, g.x_beam_centre, 0.1) << out;
     EXPECT_NEAR(s.y_beam_centre, g.y_beam_centre, 0.1);
@@ -246,6 +247,7 @@ TEST_F(Calibrant, EveryEarlyEndLeavesTheGeometryKeysAsTheyWere)
         const std::string out = run(c.macro, image);
         EXPECT_EQ(status, c.status) << c.what << "\n" << out;
         EXPECT_EQ(stored(), before) << c.what;
+        EXPECT_FALSE(qto_calibrant_refined()) << c.what;
         if (c.says != nullptr) {
             EXPECT_TRUE(shown(out, c.says)) << c.what << "\n" << out;
         }
