@@ -74,9 +74,12 @@ struct QtoGuiContext {
     bool going;                // false leaves the loop
     int input_type;            // of the menu choice: 2 waits, 10 polls
     std::int32_t& status;
+    const bool* mask_data = nullptr; // not null: the interface's mask-in-use flag
 
     QtoDataSet& cur() const { return com.current; }
     QtoDataSet& mem() const { return com.memory; }
+    // Whether the image is drawn with its masked pixels marked.
+    bool mask_shown() const { return mask_data != nullptr ? *mask_data : ui.masked; }
 };
 
 // The menu loop of an interface, until "EXIT" or a bad status other than
@@ -117,6 +120,14 @@ void qto_gui_item_input(QtoGuiContext& c);      // "INPUT": a file into the curr
 void qto_gui_item_output(QtoGuiContext& c);     // "OUTPUT": the ROI into a file
 void qto_gui_item_exchange(QtoGuiContext& c);   // "EXCHANGE": needs the memory arrays
 void qto_gui_item_full(QtoGuiContext& c);       // "FULL": ROI := the whole defined data
+void qto_gui_item_full_display(QtoGuiContext& c); // "FULL" by qto_full: also the automatic graph region
+void qto_gui_item_zoomin(QtoGuiContext& c);     // "ZOOM IN": two clicked corners (a dragged range on a graph)
+void qto_gui_item_zscale(QtoGuiContext& c);     // "Z-SCALING": the intensity scaling sub-menu
+
+// A click in the graphics off the menu: with data, the pixel read-out (or
+// the intensity scaling from the colour bar), redrawing what it asks for;
+// without data nothing.
+void qto_gui_click(QtoGuiContext& c, float x, float y);
 
 // ---- Help texts ---------------------------------------------------------------
 

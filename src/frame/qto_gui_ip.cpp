@@ -88,8 +88,9 @@ constexpr QtoGuiItem ip_items[] = {
     {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},
     {"MOVEMENT", "MOVEMENT: Easily controlled movement around an image", true, MENU, nullptr},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, ip_unzoom},
-    {"ZOOM IN", "ZOOM IN: Graphical region definition", true, BOTH, nullptr},
-    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU, nullptr},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", true, BOTH, qto_gui_item_zoomin},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU,
+     qto_gui_item_zscale},
 };
 
 const QtoGuiInterface ip_interface = {
@@ -294,10 +295,10 @@ constexpr QtoGuiItem filter_items[] = {
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, filter_help},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
+    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
     {"MEDIAN", "MEDIAN: Apply median filter of specified size", false, BOTH, filter_median},
     {"SMOOTH", "SMOOTH: (Blur) using top-hat convolution of specified size", false, BOTH, filter_smooth},
-    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, nullptr},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, qto_gui_item_zoomin},
 };
 
 const QtoGuiInterface filter_interface = {"", filter_items, nullptr, {}, 3, 12, 9, false};
@@ -412,13 +413,13 @@ constexpr QtoGuiItem geometric_items[] = {
     {"EXTEND", "EXTEND: Make the defined data region larger", false, BOTH, geometric_extend},
     {"FLIP", "FLIP: Top to bottom, and/or left to right element exchange", false, BOTH, geometric_flip},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
+    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
     {"REFLECT", "REFLECT: Mirror Reflection about line defined by 2 points", false, BOTH, geometric_reflect},
     {"TRANSPOSE", "TRANSPOSE: Active data region element tranposition", false, BOTH, geometric_transpose},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, geometric_help},
     {"RE-BIN", "RE-BIN: Re-bin pixels by integer or non-integer factors", false, BOTH, geometric_rebin},
     {"TRANSFORM", "TRANSFORM: Rotate about a fixed point and translate", false, BOTH, geometric_transform},
-    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, nullptr},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, qto_gui_item_zoomin},
 };
 
 const QtoGuiInterface geometric_interface = {

@@ -7,6 +7,8 @@
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ops/display/qto_roi.hpp"
+#include "ops/display/qto_scaling.hpp"
 
 #include <vector>
 
@@ -147,6 +149,47 @@ void qto_gui_item_full(QtoGuiContext& c)
     cur.yendelm = cur.ynumdat;
 }
 
+void qto_gui_item_full_display(QtoGuiContext& c)
+{
+    QtoDataSet& cur = c.com.current;
+    qto_full(cur.xnumdat, cur.ynumdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, c.status);
+}
+
+void qto_gui_item_zoomin(QtoGuiContext& c)
+{
+    QtoDataSet& cur = c.com.current;
+    qto_zoomin(c.com.xmaxdat, c.com.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
+               static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data), cur.title, cur.xlabel,
+               cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, c.status);
+}
+
+void qto_gui_item_zscale(QtoGuiContext& c)
+{
+    const QtoDataSet& cur = c.com.current;
+    const bool masked = c.mask_shown();
+    qto_gui_zscale(masked, c.com.xmaxdat, c.com.ymaxdat, cur.xnumdat, cur.ynumdat,
+                   static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
+                   static_cast<const float*>(cur.data), masked ? static_cast<const MaskByte*>(c.com.mask) : nullptr,
+                   cur.title, cur.xlabel, cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
+                   cur.x_pixel_size, cur.y_pixel_size, false, 0.0f, 0.0f, c.status);
+}
+
+void qto_gui_click(QtoGuiContext& c, float x, float y)
+{
+    c.redraw = QtoRedraw::none;
+    const QtoDataSet& cur = c.com.current;
+    if (!cur.defined) return;
+    bool update_image = false, update_menu = false;
+    qto_click(c.com.xmaxdat, c.com.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
+              static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
+              static_cast<const float*>(cur.data), cur.title, cur.xlabel, cur.ylabel, cur.zlabel, x, y,
+              cur.x_pixel_size, cur.y_pixel_size, update_image, update_menu, c.status);
+    if (update_image)
+        c.redraw = QtoRedraw::both;
+    else if (update_menu)
+        c.redraw = QtoRedraw::menu;
+}
+
 // ---- The loop ------------------------------------------------------------------------
 
 void qto_gui_loop(const QtoGuiInterface& ui, QtoRun& run, std::int32_t& status)
@@ -166,7 +209,8 @@ void qto_gui_loop(const QtoGuiInterface& ui, const QtoGuiHooks& hooks, QtoRun& r
     const int num_items = static_cast<int>(ui.items.size());
 
     std::string display_type;
-    QtoGuiContext c{ui, run, com, display_type, hooks.draw_first ? QtoRedraw::both : QtoRedraw::menu, true, 2, status};
+    const QtoRedraw first = hooks.draw_first ? QtoRedraw::both : QtoRedraw::menu;
+    QtoGuiContext c{ui, run, com, display_type, first, true, 2, status, hooks.mask_data};
     while (c.going) {
         // An item may rewrite the texts of the menu (a switch that shows
         // its state).
@@ -185,8 +229,7 @@ void qto_gui_loop(const QtoGuiInterface& ui, const QtoGuiHooks& hooks, QtoRun& r
         if (status != STATUS_GOOD || return_type == GS_CHOICE_REDRAW) {
             // Redraw both.
         } else if (return_type == GS_CHOICE_POINT) {
-            // A click in the graphics: nothing to answer it with yet.
-            c.redraw = QtoRedraw::none;
+            qto_gui_click(c, x, y);
         } else if (return_type == GS_CHOICE_NOTHING && choice != "null" && c.input_type != 10) {
             // The window could not be waited on: asking again would never end.
             io_write("WARNING: No input from the graphics window: the graphical menu is left", status);

@@ -499,3 +499,130 @@ TEST_F(Interfaces, SaxsRememberRegionBetweenInputs)
 }
 
 } // namespace
+
+// ---- The shared display items ---------------------------------------------------------------
+
+// "ZOOM IN" takes two typed corners in every interface that offers it;
+// "FULL" gives back the whole data.
+TEST_F(Interfaces, ZoomInAndFullInEveryInterface)
+{
+    struct Case {
+        const char* name;
+        void (*interface)(QtoRun&, std::int32_t&);
+    };
+    const Case cases[] = {{"ip", qto_gui_ip},     {"filter", qto_gui_filter}, {"geometric", qto_gui_geometric},
+                          {"powder", qto_gui_pd}, {"saxs", qto_gui_saxs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qto_gui_interfaces_reset_for_tests();
+        QtoDataSet& cur = qto_com_arrays().current;
+        define(cur, NX, NY);
+        status = STATUS_GOOD;
+        answer(c.interface, "ZOOM IN\n2\n30.5\n10.5\n10.5\n20.5\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}),
+                  std::vector<int>({11, 11, 31, 21}));
+        answer(c.interface, "FULL\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}),
+                  std::vector<int>({1, 1, NX, NY}));
+    }
+}
+
+// On a one-row region shown as a zoomed graph, "FULL" of the sub-menus and
+// of the powder interface gives the whole row back and makes the graph's
+// display region automatic again; the image-processing "FULL" sets the
+// whole data and leaves the graph's region alone.
+TEST_F(Interfaces, FullOfAZoomedGraphResetsItsDisplayRegion)
+{
+    struct Case {
+        const char* name;
+        void (*interface)(QtoRun&, std::int32_t&);
+        std::vector<int> region;
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"filter", qto_gui_filter, {1, 7, NX, 7}, true},
+        {"powder", qto_gui_pd, {1, 7, NX, 7}, true},
+        {"ip", qto_gui_ip, {1, 1, NX, NY}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qto_gui_interfaces_reset_for_tests();
+        QtoDataSet& cur = qto_com_arrays().current;
+        define(cur, NX, NY);
+        roi(cur, 5, 7, 20, 7);
+        status = STATUS_GOOD;
+        gs_set_autoddr(false, false, false, false, status);
+        answer(c.interface, "FULL\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), c.region);
+        bool a = false, b = false, d = false, e = false;
+        gs_inq_autoddr(a, b, d, e, status);
+        EXPECT_EQ(a && b && d && e, c.automatic);
+        EXPECT_EQ(a || b || d || e, c.automatic);
+    }
+}
+
+// "Z-SCALING" opens the intensity scaling: a user range is stored as the
+// display range keys; without data it warns and opens nothing.
+TEST_F(Interfaces, ZScalingSetsTheDisplayRange)
+{
+    for (auto* interface : {qto_gui_ip, qto_gui_pd, qto_gui_saxs}) {
+        qto_gui_interfaces_reset_for_tests();
+        define(qto_com_arrays().current, NX, NY);
+        status = STATUS_GOOD;
+        answer(interface, "Z-SCALING\nUSER MIN/MAX\n10\n50\nEXIT\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_FLOAT_EQ(rkey("Z_SCALING_MINIMUM"), 10.0f);
+        EXPECT_FLOAT_EQ(rkey("Z_SCALING_MAXIMUM"), 50.0f);
+        int mode = -1, retstat = 0;
+        io_inq_ikeyvalue("Z_SCALING_MODE", mode, retstat, status);
+        EXPECT_EQ(mode, 1);
+    }
+    qto_com_arrays().current.defined = false;
+    clear_logs();
+    answer(qto_gui_ip, "Z-SCALING\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("DATA NEEDED, BUT NONE IS DEFINED"), 1);
+    EXPECT_EQ(shown("INTENSITY SCALING"), 0);
+}
+
+// A click on the image writes the pixel read-out at the top left of the
+// message region; before any data a click does nothing.
+TEST_F(Interfaces, ClickOnTheImageWritesThePixelReadOut)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) data[at(i, j)] = static_cast<float>(i + 100 * j);
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, NX, NY);
+    // Where the interface draws the image and its EXIT button.
+    gs_plot(NX, NY, data.data(), xaxis.data(), yaxis.data(), 1, 1, NX, NY, "", "", "", "", status);
+    const wtest::Event on_pixel = wtest::click(tg_wc2pc(true, 9.5f, status), tg_wc2pc(false, 19.5f, status));
+    int format = 0;
+    gs_inq_windowformat(format, status);
+    if (format == 1 || format == 3)
+        gs_set_menulayout(1, 1, 12, 9, status);
+    else
+        gs_set_menulayout(0, 4, 12, 9, status);
+    std::string items[17]; // the 17 buttons of the menu, the first EXIT
+    for (int k = 0; k < 17; ++k) items[k] = "EXIT";
+    const std::string title[1] = {""};
+    gs_fmenu(1, 0, title, 17, 17, items, status);
+    const auto exit = item_centre(1);
+    ASSERT_EQ(status, STATUS_GOOD);
+
+    for (const bool defined : {true, false}) {
+        SCOPED_TRACE(defined);
+        cur.defined = defined;
+        clear_logs();
+        wtest::script() = {on_pixel, wtest::click(exit.first, exit.second)};
+        qtest::TerminalCapture terminal;
+        qto_gui_ip(run, status);
+        EXPECT_EQ(status, STATUS_GOOD) << terminal.text();
+        EXPECT_TRUE(wtest::script().empty());
+        EXPECT_EQ(shown(" X = 10"), defined ? 1 : 0);
+        EXPECT_EQ(shown(" Y = 20"), defined ? 1 : 0);
+        EXPECT_EQ(shown("  I = 2010.000"), defined ? 1 : 0);
+    }
+}
