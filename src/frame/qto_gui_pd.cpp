@@ -14,6 +14,7 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
+#include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
@@ -122,6 +123,34 @@ void beam_centre(QtoGuiContext& c)
     g.y_beam = y_beam / d.y_pixel_size;
 }
 
+// The cake menu with the interface's geometry; it may leave the cake as
+// the current data and the image in the memory.
+void cake(QtoGuiContext& c)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    QtoGuiSavedGeometry& g = *active;
+    QtoCakeGeometry cg;
+    cg.sample_distance = g.sample_distance;
+    cg.wavelength = g.wavelength;
+    cg.polarisation = g.correct_polarisation;
+    cg.polarisation_factor = g.polarisation;
+    cg.geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    cg.x_beam = g.x_beam;
+    cg.y_beam = g.y_beam;
+    cg.tilt_rotation = g.tilt_plane_rotation;
+    cg.tilt_angle = g.tilt_angle;
+    qto_cake(true, c.run.variances_exist, cg, g.mask_data, g.mask_memory, c.status);
+    g.sample_distance = cg.sample_distance;
+    g.wavelength = cg.wavelength;
+    g.correct_polarisation = cg.polarisation;
+    g.polarisation = cg.polarisation_factor;
+    g.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
+    g.x_beam = cg.x_beam;
+    g.y_beam = cg.y_beam;
+    g.tilt_plane_rotation = cg.tilt_rotation;
+    g.tilt_angle = cg.tilt_angle;
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -148,7 +177,7 @@ constexpr QtoGuiItem pd_items[] = {
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, pd_input},
     {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, nullptr},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, qto_gui_item_help},
@@ -182,7 +211,7 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, saxs_input},
     {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", false, BOTH, not_yet},
     {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},
