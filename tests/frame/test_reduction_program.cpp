@@ -206,3 +206,42 @@ TEST(ReductionProgram, RingTiffIntegratedThroughThePowderInterfaceKeepsItsRings)
 }
 
 } // namespace
+
+// The cake of the powder interface: four typed clicks (the prompt box for
+// the start, the end and the inner limit, a click for the outer limit),
+// INTEGRATE and EXCHANGE inside the cake menu, then DRAW CAKE at the
+// keyboard over the image and the cake output after the exchange.
+TEST(ReductionProgram, CakeOfThePowderInterfaceIntegratesTheClickedRegion)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim1024x512"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                    "LOAD GEOMETRY\nrings.geo\n"
+                    "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
+                    "INTEGRATE\nO.K.\nO.K.\nEXCHANGE\nEXIT\n"
+                    "EXIT\nEXIT MENU\n"
+                    "DRAW CAKE\nEXCHANGE\n"
+                    "OUTPUT DATA\n\ncake.qto\n"
+                    "EXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+
+    const Scan cake = read_scan(home.file("cake.qto"));
+    EXPECT_GT(cake.nx, 1) << run.out;
+    EXPECT_GT(cake.ny, 1) << run.out;
+    // The cake, not the image: radial bins along X, azimuths along Y.
+    EXPECT_NE(cake.title.find("Azimuth/2-theta"), std::string::npos) << cake.title;
+    EXPECT_EQ(cake.xlabel, "2-Theta Angle (Degrees)");
+}
