@@ -11,6 +11,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
+#include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_pixel.hpp"
 
 #include <array>
@@ -292,23 +293,94 @@ void geometric_flip(QtoGuiContext& c)
     const Region r = region(c);
     for (const bool along_x : {true, false}) {
         if (!(along_x ? state.flip_lr : state.flip_tb)) continue;
-        ma_rflip(along_x, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, fdata(c.cur().data), c.status);
-        if (c.run.variances_exist) ma_rflip(along_x, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, variances(c), c.status);
+        qto_flip_region(along_x, c.run.variances_exist, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
+                        fdata(c.cur().data), variances(c), c.status);
     }
+}
+
+void geometric_extend(QtoGuiContext& c)
+{
+    QtoDataSet& d = c.cur();
+    qto_extend(true, c.com.xmaxdat, c.com.ymaxdat, c.run.variances_exist, d.xnumdat, d.ynumdat, d.xstrelm,
+               d.ystrelm, d.xendelm, d.yendelm, fdata(d.xaxis), fdata(d.yaxis), fdata(d.data), variances(c),
+               c.status);
+}
+
+// A geometric result in the memory takes the data's pixel sizes (exchanged
+// by a transposition) and is brought into the current data, unless the
+// operation refused.
+void geometric_result(QtoGuiContext& c, int flag, bool transposed)
+{
+    if (c.status != STATUS_GOOD || flag != 0) return;
+    const QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
+    m.x_pixel_size = transposed ? d.y_pixel_size : d.x_pixel_size;
+    m.y_pixel_size = transposed ? d.x_pixel_size : d.y_pixel_size;
+    exchange(c);
+}
+
+// The memory arrays a result is written into ("MEMORY DOES NOT EXIST").
+bool memory_arrays(QtoGuiContext& c)
+{
+    return qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status);
+}
+
+void geometric_reflect(QtoGuiContext& c)
+{
+    if (!memory_arrays(c)) return;
+    int flag = 1;
+    qto_reflect(true, c.com.xmaxdat, c.com.ymaxdat, c.cur(), c.run.variances_exist, flag, c.mem(), c.status);
+    geometric_result(c, flag, false);
+}
+
+void geometric_transpose(QtoGuiContext& c)
+{
+    if (!memory_arrays(c)) return;
+    int flag = 1;
+    qto_transpose(true, c.com.xmaxdat, c.com.ymaxdat, c.cur(), c.run.variances_exist, flag, c.mem(), c.status);
+    geometric_result(c, flag, true);
+}
+
+void geometric_transform(QtoGuiContext& c)
+{
+    if (!memory_arrays(c)) return;
+    int flag = 1;
+    qto_transform(true, c.com.xmaxdat, c.com.ymaxdat, c.cur(), c.run.variances_exist, flag, c.mem(), c.status);
+    geometric_result(c, flag, false);
+}
+
+// The re-binning sets the memory's pixel sizes itself.
+void geometric_rebin(QtoGuiContext& c)
+{
+    if (!memory_arrays(c)) return;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
+    int flag = -1;
+    qto_rebin(true, d.x_pixel_size, d.y_pixel_size, c.com.xmaxdat, c.com.ymaxdat, fdata(d.xaxis), fdata(d.yaxis),
+              fdata(d.data), variances(c), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, flag,
+              fdata(m.xaxis), fdata(m.yaxis), fdata(m.data), fdata(m.variances), m.xstrelm, m.ystrelm, m.xendelm,
+              m.yendelm, m.xnumdat, m.ynumdat, m.x_pixel_size, m.y_pixel_size, c.status);
+    m.title = d.title;
+    m.xlabel = d.xlabel;
+    m.ylabel = d.ylabel;
+    m.zlabel = d.zlabel;
+    if (c.status != STATUS_GOOD || flag != 0) return;
+    m.defined = true;
+    exchange(c);
 }
 
 constexpr QtoGuiItem geometric_items[] = {
     {"EXIT", "EXIT: Exit QALTO", false, NONE, qto_gui_item_exit},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"EXTEND", "EXTEND: Make the defined data region larger", false, BOTH, nullptr},
+    {"EXTEND", "EXTEND: Make the defined data region larger", false, BOTH, geometric_extend},
     {"FLIP", "FLIP: Top to bottom, and/or left to right element exchange", false, BOTH, geometric_flip},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full},
-    {"REFLECT", "REFLECT: Mirror Reflection about line defined by 2 points", false, BOTH, nullptr},
-    {"TRANSPOSE", "TRANSPOSE: Active data region element tranposition", false, BOTH, nullptr},
+    {"REFLECT", "REFLECT: Mirror Reflection about line defined by 2 points", false, BOTH, geometric_reflect},
+    {"TRANSPOSE", "TRANSPOSE: Active data region element tranposition", false, BOTH, geometric_transpose},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, geometric_help},
-    {"RE-BIN", "RE-BIN: Re-bin pixels by integer or non-integer factors", false, BOTH, nullptr},
-    {"TRANSFORM", "TRANSFORM: Rotate about a fixed point and translate", false, BOTH, nullptr},
+    {"RE-BIN", "RE-BIN: Re-bin pixels by integer or non-integer factors", false, BOTH, geometric_rebin},
+    {"TRANSFORM", "TRANSFORM: Rotate about a fixed point and translate", false, BOTH, geometric_transform},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", false, BOTH, nullptr},
 };
 

@@ -15,6 +15,7 @@
 #include "ma/ma_array.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_cake.hpp"
+#include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
@@ -151,6 +152,23 @@ void cake(QtoGuiContext& c)
     g.tilt_angle = cg.tilt_angle;
 }
 
+// The calibrant refinement on the image; like the beam-centre menu it takes
+// the centre in metres. Only a good refinement changes the geometry.
+void calibrant(QtoGuiContext& c)
+{
+    QtoGuiSavedGeometry& g = *active;
+    QtoDataSet& d = c.cur();
+    float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
+    qto_calibrant(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                  static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
+                  d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
+                  g.polarisation, x_beam, y_beam, g.wavelength, g.tilt_plane_rotation, g.tilt_angle, c.status);
+    if (c.status != STATUS_GOOD) return;
+    g.x_beam = x_beam / d.x_pixel_size;
+    g.y_beam = y_beam / d.y_pixel_size;
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -188,7 +206,7 @@ constexpr QtoGuiItem pd_items[] = {
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
     {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, nullptr},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, nullptr},
-    {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, nullptr},
+    {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, calibrant},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
     {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},

@@ -133,6 +133,15 @@ void qto_key_1d_interpolation(QtoKeyContext& c);
 void qto_key_offset_scale(QtoKeyContext& c);
 void qto_key_variances_definition(QtoKeyContext& c);
 
+// Geometric transforms.
+void qto_key_move_rotate(QtoKeyContext& c);
+void qto_key_rebin(QtoKeyContext& c); // "REBIN", "RE-BIN"
+void qto_key_reflect(QtoKeyContext& c);
+void qto_key_transpose(QtoKeyContext& c);
+void qto_key_flip(QtoKeyContext& c);
+void qto_key_extend(QtoKeyContext& c);
+void qto_key_axes_scales(QtoKeyContext& c);
+
 // Plot styles asked in the terminal, and the ROI in data coordinates.
 void qto_key_annotation_label(QtoKeyContext& c);
 void qto_key_curve_styles(QtoKeyContext& c); // "CURVE STYLES", "SET CURVE STYLES"

@@ -295,7 +295,7 @@ TEST_F(Front, GoodReadRecordsFormatPixelSizesAndOverload)
 TEST_F(Front, TiffThroughBothFrontEndsRecordsEachRowsOverload)
 {
     const std::string file = dir.file("in.tif");
-    fiotest::write_bytes(file, tifftest::build_tiff(tifftest::TiffSpec{}));
+    fiotest::write_bytes(file, tifftest::build_tiff(tifftest::TiffLayout{}));
     struct Case {
         const char* what;
         bool keyboard;

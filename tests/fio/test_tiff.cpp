@@ -8,7 +8,7 @@
 namespace {
 
 using fiotest::Bytes;
-using tifftest::TiffSpec;
+using tifftest::TiffLayout;
 
 class Tiff : public fiotest::FioTest {
 protected:
@@ -155,13 +155,13 @@ TEST_F(Tiff, EntryGivesOneIntegerOrRefuses)
 
 TEST_F(Tiff, StripTableOfShortValuesIsReadFromItsOffset)
 {
-    TiffSpec spec;
-    spec.height = 5;
-    spec.rows_per_strip = 1;
-    spec.short_offsets = true;
-    spec.big = true;
+    TiffLayout layout;
+    layout.height = 5;
+    layout.rows_per_strip = 1;
+    layout.short_offsets = true;
+    layout.big = true;
     const std::string file = dir.file("short.tif");
-    fiotest::write_bytes(file, tifftest::build_tiff(spec));
+    fiotest::write_bytes(file, tifftest::build_tiff(layout));
     const Image im = decode_all(file, status);
     ASSERT_EQ(status, STATUS_GOOD);
     ASSERT_EQ(im.retstat, -1);
@@ -261,22 +261,22 @@ TEST_F(Tiff, FilesOfTheImageToolsReadRightWayUp)
 
 // --- Region, re-binning and the reader's questions ------------------------------
 
-std::string write_spec(const qtest::TempDir& dir, const std::string& name, const TiffSpec& spec)
+std::string write_layout(const qtest::TempDir& dir, const std::string& name, const TiffLayout& layout)
 {
     const std::string file = dir.file(name);
-    fiotest::write_bytes(file, tifftest::build_tiff(spec));
+    fiotest::write_bytes(file, tifftest::build_tiff(layout));
     return file;
 }
 
 TEST_F(Tiff, LargeImageReBinnedByThreeFillsTheArrays)
 {
-    TiffSpec spec;
-    spec.width = spec.height = 3000;
-    spec.bits = 8;
-    spec.rows_per_strip = 7;
+    TiffLayout layout;
+    layout.width = layout.height = 3000;
+    layout.bits = 8;
+    layout.rows_per_strip = 7;
     auto value = [](int c, int r) { return static_cast<std::int64_t>((7 * c + 3 * r) % 251); };
-    spec.value = value;
-    const std::string file = write_spec(dir, "big.tif", spec);
+    layout.value = value;
+    const std::string file = write_layout(dir, "big.tif", layout);
     // Re-bin factors, start column and row; the ends take their defaults.
     const Image im = read_keyboard(file, "3\n3\n1\n1\n\n\n", 1024, 1024, status);
     ASSERT_EQ(status, STATUS_GOOD);
@@ -303,11 +303,11 @@ TEST_F(Tiff, LargeImageReBinnedByThreeFillsTheArrays)
 
 TEST_F(Tiff, RegionsAreClippedOrRefused)
 {
-    TiffSpec spec;
-    spec.width = 7;
-    spec.height = 6;
-    spec.rows_per_strip = 4;
-    const std::string file = write_spec(dir, "r.tif", spec);
+    TiffLayout layout;
+    layout.width = 7;
+    layout.height = 6;
+    layout.rows_per_strip = 4;
+    const std::string file = write_layout(dir, "r.tif", layout);
     // Program pixel (x, y) holds x + 10 * (7 - y).
     auto pixel = [](int x, int y) { return static_cast<float>(x + 10 * (7 - y)); };
     struct Case {
@@ -362,8 +362,8 @@ TEST_F(Tiff, RegionsAreClippedOrRefused)
 
 TEST_F(Tiff, DecoderArgumentsAreChecked)
 {
-    TiffSpec spec;
-    const std::string file = write_spec(dir, "a.tif", spec);
+    TiffLayout layout;
+    const std::string file = write_layout(dir, "a.tif", layout);
     struct Case {
         int xs, ys, xe, ye, xb, yb, xm, ym;
         std::int32_t expected;
@@ -382,10 +382,10 @@ TEST_F(Tiff, DecoderArgumentsAreChecked)
 
 TEST_F(Tiff, KeptRegionServesTheNextFileOfASeries)
 {
-    TiffSpec spec;
-    spec.width = 9;
-    spec.height = 8;
-    const std::string file = write_spec(dir, "s.tif", spec);
+    TiffLayout layout;
+    layout.width = 9;
+    layout.height = 8;
+    const std::string file = write_layout(dir, "s.tif", layout);
     Image im = read_keyboard(file, "1\n1\n2\n3\n6\n7\n", 8, 8, status);
     ASSERT_EQ(im.retstat, 0);
     EXPECT_EQ(im.xnum, 5);
@@ -407,8 +407,8 @@ TEST_F(Tiff, KeptRegionServesTheNextFileOfASeries)
 
 TEST_F(Tiff, ReaderAsksAgainForAFileThatDoesNotOpen)
 {
-    TiffSpec spec;
-    const std::string file = write_spec(dir, "ok.tif", spec);
+    TiffLayout layout;
+    const std::string file = write_layout(dir, "ok.tif", layout);
     Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
     EXPECT_EQ(im.retstat, 0);
     EXPECT_TRUE(contains(im.messages, "Error in opening file, Please retype name"));
@@ -454,13 +454,13 @@ TEST_F(Tiff, PixelKindsAndByteOrders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TiffSpec spec;
-        spec.big = c.big;
-        spec.bits = c.bits;
-        spec.sample_format = c.sample_format;
+        TiffLayout layout;
+        layout.big = c.big;
+        layout.bits = c.bits;
+        layout.sample_format = c.sample_format;
         const std::int64_t stored = c.stored;
-        spec.value = [stored](int, int) { return stored; };
-        const std::string file = write_spec(dir, "k.tif", spec);
+        layout.value = [stored](int, int) { return stored; };
+        const std::string file = write_layout(dir, "k.tif", layout);
         const Image im = decode(file, 1, 1, 4, 3, 1, 1, 4, 3, status);
         ASSERT_EQ(im.retstat, 0) << im.messages;
         EXPECT_EQ(im.at(1, 1), c.expected);
@@ -472,14 +472,14 @@ TEST_F(Tiff, PackedTwelveBitRowsOfOddWidthStartOnWholeBytes)
 {
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "MM" : "II");
-        TiffSpec spec;
-        spec.big = big;
-        spec.bits = 12;
-        spec.width = 5;
-        spec.height = 7;
-        spec.rows_per_strip = 3;
-        spec.value = [](int c, int r) { return static_cast<std::int64_t>(397 * c + 31 * r); };
-        const std::string file = write_spec(dir, "p.tif", spec);
+        TiffLayout layout;
+        layout.big = big;
+        layout.bits = 12;
+        layout.width = 5;
+        layout.height = 7;
+        layout.rows_per_strip = 3;
+        layout.value = [](int c, int r) { return static_cast<std::int64_t>(397 * c + 31 * r); };
+        const std::string file = write_layout(dir, "p.tif", layout);
         const Image im = decode(file, 2, 2, 5, 6, 1, 1, 8, 8, status);
         ASSERT_EQ(im.retstat, 0) << im.messages;
         for (int y = 1; y <= 5; ++y)
@@ -490,11 +490,11 @@ TEST_F(Tiff, PackedTwelveBitRowsOfOddWidthStartOnWholeBytes)
 
 TEST_F(Tiff, ImageQuantSquaresAndMirrors)
 {
-    TiffSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.value = [](int c, int r) { return static_cast<std::int64_t>(c == 3 ? 21471 : (c == 2 ? 1000 : r)); };
-    const std::string file = write_spec(dir, "q.gel", spec);
+    TiffLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.value = [](int c, int r) { return static_cast<std::int64_t>(c == 3 ? 21471 : (c == 2 ? 1000 : r)); };
+    const std::string file = write_layout(dir, "q.gel", layout);
     const Image im = read_keyboard(file, "1\n1\n1\n1\n\n\n", 8, 8, status, true);
     ASSERT_EQ(im.retstat, 0) << im.messages;
     EXPECT_EQ(im.at(1, 1), 21471.0f); // column 1 is the file's last column
@@ -508,36 +508,36 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
 {
     struct Case {
         const char* name;
-        std::function<void(TiffSpec&)> change;
+        std::function<void(TiffLayout&)> change;
         int retstat;
         const char* message;
     } cases[] = {
         // Truncated strips were read as whatever the buffer held; rows per
         // strip 0 divided by zero; RGB and tags of several values gave a bad
         // STATUS instead of a refused file.
-        {"truncated strip", [](TiffSpec& s) { s.cut = 1; }, 2, "reaches beyond the end of the file"},
-        {"last strip missing", [](TiffSpec& s) { s.rows_per_strip = 1; s.cut = 8; }, 2,
+        {"truncated strip", [](TiffLayout& s) { s.cut = 1; }, 2, "reaches beyond the end of the file"},
+        {"last strip missing", [](TiffLayout& s) { s.rows_per_strip = 1; s.cut = 8; }, 2,
          "Strip 3 of the image reaches beyond the end of the file"},
-        {"rows per strip 0", [](TiffSpec& s) { s.rows_per_strip = 0; }, 2, "The number of rows per strip is 0"},
-        {"strip table too short", [](TiffSpec& s) { s.rows_per_strip = 2; s.rows_per_strip_tag = 1; }, 2,
+        {"rows per strip 0", [](TiffLayout& s) { s.rows_per_strip = 0; }, 2, "The number of rows per strip is 0"},
+        {"strip table too short", [](TiffLayout& s) { s.rows_per_strip = 2; s.rows_per_strip_tag = 1; }, 2,
          "strip 3 is not given"},
-        {"RGB", [](TiffSpec& s) { s.samples = 3; s.bits_count = 3; s.bits = 8; }, 2, "has 3 samples per pixel"},
-        {"bits per sample listed per sample", [](TiffSpec& s) { s.bits_count = 2; }, 2,
+        {"RGB", [](TiffLayout& s) { s.samples = 3; s.bits_count = 3; s.bits = 8; }, 2, "has 3 samples per pixel"},
+        {"bits per sample listed per sample", [](TiffLayout& s) { s.bits_count = 2; }, 2,
          "WARNING: TIFF Integer tag contains        2 values"},
-        {"compressed", [](TiffSpec& s) { s.compression = 5; }, 2,
+        {"compressed", [](TiffLayout& s) { s.compression = 5; }, 2,
          "WARNING: The Image has been compressed. Data Decompression is not"},
-        {"24 bits", [](TiffSpec& s) { s.bits = 24; }, 2, "WARNING: Un-supported number of bits per pixel (24)"},
-        {"16-bit floats", [](TiffSpec& s) { s.sample_format = 3; }, 2, "Un-supported sample format ( 3)"},
-        {"not II or MM", [](TiffSpec& s) { s.order = 'X'; }, 3,
+        {"24 bits", [](TiffLayout& s) { s.bits = 24; }, 2, "WARNING: Un-supported number of bits per pixel (24)"},
+        {"16-bit floats", [](TiffLayout& s) { s.sample_format = 3; }, 2, "Un-supported sample format ( 3)"},
+        {"not II or MM", [](TiffLayout& s) { s.order = 'X'; }, 3,
          "WARNING: The File does not start with II nor with MM. It is not a"},
-        {"version 43", [](TiffSpec& s) { s.version = 43; }, 3, "WARNING: Bad TIFF file, tiff version =           43"},
-        {"directory beyond the end", [](TiffSpec& s) { s.first_directory = 100000; }, 1, ""},
+        {"version 43", [](TiffLayout& s) { s.version = 43; }, 3, "WARNING: Bad TIFF file, tiff version =           43"},
+        {"directory beyond the end", [](TiffLayout& s) { s.first_directory = 100000; }, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TiffSpec spec;
-        c.change(spec);
-        const std::string file = write_spec(dir, "bad.tif", spec);
+        TiffLayout layout;
+        c.change(layout);
+        const std::string file = write_layout(dir, "bad.tif", layout);
         const Image im = decode(file, 1, 1, 4, 3, 1, 1, 8, 8, status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_EQ(im.retstat, c.retstat);
@@ -546,9 +546,9 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
         EXPECT_EQ(im.xnum, -7);
     }
     // Through the reader: one warning, RETSTAT 1, STATUS good.
-    TiffSpec spec;
-    spec.cut = 1;
-    const Image im = read_keyboard(write_spec(dir, "cut.tif", spec), "1\n1\n1\n1\n\n\n", 8, 8, status);
+    TiffLayout layout;
+    layout.cut = 1;
+    const Image im = read_keyboard(write_layout(dir, "cut.tif", layout), "1\n1\n1\n1\n\n\n", 8, 8, status);
     EXPECT_EQ(im.retstat, 1);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(contains(im.messages, "WARNING: Cannot decode image"));
@@ -556,12 +556,12 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
 
 TEST_F(Tiff, TooManyStripsGiveTheThreeLineWarning)
 {
-    TiffSpec spec;
-    spec.width = 1;
-    spec.height = 10001;
-    spec.bits = 8;
-    spec.rows_per_strip = 1;
-    const std::string file = write_spec(dir, "many.tif", spec);
+    TiffLayout layout;
+    layout.width = 1;
+    layout.height = 10001;
+    layout.bits = 8;
+    layout.rows_per_strip = 1;
+    const std::string file = write_layout(dir, "many.tif", layout);
     const Image im = read_keyboard(file, "1\n1\n1\n1\n\n\n", 8, 8, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(im.retstat, 1);
@@ -583,12 +583,12 @@ TEST_F(Tiff, ImageSizeAndItsExplanationOfABadHeader)
         fio_fileclosec(file_id, close_retstat);
         return retstat;
     };
-    TiffSpec spec;
-    spec.width = 11;
-    spec.height = 13;
+    TiffLayout layout;
+    layout.width = 11;
+    layout.height = 13;
     int w = 0, h = 0;
     std::string said;
-    EXPECT_EQ(size_of(write_spec(dir, "g.tif", spec), 1, w, h, said), 0);
+    EXPECT_EQ(size_of(write_layout(dir, "g.tif", layout), 1, w, h, said), 0);
     EXPECT_EQ(w, 11);
     EXPECT_EQ(h, 13);
     EXPECT_EQ(size_of(dir.file("g.tif"), 2, w, h, said), 2);

@@ -27,11 +27,11 @@ protected:
 
 TEST_F(TiffForm, RegionAndReBinFactorsComeFromTheForm)
 {
-    tifftest::TiffSpec spec;
-    spec.width = 9;
-    spec.height = 8;
+    tifftest::TiffLayout layout;
+    layout.width = 9;
+    layout.height = 8;
     const std::string file = dir.file("form.tif");
-    fiotest::write_bytes(file, tifftest::build_tiff(spec));
+    fiotest::write_bytes(file, tifftest::build_tiff(layout));
     constexpr int XM = 8, YM = 8;
 
     struct Case {

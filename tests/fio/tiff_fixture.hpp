@@ -98,7 +98,7 @@ inline void write_pgm16(const std::string& path, int width, int height, const st
 // A TIFF written by hand: pixel rows after the 8-byte header, strips of
 // ROWS_PER_STRIP rows, then the directory. Fields left at -1 are not
 // written.
-struct TiffSpec {
+struct TiffLayout {
     bool big = false;
     int width = 4, height = 3;
     int bits = 16;
@@ -126,7 +126,7 @@ inline void put(Bytes& b, std::size_t at, std::uint64_t v, int n, bool big)
 
 // The layout: header, strip table, bits values, directory, pixel data
 // (so that a cut file ends inside the pixel data).
-inline Bytes build_tiff(const TiffSpec& s)
+inline Bytes build_tiff(const TiffLayout& s)
 {
     const int rps = s.rows_per_strip > 0 ? s.rows_per_strip : s.height;
     Bytes pix;

@@ -217,6 +217,83 @@ TEST_F(Interfaces, FlipReversesTheRegionAndKeepsItsAnswers)
     EXPECT_EQ(data[at(3, 4)], original[at(3, 4)]);
 }
 
+// TRANSPOSE brings the transposed region in with the pixel sizes and labels
+// exchanged, the data as they were left in the memory; RE-BIN by 2 sums
+// 2 x 2 blocks; a region that does not fit when transposed is refused
+// with the warning box and no exchange.
+TEST_F(Interfaces, GeometricResultsAreExchangedUnlessRefused)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) data[at(i, j)] = static_cast<float>(1000 * j + i);
+    const std::vector<float> original = data;
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, NX, NY);
+    roi(cur, 3, 2, 10, 6);
+    cur.x_pixel_size = 1.0e-4f;
+    cur.y_pixel_size = 2.0e-4f;
+    cur.xlabel = "Columns";
+    cur.ylabel = "Rows";
+    answer(qto_gui_geometric, "TRANSPOSE\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), std::vector<int>({2, 3, 6, 10}));
+    const float* now = static_cast<const float*>(cur.data);
+    EXPECT_EQ(now[at(2, 3)], original[at(3, 2)]);
+    EXPECT_EQ(now[at(6, 10)], original[at(10, 6)]);
+    EXPECT_EQ(cur.x_pixel_size, 2.0e-4f);
+    EXPECT_EQ(cur.xlabel, "Rows");
+    EXPECT_EQ(static_cast<const float*>(qto_com_arrays().memory.data)[at(10, 6)], original[at(10, 6)]);
+
+    // Back to the original, then re-binned by 2.
+    answer(qto_gui_geometric, "EXCHANGE\nRE-BIN\n2\n2\n1\n1\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    now = static_cast<const float*>(cur.data);
+    EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), std::vector<int>({1, 1, 4, 2}));
+    EXPECT_EQ(now[at(1, 1)], original[at(3, 2)] + original[at(4, 2)] + original[at(3, 3)] + original[at(4, 3)]);
+    EXPECT_EQ(cur.x_pixel_size, 2.0e-4f);
+    EXPECT_EQ(cur.y_pixel_size, 4.0e-4f);
+
+    answer(qto_gui_geometric, "EXCHANGE\nEXIT\n");
+    roi(cur, 1, 1, NX, 20);
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_geometric, "TRANSPOSE\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("second dimension of the work arrays is not"), 1);
+    EXPECT_TRUE(qto_com_arrays() == before);
+}
+
+// TRANSFORM's form turns the region a quarter about its centre (2, 2);
+// REFLECT's two clicks on x = 2 mirror it; CANCEL of a form changes nothing.
+TEST_F(Interfaces, GeometricFormsTurnAndReflect)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) data[at(i, j)] = static_cast<float>(1000 * j + i);
+    const std::vector<float> original = data;
+    vars[at(1, 1)] = 7.0f;
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, NX, NY);
+    roi(cur, 1, 1, 4, 4);
+    answer(qto_gui_geometric, "TRANSFORM\nANGLE\n90\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    const float* now = static_cast<const float*>(cur.data);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - j, i)], original[at(i, j)], 1e-2f) << i << "," << j;
+    EXPECT_EQ(now[at(5, 1)], 0.0f);
+    EXPECT_EQ(cur.xnumdat, NX);
+    // The variances turn with the values.
+    EXPECT_NEAR(static_cast<const float*>(cur.variances)[at(4, 1)], 7.0f, 1e-3f);
+
+    answer(qto_gui_geometric, "EXCHANGE\nREFLECT\n2\n2\n0\n2\n4\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    now = static_cast<const float*>(cur.data);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - i, j)], original[at(i, j)], 1e-2f) << i << "," << j;
+
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_geometric, "TRANSFORM\nANGLE\n45\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_TRUE(qto_com_arrays() == before);
+}
+
 // "FULL" of the image-processing interface makes the whole data the region;
 // "EXCHANGE" without memory arrays only warns; items needing data warn
 // without data.
@@ -353,6 +430,19 @@ TEST_F(Interfaces, PowderBeamCentreInPixelsAroundTheMenu)
     EXPECT_NEAR(qto_gui_pd_state().x_beam, 40.5f, 1.0e-4f);
     EXPECT_NEAR(qto_gui_pd_state().y_beam, 60.25f, 1.0e-4f);
     EXPECT_NEAR(rkey("X_BEAM_CENTRE"), 40.5f, 1.0e-4f);
+}
+
+// CALIBRANT opens the calibrant choice on the image; a cancelled choice
+// leaves the working geometry and the stored keys as they were.
+TEST_F(Interfaces, PowderCalibrantCancelledChangesNothing)
+{
+    define(qto_com_arrays().current, 64, 64);
+    answer(qto_gui_pd, "CALIBRANT\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_GE(shown("CALIBRATION CHOICE"), 1) << out;
+    EXPECT_NEAR(qto_gui_pd_state().x_beam, 500.0f, 1.0e-3f);
+    EXPECT_EQ(qto_gui_pd_state().sample_distance, 0.315f);
+    EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.315f);
 }
 
 // Without memory arrays the items that swap data and memory only warn.

@@ -17,8 +17,10 @@
 namespace {
 
 struct GsFormLists {
-    std::array<std::array<std::string, GS_FORM_MAX_CHOICES>, GS_FORM_MAX_LISTS> choices{}; // gs_db_fcchoices
-    std::array<int, GS_FORM_MAX_LISTS> counts{};                                            // gs_db_fichoices
+    // gs_db_fcchoices, gs_db_fichoices
+    std::vector<std::vector<std::string>> choices = std::vector<std::vector<std::string>>(
+        GS_FORM_MAX_LISTS, std::vector<std::string>(GS_FORM_MAX_CHOICES));
+    std::array<int, GS_FORM_MAX_LISTS> counts{};
 };
 
 GsDbForm form_layout;

@@ -1,0 +1,620 @@
+// CALIBRANT: the calibrant menu (qto_inp_calibrant), the user's d-spacing
+// file (qto_calibrant_user) and the refinement itself (qto_calibrant). Owns
+// the refinement options kept for the run and the ring positions of the
+// last pass.
+#include "ops/diffraction/qto_beamfits.hpp"
+#include "ops/diffraction/qto_calibrant.hpp"
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+
+#include "fio/formats/fio_textin.hpp"
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "ma/ma_geometry.hpp"
+#include "tg/tg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct CalibrantState {
+    bool keys_read = false;
+    QtoCalibrantOptions options;
+    QtoRingStore rings;
+};
+CalibrantState cal;
+
+constexpr double PI = 3.1415925;
+constexpr int MAX_CLICKS = 60;
+
+constexpr int NUM_ITEMS = 10;
+const std::string menu_items[NUM_ITEMS] = {"CANCEL",          "ALUMINA (Al2O3)", "CERIUM DIOXIDE",
+                                           "?",               "LANTHANUM HEXABORIDE", "PARAFFIN WAX",
+                                           "HELP",            "SODIUM CHLORIDE", "SILICON",
+                                           "USER DEFINED"};
+const std::string menu_help[NUM_ITEMS] = {
+    "CANCEL: Cancel \"CALIBRANT\" command and return to menu",
+    "ALUMINA (Al2O3): Al_2O_3 powder sample",
+    "CERIUM DIOXIDE: Ceria powder sample e.g. NIST standard",
+    "?: This list of menu choice explanations",
+    "LANTHANUM HEXABORIDE: LaB_6 powder sample e.g. NIST standard",
+    "SODIUM CHLORIDE: NaCl Common salt (beware of moisture)",
+    "HELP: More detailed help text on menu choices",
+    "PARAFFIN WAX: MM Xtallographers \"standard\" calibration wax",
+    "SILICON: Silicon powder sample e.g. NIST standard",
+    "USER DEFINED: User input of D-spacings for arbitrary sample"};
+const std::string help_page[28] = {
+    "------------------------------------------------------------",
+    "                 CALIBRANT CHOICE HELP                      ",
+    "------------------------------------------------------------",
+    "                                                            ",
+    "The choice includes the commonly used calibration samples   ",
+    "of the American National Institute of Standards and        ",
+    "Technology, whose d-spacings are held in the program.       ",
+    "                                                            ",
+    "\"PARAFFIN WAX\" is included since many crystallographers     ",
+    "use it for distance calibration. It does not give high      ",
+    "accuracy, and with only low-angle data the wavelength and   ",
+    "the distance should not be refined together.               ",
+    "                                                            ",
+    "\"USER DEFINED\" reads an ASCII file with one d-spacing per   ",
+    "line, in Angstroms and in decreasing order, e.g. the first  ",
+    "six silicon values:                                         ",
+    "   3.1355                                                   ",
+    "   1.9201                                                   ",
+    "   1.6375                                                   ",
+    "   1.3577                                                   ",
+    "   1.2459                                                   ",
+    "   1.1086                                                   ",
+    "                                                            ",
+    "\"USER DEFINED\" also serves for standard samples at          ",
+    "non-standard temperatures, for leaving out lines (e.g.      ",
+    "contamination) and for mixed samples.                       ",
+    "------------------------------------------------------------",
+    "                     END OF HELP TEXT                       "};
+
+void read_keys(QtoCalibrantOptions& o, std::int32_t& status)
+{
+    int retstat = 0;
+    io_inq_ikeyvalue("CALI_NUMBER_SECTIONS", o.number_sections, retstat, status);
+    io_inq_lkeyvalue("CALI_REJECT_OUTLIERS", o.reject_outliers, retstat, status);
+    io_inq_rkeyvalue("CALI_REJECT_LIMIT", o.reject_limit, retstat, status);
+    io_inq_lkeyvalue("CALI_FULL_INFO", o.full_info, retstat, status);
+    io_inq_lkeyvalue("CALI_REFINE_BEAM", o.refine_beam, retstat, status);
+    io_inq_lkeyvalue("CALI_REFINE_DISTANCE", o.refine_distance, retstat, status);
+    io_inq_lkeyvalue("CALI_REFINE_WAVELENGTH", o.refine_wavelength, retstat, status);
+    io_inq_lkeyvalue("CALI_REFINE_TILT", o.refine_tilt, retstat, status);
+    io_inq_lkeyvalue("CALI_EXTRA_ITERATIONS", o.extra_iterations, retstat, status);
+    io_inq_lkeyvalue("CALI_REFINE_POLARISATION", o.refine_polarisation, retstat, status);
+    // Values out of the form's ranges are taken back into them.
+    o.number_sections = std::clamp(o.number_sections, 10, 360);
+    if (!(o.reject_limit >= 2.0f && o.reject_limit <= 100.0f)) o.reject_limit = 4.0f;
+}
+
+void store_keys(const QtoCalibrantOptions& o, std::int32_t& status)
+{
+    int retstat = 0;
+    io_set_ikeyvalue("CALI_NUMBER_SECTIONS", o.number_sections, retstat, status);
+    io_set_lkeyvalue("CALI_REJECT_OUTLIERS", o.reject_outliers, retstat, status);
+    io_set_rkeyvalue("CALI_REJECT_LIMIT", o.reject_limit, retstat, status);
+    io_set_lkeyvalue("CALI_FULL_INFO", o.full_info, retstat, status);
+    io_set_lkeyvalue("CALI_REFINE_BEAM", o.refine_beam, retstat, status);
+    io_set_lkeyvalue("CALI_REFINE_DISTANCE", o.refine_distance, retstat, status);
+    io_set_lkeyvalue("CALI_REFINE_WAVELENGTH", o.refine_wavelength, retstat, status);
+    io_set_lkeyvalue("CALI_REFINE_TILT", o.refine_tilt, retstat, status);
+    io_set_lkeyvalue("CALI_EXTRA_ITERATIONS", o.extra_iterations, retstat, status);
+    io_set_lkeyvalue("CALI_REFINE_POLARISATION", o.refine_polarisation, retstat, status);
+}
+
+// The refinement form; false after CANCEL (the status is then good).
+bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_pixel_size, QtoCalibrantOptions& o,
+              std::int32_t& status)
+{
+    QtoFormField f[] = {
+        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
+         "Enter approximate sample to detector distance (mm)", true, 0, 0, 0.0f, 10000.0f},
+        {"WAVELENGTH", QTO_FORM_REAL, "WAVELENGTH (ANGSTROMS) (STARTING)",
+         "Enter approximate X-ray wavelength (Angstroms)", true, 0, 0, 0.0001f, 10000.0f},
+        {"X-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+         "Enter dimension of pixels horizontally, as displayed (mm)", true, 0, 0, 0.01f, 10000.0f},
+        {"Y-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
+         "Enter dimension of pixels vertically, as displayed (mm)", true, 0, 0, 0.01f, 10000.0f},
+        {"ANGULAR SECTIONS", QTO_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
+         "Enter number of azimuthal divisions to find average ring positions", true, 10, 360},
+        {"REJECT OUTLIERS", QTO_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
+         "Enter \"YES\" to reject badly fittingpositions and re-fit without them"},
+        {"REJECT LIMIT", QTO_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
+         "Enter number of standard deviations from ideal before rejection", true, 0, 0, 2.0f, 100.0f},
+        {"FULL INFO", QTO_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
+         "Enter \"YES\" to output full diagnostics information in terminal window"},
+        {"REFINE BEAM X/Y", QTO_FORM_LOGICAL, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre"},
+        {"REFINE DISTANCE", QTO_FORM_LOGICAL, "REFINE SAMPLE TO DETECTOR DISTANCE",
+         "Refine sample to detector distance"},
+        {"REFINE WAVELENGTH", QTO_FORM_LOGICAL, "REFINE X-RAY WAVELENGTH", "Refine x-ray wavelength"},
+        {"REFINE TILT", QTO_FORM_LOGICAL, "REFINE DETECTOR NON-ORTHOGONALITY", "Refine detector non-orthogonality"},
+        {"EXTRA ITERATIONS", QTO_FORM_LOGICAL, "FIT INTERMEDIATE NUMBER OF RINGS",
+         "Enter \"YES\" to add extra partialfitting iterations for difficult probl"},
+    };
+    f[0].rvalue = distance * 1000.0f;
+    f[1].rvalue = wavelength * 1.0e10f;
+    f[2].rvalue = x_pixel_size * 1.0e6f;
+    f[3].rvalue = y_pixel_size * 1.0e6f;
+    f[4].ivalue = o.number_sections;
+    f[5].lvalue = o.reject_outliers;
+    f[6].rvalue = o.reject_limit;
+    f[7].lvalue = o.full_info;
+    f[8].lvalue = o.refine_beam;
+    f[9].lvalue = o.refine_distance;
+    f[10].lvalue = o.refine_wavelength;
+    f[11].lvalue = o.refine_tilt;
+    f[12].lvalue = o.extra_iterations;
+    const std::string title[] = {"CALIBRANT PATTERN REFINEMENT", "OF DISTANCE WAVELENGTH ETC."};
+    const std::string help[] = {"HELP TEXT TO BE ADDED WHEN OPTION COMPLETE", "(PRESENTLY UNDER DEVELOPMENT)"};
+    int retstat = 0;
+    qto_dif_form(f, title, help, retstat, status);
+    if (status == STATUS_ESCAPE || retstat != 0) {
+        if (status == STATUS_ESCAPE) st_def_system(status);
+        return false;
+    }
+    if (status != STATUS_GOOD) return false;
+    distance = f[0].rvalue * 1.0e-3f;
+    wavelength = f[1].rvalue * 1.0e-10f;
+    x_pixel_size = f[2].rvalue * 1.0e-6f;
+    y_pixel_size = f[3].rvalue * 1.0e-6f;
+    o.number_sections = f[4].ivalue;
+    o.reject_outliers = f[5].lvalue;
+    o.reject_limit = f[6].rvalue;
+    o.full_info = f[7].lvalue;
+    o.refine_beam = f[8].lvalue;
+    o.refine_distance = f[9].lvalue;
+    o.refine_wavelength = f[10].lvalue;
+    o.refine_tilt = f[11].lvalue;
+    o.extra_iterations = f[12].lvalue;
+    store_keys(o, status);
+    return true;
+}
+
+void warning_box(std::string_view text, std::int32_t& status)
+{
+    const std::string box[] = {std::string(text)};
+    gs_fwarning(1, 1, box, status);
+}
+
+double predicted_radius(double distance, double wavelength, double d)
+{
+    return distance * std::tan(2.0 * std::asin(wavelength / (2.0 * d)));
+}
+
+} // namespace
+
+const QtoCalibrantOptions& qto_calibrant_options()
+{
+    return cal.options;
+}
+
+const QtoRingStore& qto_calibrant_rings()
+{
+    return cal.rings;
+}
+
+void qto_calibrant_reset_for_tests()
+{
+    cal = CalibrantState{};
+}
+
+void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       bool mask_on, const float* x_axis, const float* y_axis, const float* data,
+                       const MaskByte* mask, std::string_view title, std::string_view xlabel,
+                       std::string_view ylabel, std::string_view zlabel, float, float, std::string& choice,
+                       std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_INP_CALIBRANT V0.3 ";
+    if (st_bad(status, pos)) return;
+    int format = 0;
+    gs_inq_windowformat(format, status);
+    if (gs_landscape_format(format)) gs_set_menulayout(1, 1, 12, 17, status);
+    else gs_set_menulayout(0, 3, 20, 20, status);
+    const std::string menu_title[] = {"CALIBRATION CHOICE"};
+    bool redraw = true;
+    choice = "CANCEL";
+    while (status == STATUS_GOOD) {
+        if (redraw) {
+            gs_2dmimage(mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
+                        title, xlabel, ylabel, zlabel, status);
+            gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, menu_items, status);
+            redraw = false;
+        }
+        int type = 0;
+        std::string chosen;
+        float x = 0.0f, y = 0.0f;
+        gs_inp_menuchoice(NUM_ITEMS, NUM_ITEMS, menu_items, 2, type, chosen, x, y, status);
+        if (status != STATUS_GOOD) break;
+        if (type == GS_CHOICE_REDRAW) {
+            redraw = true;
+        } else if (type == GS_CHOICE_ITEM) {
+            if (chosen == "?") {
+                gs_message(NUM_ITEMS, NUM_ITEMS, menu_help, status);
+                redraw = true;
+            } else if (chosen == "HELP") {
+                int font = 1;
+                tg_inq_textfont(font, status);
+                tg_textfont(2, status);
+                gs_message(28, 28, help_page, status);
+                std::int32_t own = STATUS_GOOD;
+                tg_textfont(font, own);
+                redraw = true;
+            } else if (!chosen.empty()) {
+                choice = chosen;
+                break;
+            }
+        } else if (type == GS_CHOICE_NOTHING) {
+            break; // the end of a replayed macro: nothing chosen
+        }
+        // A click on the image: the menu goes on.
+    }
+}
+
+void qto_calibrant_user(int max_values, int& retstat, int& num_values, float* values, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_CALIBRANT_USER V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (max_values < 1) return st_error(status, ST_QTO + 1, pos);
+    retstat = 1;
+    num_values = 0;
+    std::string file_name = "sample.Ds";
+    int len = 0, found = 0;
+    io_inq_keyvalue("CALIBRANT_USER_FILE", len, file_name, found, status);
+    if (found != 0) file_name = "sample.Ds";
+    const std::string prompt[] = {"Select file containing list of D-spacings", "(In Angstroms, and in decreasing order)"};
+    const std::string info[] = {"Select ASCII file with D-spacings to be used",
+                                "for calibration. One value per line, in units",
+                                "of Angstroms. e.g. The first 6 D-spacings for",
+                                "Silicon would be defined:",
+                                "3.1355",
+                                "1.9201",
+                                "1.6375",
+                                "1.3577",
+                                "1.2459",
+                                "1.1086"};
+    int chosen = 0;
+    gs_fileselection(2, 2, prompt, 10, 10, info, GS_SELECT_EXISTING, false, chosen, file_name, status);
+    if (status == STATUS_ESCAPE) {
+        st_def_system(status);
+        return;
+    }
+    if (status != STATUS_GOOD || chosen != 0) return;
+    std::vector<float> read(static_cast<std::size_t>(max_values));
+    int read_status = 0, n = 0;
+    fio_in_1dascii(file_name, max_values, read_status, n, read.data(), status);
+    if (status != STATUS_GOOD || read_status != 0 || n < 1) return;
+    // Positive values, none larger than the one before: anything else would
+    // send values that are no number into the refinement.
+    for (int k = 0; k < n; ++k)
+        if (!(read[static_cast<std::size_t>(k)] > 0.0f) ||
+            (k > 0 && read[static_cast<std::size_t>(k)] > read[static_cast<std::size_t>(k - 1)])) {
+            io_write("WARNING: The D-spacings must be positive and in decreasing order", status);
+            return;
+        }
+    for (int k = 0; k < n; ++k) values[k] = read[static_cast<std::size_t>(k)] * 1.0e-10f;
+    num_values = n;
+    retstat = 0;
+    int stored = 0;
+    io_set_keyvalue("CALIBRANT_USER_FILE", static_cast<int>(file_name.size()), file_name, stored, status);
+}
+
+void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
+                   std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                   std::string_view zlabel, float& x_pixel_size, float& y_pixel_size, float detector_gain,
+                   float& sample_distance, float& polarisation, float& x_beam_centre, float& y_beam_centre,
+                   float& wavelength, float& tilt_rotation, float& tilt_angle, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_CALIBRANT V0.9 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+
+    // 1. The stored geometry.
+    bool defined = false;
+    float stored_xb = 0.0f, stored_yb = 0.0f;
+    float rotation = tilt_rotation, tilt = tilt_angle, detector_rotation = 0.0f;
+    qto_inq_geometry(defined, stored_xb, stored_yb, sample_distance, wavelength, rotation, tilt, detector_rotation,
+                     status);
+    if (status != STATUS_GOOD) return;
+    auto redisplay = [&]() {
+        gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
+                    xlabel, ylabel, zlabel, status);
+    };
+
+    // 2. The calibrant.
+    std::string choice;
+    qto_inp_calibrant(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, true, x_axis, y_axis, data, mask, title,
+                      xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, choice, status);
+    if (status == STATUS_ESCAPE) st_def_system(status);
+    if (status != STATUS_GOOD || choice == "CANCEL") return;
+    std::array<float, QTO_MAX_RINGS> d{};
+    int nd = 0;
+    if (const QtoCalibrantTable* t = qto_calibrant_table(choice)) {
+        nd = std::min<int>(QTO_MAX_RINGS, static_cast<int>(t->d_spacings.size()));
+        for (int k = 0; k < nd; ++k) d[static_cast<std::size_t>(k)] = t->d_spacings[static_cast<std::size_t>(k)] * 1.0e-10f;
+    } else if (choice == "USER DEFINED") {
+        int retstat = 1;
+        qto_calibrant_user(QTO_MAX_RINGS, retstat, nd, d.data(), status);
+        if (status != STATUS_GOOD || retstat != 0 || nd < 1) {
+            redisplay();
+            return;
+        }
+    } else {
+        return;
+    }
+    const bool paraffin = choice == "PARAFFIN WAX", salt = choice == "SODIUM CHLORIDE";
+
+    // 3.-4. The options.
+    QtoCalibrantOptions& o = cal.options;
+    if (!cal.keys_read) {
+        read_keys(o, status);
+        cal.keys_read = true;
+    }
+    if (!ask_form(sample_distance, wavelength, x_pixel_size, y_pixel_size, o, status)) {
+        if (status == STATUS_GOOD) redisplay();
+        return;
+    }
+    const float xps = x_pixel_size, yps = y_pixel_size;
+    const bool full = o.full_info;
+
+    // 5.-6. Clicks on the first ring.
+    redisplay();
+    std::vector<std::string> info;
+    if (choice == "ALUMINA (Al2O3)") info.push_back("Click on three or more coordinates on the 1 0 -2");
+    else if (choice == "LANTHANUM HEXABORIDE") info.push_back("Click on three or more coordinates on the 100");
+    else if (paraffin) info.push_back("Click on three or more coordinates on the first");
+    else if (salt) info.push_back("Click on three or more coordinates on the 200");
+    else info.push_back("Click on three or more coordinates on the 111");
+    info.push_back(salt ? "reflection ring (the second from the centre)."
+                        : "reflection ring (the closest to the centre).");
+    for (const char* l : {"If 3 or 4 coordinates are entered a circle", "will fitted, otherwise an ellipse will be",
+                          "fitted. If there are more coordinates than", "fitted variables, then an estimate of the",
+                          "positional error will be produced."})
+        info.emplace_back(l);
+    std::array<float, MAX_CLICKS> cx{}, cy{};
+    int clicks = 0;
+    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
+                         y_axis, title, xlabel, ylabel, zlabel,
+                         salt ? "CLICK ON THE 200 (SECOND) SAMPLE RING (>=3)"
+                              : "INPUT COORDINATES ON INNER SAMPLE RING (>=3)",
+                         static_cast<int>(info.size()), info.data(), false, MAX_CLICKS, clicks, cx.data(), cy.data(),
+                         status);
+    if (status == STATUS_ESCAPE) {
+        st_def_system(status);
+        return;
+    }
+    if (status != STATUS_GOOD) return;
+    if (clicks < 3) return warning_box("WARNING: Less than three coordinates input", status);
+
+    // 7. A circle or an ellipse through the clicks (metres).
+    for (int k = 0; k < clicks; ++k) {
+        float px = 0.0f, py = 0.0f;
+        ma_dc2pixc(xmaxdat, xendelm, x_axis, cx[static_cast<std::size_t>(k)], px, status);
+        ma_dc2pixc(ymaxdat, yendelm, y_axis, cy[static_cast<std::size_t>(k)], py, status);
+        cx[static_cast<std::size_t>(k)] = px * xps;
+        cy[static_cast<std::size_t>(k)] = py * yps;
+    }
+    float xb = x_beam_centre, yb = y_beam_centre, r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
+    if (clicks <= 4) {
+        qto_lsqcircle(MAX_CLICKS, clicks, cx.data(), cy.data(), xb, yb, r1, error, status);
+        r2 = r1;
+    } else {
+        qto_lsqellipse(MAX_CLICKS, clicks, cx.data(), cy.data(), xb, yb, r1, r2, angle, error, status);
+    }
+    if (status != STATUS_GOOD) return;
+    io_write("INFO: Best fit centre X / Y (mm) = " + io_fmt_g(xb * 1000.0f, 14, 7) + io_fmt_g(yb * 1000.0f, 14, 7),
+             status);
+    io_write("INFO: Best fit centre X / Y (pixels) = " + io_fmt_g(xb / xps, 14, 7) + io_fmt_g(yb / yps, 14, 7), status);
+    io_write("INFO: Best fit radius 1, radius 2 (mm) = " + io_fmt_g(r1 * 1000.0f, 14, 7) +
+                 io_fmt_g(r2 * 1000.0f, 14, 7),
+             status);
+    if (clicks <= 4) {
+        io_write("INFO: Best fit radius (X-pixels) = " + io_fmt_g(r2 / xps, 14, 7), status);
+    } else {
+        io_write("INFO: Best fit radius 1, radius 2 (X-pixels) = " + io_fmt_g(r1 / xps, 14, 7) +
+                     io_fmt_g(r2 / xps, 14, 7),
+                 status);
+        io_write("INFO: Best fit angle of axis 1 (degrees) = " + io_fmt_g(static_cast<float>(angle * 180.0 / PI), 14, 7),
+                 status);
+    }
+    if (clicks == 4 || clicks >= 6) {
+        io_write("INFO: Estimated coordinate radial position error (mm) = " + io_fmt_g(error * 1000.0f, 14, 7),
+                 status);
+        io_write("INFO: Estimated coordinate radial position error (X pixels) = " + io_fmt_g(error / xps, 14, 7),
+                 status);
+    }
+
+    // 8. The search annulus of the first ring.
+    QtoRingStore& rings = cal.rings;
+    float w = std::max(r1, r2) / 8.0f;
+    if (paraffin || salt) w /= 2.0f;
+    rings.radius(1) = (r1 + r2) / 2.0f;
+    qto_ellipse(xps, yps, xb, yb, r1, r2, angle, 3, status);
+    qto_ellipse(xps, yps, xb, yb, r1 - w, r2 - w, angle, 2, status);
+    qto_ellipse(xps, yps, xb, yb, r1 + w, r2 + w, angle, 2, status);
+    {
+        const std::string prompt[] = {"CALCULATING COORDINATES ON INNER RING"};
+        gs_fprompt(1, 1, prompt, status);
+    }
+
+    // 9. Coordinates of the first ring and an ellipse through them.
+    const int ns = o.number_sections;
+    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
+                  QTO_MAX_RINGS, 1, rings.ring_radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings, status);
+    if (status != STATUS_GOOD) return;
+    if (full) io_write("INFO: Number of acceptable coordinates on ring = " + io_fmt_i(rings.count(1), 3), status);
+    if (rings.count(1) > 0) qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, 1, rings, status);
+    if (full) io_write("INFO: Fitting ellipse to centre of gravity coordinates", status);
+    qto_lsqellipse(QTO_MAX_RING_COORDINATES, rings.count(1), rings.x_coordinates.data(), rings.y_coordinates.data(),
+                   xb, yb, r1, r2, angle, error, status);
+    if (status != STATUS_GOOD) return;
+    if (full) qto_tiltinfo(xps, yps, rings.count(1), xb, yb, r1, r2, angle, error, status);
+
+    // 10. The distance the first ring gives at the starting wavelength.
+    float lambda = wavelength;
+    const double rmin = std::min(r1, r2);
+    const double de = lambda < 2.0 * d[0] ? rmin / std::tan(2.0 * std::asin(lambda / (2.0 * d[0]))) : -1.0;
+    if (full && de > 0.0) io_write("INFO: Estimated sample to detector distance = " + io_fmt_f(de * 1000.0, 12, 3) + " mm",
+                                   status);
+    const double ratio = de / sample_distance;
+    if (!(ratio >= 0.8 && ratio <= 1.2)) {
+        for (const char* l : {"WARNING: The calculated sample to detector distance (given the initial",
+                              "         estimate of the wavelength)  is  too different from  the user",
+                              "   estimate of  the wavelength.  Please check the initial values",
+                              "         of  both the distance and the wavelength and alter them using",
+                              "         the graphical entry form. Also check that you are using the",
+                              "         correct ring."})
+            io_write(l, status);
+        return warning_box("WARNING: Too poor initial values for distance and wavelength", status);
+    }
+
+    // 11. The working distance (and wavelength).
+    float distance = sample_distance;
+    if (o.refine_distance) {
+        distance = static_cast<float>(de);
+    } else if (o.refine_wavelength) {
+        lambda = static_cast<float>(2.0 * d[0] * std::sin(std::atan2(rmin, static_cast<double>(distance)) / 2.0));
+        io_write("INFO: Initial wavelength, based on fixed distance = " + io_fmt_f(lambda * 1.0e10, 8, 5) +
+                     " Angstroms",
+                 status);
+    }
+
+    // Rings that cannot diffract at the working wavelength take no part.
+    bool warned = false;
+    auto usable = [&](int wanted) {
+        int n = 0;
+        while (n < wanted && lambda < 2.0f * d[static_cast<std::size_t>(n)]) ++n;
+        if (n < wanted && !warned) {
+            io_write("WARNING: Rings that cannot diffract at the wavelength are left out", status);
+            warned = true;
+        }
+        return std::max(n, 1);
+    };
+    float sigma = 0.0f;
+    float rot = rotation, tau = tilt;
+    int n = 0;
+    auto draw_predicted = [&](int count, bool limits) {
+        for (int k = 1; k <= count; ++k) {
+            rings.radius(k) = static_cast<float>(predicted_radius(distance, lambda, d[static_cast<std::size_t>(k - 1)]));
+            qto_ellipse(xps, yps, xb, yb, rings.radius(k), rings.radius(k), 0.0f, 3, status);
+            if (limits) {
+                qto_ellipse(xps, yps, xb, yb, rings.radius(k) - w, rings.radius(k) - w, 0.0f, 2, status);
+                qto_ellipse(xps, yps, xb, yb, rings.radius(k) + w, rings.radius(k) + w, 0.0f, 2, status);
+            }
+        }
+    };
+    auto measure_and_fit = [&](int count) {
+        qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
+                      QTO_MAX_RINGS, count, rings.ring_radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings,
+                      status);
+        qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, count, rings, status);
+        qto_fitcalibrant(full, QTO_MAX_RINGS, count, d.data(), false, detector_gain, o.reject_outliers,
+                         o.reject_limit, o.refine_beam, o.refine_distance, o.refine_wavelength, o.refine_tilt, rings,
+                         distance, lambda, xb, yb, rot, tau, sigma, status);
+    };
+    auto pass = [&](int wanted) {
+        n = usable(std::min(nd, wanted));
+        draw_predicted(n, false);
+        gs_update(status);
+        measure_and_fit(n);
+    };
+    auto result = [&](bool final) {
+        io_write("INFO: Refined Beam centre = " + io_fmt_f(xb / xps, 12, 3) + io_fmt_f(yb / yps, 12, 3) + " (pixels)",
+                 status);
+        io_write("INFO: Refined Beam centre = " + io_fmt_f(xb * 1000.0f, 12, 3) + io_fmt_f(yb * 1000.0f, 12, 3) +
+                     " (mm)",
+                 status);
+        io_write("INFO: Refined sample to detector distance = " + io_fmt_f(distance * 1000.0f, 12, 3) + " mm", status);
+        io_write("INFO: Refined wavelength = " + io_fmt_f(lambda * 1.0e10, 12, 5) + " Angstroms", status);
+        if (final) io_write("      Energy (keV) = " + io_fmt_f(12.39852 / (lambda * 1.0e10), 12, 5), status);
+        io_write("INFO: Refined tilt plane rotation angle = " + io_fmt_f(rot * 180.0 / PI, 12, 3) + " degrees",
+                 status);
+        io_write("INFO: Refined tilt angle = " + io_fmt_f(tau * 180.0 / PI, 12, 3) + " degrees", status);
+        io_write("INFO: ROT X = " + io_fmt_f(tau * std::cos(rot) * 180.0 / PI, 12, 3) + "   ROT Y = " +
+                     io_fmt_f(tau * std::sin(rot) * 180.0 / PI, 12, 3) + " degrees",
+                 status);
+    };
+
+    // 12. First fit on up to four rings.
+    n = usable(std::min(nd, 4));
+    for (int k = 2; k <= n; ++k)
+        rings.radius(k) = static_cast<float>(predicted_radius(distance, lambda, d[static_cast<std::size_t>(k - 1)]));
+    for (int k = 2; k <= n; ++k) {
+        qto_ellipse(xps, yps, xb, yb, rings.radius(k), rings.radius(k), 0.0f, 3, status);
+        qto_ellipse(xps, yps, xb, yb, rings.radius(k) - w, rings.radius(k) - w, 0.0f, 2, status);
+        qto_ellipse(xps, yps, xb, yb, rings.radius(k) + w, rings.radius(k) + w, 0.0f, 2, status);
+    }
+    if (!o.refine_beam) {
+        xb = x_beam_centre;
+        yb = y_beam_centre;
+    }
+    measure_and_fit(n);
+    if (status != STATUS_GOOD) return;
+
+    // 13. The intermediate result.
+    if (full || nd < 5) result(false);
+    redisplay();
+    qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, n, rings, status);
+    w /= 2.0f;
+
+    // 14.-15. More rings.
+    if (o.extra_iterations && nd >= 5) {
+        pass(7);
+        pass(11);
+    }
+    if (status != STATUS_GOOD) return;
+    if (nd >= 5) {
+        pass(15);
+        if (status != STATUS_GOOD) return;
+        result(true);
+        io_write("INFO: Stability indicator (proportional to D-spacing; Angstroms) = " +
+                     io_fmt_f(lambda * 1.0e10 / (2.0 * std::sin(std::atan2(0.1, static_cast<double>(distance)) / 2.0)),
+                              10, 5),
+                 status);
+        redisplay();
+        qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, n, rings, status);
+    }
+
+    // 16. The rings predicted by the refined geometry.
+    draw_predicted(n, true);
+    gs_update(status);
+    if (status != STATUS_GOOD) return;
+
+    // A refinement that ends without a usable distance or wavelength stores
+    // nothing.
+    if (!(std::isfinite(distance) && distance > 0.0f && std::isfinite(lambda) && lambda > 0.0f &&
+          std::isfinite(xb) && std::isfinite(yb) && std::isfinite(rot) && std::isfinite(tau))) {
+        io_write("WARNING: The refinement gave no usable geometry: nothing is stored", status);
+        return;
+    }
+
+    // 17. The polarisation factor.
+    if (o.refine_polarisation) {
+        const std::string prompt[] = {"CALCULATING INTEGRATED INTENSITES"};
+        gs_fprompt(1, 1, prompt, status);
+        qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
+                      QTO_MAX_RINGS, n, rings.ring_radii.data(), w, ns, true, QTO_MAX_RING_COORDINATES, rings, status);
+        qto_lsqpolarisation(distance, QTO_MAX_RINGS, n, QTO_MAX_RING_COORDINATES, rings, polarisation, status);
+        if (status != STATUS_GOOD) return;
+        io_write("INFO: Refined polarisation factor = " + io_fmt_f(polarisation, 8, 5), status);
+    }
+
+    // 18. Store the refined geometry.
+    x_beam_centre = xb;
+    y_beam_centre = yb;
+    sample_distance = distance;
+    wavelength = lambda;
+    tilt_rotation = rot;
+    tilt_angle = tau;
+    qto_set_geometry(true, xb / xps, yb / yps, distance, lambda, rot, tau, detector_rotation, status);
+}
