@@ -18,6 +18,7 @@
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/diffraction/qto_tilt.hpp"
 
 #include <array>
 
@@ -169,6 +170,19 @@ void calibrant(QtoGuiContext& c)
     g.y_beam = y_beam / d.y_pixel_size;
 }
 
+// The tilt and beam centre from the rings of the image; the interface
+// keeps what the refinement and its forms return.
+void tilt(QtoGuiContext& c)
+{
+    QtoGuiSavedGeometry& g = *active;
+    QtoDataSet& d = c.cur();
+    qto_tiltcentre(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
+                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
+                   g.wavelength, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle, c.status);
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -197,7 +211,7 @@ constexpr QtoGuiItem pd_items[] = {
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
     {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, pd_input},
-    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, nullptr},
+    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, tilt},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, qto_gui_item_help},
     {"CORRECTION", "CORRECTION: Spatial distortion correction", true, BOTH, correction},
     {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},

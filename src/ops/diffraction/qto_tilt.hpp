@@ -13,6 +13,7 @@
 #include "ops/diffraction/qto_powderrings.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 // One unweighted least-squares refinement (two runs of the fit engine) of
 // the geometry and the cone angles TWO_THETA(1..NUM_RINGS) against rings
@@ -72,3 +73,18 @@ void qto_tiltsolutions(bool info, bool reject, float reject_limit, bool refine_b
 // A rotation above pi loses pi and one below -pi gains pi, the tilt then
 // changing sign: the same tilted plane.
 void qto_tiltnormalise(float& tilt_rotation, float& tilt_angle);
+
+// TILT: the options in the terminal (GUI false) or in the geometry form
+// and the options form, the first ring and further rings clicked, their
+// positions measured and the fit run from both mirror-image starts; with
+// two solutions the user chooses ("WHICH SOLUTION", the one of smaller
+// error offered). The beam centre is in pixels, in and out; CANCEL, a user
+// escape or nothing to refine leave the geometry as the dialogues left it.
+void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
+                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                    float& x_pixel_size, float& y_pixel_size, float detector_gain, float& sample_distance,
+                    float& wavelength, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
+                    float& tilt_angle, std::int32_t& status);
+// The options back at their start-of-run values.
+void qto_tiltcentre_reset_for_tests();
