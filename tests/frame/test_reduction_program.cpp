@@ -298,3 +298,39 @@ TEST(ReductionProgram, TiltOfThePowderInterfaceFindsTheTiltedDetector)
     }
     EXPECT_GE(right, 1) << run.out;
 }
+
+// TILT with less to refine: the beam centre held gives one solution, and
+// with the tilt held too there is nothing left to refine.
+TEST(ReductionProgram, TiltWithTheBeamCentreOrEverythingHeld)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+    struct Case {
+        std::string form, expected, absent;
+    } cases[] = {
+        {"REFINE BEAM\nNO\nO.K.\n", "INFO: SOLUTION\n", "INFO: SOLUTION 1"},
+        {"REFINE BEAM\nNO\nREFINE TILT\nNO\nO.K.\n", "WARNING: There is nothing left to refine !!!",
+         "INFO: SOLUTION"},
+    };
+    for (const Case& c : cases) {
+        qtest::RunOptions options;
+        options.args = {"-key", "-com", "-dim1024x512"};
+        options.home = home.path();
+        options.env["DISPLAY"] = display;
+        options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                        "LOAD GEOMETRY\nrings.geo\n"
+                        "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\n" +
+                        c.form + "NO CHANGE\n1\n320.3\n262.8\n1\n328.0\n262.8\n1\n109.9\n262.8\n" +
+                        "EXIT\nEXIT MENU\nEXIT\nYES\n";
+        const qtest::RunResult run = qtest::run_qalto(options);
+        ASSERT_FALSE(run.timed_out) << run.out;
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.form << run.out;
+        EXPECT_EQ(run.out.find(c.absent), std::string::npos) << c.form << run.out;
+        EXPECT_EQ(run.out.find("WHICH SOLUTION"), std::string::npos) << c.form;
+    }
+}
