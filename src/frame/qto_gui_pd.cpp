@@ -14,9 +14,11 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
+#include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/diffraction/qto_tilt.hpp"
 #include "ops/display/qto_mask.hpp"
 
 #include <array>
@@ -124,6 +126,34 @@ void beam_centre(QtoGuiContext& c)
     g.y_beam = y_beam / d.y_pixel_size;
 }
 
+// The cake menu with the interface's geometry; it may leave the cake as
+// the current data and the image in the memory.
+void cake(QtoGuiContext& c)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    QtoGuiSavedGeometry& g = *active;
+    QtoCakeGeometry cg;
+    cg.sample_distance = g.sample_distance;
+    cg.wavelength = g.wavelength;
+    cg.polarisation = g.correct_polarisation;
+    cg.polarisation_factor = g.polarisation;
+    cg.geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    cg.x_beam = g.x_beam;
+    cg.y_beam = g.y_beam;
+    cg.tilt_rotation = g.tilt_plane_rotation;
+    cg.tilt_angle = g.tilt_angle;
+    qto_cake(true, c.run.variances_exist, cg, g.mask_data, g.mask_memory, c.status);
+    g.sample_distance = cg.sample_distance;
+    g.wavelength = cg.wavelength;
+    g.correct_polarisation = cg.polarisation;
+    g.polarisation = cg.polarisation_factor;
+    g.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
+    g.x_beam = cg.x_beam;
+    g.y_beam = cg.y_beam;
+    g.tilt_plane_rotation = cg.tilt_rotation;
+    g.tilt_angle = cg.tilt_angle;
+}
+
 // The calibrant refinement on the image; like the beam-centre menu it takes
 // the centre in metres. It works on copies: an early end may leave the
 // form's start distance in them, which the interface would store on
@@ -160,6 +190,19 @@ void mask_editor(QtoGuiContext& c)
              static_cast<MaskByte*>(c.com.mask), c.status);
 }
 
+// The tilt and beam centre from the rings of the image; the interface
+// keeps what the refinement and its forms return.
+void tilt(QtoGuiContext& c)
+{
+    QtoGuiSavedGeometry& g = *active;
+    QtoDataSet& d = c.cur();
+    qto_tiltcentre(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
+                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
+                   g.wavelength, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle, c.status);
+}
+
 void unzoom(QtoGuiContext& c)
 {
     QtoDataSet& d = c.cur();
@@ -186,9 +229,9 @@ constexpr QtoGuiItem pd_items[] = {
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, pd_input},
-    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, nullptr},
+    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, tilt},
     {"HELP", "HELP: Help text on this graphical menu", false, BOTH, qto_gui_item_help},
     {"CORRECTION", "CORRECTION: Spatial distortion correction", true, BOTH, correction},
     {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
@@ -221,7 +264,7 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, MENU, nullptr},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, saxs_input},
     {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", false, BOTH, not_yet},
     {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},

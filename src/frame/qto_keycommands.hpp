@@ -89,6 +89,7 @@ void qto_key_load_geometry(QtoKeyContext& c);
 void qto_key_save_geometry(QtoKeyContext& c);
 void qto_key_polarisation_effect(QtoKeyContext& c);
 void qto_key_geometry(QtoKeyContext& c); // "GEOMETRY (EXPERIMENT)"
+void qto_key_draw_cake(QtoKeyContext& c);
 
 // The current data and the memory.
 void qto_key_full_region(QtoKeyContext& c);

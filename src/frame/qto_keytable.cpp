@@ -68,7 +68,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"DIVIDE", "DIVIDE: Divide current data by the memory (ROI)",
      NEED_DATA | NEED_MEMORY | NEED_ROI_IN_MEMORY, "FIT", qto_key_divide},
     {"DRAW CAKE", "DRAW CAKE: Draw the outline of the defined cake region",
-     NEED_NOTHING, SAME, nullptr},
+     NEED_NOTHING, SAME, qto_key_draw_cake},
     {"END GRAPHICS FILE", "END GRAPHICS FILE: Close the PostScript output file",
      NEED_NOTHING, "PRINT GRAPHICS", qto_key_end_graphics_file},
     {"ENTROPY", "ENTROPY: Entropy and compression figures of the ROI",

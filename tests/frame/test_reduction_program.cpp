@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -206,3 +207,130 @@ TEST(ReductionProgram, RingTiffIntegratedThroughThePowderInterfaceKeepsItsRings)
 }
 
 } // namespace
+
+// The cake of the powder interface: four typed clicks (the prompt box for
+// the start, the end and the inner limit, a click for the outer limit),
+// INTEGRATE and EXCHANGE inside the cake menu, then DRAW CAKE at the
+// keyboard over the image and the cake output after the exchange.
+TEST(ReductionProgram, CakeOfThePowderInterfaceIntegratesTheClickedRegion)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim1024x512"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                    "LOAD GEOMETRY\nrings.geo\n"
+                    "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
+                    "INTEGRATE\nO.K.\nO.K.\nEXCHANGE\nEXIT\n"
+                    "EXIT\nEXIT MENU\n"
+                    "DRAW CAKE\nEXCHANGE\n"
+                    "OUTPUT DATA\n\ncake.qto\n"
+                    "EXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+
+    const Scan cake = read_scan(home.file("cake.qto"));
+    EXPECT_GT(cake.nx, 1) << run.out;
+    EXPECT_GT(cake.ny, 1) << run.out;
+    // The cake, not the image: radial bins along X, azimuths along Y.
+    EXPECT_NE(cake.title.find("Azimuth/2-theta"), std::string::npos) << cake.title;
+    EXPECT_EQ(cake.xlabel, "2-Theta Angle (Degrees)");
+}
+
+// TILT of the powder interface on the ring image of a detector tilted 2
+// degrees in a plane turned 30 degrees: the forms as they stand, the beam
+// centre kept, the first ring and its search limit clicked, two more
+// rings; one of the two solutions printed is the detector as made.
+TEST(ReductionProgram, TiltOfThePowderInterfaceFindsTheTiltedDetector)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim1024x512"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                    "LOAD GEOMETRY\nrings.geo\n"
+                    "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\nO.K.\nNO CHANGE\n"
+                    "1\n320.3\n262.8\n1\n328.0\n262.8\n2\n109.9\n262.8\n250.4\n475.4\n\n"
+                    "EXIT\nEXIT MENU\n"
+                    "EXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("INFO: SOLUTION 2"), std::string::npos) << run.out;
+
+    // Each solution's beam centre (pixels) and tilt (degrees) from its print.
+    auto value_after = [&](std::size_t from, const std::string& label, int index) {
+        const std::size_t at = run.out.find(label, from);
+        if (at == std::string::npos) return std::nan("");
+        std::istringstream in(run.out.substr(at + label.size(), 60));
+        double a = 0.0, b = 0.0;
+        in >> a >> b;
+        return index == 0 ? a : b;
+    };
+    int right = 0;
+    for (const char* heading : {"INFO: SOLUTION 1", "INFO: SOLUTION 2"}) {
+        const std::size_t at = run.out.find(heading);
+        ASSERT_NE(at, std::string::npos);
+        const double x = value_after(at, "Best fit beam centre (X/Y pixels) = ", 0);
+        const double y = value_after(at, "Best fit beam centre (X/Y pixels) = ", 1);
+        const double rot = value_after(at, "tilt plane rotation (degrees) = ", 0);
+        const double tilt = value_after(at, "Best fit angle of tilt (degrees) = ", 0);
+        const bool plane = (std::fabs(rot - 30.0) < 0.5 && std::fabs(tilt - 2.0) < 0.1) ||
+                           (std::fabs(rot + 150.0) < 0.5 && std::fabs(tilt + 2.0) < 0.1);
+        if (plane && std::fabs(x - g.x_beam_centre) < 0.1 && std::fabs(y - g.y_beam_centre) < 0.1) ++right;
+    }
+    EXPECT_GE(right, 1) << run.out;
+}
+
+// TILT with less to refine: the beam centre held gives one solution, and
+// with the tilt held too there is nothing left to refine.
+TEST(ReductionProgram, TiltWithTheBeamCentreOrEverythingHeld)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    write_float_tiff(home.file("rings.tif"), ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+    struct Case {
+        std::string form, expected, absent;
+    } cases[] = {
+        {"REFINE BEAM\nNO\nO.K.\n", "INFO: SOLUTION\n", "INFO: SOLUTION 1"},
+        {"REFINE BEAM\nNO\nREFINE TILT\nNO\nO.K.\n", "WARNING: There is nothing left to refine !!!",
+         "INFO: SOLUTION"},
+    };
+    for (const Case& c : cases) {
+        qtest::RunOptions options;
+        options.args = {"-key", "-com", "-dim1024x512"};
+        options.home = home.path();
+        options.env["DISPLAY"] = display;
+        options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
+                        "LOAD GEOMETRY\nrings.geo\n"
+                        "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\n" +
+                        c.form + "NO CHANGE\n1\n320.3\n262.8\n1\n328.0\n262.8\n1\n109.9\n262.8\n" +
+                        "EXIT\nEXIT MENU\nEXIT\nYES\n";
+        const qtest::RunResult run = qtest::run_qalto(options);
+        ASSERT_FALSE(run.timed_out) << run.out;
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.form << run.out;
+        EXPECT_EQ(run.out.find(c.absent), std::string::npos) << c.form << run.out;
+        EXPECT_EQ(run.out.find("WHICH SOLUTION"), std::string::npos) << c.form;
+    }
+}
