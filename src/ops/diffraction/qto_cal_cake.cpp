@@ -213,12 +213,17 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
         geometry_correction = form[12].lvalue;
 
         // Start in -pi..pi, end in start..start + 2 pi.
-        s = start_azimuth;
-        while (s > QTO_PI) s -= TWO_PI;
-        while (s < -QTO_PI) s += TWO_PI;
-        e = end_azimuth;
-        while (e - s < 0.0f) e += TWO_PI;
-        while (e - s > TWO_PI) e -= TWO_PI;
+        // One remainder each, not steps of 2 pi: a stored key may be far
+        // out (or not finite), and a step cannot move a large float.
+        s = std::isfinite(start_azimuth)
+                ? static_cast<float>(std::remainder(static_cast<double>(start_azimuth), 2.0 * QTO_PI))
+                : 0.0f;
+        {
+            double d = std::isfinite(end_azimuth) ? std::fmod(static_cast<double>(end_azimuth) - s, 2.0 * QTO_PI)
+                                                  : 0.0;
+            if (d < 0.0) d += 2.0 * QTO_PI;
+            e = s + static_cast<float>(d);
+        }
         // An end equal to the start is the full circle, as the default
         // number of azimuth bins takes it.
         if (e == s) e = s + TWO_PI;

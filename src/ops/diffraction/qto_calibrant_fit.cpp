@@ -67,10 +67,10 @@ void qto_funcalibrant(bool, int, int, const float*, const MaskByte*, int, int, i
     const QtoRingStore& rings = *fit.rings;
     const double xb = params[0], yb = params[1], distance = params[2], wavelength = params[3];
     double phi = params[4], tau = params[5];
-    while (phi > TWOPI_MODEL) phi -= TWOPI_MODEL;
-    while (phi < -TWOPI_MODEL) phi += TWOPI_MODEL;
-    while (tau > TWOPI_MODEL) tau -= TWOPI_MODEL;
-    while (tau < -TWOPI_MODEL) tau += TWOPI_MODEL;
+    // Angles beyond a turn are brought back by one remainder (a trial step
+    // of the fit may throw them far out).
+    if (std::abs(phi) > TWOPI_MODEL) phi = std::fmod(phi, TWOPI_MODEL);
+    if (std::abs(tau) > TWOPI_MODEL) tau = std::fmod(tau, TWOPI_MODEL);
     const QtoConeTilt tilt = qto_cone_tilt(phi, tau);
     int n = 0;
     for (int k = 1; k <= fit.control.num_rings; ++k) {
@@ -165,7 +165,10 @@ void qto_fitcalibrant(bool info, int max_rings, int num_rings, const float* d_sp
                          refine_distance, refine_wavelength, refine_tilt, rings, distance, wavelength,
                          x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, sigma, status);
     }
-    while (std::abs(tilt_rotation) > PI) tilt_rotation += tilt_rotation < 0.0f ? 6.283185f : -6.283185f;
+    // One remainder, not steps of 2 pi: a step cannot move a large float,
+    // and a wild fit can throw the rotation far out.
+    if (std::isfinite(tilt_rotation) && std::abs(tilt_rotation) > PI)
+        tilt_rotation = static_cast<float>(std::remainder(static_cast<double>(tilt_rotation), 2.0 * PI));
 }
 
 void qto_funpolarisation(bool, int, int, const float*, const MaskByte*, int, int, int, int, void* user1, void*,
