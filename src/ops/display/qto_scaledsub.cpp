@@ -4,6 +4,7 @@
 // its help text (qto_gui_scaledsubhelp). Owns the remembered factor, which
 // also lives in the database key MATHS_SUB_SCALE_FACTOR.
 #include "ops/display/qto_pixel_internal.hpp"
+#include "ops/display/qto_scaling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -154,11 +155,11 @@ void qto_gui_scaledsubhelp(bool gui, std::int32_t& status)
     tg_textfont(font, own);
 }
 
-void qto_gui_scaledsub(float /*x_pixel_size*/, float /*y_pixel_size*/, int xmaxdat, int ymaxdat,
-                       int xstrelm, int ystrelm, int xendelm, int yendelm, const float* /*xaxis*/,
-                       const float* /*yaxis*/, const float* mdata, std::string_view /*title*/,
-                       std::string_view /*xlabel*/, std::string_view /*ylabel*/,
-                       std::string_view /*zlabel*/, float* data, std::int32_t& status)
+void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
+                       int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                       const float* yaxis, const float* mdata, std::string_view title,
+                       std::string_view xlabel, std::string_view ylabel,
+                       std::string_view zlabel, float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_SCALEDSUB V0.4 ";
     if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
@@ -178,12 +179,18 @@ void qto_gui_scaledsub(float /*x_pixel_size*/, float /*y_pixel_size*/, int xmaxd
     }
     float& factor = scaledsub.factor;
     ask_factor(factor, status);
+    // The result is shown as an image of its own, with the axis values of
+    // the region's first column and row.
+    const float* wxaxis = xaxis + (xstrelm - 1);
+    const float* wyaxis = yaxis + (ystrelm - 1);
 
     bool recompute = true, redraw_menu = true, cancelled = false;
     while (status == STATUS_GOOD) {
         if (recompute) {
             qto_scaledbis(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, factor, data,
                           mdata, xwork, ywork, work.data(), status);
+            gs_plot(xwork, ywork, work.data(), wxaxis, wyaxis, 1, 1, xwork, ywork, title, xlabel, ylabel,
+                    zlabel, status);
             redraw_menu = true;
         }
         if (redraw_menu) {
@@ -225,10 +232,16 @@ void qto_gui_scaledsub(float /*x_pixel_size*/, float /*y_pixel_size*/, int xmaxd
             else if (choice == "DECREASE 33%")
                 factor /= 1.5f;
             else if (choice == "Z-SCALING") {
-                io_write("WARNING: Not yet implemented", status);
+                qto_gui_zscale(false, xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), nullptr, title,
+                               xlabel, ylabel, zlabel, 1, 1, xwork, ywork, x_pixel_size, y_pixel_size, false, x,
+                               y, status);
                 recompute = false;
             } else
                 recompute = redraw_menu = false; // no choice made
+        } else if (type == GS_CHOICE_POINT) {
+            bool update_image = false, update_menu = false;
+            qto_click(xwork, ywork, 1, 1, xwork, ywork, wxaxis, wyaxis, work.data(), title, xlabel, ylabel, zlabel,
+                      x, y, x_pixel_size, y_pixel_size, update_image, update_menu, status);
         } else if (type == GS_CHOICE_NOTHING || type == GS_CHOICE_MOVED) {
             recompute = redraw_menu = false;
         }

@@ -1,16 +1,19 @@
 // The display on the real X11 window of a virtual server, at 24 bits
 // (TrueColor) and 8 bits (PseudoColor): a ramp shown in grey through the
 // keyboard Z-SCALE, the colour table rotated from the LEVELS TO ROTATE menu
-// (its choices replayed from a macro), and the click read-out's box.
+// (its choices replayed from a macro), the click read-out's box, and the
+// result image of the scaled subtraction.
 #include "tg/x11_fixture.hpp"
 
 #include "gs/gs_fixture.hpp"
+#include "ops/display/qto_pixel_internal.hpp"
 #include "ops/display/qto_scaling.hpp"
 #include "support/dialogue_probe.hpp"
 
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -178,6 +181,40 @@ TEST_P(DisplayWindow, ClickWritesItsBoxAtTheTopLeftOfTheMessageRegion)
     const int area = (r2 - r1 + 1) * (c2 - c1 + 1);
     EXPECT_GT(white, area / 2);
     EXPECT_GT(blue, 20);
+}
+
+// The scaled subtraction draws its result: with the memory the data divided
+// by the factor the image is one flat colour; with another factor it is a
+// ramp again. O.K. leaves the last result drawn.
+TEST_P(DisplayWindow, ScaledSubtractionDrawsItsResult)
+{
+    std::vector<float> memory;
+    for (float v : data) memory.push_back(v / 2.5f);
+    for (const auto& [factor, flat] : {std::pair{"2.5", true}, std::pair{"1.0", false}}) {
+        SCOPED_TRACE(factor);
+        qto_scaledsub_reset_for_tests();
+        std::vector<float> d = data;
+        replay({factor, "O.K."});
+        {
+            qtest::TerminalCapture terminal;
+            qto_gui_scaledsub(1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX, NY, x.data(), y.data(), memory.data(), "Ramp",
+                              "X", "Y", "Z", d.data(), status);
+            io_close_inmacro(status);
+        }
+        ASSERT_EQ(status, STATUS_GOOD);
+        gs_update(status);
+        const Snapshot shot;
+        std::set<unsigned long> shown;
+        for (int j = 1; j <= NY; j += 4)
+            for (int i = 1; i <= NX; i += 5) {
+                const auto [c, r] = at_data(static_cast<float>(i) - 0.5f, static_cast<float>(j) - 0.5f);
+                shown.insert(shot.at(c, r));
+            }
+        if (flat)
+            EXPECT_EQ(shown.size(), 1u);
+        else
+            EXPECT_GT(shown.size(), 5u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DisplayWindow, ::testing::Values(24, 8));

@@ -59,4 +59,16 @@ TEST_F(ScaledSub, OkAppliesAndStoresTheFactor)
     EXPECT_EQ(title(), "SCALING =   2.500000");
 }
 
+// Z-SCALING opens the intensity scaling on the result; leaving it brings
+// the subtraction menu back.
+TEST_F(ScaledSub, ZScalingOpensTheIntensityScaling)
+{
+    qtest::TerminalCapture terminal;
+    run({"1.0", "Z-SCALING", "EXIT", "CANCEL"});
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(terminal.text().find("Not yet implemented"), std::string::npos);
+    EXPECT_EQ(title(), "SCALING =   1.000000");
+    EXPECT_EQ(data, (std::vector<float>{9, 10, 20, 9, 30, 40}));
+}
+
 } // namespace
