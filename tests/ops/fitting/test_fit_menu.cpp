@@ -4,6 +4,7 @@
 #include "frame/qto_arrays.hpp"
 #include "gs/gs.hpp"
 #include "ma/ma_profiles.hpp"
+#include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
 #include <algorithm>
@@ -306,6 +307,20 @@ TEST_F(Menu, DisplayMaskAndMaskColour)
     EXPECT_EQ(colour, wanted);
     EXPECT_TRUE(has(lines, "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\""));
     EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Menu, SiliconCalibrationCancelledKeepsTheGeometry)
+{
+    const auto lines = run("SILICON CALIBRATION\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
+    EXPECT_FALSE(qto_calibrant_refined());
+    EXPECT_EQ(qto_fit_state().x_beam, 1000.0f);
+    EXPECT_EQ(qto_fit_state().sample_distance, 0.315f);
 }
 
 } // namespace
