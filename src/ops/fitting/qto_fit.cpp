@@ -6,8 +6,11 @@
 #include "frame/qto_arrays.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
+#include "gs/gs.hpp"
+#include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_rings.hpp"
+#include "ops/display/qto_mask.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -41,6 +44,13 @@ void two_theta_to_rings(Call& c);
 void clear_mask(Call& c);
 void constrain(Call& c);
 void covariance(Call& c);
+void define_mask(Call& c);
+void display_mask(Call& c);
+void mask_colour(Call& c);
+void mask_statistics(Call& c);
+void mask_to_memory(Call& c);
+void silicon_calibration(Call& c);
+void threshold_masking(Call& c);
 void input_parameters(Call& c);
 void load_model(Call& c);
 void model(Call& c);
@@ -58,12 +68,12 @@ const Item items[NUM_ITEMS] = {
     {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones", clear_mask},
     {"CONSTRAIN", "CONSTRAIN: Constrain the fit parameters", constrain},
     {"COVARIANCE", "COVARIANCE: Output Covariance Matrix", covariance},
-    {"DEFINE MASK", "DEFINE MASK: Redefine masking of data", nullptr},
-    {"DISPLAY MASK", "DISPLAY MASK: Display presently defined masking dead zones", nullptr},
+    {"DEFINE MASK", "DEFINE MASK: Redefine masking of data", define_mask},
+    {"DISPLAY MASK", "DISPLAY MASK: Display presently defined masking dead zones", display_mask},
     {"EXIT", "EXIT: Exit fit sub-menu", nullptr},
     {"INPUT PARAMETERS", "INPUT PARAMETERS: Input fit parameters", input_parameters},
     {"LOAD MODEL", "LOAD MODEL: Input a fit model previous saved in a file", load_model},
-    {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask", nullptr},
+    {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask", mask_statistics},
     {"MINIMISE", "MINIMISE: (same as \"OPTIMISE\")", optimise},
     {"MODEL", "MODEL: Create model from parameter values, in memory", model},
     {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", nullptr},
@@ -75,13 +85,13 @@ const Item items[NUM_ITEMS] = {
     {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory", nullptr},
     {"RESULTS", "RESULTS: Results of fitting", results},
     {"SAVE MODEL", "SAVE MODEL: Save fit model in an output file", save_model},
-    {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", nullptr},
-    {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels", nullptr},
+    {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", silicon_calibration},
+    {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels", mask_colour},
     {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit", set_up},
     {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", nullptr},
-    {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", nullptr},
+    {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", threshold_masking},
     {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", nullptr},
-    {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", nullptr},
+    {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", mask_to_memory},
 };
 
 const Item* find_item(std::string_view name)
@@ -157,6 +167,90 @@ void constrain(Call& c)
 void covariance(Call& c)
 {
     io_write("WARNING: Not yet (re-)implemented", c.status);
+}
+
+void define_mask(Call& c)
+{
+    io_write("INFO: Control passed to graphics window", c.status);
+    QtoDataSet& d = c.cur;
+    qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
+             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask, c.status);
+    if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
+}
+
+void display_mask(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    gs_2dmimage(true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data), c.mask,
+                static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
+                d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+    if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
+}
+
+void mask_statistics(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    qto_maskstats(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask, c.status);
+    if (c.status == STATUS_GOOD) c.command = "DISPLAY MASK";
+}
+
+void mask_colour(Call& c)
+{
+    qto_maskcolour(c.status);
+    if (c.status == STATUS_GOOD) c.command = "DISPLAY MASK";
+}
+
+void threshold_masking(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    qto_maskthreshold(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                      static_cast<const float*>(d.data), c.mask, c.status);
+    if (c.status == STATUS_GOOD) c.command = "THRESHOLD MASKING";
+}
+
+void mask_to_memory(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    qto_maskmemory(d.title, d.xlabel, d.ylabel, d.zlabel, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.mask, m.title,
+                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.xnumdat, m.ynumdat,
+                   static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                   c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.defined = true;
+    c.memory_defined = true;
+    c.command = "EXIT";
+}
+
+// The calibrant refinement takes the beam centre in metres. It works on
+// copies: an early end may leave the form's start values in them, so the
+// kept geometry changes only when the refinement reached its end.
+void silicon_calibration(Call& c)
+{
+    QtoFitState& s = fit_state;
+    QtoDataSet& d = c.cur;
+    float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
+    float x_beam = s.x_beam * x_pixel_size, y_beam = s.y_beam * y_pixel_size;
+    float distance = s.sample_distance, wavelength = s.wavelength, rotation = s.tilt_plane_rotation,
+          tilt = s.tilt_angle, polarisation = s.polarisation;
+    qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                  static_cast<const float*>(d.data), c.mask, d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
+                  y_pixel_size, s.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
+                  c.status);
+    if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
+    if (x_pixel_size > 0.0f && y_pixel_size > 0.0f) {
+        s.x_beam = x_beam / x_pixel_size;
+        s.y_beam = y_beam / y_pixel_size;
+    }
+    s.sample_distance = distance;
+    s.wavelength = wavelength;
+    s.tilt_plane_rotation = rotation;
+    s.tilt_angle = tilt;
+    s.polarisation = polarisation;
+    c.command = "POWDER DIFFRACTION";
 }
 
 // The input-method choice; DONE when a list was read.

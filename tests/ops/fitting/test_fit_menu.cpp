@@ -2,7 +2,9 @@
 #include "fit_fixture.hpp"
 
 #include "frame/qto_arrays.hpp"
+#include "gs/gs.hpp"
 #include "ma/ma_profiles.hpp"
+#include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
 #include <algorithm>
@@ -241,3 +243,84 @@ TEST_F(Menu, TwoThetaToRingsDrawsThePatternIntoTheMemory)
     EXPECT_FALSE(qto_fit_state().correct_polarisation);
     EXPECT_EQ(std::count(mdata.begin(), mdata.end(), -1.0f), 0);
 }
+
+namespace {
+
+int masked_count(const std::vector<MaskByte>& mask)
+{
+    return static_cast<int>(std::count_if(mask.begin(), mask.end(), [](MaskByte m) { return m != 0; }));
+}
+
+TEST_F(Menu, ThresholdMaskingThenStatisticsOfTheRegion)
+{
+    for (int y = 3; y <= 5; ++y)
+        for (int x = 3; x <= 5; ++x) im.at(x, y) = 10.0f;
+    cur.xendelm = cur.yendelm = 10;
+    // Greater than 5 masks the block; MASK STATISTICS counts the region.
+    const auto lines = run("THRESHOLD MASKING\nNO\n5\nMASK STATISTICS\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(masked_count(im.mask), 9);
+    EXPECT_TRUE(has(lines, "INFO: Total number of elements in active data region =      100"));
+    EXPECT_TRUE(has(lines, "      Number of masked elements =        9"));
+    EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
+}
+
+TEST_F(Menu, TransferMaskToMemoryDefinesTheMemory)
+{
+    im.mask[static_cast<std::size_t>(2 + N)] = 1; // pixel (3, 2)
+    const auto lines = run("TRANSFER MASK TO MEMORY\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(memory_defined);
+    EXPECT_TRUE(mem.defined);
+    EXPECT_EQ(mem.title, "Data Mask");
+    EXPECT_EQ(mem.xnumdat, N);
+    EXPECT_EQ(mem.yendelm, N);
+    EXPECT_EQ(std::count(mdata.begin(), mdata.end(), 1.0f), 1);
+    EXPECT_EQ(mdata[static_cast<std::size_t>(2 + N)], 1.0f);
+    EXPECT_EQ(std::count(mdata.begin(), mdata.end(), 0.0f), N * N - 1);
+}
+
+TEST_F(Menu, DefineMaskRunsTheEditorOnTheRegion)
+{
+    cur.xstrelm = cur.ystrelm = 11;
+    cur.xendelm = cur.yendelm = 20;
+    // The empty answer after the editor takes the proposed OPTIMISE.
+    const auto lines = run("DEFINE MASK\nINVERT MASK\nEXIT\n\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(has(lines, "INFO: Control passed to graphics window"));
+    EXPECT_EQ(masked_count(im.mask), 100);
+    EXPECT_EQ(im.mask[static_cast<std::size_t>(10 + 10 * N)], 1);
+    EXPECT_TRUE(has(lines, "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\""));
+}
+
+TEST_F(Menu, DisplayMaskAndMaskColour)
+{
+    int before = 0;
+    gs_inq_maskcolour(before, status);
+    const int wanted = before == GS_RED ? GS_BLUE : GS_RED;
+    // SET MASK COLOUR proposes DISPLAY MASK, which proposes OPTIMISE.
+    const auto lines = run(std::string("SET MASK COLOUR\n") + (wanted == GS_RED ? "RED" : "BLUE") + "\n\n\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    int colour = -1;
+    gs_inq_maskcolour(colour, status);
+    gs_set_maskcolour(before, status);
+    EXPECT_EQ(colour, wanted);
+    EXPECT_TRUE(has(lines, "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\""));
+    EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Menu, SiliconCalibrationCancelledKeepsTheGeometry)
+{
+    const auto lines = run("SILICON CALIBRATION\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
+    EXPECT_FALSE(qto_calibrant_refined());
+    EXPECT_EQ(qto_fit_state().x_beam, 1000.0f);
+    EXPECT_EQ(qto_fit_state().sample_distance, 0.315f);
+}
+
+} // namespace
