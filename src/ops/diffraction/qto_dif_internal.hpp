@@ -55,3 +55,4 @@ void qto_integrate_reset_for_tests();
 // The state blocks back at their start-of-run values.
 void qto_geometry_file_reset_for_tests();
 void qto_polarisation_reset_for_tests();
+void qto_def_geometry_reset_for_tests();

@@ -77,6 +77,17 @@ void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_di
                       float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
                       std::int32_t& status);
 
+// The over-ride form: the defaults image input uses in place of, or in the
+// absence of, a file's distance, wavelength and pixel sizes (metres), and
+// whether each is forced on every input. The arguments are shown where the
+// DEFAULT_ keys are absent. On O.K. OVERRIDE_WAVELENGTH,
+// DEFAULT_WAVELENGTH, OVERRIDE_DISTANCE, DEFAULT_SAMPLE_DISTANCE,
+// OVERRIDE_PIXEL_SIZES, DEFAULT_X_PIXEL_SIZE, DEFAULT_Y_PIXEL_SIZE are
+// stored; CANCEL stores nothing and leaves the user escape. The form widget
+// while the window is open, else terminal questions.
+void qto_def_geometry(float sample_distance, float wavelength, float x_pixel_size, float y_pixel_size,
+                      std::int32_t& status);
+
 // ---- Geometry parameter file --------------------------------------------------
 // Layout (one line each):
 //     ! QALTO Experimental Geometry Parameter File

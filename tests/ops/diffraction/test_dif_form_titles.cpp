@@ -55,6 +55,20 @@ void geometry(Call& c, std::int32_t& status)
     qto_gui_geometry(c.xps, c.yps, c.distance, c.wavelength, c.xbeam, c.ybeam, c.rotation, c.tilt, status);
 }
 
+// The over-ride form stores only keys: any that appears shows as a changed
+// distance.
+void override_values(Call& c, std::int32_t& status)
+{
+    qto_def_geometry(c.distance, c.wavelength, c.xps, c.yps, status);
+    for (const char* k : {"DEFAULT_SAMPLE_DISTANCE", "DEFAULT_WAVELENGTH", "DEFAULT_X_PIXEL_SIZE"}) {
+        float value = 0.0f;
+        int retstat = 0;
+        std::int32_t own = STATUS_GOOD;
+        io_inq_rkeyvalue(k, value, retstat, own);
+        if (retstat == 0) c.distance = -1.0f;
+    }
+}
+
 void polarisation(Call& c, std::int32_t& status)
 {
     qto_polarisation(N, N, 1, 1, N, N, c.xps, c.yps, true, c.data.data(), c.variances.data(), status);
@@ -116,6 +130,11 @@ TEST_F(WidgetTest, DiffractionCommandFormsShowTheirTitlesAndCancelChangesNothing
     };
     const Case cases[] = {
         {"geometry", geometry, {"DISTANCE", "250", "CANCEL"}, "EXPERIMENTAL GEOMETRY", "CONTROL FORM"},
+        {"over-ride",
+         override_values,
+         {"OVER-RIDE DISTANCE", "DEFAULT DISTANCE", "250", "CANCEL"},
+         "OVER-RIDE FILE INPUT AUXILLIARY",
+         "VALUES CONTROL FORM"},
         {"polarisation",
          polarisation,
          {"POLARISATION", "0.5", "CANCEL"},
@@ -129,6 +148,7 @@ TEST_F(WidgetTest, DiffractionCommandFormsShowTheirTitlesAndCancelChangesNothing
         SCOPED_TRACE(c.name);
         qto_geometry_file_reset_for_tests();
         qto_polarisation_reset_for_tests();
+        qto_def_geometry_reset_for_tests();
         qto_cal_cake_reset_for_tests();
         qto_integrate_reset_for_tests();
         Call call;
