@@ -274,3 +274,35 @@ TEST(FileRoundTrips, SpatialCorrectionShiftsOneColumnAndKeepsTheSplineFile)
 }
 
 } // namespace
+
+namespace {
+
+// A read image through POLARISATION EFFECT (factor 1, beam centre on the
+// centre of pixel (11, 11), 100 micron pixels 10 mm from the sample) and
+// out as a spreadsheet: cos^2 2-theta along X, unchanged along Y and at
+// the centre.
+TEST(FileRoundTrips, PolarisationEffectOnAnInputImage)
+{
+    qtest::TempDir home;
+    {
+        std::ofstream image(home.file("flat.txt"));
+        for (int y = 0; y < 21; ++y) {
+            for (int x = 0; x < 21; ++x) image << " 2.0";
+            image << "\n";
+        }
+    }
+    const qtest::RunResult r = run(home, text_input("flat.txt", 21, 21) +
+                                             "POLARISATION EFFECT\n1\n100\n100\n10\n10.5\n10.5\n" + spread("p.spr"));
+    const Sheet s = read_sheet(home.file("p.spr"));
+    ASSERT_EQ(s.nx, 21);
+    ASSERT_EQ(s.ny, 21);
+    EXPECT_NEAR(s.at(11, 11), 2.0, 1e-5);
+    for (int k = 1; k <= 10; ++k) {
+        const double c = std::cos(std::atan(k * 1.0e-4 / 0.01));
+        EXPECT_NEAR(s.at(11 + k, 11), 2.0 * c * c, 1e-4) << k;
+        EXPECT_NEAR(s.at(11 - k, 11), 2.0 * c * c, 1e-4) << k;
+        EXPECT_NEAR(s.at(11, 11 + k), 2.0, 1e-5) << k;
+    }
+}
+
+} // namespace
