@@ -146,4 +146,18 @@ TEST_F(MacroWidgets, RunSequenceWarnsInABox)
                                  "WARNING: AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS"));
 }
 
+// "?" and "HELP" show their texts as pages in the window; a replay leaves
+// each page with its O.K. command.
+TEST_F(MacroWidgets, HelpItemsArePagesInTheWindow)
+{
+    replay({"?", "O.K.", "HELP", "O.K.", "EXIT"});
+    qtest::TerminalCapture terminal;
+    qto_gui_macros(status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(shown("CREATE MACRO: Start recording a macro in a named file"), 1);
+    EXPECT_FALSE(qtest::has_line(terminal.lines(),
+                                 "CREATE MACRO: Start recording a macro in a named file"));
+    EXPECT_EQ(shown("WELCOME TO THE MACRO /"), 3);
+}
+
 } // namespace
