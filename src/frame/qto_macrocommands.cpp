@@ -4,16 +4,16 @@
 // macro and log files. Owns the answers of QUESTION and SLEEP, the
 // interface's own macro file names and the log file name.
 //
-// The file selection is the widget while the graphics window is open and a
-// terminal question otherwise. The other graphical forms (questions, prompt
-// boxes, the menu) are asked in the terminal while their widgets are not
-// wired; a click on the data display cannot be, and says so.
+// While the graphics window is open the questions, prompt boxes, warning
+// boxes, file selections and the interface menu are the widgets; without
+// it they are asked and written in the terminal.
 #include "frame/qto_gui.hpp"
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "tg/tg.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -43,6 +43,25 @@ struct MacroCommandsState {
 };
 
 MacroCommandsState state;
+
+bool graphics_on()
+{
+    bool open = false;
+    std::int32_t own = STATUS_GOOD;
+    gs_inq_window(open, own);
+    return open && own == STATUS_GOOD;
+}
+
+// A warning box with the window, else a WARNING line.
+void warn(const std::string& text, std::int32_t& status)
+{
+    if (graphics_on()) {
+        const std::string lines[] = {text};
+        gs_fwarning(1, 1, lines, status);
+    } else {
+        io_write("WARNING: " + text, status);
+    }
+}
 
 const std::string YES_NO[] = {"Enter \"YES\" or \"NO\""};
 const std::string VALID_STRING[] = {"Enter valid character string"};
@@ -269,11 +288,10 @@ void qto_select_file(int num_title, const std::string title[], int num_help,
     }
 }
 
-void qto_question(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystrelm*/,
-                  int /*xendelm*/, int /*yendelm*/, const float* /*data*/,
-                  const float* /*xaxis*/, const float* /*yaxis*/, std::string_view /*title*/,
-                  std::string_view /*xlabel*/, std::string_view /*ylabel*/,
-                  std::string_view /*zlabel*/, std::int32_t& status)
+void qto_question(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                  const float* data, const float* xaxis, const float* yaxis,
+                  std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                  std::string_view zlabel, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine  QTO_QUESTION V0.9")) return;
     QuestionState& q = state.question;
@@ -296,6 +314,8 @@ void qto_question(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystre
     const std::string* help = help_lines.data();
     if (slen(prompt) == 0) prompt = "VALUE";
 
+    const bool graphical = graphics_on();
+    const bool widgets = q.gui && graphical;
     char var_type = 's';
     float y_value = 0.0f;
     int length = slen(q.cvalue);
@@ -303,27 +323,44 @@ void qto_question(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystre
     case ValueType::integer: {
         const std::string error[] = {"Enter valid integer value"};
         var_type = 'i';
-        io_inpi(q.bound, q.ilower, q.iupper, q.use_default, prompt, num_help, help, 1, error,
-                q.ivalue, status);
+        (widgets ? gs_inpi : io_inpi)(q.bound, q.ilower, q.iupper, q.use_default, prompt,
+                                      num_help, help, 1, error, q.ivalue, status);
         break;
     }
     case ValueType::real: {
         const std::string error[] = {"Enter valid real value"};
         var_type = 'r';
-        io_inpr(q.bound, q.rlower, q.rupper, q.use_default, prompt, num_help, help, 1, error,
-                q.rvalue, status);
+        (widgets ? gs_inpr : io_inpr)(q.bound, q.rlower, q.rupper, q.use_default, prompt,
+                                      num_help, help, 1, error, q.rvalue, status);
         break;
     }
     case ValueType::logical:
         var_type = 'l';
-        io_inpl(false, false, true, q.use_default, prompt, num_help, help, 1, YES_NO, q.lvalue,
-                status);
+        (widgets ? gs_inpl : io_inpl)(false, false, true, q.use_default, prompt, num_help, help,
+                                      1, YES_NO, q.lvalue, status);
         break;
     case ValueType::coordinate:
-        // A click on the data display needs the graphical input.
+        // One click on the data display, marked.
         var_type = 'r';
-        io_write("WARNING: Not yet implemented", status);
-        status = STATUS_ESCAPE;
+        if (!graphical) {
+            io_write("WARNING: A coordinate needs the graphics window", status);
+            status = STATUS_ESCAPE;
+            break;
+        }
+        {
+            int num = 0;
+            float x[1] = {0.0f}, y[1] = {0.0f};
+            gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                                 yendelm, data, nullptr, xaxis, yaxis, title, xlabel, ylabel,
+                                 zlabel, prompt, num_help, help, false, 1, num, x, y, status);
+            if (status == STATUS_GOOD && num < 1) status = STATUS_ESCAPE;
+            if (status == STATUS_GOOD) {
+                q.rvalue = x[0];
+                y_value = y[0];
+                gs_mark(x[0], y[0], 1.0f, status);
+                gs_update(status);
+            }
+        }
         break;
     case ValueType::input_file:
     case ValueType::output_file:
@@ -338,13 +375,14 @@ void qto_question(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystre
         }
         [[fallthrough]];
     case ValueType::string:
-        io_inps(q.use_default, prompt, num_help, help, 1, VALID_STRING, 1, length, q.cvalue,
-                status);
+        (widgets ? gs_inps : io_inps)(q.use_default, prompt, num_help, help, 1, VALID_STRING, 1,
+                                      length, q.cvalue, status);
         break;
     }
 
     bool macro_ended = false;
-    if (status != STATUS_GOOD) {
+    const bool failed = status != STATUS_GOOD;
+    if (failed) {
         st_out(status);
         if (status == STATUS_ESCAPE) st_def_system(status);
         std::int32_t own = STATUS_GOOD;
@@ -360,6 +398,13 @@ void qto_question(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystre
             framed_note("NOTE: Sequence terminated by user request.");
             io_set_sequence_mode(false, own);
         }
+    }
+    if (widgets) {
+        std::int32_t own = STATUS_GOOD;
+        if (failed) tg_clear(own);
+        const std::string box[] = {failed ? "MACRO ABORTED" : "CONTINUING MACRO"};
+        gs_fprompt(1, 1, box, own);
+        gs_update(own);
     }
     int retstat = 0;
     io_set_variable(q.variable, var_type, q.ivalue, q.lvalue, q.rvalue,
@@ -391,8 +436,12 @@ void qto_message(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystrel
     record("%!*\\", status);
     record("%!*\\ End of message text", status);
     record("%!*\\", status);
-    // The lines were shown as they were typed or replayed; the prompt box
-    // over the graphics needs the graphical interface.
+    // With the window the lines stand in a prompt box over the graphics.
+    if (graphics_on() && !lines.empty()) {
+        gs_fprompt(static_cast<int>(lines.size()), static_cast<int>(lines.size()), lines.data(),
+                   status);
+        gs_update(status);
+    }
 }
 
 void qto_sleep(std::int32_t& status)
@@ -418,7 +467,7 @@ void qto_open_inmacro(std::string& file_name, std::int32_t& status)
     io_open_inmacro(false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        io_write("WARNING: PROBLEM OPENING MACRO FILE", status);
+        warn("PROBLEM OPENING MACRO FILE", status);
     }
 }
 
@@ -434,8 +483,9 @@ bool confirm_file(std::string_view question, std::string_view default_line,
                                 "If this file is appropriate enter \"YES\". If you want",
                                 "to use a different file, enter \"NO\"."};
     bool keep = true;
-    io_inpl(false, false, true, true, std::string(question) + std::string(io_used(name)), 4, help,
-            1, YES_NO, keep, status);
+    (graphics_on() ? gs_inpl : io_inpl)(false, false, true, true,
+                                        std::string(question) + std::string(io_used(name)), 4,
+                                        help, 1, YES_NO, keep, status);
     if (status != STATUS_GOOD) return false;
     if (keep) return true;
     bool cancelled = false;
@@ -458,7 +508,7 @@ void qto_open_outmacro(std::string& file_name, std::int32_t& status)
     io_open_outmacro(true, false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        io_write("WARNING: PROBLEM OPENING FILE FOR THE MACRO", status);
+        warn("PROBLEM OPENING FILE FOR THE MACRO", status);
     }
 }
 
@@ -475,12 +525,32 @@ void qto_open_log(std::int32_t& status)
     io_open_logfile(false, state.log_file, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        io_write("WARNING: PROBLEM OPENING FILE FOR THE LOG", status);
+        warn("PROBLEM OPENING FILE FOR THE LOG", status);
     }
 }
 
-// The interface's menu is asked as a keyboard menu while the graphical
-// menu is not built.
+namespace {
+
+// The welcome box over the page and the menu.
+void draw_macros_menu(int count, const std::string items[], std::int32_t& status)
+{
+    static const std::string welcome[] = {
+        " ", "WELCOME TO THE MACRO /", " ", "LOG FILE GUI", " ", "Macros can be created", " ",
+        "with \"CREATE MACRO\" and", " ", "\"STOP MACRO\" and run", " ", "with \"RUN SEQUENCE\".", " ",
+        "A log of the session", " ", "can be created with", " ",
+        "\"OPEN LOG\" and \"CLOSE LOG\"", " ", " ", " ", " "};
+    gs_pprompt(22, 22, welcome, status);
+    int format = 0;
+    gs_inq_windowformat(format, status);
+    gs_set_menulayout(1, (format == 1 || format == 3) ? 1 : 3, 20, 9, status);
+    const std::string title[] = {"MACROS/LOG FILE MENU"};
+    gs_fmenu(1, 1, title, count, count, items, status);
+}
+
+} // namespace
+
+// The interface's menu: the graphical menu with the window, else a
+// keyboard menu.
 void qto_gui_macros(std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GUI_MACROS V0.3")) return;
@@ -500,9 +570,39 @@ void qto_gui_macros(std::int32_t& status)
     constexpr int count = 9;
     const std::string error[] = {"Enter one of the menu choices"};
     std::string choice = "EXIT";
+    const bool graphical = graphics_on();
+    bool redraw = true;
     while (true) {
-        io_menu(true, "MACROS/LOG FILE MENU", count, help, 1, error, count, count, items, choice,
-                status);
+        if (graphical) {
+            if (redraw) draw_macros_menu(count, items, status);
+            redraw = true;
+            int return_type = 0;
+            float x = 0.0f, y = 0.0f;
+            choice = "null";
+            gs_inp_menuchoice(count, count, items, 1, return_type, choice, x, y, status);
+            if (status == STATUS_GOOD && return_type == GS_CHOICE_REDRAW) continue;
+            if (status == STATUS_GOOD && return_type == GS_CHOICE_NOTHING) {
+                if (choice != "null") {
+                    // The window could not be waited on.
+                    io_write("WARNING: No input from the graphics window: the graphical menu is left",
+                             status);
+                    return;
+                }
+                // A replayed macro ended at the menu: the next pass of a
+                // running sequence, else the menu stands.
+                bool sequence = false;
+                std::int32_t own = STATUS_GOOD;
+                io_inq_sequence_mode(sequence, own);
+                if (!sequence) {
+                    redraw = false;
+                    continue;
+                }
+                choice = "RUN SEQUENCE";
+            }
+        } else {
+            io_menu(true, "MACROS/LOG FILE MENU", count, help, 1, error, count, count, items,
+                    choice, status);
+        }
         if (status == STATUS_NO_ANSWER) {
             // The macro of a running sequence has ended: its next pass.
             bool sequence = false;
@@ -514,10 +614,13 @@ void qto_gui_macros(std::int32_t& status)
         }
         if (status == STATUS_GOOD) {
             if (choice == "EXIT") return;
-            if (choice == "?")
-                io_text(count, help, status);
-            else if (choice == "HELP")
-                qto_gui_macroshelp(false, status);
+            if (choice == "?") {
+                if (graphical)
+                    gs_message(count, count, help, status);
+                else
+                    io_text(count, help, status);
+            } else if (choice == "HELP")
+                qto_gui_macroshelp(graphical, status);
             else if (choice == "CREATE MACRO")
                 qto_open_outmacro(state.outmacro_file, status);
             else if (choice == "STOP MACRO") {

@@ -7,6 +7,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -336,8 +337,31 @@ void qto_sequence(std::string& macro_file, std::int32_t& status)
     ++s.passes;
 }
 
-// The file selections, the warning boxes and the two questions are asked
-// in the terminal while the graphical forms are not built.
+namespace {
+
+bool graphics_on()
+{
+    bool open = false;
+    std::int32_t own = STATUS_GOOD;
+    gs_inq_window(open, own);
+    return open && own == STATUS_GOOD;
+}
+
+// A warning box with the window, else a WARNING line.
+void warn(const std::string& text, std::int32_t& status)
+{
+    if (graphics_on()) {
+        const std::string lines[] = {text};
+        gs_fwarning(1, 1, lines, status);
+    } else {
+        io_write("WARNING: " + text, status);
+    }
+}
+
+} // namespace
+
+// The warning boxes, file selections and the two questions are the
+// widgets with the window and terminal questions without it.
 void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GUI_SEQUENCE V0.5 ")) return;
@@ -349,7 +373,7 @@ void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
             for (const std::string& line : WITHIN_MACRO) io_write(line, status);
             return;
         }
-        io_write("WARNING: AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS", status);
+        warn("AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS", status);
         const std::string macro_title[] = {"SELECT MACRO FILE", "TO RUN"};
         const std::string macro_help[] = {"Use the file selection tool to select a directory",
                                           "and a macro file to run.",
@@ -374,7 +398,7 @@ void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
                         s.extension, status);
         if (status != STATUS_GOOD) return;
         if (retstat != 0) {
-            io_write("WARNING: COULD NOT DEDUCE REQUIRED FILE SEQUENCE", status);
+            warn("COULD NOT DEDUCE REQUIRED FILE SEQUENCE", status);
             return;
         }
         if (slen(s.postfix) > 0) s.extension = std::string(io_used(s.postfix)) + s.extension;
@@ -386,11 +410,14 @@ void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
         int increment = std::max(1, std::min(std::abs(s.increment), most));
         const std::string inc_help[] = {"Enter the step between input files"};
         const std::string inc_error[] = {"Enter an integer number"};
-        io_inpi(true, 1, most, true, "FILE INCREMENT", 1, inc_help, 1, inc_error, increment, status);
+        const bool graphical = graphics_on();
+        if (graphical) gs_background(status);
+        (graphical ? gs_inpi : io_inpi)(true, 1, most, true, "FILE INCREMENT", 1, inc_help, 1,
+                                        inc_error, increment, status);
         const std::string ext_help[] = {"Enter the extension for output files"};
         const std::string ext_error[] = {"Enter valid text string"};
-        io_inpc(true, "OUTPUT FILES EXTENSION", 1, ext_help, 1, ext_error, 1, s.out_extension,
-                status);
+        (graphical ? gs_inpc : io_inpc)(true, "OUTPUT FILES EXTENSION", 1, ext_help, 1, ext_error,
+                                        1, s.out_extension, status);
         if (status == STATUS_ESCAPE) return st_def_system(status);
         if (status != STATUS_GOOD) return;
         s.increment = direction * increment;
