@@ -6,6 +6,7 @@
 // start distance 30 % off the refinement stops and the file holds the
 // start geometry.
 #include "ops/diffraction/space.hpp"
+#include "float_tiff.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
@@ -73,49 +74,6 @@ std::vector<float> ring_image(const QtoGeometry& g)
     return image;
 }
 
-// A little-endian, uncompressed, one-strip TIFF of 32-bit floats, the top
-// row (the highest J) first.
-void write_float_tiff(const std::string& path, const std::vector<float>& image)
-{
-    std::vector<unsigned char> bytes;
-    auto put = [&](std::uint32_t v, int n) {
-        for (int k = 0; k < n; ++k) bytes.push_back(static_cast<unsigned char>(v >> (8 * k)));
-    };
-    constexpr std::uint32_t ENTRIES = 10;
-    constexpr std::uint32_t DATA_AT = 8 + 2 + ENTRIES * 12 + 4;
-    put('I' | 'I' << 8, 2);
-    put(42, 2);
-    put(8, 4);
-    put(ENTRIES, 2);
-    auto entry = [&](int tag, int type, std::uint32_t value) {
-        put(static_cast<std::uint32_t>(tag), 2);
-        put(static_cast<std::uint32_t>(type), 2);
-        put(1, 4);
-        put(value, type == 3 ? 2 : 4);
-        if (type == 3) put(0, 2);
-    };
-    entry(256, 4, SIZE);            // width
-    entry(257, 4, SIZE);            // height
-    entry(258, 3, 32);              // bits per sample
-    entry(259, 3, 1);               // no compression
-    entry(262, 3, 1);               // zero is black
-    entry(273, 4, DATA_AT);         // the strip
-    entry(277, 3, 1);               // one sample per pixel
-    entry(278, 4, SIZE);            // rows per strip
-    entry(279, 4, SIZE * SIZE * 4); // strip bytes
-    entry(339, 3, 3);               // floating point
-    put(0, 4);
-    for (int j = SIZE; j >= 1; --j)
-        for (int i = 1; i <= SIZE; ++i) {
-            std::uint32_t v = 0;
-            const float f = image[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * SIZE];
-            std::memcpy(&v, &f, 4);
-            put(v, 4);
-        }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-}
-
 // The start geometry file: the beam centre at the middle, no tilt, the
 // detector turned a little (which the refinement leaves alone).
 void write_start_geometry(const std::string& path)
@@ -171,7 +129,7 @@ protected:
     {
         const std::string display = qtest::xvfb_display(24);
         EXPECT_FALSE(display.empty());
-        write_float_tiff(home.file("lab6.tif"), ring_image(truth()));
+        qtest::write_float_tiff(home.file("lab6.tif"), SIZE, SIZE, ring_image(truth()));
         write_start_geometry(home.file("start.geo"));
         qtest::RunOptions options;
         options.args = {"-key", "-com", "-dim1024x1024"};
