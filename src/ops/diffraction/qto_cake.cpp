@@ -6,6 +6,8 @@
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 #include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_mask.hpp"
+#include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
 #include "gs/gs.hpp"
@@ -74,12 +76,6 @@ const std::array<std::string, 32> CAKE_HELP = {
     "                                                               ",
     "---------------------------------------------------------------",
     "                                                               "};
-
-void not_yet(std::int32_t& status)
-{
-    const std::string line[] = {"WARNING: Not yet implemented"};
-    gs_fwarning(1, 1, line, status);
-}
 
 } // namespace
 
@@ -298,7 +294,10 @@ void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& g, bool& mask_dat
             QtoDataSet& d = cur();
             gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, status);
         } else if (chosen == "ZOOM IN") {
-            not_yet(status);
+            QtoDataSet& d = cur();
+            qto_zoomin(com.xmaxdat, com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
+                       static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+                       d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, status);
         } else if (chosen == "Z-SCALING") {
             redraw_image = false;
             const QtoDataSet& d = cur();
@@ -308,8 +307,12 @@ void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& g, bool& mask_dat
                            d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size, d.y_pixel_size, false, 0.0f,
                            0.0f, status);
         } else if (chosen == "MASK") {
-            redraw_image = false;
-            not_yet(status);
+            QtoDataSet& d = cur();
+            if (com.mask != nullptr)
+                qto_mask(gui, com.xmaxdat, com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
+                         static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
+                         d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm,
+                         d.yendelm, static_cast<MaskByte*>(com.mask), status);
         } else if (chosen == "ASPECT RATIO") {
             bool square = true;
             gs_inq_iaspect(square, status);

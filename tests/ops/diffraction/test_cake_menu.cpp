@@ -175,6 +175,23 @@ TEST_F(CakeWindow, IntegrateAndExchangeWithNonSquarePixels)
     EXPECT_NEAR(key("CAKE_END_AZIMUTH").value_or(-1), PI / 4.0f, 1e-5);
 }
 
+// ZOOM IN of the cake menu takes two typed corners and changes the region;
+// MASK opens the mask editor on the image (left again at once).
+TEST_F(CakeWindow, ZoomInAndMaskItems)
+{
+    answer("NO CHANGE\n1\n60\n45\n1\n60\n55\n0\n1\n80\n50\n"
+           "ZOOM IN\n2\n30.5\n10.5\n10.5\n20.5\nMASK\nEXIT\nEXIT\n");
+    std::int32_t status = STATUS_GOOD;
+    menu(status);
+    ASSERT_EQ(status, STATUS_GOOD) << text();
+    const QtoDataSet& d = qto_com_arrays().current;
+    EXPECT_EQ(d.xstrelm, 11);
+    EXPECT_EQ(d.ystrelm, 11);
+    EXPECT_EQ(d.xendelm, 31);
+    EXPECT_EQ(d.yendelm, 21);
+    EXPECT_EQ(text().find("Not yet implemented"), std::string::npos) << text();
+}
+
 // Drawn in the inverse colour: an outline drawn over another with erase
 // leaves the raster as the second one alone drawn over the image.
 TEST_F(CakeWindow, OutlineErasedByDrawingItAgain)
