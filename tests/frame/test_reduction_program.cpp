@@ -106,29 +106,40 @@ Scan read_scan(const std::string& file)
     return s;
 }
 
+// The ring image and its geometry file in HOME.
+void write_rings(const qtest::TempDir& home, const QtoGeometry& g)
+{
+    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
+    write_geometry(home.file("rings.geo"), g);
+}
+
+// The program on DISPLAY in HOME: the ring image read (its region and
+// re-bin questions as they come) and its geometry loaded, then SCRIPT.
+qtest::RunResult run_rings(const qtest::TempDir& home, const std::string& display, const std::string& script)
+{
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim1024x512"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\nLOAD GEOMETRY\nrings.geo\n" + script;
+    return qtest::run_qalto(options);
+}
+
 TEST(ReductionProgram, RingTiffIntegratedThroughThePowderInterfaceKeepsItsRings)
 {
     const std::string display = qtest::xvfb_display(24);
     ASSERT_FALSE(display.empty());
     qtest::TempDir home;
     const QtoGeometry g = geometry();
-    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
-    write_geometry(home.file("rings.geo"), g);
+    write_rings(home, g);
 
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim1024x512"};
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    // The TIFF's region and re-bin questions as they come; INTEGRATE's
-    // geometry form as loaded, then 1000 bins to 20 degrees.
-    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
-                    "LOAD GEOMETRY\nrings.geo\n"
-                    "GUI\nPOWDER DIFFRACTION (2-D)\nINTEGRATE\nO.K.\n"
-                    "POLARISATION\nNO\nGEOMETRY COR.\nNO\nSCAN BINS\n1000\nMAX. ANGLE\n20\nO.K.\n"
-                    "EXIT\nEXIT MENU\n"
-                    "OUTPUT DATA\n\nscan.qto\n"
-                    "EXIT\nYES\n";
-    const qtest::RunResult run = qtest::run_qalto(options);
+    // INTEGRATE's geometry form as loaded, then 1000 bins to 20 degrees.
+    const qtest::RunResult run = run_rings(home, display,
+        "GUI\nPOWDER DIFFRACTION (2-D)\nINTEGRATE\nO.K.\n"
+        "POLARISATION\nNO\nGEOMETRY COR.\nNO\nSCAN BINS\n1000\nMAX. ANGLE\n20\nO.K.\n"
+        "EXIT\nEXIT MENU\n"
+        "OUTPUT DATA\n\nscan.qto\n"
+        "EXIT\nYES\n");
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
@@ -175,22 +186,15 @@ TEST(ReductionProgram, CakeOfThePowderInterfaceIntegratesTheClickedRegion)
     ASSERT_FALSE(display.empty());
     qtest::TempDir home;
     const QtoGeometry g = geometry();
-    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
-    write_geometry(home.file("rings.geo"), g);
+    write_rings(home, g);
 
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim1024x512"};
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
-                    "LOAD GEOMETRY\nrings.geo\n"
-                    "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
-                    "INTEGRATE\nO.K.\nO.K.\nEXCHANGE\nEXIT\n"
-                    "EXIT\nEXIT MENU\n"
-                    "DRAW CAKE\nEXCHANGE\n"
-                    "OUTPUT DATA\n\ncake.qto\n"
-                    "EXIT\nYES\n";
-    const qtest::RunResult run = qtest::run_qalto(options);
+    const qtest::RunResult run = run_rings(home, display,
+        "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
+        "INTEGRATE\nO.K.\nO.K.\nEXCHANGE\nEXIT\n"
+        "EXIT\nEXIT MENU\n"
+        "DRAW CAKE\nEXCHANGE\n"
+        "OUTPUT DATA\n\ncake.qto\n"
+        "EXIT\nYES\n");
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
@@ -214,20 +218,13 @@ TEST(ReductionProgram, TiltOfThePowderInterfaceFindsTheTiltedDetector)
     ASSERT_FALSE(display.empty());
     qtest::TempDir home;
     const QtoGeometry g = geometry();
-    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
-    write_geometry(home.file("rings.geo"), g);
+    write_rings(home, g);
 
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim1024x512"};
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
-                    "LOAD GEOMETRY\nrings.geo\n"
-                    "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\nO.K.\nNO CHANGE\n"
-                    "1\n320.3\n262.8\n1\n328.0\n262.8\n2\n109.9\n262.8\n250.4\n475.4\n\n"
-                    "EXIT\nEXIT MENU\n"
-                    "EXIT\nYES\n";
-    const qtest::RunResult run = qtest::run_qalto(options);
+    const qtest::RunResult run = run_rings(home, display,
+        "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\nO.K.\nNO CHANGE\n"
+        "1\n320.3\n262.8\n1\n328.0\n262.8\n2\n109.9\n262.8\n250.4\n475.4\n\n"
+        "EXIT\nEXIT MENU\n"
+        "EXIT\nYES\n");
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("INFO: SOLUTION 2"), std::string::npos) << run.out;
@@ -264,8 +261,7 @@ TEST(ReductionProgram, TiltWithTheBeamCentreOrEverythingHeld)
     ASSERT_FALSE(display.empty());
     qtest::TempDir home;
     const QtoGeometry g = geometry();
-    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
-    write_geometry(home.file("rings.geo"), g);
+    write_rings(home, g);
     struct Case {
         std::string form, expected, absent;
     } cases[] = {
@@ -274,16 +270,10 @@ TEST(ReductionProgram, TiltWithTheBeamCentreOrEverythingHeld)
          "INFO: SOLUTION"},
     };
     for (const Case& c : cases) {
-        qtest::RunOptions options;
-        options.args = {"-key", "-com", "-dim1024x512"};
-        options.home = home.path();
-        options.env["DISPLAY"] = display;
-        options.input = "INPUT DATA\nTIFF\nrings.tif\n\n\n\n\n\n\n"
-                        "LOAD GEOMETRY\nrings.geo\n"
-                        "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\n" +
-                        c.form + "NO CHANGE\n1\n320.3\n262.8\n1\n328.0\n262.8\n1\n109.9\n262.8\n" +
-                        "EXIT\nEXIT MENU\nEXIT\nYES\n";
-        const qtest::RunResult run = qtest::run_qalto(options);
+        const qtest::RunResult run = run_rings(home, display,
+            "GUI\nPOWDER DIFFRACTION (2-D)\nTILT\nO.K.\n" +
+            c.form + "NO CHANGE\n1\n320.3\n262.8\n1\n328.0\n262.8\n1\n109.9\n262.8\n" +
+            "EXIT\nEXIT MENU\nEXIT\nYES\n");
         ASSERT_FALSE(run.timed_out) << run.out;
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.form << run.out;
