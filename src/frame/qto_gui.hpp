@@ -123,6 +123,8 @@ void qto_gui_item_full(QtoGuiContext& c);       // "FULL": ROI := the whole defi
 void qto_gui_item_full_display(QtoGuiContext& c); // "FULL" by qto_full: also the automatic graph region
 void qto_gui_item_zoomin(QtoGuiContext& c);     // "ZOOM IN": two clicked corners (a dragged range on a graph)
 void qto_gui_item_zscale(QtoGuiContext& c);     // "Z-SCALING": the intensity scaling sub-menu
+void qto_gui_item_display(QtoGuiContext& c);    // "DISPLAY": the display sub-menu on the current data
+void qto_gui_item_options(QtoGuiContext& c);    // "OPTIONS": the display options, title and labels
 
 // A click in the graphics off the menu: with data, the pixel read-out (or
 // the intensity scaling from the colour bar), redrawing what it asks for;

@@ -74,7 +74,7 @@ constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRe
 
 constexpr QtoGuiItem ip_items[] = {
     {"EXIT", "EXIT: Exit QALTO", false, NONE, qto_gui_item_exit},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", true, BOTH, nullptr},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", true, BOTH, qto_gui_item_display},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, qto_gui_item_exchange},
     {"FILTER", "FILTER: Filtering and smoothing operations", true, MENU, ip_filter},
     {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
@@ -82,7 +82,7 @@ constexpr QtoGuiItem ip_items[] = {
     {"GEOMETRIC", "GEOMETRIC: Geometrical operations on data", true, MENU, ip_geometric},
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, qto_gui_item_input},
     {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},
-    {"OPTIONS", "OPTIONS: Further display control menu", false, MENU, nullptr},
+    {"OPTIONS", "OPTIONS: Further display control menu", false, MENU, qto_gui_item_options},
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"MATHS", "MATHS: Maths operations, with scalars or element by element", true, MENU, ip_maths},
     {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, nullptr},

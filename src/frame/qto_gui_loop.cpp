@@ -7,6 +7,7 @@
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ops/display/qto_display.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
@@ -172,6 +173,22 @@ void qto_gui_item_zscale(QtoGuiContext& c)
                    static_cast<const float*>(cur.data), masked ? static_cast<const MaskByte*>(c.com.mask) : nullptr,
                    cur.title, cur.xlabel, cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
                    cur.x_pixel_size, cur.y_pixel_size, false, 0.0f, 0.0f, c.status);
+}
+
+void qto_gui_item_display(QtoGuiContext& c)
+{
+    qto_display(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist, c.com.memory, c.display_type,
+                c.status);
+}
+
+void qto_gui_item_options(QtoGuiContext& c)
+{
+    QtoDataSet& cur = c.com.current;
+    qto_options(c.com.xmaxdat, c.com.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
+                static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data),
+                c.run.variances_exist ? static_cast<const float*>(cur.variances) : nullptr, cur.title, cur.xlabel,
+                cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.run.variances_exist, cur.xstrelm,
+                cur.ystrelm, cur.xendelm, cur.yendelm, c.display_type, c.status);
 }
 
 void qto_gui_click(QtoGuiContext& c, float x, float y)

@@ -242,8 +242,8 @@ constexpr QtoGuiItem pd_items[] = {
     {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, qto_gui_item_zoomin},
     {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, calibrant},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
-    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, qto_gui_item_display},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, qto_gui_item_options},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
 };
 
@@ -276,8 +276,8 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
     {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, qto_gui_item_zoomin},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, nullptr},
-    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, nullptr},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, qto_gui_item_display},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, qto_gui_item_options},
     {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", true, BOTH, nullptr},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
     {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", true, BOTH, nullptr},

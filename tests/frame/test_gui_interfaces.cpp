@@ -529,6 +529,30 @@ TEST_F(Interfaces, ZoomInAndFullInEveryInterface)
     }
 }
 
+// "DISPLAY" and "OPTIONS" open their sub-menus on the current data in every
+// interface that offers them: the 3-D line plot warns about its hidden
+// lines, and a title typed in OPTIONS becomes the data's title.
+TEST_F(Interfaces, DisplayAndOptionsInEveryInterface)
+{
+    struct Case {
+        const char* name;
+        void (*interface)(QtoRun&, std::int32_t&);
+    };
+    const Case cases[] = {{"ip", qto_gui_ip}, {"powder", qto_gui_pd}, {"saxs", qto_gui_saxs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qto_gui_interfaces_reset_for_tests();
+        QtoDataSet& cur = qto_com_arrays().current;
+        define(cur, NX, NY);
+        cur.title = "OLD";
+        status = STATUS_GOOD;
+        answer(c.interface, "DISPLAY\n3-D LINES\nEXIT\nOPTIONS\nTITLE\nNEW\nEXIT\nEXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_NE(out.find("hidden line removal"), std::string::npos) << out;
+        EXPECT_EQ(cur.title, "NEW");
+    }
+}
+
 // On a one-row region shown as a zoomed graph, "FULL" of the sub-menus and
 // of the powder interface gives the whole row back and makes the graph's
 // display region automatic again; the image-processing "FULL" sets the

@@ -53,6 +53,7 @@ qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string&
 struct Image {
     int nx = 0, ny = 0;
     std::vector<float> values;
+    std::string title;
 };
 Image read_image(const std::string& file)
 {
@@ -60,13 +61,13 @@ Image read_image(const std::string& file)
     constexpr int MAX = 64;
     std::vector<float> x(MAX), y(MAX), data(MAX * MAX), variances(MAX * MAX);
     bool variances_exist = false;
-    std::string name = file, title, xlabel, ylabel, zlabel;
+    std::string name = file, xlabel, ylabel, zlabel;
     int retstat = -9;
     float xp = 0.0f, yp = 0.0f, overload = 0.0f;
     std::int32_t status = STATUS_GOOD;
     qtest::TerminalCapture terminal;
     fio_in_qalto(true, MAX, MAX, variances_exist, name, retstat, im.nx, im.ny, x.data(), y.data(), data.data(),
-                 variances.data(), title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+                 variances.data(), im.title, xlabel, ylabel, zlabel, xp, yp, overload, status);
     EXPECT_EQ(status, STATUS_GOOD) << file;
     EXPECT_EQ(retstat, 0) << file;
     for (int j = 0; j < im.ny; ++j)
@@ -127,6 +128,24 @@ TEST(InterfacesProgram, PowderIntegrateGivesAScan)
     // The image lies far from the default beam centre: the outer bins hold
     // its intensities.
     EXPECT_GT(*std::max_element(written.values.begin(), written.values.end()), 10.0f) << run.out;
+}
+
+// A title typed in the OPTIONS menu of the image-processing interface is
+// the title of the image written next.
+TEST(InterfacesProgram, OptionsTitleReachesTheOutputFile)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string titled = home.file("titled.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nOPTIONS\nTITLE\nNEW\nEXIT\n" + output(titled) +
+                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const Image written = read_image(titled);
+    EXPECT_EQ(written.title, "NEW") << run.out;
+    EXPECT_EQ(written.values, values);
 }
 
 } // namespace

@@ -118,6 +118,9 @@ struct QtoSubMenu {
     int item_width = 15;
     int input_type = 2;
     bool escape_continues = true; // false: a user escape ends the menu too
+    // Not empty: called before each drawing of the view (what a menu
+    // applies or records when its picture comes back).
+    std::function<void(std::int32_t&)> before_view;
 };
 
 // A choice read in a sub-menu: TYPE a GS_CHOICE_ value; ITEM the 1-based

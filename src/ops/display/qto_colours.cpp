@@ -6,6 +6,7 @@
 #include "ops/display/qto_scaling.hpp"
 
 #include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_inspect_internal.hpp"
 
 #include "gs/gs.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
@@ -236,18 +237,20 @@ void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
     if (status == STATUS_GOOD) status = own;
 }
 
+const std::string QTO_ASPECT_HELP[4] = {
+    "Enter  \"YES\"  if  you want image display with automatic correct aspect",
+    "ratios i.e. the pixels are square. Enter \"NO\" to use all the available",
+    "display region.  This  may  result in non-square pixels,  but  may  be",
+    "preferable for very non-square images."};
+const std::string QTO_ASPECT_ERROR[1] = {"Enter \"YES\" on \"NO\""};
+
 void qto_aspectratio(std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_ASPECTRATIO V0.1 ")) return;
     bool square = false;
     gs_inq_iaspect(square, status);
-    const std::string help[] = {"Enter  \"YES\"  if  you want image display with automatic correct aspect",
-                                "ratios i.e. the pixels are square. Enter \"NO\" to use all the available",
-                                "display region.  This  may  result in non-square pixels,  but  may  be",
-                                "preferable for very non-square images."};
-    const std::string error[] = {"Enter \"YES\" on \"NO\""};
-    io_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, help, 1, error, square,
-            status);
+    io_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, QTO_ASPECT_HELP, 1,
+            QTO_ASPECT_ERROR, square, status);
     gs_set_iaspect(square, status);
 }
 

@@ -1,6 +1,7 @@
-// What the scaling and read-out files of the display share: d-spacings
-// from the stored experimental geometry, the lines of a pixel read-out, and
-// the reset of their remembered state for tests.
+// What the scaling, read-out and option files of the display share:
+// d-spacings from the stored experimental geometry, the lines of a pixel
+// read-out, the texts of the square-pixel question, and the reset of their
+// remembered state for tests.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ bool qto_dspacing_angle(float two_theta, float& d, std::int32_t& status);
 // d-spacing, its three orders.
 std::vector<std::string> qto_pixel_lines(int xmaxdat, int ymaxdat, int xendelm, int yendelm, const float* data,
                                          float x, float y, int ix, int iy, bool with_d, float d);
+
+// The help and error lines of "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY".
+extern const std::string QTO_ASPECT_HELP[4];
+extern const std::string QTO_ASPECT_ERROR[1];
 
 // The SATURATED threshold back to its first value.
 void qto_readout_reset_for_tests();

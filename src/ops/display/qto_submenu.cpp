@@ -39,6 +39,7 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
     int idle = 0;
     while (!f.finished && status == STATUS_GOOD) {
         if (f.update_image) {
+            if (menu.before_view) menu.before_view(status);
             qto_draw_view(view, status);
             f.update_menu = true;
         }
@@ -86,5 +87,8 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
         }
         if (status == STATUS_ESCAPE && menu.escape_continues) st_def_system(status);
     }
-    if (f.finished && f.update_image && status == STATUS_GOOD) qto_draw_view(view, status);
+    if (f.finished && f.update_image && status == STATUS_GOOD) {
+        if (menu.before_view) menu.before_view(status);
+        qto_draw_view(view, status);
+    }
 }

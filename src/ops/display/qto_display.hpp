@@ -1,0 +1,53 @@
+// The DISPLAY and OPTIONS sub-menus of the graphical interfaces: other ways
+// of looking at the region of interest (contour plots, 3-D line plots,
+// read-outs, printing) and how images and graphs look (colour tables,
+// curve styles, grid lines, page position, titles and labels, intensity
+// scaling, square pixels, the colour bar).
+//
+// DISPLAY_TYPE names the kind of graphics on the screen ("image",
+// "contour", "x/y graph", "3-d lines", ...), so that PRINT can draw it
+// again. The region of interest is redrawn as an image without mask marks.
+#pragma once
+
+#include "frame/qto_arrays.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The DISPLAY MENU on the region of interest of CURRENT (arrays XMAXDAT by
+// YMAXDAT). MEMORY receives what the 1-D extractions make. DISPLAY_TYPE
+// is "image" on entry and names what the menu leaves on the screen.
+void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool variances_exist, QtoDataSet& memory,
+                 std::string& display_type, std::int32_t& status);
+
+// The DISPLAY WAIT MENU under a drawing: EXIT, "?" and PRINT (of the
+// graphics named by DISPLAY_TYPE); buttons only, it redraws only itself.
+void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                  const float* data, const float* variances, std::string_view title, std::string_view xlabel,
+                  std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
+                  int xendelm, int yendelm, std::int32_t& status);
+
+// The help text of the DISPLAY MENU: a text page in the window (GUI) or
+// the terminal pager.
+void qto_displayhelp(bool gui, std::int32_t& status);
+
+// The OPTIONS menu ("QALTO: OPTIONS MENU"). The title and labels are
+// changed in place (cut to QTO_LABEL_WIDTH); DISPLAY_TYPE becomes "image".
+void qto_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                 const float* data, const float* variances, std::string& title, std::string& xlabel,
+                 std::string& ylabel, std::string& zlabel, float x_pixel_size, float y_pixel_size,
+                 bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                 std::string& display_type, std::int32_t& status);
+
+// The GRID OPTIONS menu: the four grid switches (horizontal and vertical,
+// coarse at the large ticks and fine at the small ones) flipped by their
+// items, shown by UPDATE and set when the menu ends.
+void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                  const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                  std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
+                  float y_pixel_size, std::int32_t& status);
+
+// POSITION: the graph page position from two clicked opposite corners
+// (page coordinates). A question left without a click keeps that corner.
+void qto_position(std::int32_t& status);
