@@ -123,6 +123,10 @@ void qto_gui_item_full(QtoGuiContext& c);       // "FULL": ROI := the whole defi
 void qto_gui_item_full_display(QtoGuiContext& c); // "FULL" by qto_full: also the automatic graph region
 void qto_gui_item_zoomin(QtoGuiContext& c);     // "ZOOM IN": two clicked corners (a dragged range on a graph)
 void qto_gui_item_zscale(QtoGuiContext& c);     // "Z-SCALING": the intensity scaling sub-menu
+// "PRINT": the kind of graphics on screen into a PostScript file, closed at
+// once; the mask marked by the interface's mask-in-use flag, or, without
+// one, wherever a mask exists.
+void qto_gui_item_print(QtoGuiContext& c);
 
 // A click in the graphics off the menu: with data, the pixel read-out (or
 // the intensity scaling from the colour bar), redrawing what it asks for;
