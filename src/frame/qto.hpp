@@ -5,6 +5,7 @@
 #include "frame/qto_arrays.hpp"
 #include "frame/qto_commands.hpp"
 #include "frame/qto_keyboard.hpp"
+#include "ops/display/qto_banner.hpp" // qto_draw_banner
 
 #include <cstdint>
 #include <string>
@@ -66,9 +67,6 @@ void qto_inp_datastore(bool graphics, float& x_pixel_size, float& y_pixel_size,
 // The exit text and the text-art logo.
 void qto_trailer(std::string_view version, std::int32_t& status);
 void qto_logo(bool gui, std::int32_t& status);
-// Draws the banner page in page coordinates with TITLE as its last line;
-// with GUI false it also flushes the window (with GUI true the caller does).
-void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status);
 
 // No internal memory in use (start of the run).
 void qto_def_internalmemory(std::int32_t& status);

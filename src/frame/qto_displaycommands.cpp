@@ -3,11 +3,11 @@
 // GRAPHICS draws the kind of graphics on screen again into a PostScript
 // file, which stays open until END GRAPHICS FILE; the colour table, page
 // position, fonts, colours and image options are asked in the terminal.
-// Also the banner page.
 #include "frame/qto.hpp"
 #include "frame/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"
+#include "ops/display/qto_print.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_scaling.hpp"
 #include "io/io.hpp"
@@ -38,33 +38,6 @@ void graph_row(QtoKeyContext& c)
 }
 
 } // namespace
-
-void qto_redraw(std::string_view display_type, QtoKeyContext& c)
-{
-    const QtoDataSet& d = c.cur();
-    if (display_type == "image") {
-        plot_roi(c);
-    } else if (display_type == "masked_image") {
-        gs_mplot(c.run.mask_exist, c.com.xmaxdat, c.com.ymaxdat, c.data(), static_cast<const MaskByte*>(c.com.mask),
-                 axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                 d.ylabel, d.zlabel, c.status);
-    } else if (display_type == "x/y graph") {
-        graph_row(c);
-    } else if (display_type == "contour") {
-        gs_2dcontour(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
-                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
-    } else if (display_type == "3-d surface") {
-        gs_3dsurface(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
-                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
-    } else if (display_type == "3-d lines") {
-        gs_3dlines(true, c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
-                   d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
-    } else if (display_type == "banner") {
-        qto_draw_banner("V*.**", true, c.status);
-    } else {
-        io_write("WARNING: Unknown type of graphics to output", c.status);
-    }
-}
 
 // ---- Drawing the current data ---------------------------------------------------------
 
@@ -131,7 +104,7 @@ void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* 
 
 // 3-D SURFACE PLOT: three rows or more as a surface seen from 30 degrees
 // round and 60 degrees up; otherwise a region that starts at row 1 shows
-// its first row as a graph.
+// its rows one after another in the x/y graph viewer.
 void qto_key_3d_surface_plot(QtoKeyContext& c)
 {
     const QtoDataSet& d = c.cur();
@@ -144,9 +117,12 @@ void qto_key_3d_surface_plot(QtoKeyContext& c)
     if (!c.run.graphics) return;
     if (surface) {
         qto_set_3dview(d, c.com.xmaxdat, c.com.ymaxdat, c.data(), c.status);
-        qto_redraw("3-d surface", c);
+        gs_3dsurface(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
     } else if (d.ystrelm == 1) {
-        graph_row(c);
+        qto_xygraph(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                    c.run.variances_exist, c.data(), c.variances(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel,
+                    d.ylabel, d.zlabel, c.status);
     }
     gs_update(c.status);
 }
@@ -164,35 +140,25 @@ void qto_key_banner(QtoKeyContext& c)
 // ---- PostScript output ----------------------------------------------------------------
 
 // PRINT GRAPHICS: the kind of graphics on screen drawn again into the
-// PostScript file (asked for when none is open); the file stays open.
+// PostScript file (asked for when none is open); the file stays open for
+// further drawings until END GRAPHICS FILE. Without data only the banner
+// can be drawn again (and the region, not yet set, is not read: one pixel
+// stands for it).
 void qto_key_print_graphics(QtoKeyContext& c)
 {
-    bool open = false;
-    gs_on_print(false, open, c.status);
-    if (!open || c.status != STATUS_GOOD) return;
-    const bool drawable = c.display_type == "banner" || c.cur().defined;
-    if (drawable) qto_redraw(c.display_type, c);
-    else io_write("WARNING: Unknown type of graphics to output", c.status);
-    std::int32_t own = STATUS_GOOD;
-    gs_off_print(own);
-    if (c.status == STATUS_GOOD) c.status = own;
+    const QtoDataSet& d = c.cur();
+    const bool drawable = c.display_type == "banner" || d.defined;
+    const int xs = d.defined ? d.xstrelm : 1, ys = d.defined ? d.ystrelm : 1;
+    const int xe = d.defined ? d.xendelm : 1, ye = d.defined ? d.yendelm : 1;
+    qto_print(false, drawable ? std::string_view(c.display_type) : std::string_view(), c.run.mask_exist,
+              c.com.xmaxdat, c.com.ymaxdat, axis(d.xaxis), axis(d.yaxis), c.data(), c.variances(),
+              static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel, d.ylabel, d.zlabel,
+              c.run.variances_exist, xs, ys, xe, ye, c.status);
 }
 
 void qto_key_end_graphics_file(QtoKeyContext& c) { gs_close_ps(c.status); }
 
-// POSTSCRIPT OPTIONS: colour and black-and-white output in turn.
-void qto_key_postscript_options(QtoKeyContext& c)
-{
-    bool colour = true;
-    int option2 = 0, option3 = 0;
-    gs_inq_postscript(colour, option2, option3, c.status);
-    colour = !colour;
-    gs_set_postscript(colour, option2, option3, c.status);
-    if (c.status != STATUS_GOOD) return;
-    io_write(colour ? "INFO: PostScript output will be in colour"
-                    : "INFO: PostScript output will be in black and white",
-             c.status);
-}
+void qto_key_postscript_options(QtoKeyContext& c) { qto_postscript(c.status); }
 
 // ---- Graphics styles ------------------------------------------------------------------
 
@@ -287,55 +253,4 @@ void qto_key_peep(QtoKeyContext& c)
              d.y_pixel_size, c.status);
     c.display_type = "image";
     control_returned(c.status);
-}
-
-// ---- The banner page --------------------------------------------------------------------
-
-void qto_draw_banner(std::string_view title, bool gui, std::int32_t& status)
-{
-    if (st_bad(status, "Subroutine QTO_DRAW_BANNER V0.3 ")) return;
-    tg_datawindow(0.0f, 0.0f, 1.0f, 1.0f, status);
-    tg_viewport(0.0f, 0.0f, 1.0f, 1.0f, status);
-    int format = 0;
-    gs_inq_windowformat(format, status);
-    const bool landscape = gs_landscape_format(format);
-    const float w = landscape ? 1.0f : 0.7071f, h = landscape ? 0.7071f : 1.0f;
-    const float sx = landscape ? 0.37f : 0.25f, sy = landscape ? 0.15f : 0.25f;
-    gs_set_dddr(0.0f, 0.0f, w, h, status);
-    gs_set_dgpp(0.0f, 0.0f, w, h, status);
-    const float u = std::min(w, h) / 50.0f;
-    const float t = 0.6f * h - u;
-    const float a = landscape ? 3.0f * u : 2.0f * u, b = landscape ? 1.3f * u : 2.0f * u;
-    const float s = (t - 3.0f * u) / (landscape ? 8.0f : 12.0f);
-
-    gs_fillstyle(1, GS_WHITE, status);
-    gs_rectangle(0.0f, 0.0f, w, h, false, true, status);
-    gs_fillstyle(1, GS_ORANGE, status);
-    gs_rectangle(u, 0.6f * h, w - u, h - u, false, true, status);
-    gs_linestyle(1, 1.0f, GS_BLUE, status);
-    for (int k = 1; k <= 3; ++k) {
-        const float in = static_cast<float>(k) * u;
-        gs_rectangle(u + in, 0.6f * h + in, w - u - in, h - u - in, true, false, status);
-    }
-    gs_set_char_scaling(sx, sy, status);
-    float x = 0.065f;
-    const float y = 0.6f * h + 4.0f * u + 0.1f * sy;
-    const char* letters[] = {"q", "a", "l", "t", "o"};
-    for (int i = 0; i < 5; ++i) {
-        gs_fillstyle(1, i % 2 == 0 ? GS_BLUE : GS_MAGENTA, status);
-        gs_draw_character(letters[i], x, y, status);
-    }
-    gs_fillstyle(1, GS_YELLOW, status);
-    gs_triangle(u, t, w - u, t, w / 2.0f, u, false, true, status);
-    gs_linestyle(1, 1.0f, GS_GREY, status);
-    gs_triangle(u + a, t - u, w - u - a, t - u, w / 2.0f, u + b, true, false, status);
-
-    int dform = 0, dmenu = 0;
-    float width = 0.0f;
-    gs_inq_doc_control(dform, dmenu, width, status);
-    const float factor = width <= 0.083f ? 0.65f : (width <= 0.1f ? 0.55f : 0.45f);
-    gs_textstyle(1, GS_BLACK, s * factor, 1.0f, 1.0f, 2, 2, 4, 0.0f, 1.0f, status);
-    tg_text(w / 2.0f, t - 2.0f * u - s, "X-ray image reduction and analysis", status);
-    if (slen(title) > 0) tg_text(w / 2.0f, t - 2.0f * u - 6.0f * s, io_used(title), status);
-    if (!gui) gs_update(status);
 }

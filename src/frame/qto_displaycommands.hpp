@@ -1,6 +1,6 @@
 // The keyboard commands of the display: images, graphs and contours of the
 // current data, printing them into a PostScript file, the colour table and
-// the graphics styles asked in the terminal; and the banner page.
+// the graphics styles asked in the terminal; the banner page.
 #pragma once
 
 #include "frame/qto_keycommands.hpp"
@@ -33,7 +33,3 @@ void qto_key_peep(QtoKeyContext& c);
 // range (scaling mode, re-binned as the surface) as high as it is wide.
 void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* data, std::int32_t& status);
 
-// Redraws the kind of graphics DISPLAY_TYPE names ("image", "masked_image",
-// "x/y graph", "contour", "3-d surface", "3-d lines", "banner") of the current data on the active
-// workstations.
-void qto_redraw(std::string_view display_type, QtoKeyContext& c);

@@ -8,6 +8,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ops/display/qto_display.hpp"
+#include "ops/display/qto_print.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
@@ -189,6 +190,18 @@ void qto_gui_item_options(QtoGuiContext& c)
                 c.run.variances_exist ? static_cast<const float*>(cur.variances) : nullptr, cur.title, cur.xlabel,
                 cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.run.variances_exist, cur.xstrelm,
                 cur.ystrelm, cur.xendelm, cur.yendelm, c.display_type, c.status);
+}
+
+void qto_gui_item_print(QtoGuiContext& c)
+{
+    const QtoComArrays& com = c.com;
+    const QtoDataSet& cur = com.current;
+    const bool mask_flag = c.mask_data != nullptr ? *c.mask_data : c.run.mask_exist;
+    qto_print(true, c.display_type, mask_flag, com.xmaxdat, com.ymaxdat, static_cast<const float*>(cur.xaxis),
+              static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data),
+              static_cast<const float*>(cur.variances), static_cast<const MaskByte*>(com.mask), cur.title, cur.xlabel,
+              cur.ylabel, cur.zlabel, c.run.variances_exist, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
+              c.status);
 }
 
 void qto_gui_click(QtoGuiContext& c, float x, float y)

@@ -35,13 +35,20 @@ int drawn(const psfix::Page& page)
 }
 
 // Three rows or more are drawn as a surface (in the colours of the height
-// bands); a region of two rows starting at row 1 as the graph of its first row.
+// bands); a region of two rows starting at row 1 row by row in the x/y
+// graph viewer (left after the first row), and printed as the graph of its
+// first row.
 TEST(SurfaceProgram, SurfaceOrRowIsDrawnAndPrinted)
 {
     struct Case {
         const char* dim;
         bool surface;
-    } cases[] = {{"-dim64x48", true}, {"-dim64x2", false}};
+        const char* input;
+    } cases[] = {
+        {"-dim64x48", true, "3-D SURFACE PLOT\nPRINT GRAPHICS\nsurface.ps\nEND GRAPHICS FILE\nEXIT\nYES\n"},
+        {"-dim64x2", false,
+         "3-D SURFACE PLOT\nEXIT\nNO\nPRINT GRAPHICS\nsurface.ps\nNO\nEND GRAPHICS FILE\nEXIT\nYES\n"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dim);
         qtest::TempDir home;
@@ -49,7 +56,7 @@ TEST(SurfaceProgram, SurfaceOrRowIsDrawnAndPrinted)
         ASSERT_FALSE(display.empty());
         qtest::RunOptions options;
         options.args = {"-key", "-com", "-data", c.dim};
-        options.input = "3-D SURFACE PLOT\nPRINT GRAPHICS\nsurface.ps\nEND GRAPHICS FILE\nEXIT\nYES\n";
+        options.input = c.input;
         options.home = home.path();
         options.env["DISPLAY"] = display;
         const qtest::RunResult run = qtest::run_qalto(options);
