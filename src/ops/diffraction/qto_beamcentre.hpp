@@ -1,8 +1,10 @@
-// The beam-centre menu and its methods, the projection line input and the
+// The beam-centre menu and its methods (the projection line input they
+// share with the display: ops/display/qto_projection_input.hpp) and the
 // GEOMETRY operation.
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "ops/display/qto_projection_input.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -52,21 +54,6 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
                     std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
                     float x_pixel_size, float y_pixel_size, float& x_beam_centre, float& y_beam_centre,
                     std::int32_t& status);
-
-// The projection line and band clicked on the displayed image: the five
-// corner points (pixel coordinates, the fifth repeating the first) in
-// X_REGION and Y_REGION. With CENTRED one click gives the end of a line
-// symmetric about (X_BEAM, Y_BEAM) (data coordinates).
-void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, int xmaxdat, int ymaxdat, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
-                        const float* data, const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                        std::string_view ylabel, std::string_view zlabel, float x_pixel_size, float y_pixel_size,
-                        float x_region[5], float y_region[5], std::int32_t& status);
-
-// The corners of the band for the line START -> END and the two region
-// clicks (all pixel coordinates).
-void qto_cal_projection(float x_start, float y_start, float x_end, float y_end, float x_click1, float y_click1,
-                        float x_click2, float y_click2, float x_region[5], float y_region[5], std::int32_t& status);
 
 // GEOMETRY: the beam centre through the beam-centre menu, then the other
 // values of the experimental geometry, stored together.
