@@ -5,6 +5,8 @@
 
 #include "ops/display/qto_calling.hpp"
 #include "ops/display/qto_readout.hpp"
+#include "ops/display/qto_extract.hpp"
+#include "ops/display/qto_print.hpp"
 
 #include "gs/gs.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
@@ -91,14 +93,45 @@ enum DisplayItem {
 void not_built(std::int32_t& status) { io_write("WARNING: Not yet implemented", status); }
 
 // PRINT of the display menu and of its wait menu: the graphics named by
-// DISPLAY_TYPE drawn again into a PostScript file.
-void print_graphics(std::string_view /*display_type*/, int /*xmaxdat*/, int /*ymaxdat*/, const float* /*xaxis*/,
-                    const float* /*yaxis*/, const float* /*data*/, const float* /*variances*/,
-                    std::string_view /*title*/, std::string_view /*xlabel*/, std::string_view /*ylabel*/,
-                    std::string_view /*zlabel*/, bool /*variances_exist*/, int /*xstrelm*/, int /*ystrelm*/,
-                    int /*xendelm*/, int /*yendelm*/, std::int32_t& status)
+// DISPLAY_TYPE drawn again into a PostScript file, closed at once.
+void print_graphics(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                    const float* data, const float* variances, std::string_view title, std::string_view xlabel,
+                    std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
+                    int xendelm, int yendelm, std::int32_t& status)
 {
-    not_built(status);
+    qto_print(true, display_type, false, xmaxdat, ymaxdat, xaxis, yaxis, data, variances, nullptr, title, xlabel,
+              ylabel, zlabel, variances_exist, xstrelm, ystrelm, xendelm, yendelm, status);
+}
+
+// SLICE, ARC SLICE and PROJECTION: a 1-D extraction of the region into the
+// memory.
+using Extraction = void (*)(int, int, int, int, int, int, int, int, const float*, const float*, const float*,
+                            const float*, std::string_view, std::string_view, std::string_view, std::string_view,
+                            bool, float, float, int&, int&, float*, float*, float*, float*, int&, int&, int&, int&,
+                            std::string&, std::string&, std::string&, std::string&, bool&, float&, float&,
+                            std::int32_t&);
+
+void extract(Extraction op, int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* variances,
+             bool variances_exist, QtoDataSet& m, std::int32_t& status)
+{
+    op(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xnumdat, d.ynumdat,
+       static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
+       variances, d.title, d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
+       m.ynumdat, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+       static_cast<float*>(m.variances), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel,
+       m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size, status);
+}
+
+void projection(int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* variances, bool variances_exist,
+                QtoDataSet& m, std::int32_t& status)
+{
+    qto_projection(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, static_cast<const float*>(d.xaxis),
+                   static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances, d.title,
+                   d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
+                   m.ynumdat, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
+                   static_cast<float*>(m.data), static_cast<float*>(m.variances), m.xstrelm, m.ystrelm, m.xendelm,
+                   m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size,
+                   status);
 }
 
 // Row YSTRELM of the region as a graph against the X axis, with the title,
@@ -175,7 +208,6 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
     constexpr std::string_view pos = "Subroutine QTO_DISPLAY V0.20 ";
     const QtoDataSet& d = current;
     if (qto_region_bad(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, pos, status)) return;
-    (void)memory; // the 1-D extractions write into it
     display_type = "image";
 
     QtoSubMenu menu;
@@ -225,9 +257,9 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
         if (choice.type != GS_CHOICE_ITEM) return false;
         const QtoView& v = view;
         switch (choice.item) {
-        case ARC_SLICE:
-        case PROJECTION:
-        case SLICE:
+        case ARC_SLICE: extract(qto_arcslice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
+        case PROJECTION: projection(xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
+        case SLICE: extract(qto_slice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
         case STATISTICS: not_built(st); break;
         case CONTOUR_PLOT:
             if (v.yendelm - v.ystrelm < 2) {
