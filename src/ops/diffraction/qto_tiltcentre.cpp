@@ -346,7 +346,7 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
         if (status != STATUS_GOOD) return;
         if (full) qto_tiltinfo(xps, yps, rings.count(1), xc, yc, r1, r2, angle, error, status);
     }
-    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
+    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xc, yc,
                   QTO_MAX_RINGS, num_rings, options.radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings,
                   status);
     if (status != STATUS_GOOD) return;
