@@ -30,49 +30,120 @@ TiltOptions options;
 const std::string DEVELOPMENT = "WARNING: This is a development routine, user prompts are likely to change";
 const std::string YES_NO[] = {"Enter \"YES\" or \"NO\""};
 
+// The help text of the options form (lines of at most 49 characters).
 const std::string TILT_HELP[] = {
-    "              TILT Command Form Help",
-    " ",
-    "The \"TILT\" button determines the non-orthogonality",
-    "(tilt) of the detector and the beam centre from the",
-    "shape of powder rings. It works on the current",
-    "region and ignores masked-off data, so problem",
-    "regions may be masked before another try.",
-    " ",
-    "A first beam centre is found by a choice of",
-    "methods; it defines a search region about one",
-    "strong, well-defined ring which must lie entirely",
-    "within it. Further rings may be selected: two or",
-    "more are better, and complete rings at high angle",
-    "have most effect.",
-    " ",
+    "-------------------------------------------------",
+    "             TILT Command Form Help",
+    "-------------------------------------------------",
+    "",
+    "The \"TILT\" button determines the tilt of the",
+    "detector (its non-orthogonality to the direct",
+    "beam) and the beam centre from the shape of",
+    "powder rings. No calibrant and no D-spacings are",
+    "needed: on a tilted flat detector every powder",
+    "cone draws an ellipse whose shape depends only on",
+    "the tilt and the beam centre.",
+    "",
+    "Only the current region of interest is used, and",
+    "masked-off data is ignored. If the fit goes wrong",
+    "because of the beam-stop, shadows, single crystal",
+    "spots or other problem regions, mask them off",
+    "(the \"MASK\" button) and try again.",
+    "",
+    "After this form a first beam centre is found by",
+    "one of a choice of methods (typed, clicked, a",
+    "circle or an ellipse fitted to clicked ring",
+    "positions, a fitted peak, or the present values).",
+    "It defines a search region about one strong,",
+    "well-defined powder ring, which you then select:",
+    "the whole ring must lie entirely within the",
+    "search region. Further rings may then be",
+    "selected. One ring can do, but two or more are",
+    "better; complete rings at high angles have the",
+    "most effect on the tilt. At most 15 rings may be",
+    "selected.",
+    "",
     "A circle and then an ellipse are fitted to the",
-    "coordinates of the first ring, the section centres",
-    "of all rings are recalculated and the beam centre",
-    "and tilt are refined, with optional rejection of",
-    "badly fitting positions.",
-    " ",
-    "A set of ellipses admits two indistinguishable",
-    "beam-centre and tilt combinations unless the beam",
-    "centre or the tilt is fixed: both are shown and",
-    "you choose between them (the calculated 2-theta",
-    "angles are the same either way).",
-    " ",
-    "ANGULAR SECTIONS: number of azimuthal sections in",
-    "which the ring positions are averaged.",
-    "REJECT OUTLIERS: \"YES\" rejects badly fitting",
-    "positions and fits again without them.",
-    "REJECT LIMIT: standard deviations from the fitted",
-    "ring before a position is rejected.",
-    "FULL INFO: \"YES\" writes step by step diagnostics",
-    "in the terminal window.",
-    "REFINE BEAM: \"YES\" refines the beam centre.",
-    "REFINE TILT: \"YES\" refines the detector tilt.",
-    " ",
-    "CANCEL leaves the geometry unchanged; O.K. keeps",
-    "the options and starts the ring selection.",
-    " ",
-    "END OF HELP TEXT"};
+    "coordinates found on the first ring. About the",
+    "centre of the ellipse the radial centres of the",
+    "angular sections of all the selected rings are",
+    "recalculated, and the beam centre and the tilt",
+    "angles are refined by least squares, each ring",
+    "with a cone angle of its own. The sample to",
+    "detector distance is normally kept fixed.",
+    "Optionally, positions which fit badly are",
+    "rejected and the refinement is repeated without",
+    "them.",
+    "",
+    "A set of ellipses can be produced by two",
+    "different combinations of beam centre and tilt,",
+    "which cannot be told apart from the rings alone,",
+    "unless the beam centre or the tilt is fixed. Both",
+    "solutions are then output in the terminal window",
+    "and you choose between them (\"WHICH SOLUTION\");",
+    "the one with the smaller error is offered. If the",
+    "position of the direct beam is known, e.g. from a",
+    "semi-transparent beam-stop, choose the solution",
+    "nearer to it. The calculated 2-theta angles are",
+    "the same whichever solution is chosen.",
+    "",
+    "The chosen beam centre and tilt angles (and the",
+    "distance, when refined) replace the present ones",
+    "and are used by the commands that follow, e.g.",
+    "\"INTEGRATE\" and \"CAKE\". With neither the beam",
+    "centre nor the tilt refined there is nothing",
+    "left to refine, and the command ends.",
+    "",
+    "The buttons of the form:",
+    "",
+    "\"ANGULAR SECTIONS\": the number of equal azimuthal",
+    "sections into which each ring is divided (10 to",
+    "360). In each section the radial centre of the",
+    "ring is found, giving one coordinate for the fit.",
+    "More sections give more coordinates, each from",
+    "fewer pixels.",
+    "",
+    "\"REJECT OUTLIERS\": \"YES\" to reject coordinates",
+    "which lie far from the fitted rings and to re-fit",
+    "without them. This may help when a few positions",
+    "are spoilt, e.g. by spots or by the shadow of the",
+    "beam-stop.",
+    "",
+    "\"REJECT LIMIT\": the distance from the fitted",
+    "ring, in standard deviations, beyond which a",
+    "coordinate is rejected (2 to 100). About 3 to 4",
+    "suits a few hundred coordinates.",
+    "",
+    "\"FULL INFO\": \"YES\" to output step by step",
+    "diagnostics of the fits in the terminal window:",
+    "the coordinates found, the fitted ellipse and",
+    "the sum of squares at each step of the fits.",
+    "",
+    "\"REFINE BEAM\": \"YES\" to refine the beam centre;",
+    "\"NO\" keeps the present beam centre fixed, for",
+    "instance one well known from a semi-transparent",
+    "beam-stop.",
+    "",
+    "\"REFINE TILT\": \"YES\" to refine the two tilt",
+    "angles; \"NO\" keeps the present tilt angles fixed",
+    "while the beam centre is refined.",
+    "",
+    "\"O.K.\": keep the values of the form and go on to",
+    "the choice of the beam centre and of the rings.",
+    "",
+    "\"CANCEL\": leave the command; the image is shown",
+    "again and nothing is refined.",
+    "",
+    "\"?\": short descriptions of the form's buttons.",
+    "",
+    "\"HELP\": this help text.",
+    "",
+    "\"INFO\": help on the use of forms in general.",
+    "",
+    "-------------------------------------------------",
+    "                END OF HELP TEXT",
+    "-------------------------------------------------",
+};
 
 bool ask_yes_no(std::string_view prompt, int num_help, const std::string help[], bool& value, std::int32_t& status)
 {
@@ -187,10 +258,22 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     if (!gui) {
         if (!terminal_options(sample_distance, x_pixel_size, y_pixel_size, status)) return;
     } else {
+        // CANCEL of either form: the image is shown again without the form.
+        auto redisplay = [&] {
+            gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
+                        title, xlabel, ylabel, zlabel, status);
+        };
         qto_gui_geometry(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre, y_beam_centre,
                          tilt_rotation, tilt_angle, status);
-        if (status == STATUS_ESCAPE) return st_def_system(status);
-        if (status != STATUS_GOOD || !form_options(status)) return;
+        if (status == STATUS_ESCAPE) {
+            st_def_system(status);
+            return redisplay();
+        }
+        if (status != STATUS_GOOD) return;
+        if (!form_options(status)) {
+            if (status == STATUS_GOOD) redisplay();
+            return;
+        }
     }
     const float xps = x_pixel_size, yps = y_pixel_size;
     float xb = x_beam_centre * xps, yb = y_beam_centre * yps;
@@ -263,7 +346,7 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
         if (status != STATUS_GOOD) return;
         if (full) qto_tiltinfo(xps, yps, rings.count(1), xc, yc, r1, r2, angle, error, status);
     }
-    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
+    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xc, yc,
                   QTO_MAX_RINGS, num_rings, options.radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings,
                   status);
     if (status != STATUS_GOOD) return;

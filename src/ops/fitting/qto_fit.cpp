@@ -7,9 +7,12 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "gs/gs.hpp"
+#include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_integration.hpp"
 #include "ops/diffraction/qto_rings.hpp"
+#include "ops/diffraction/qto_tilt.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "tg/tg.hpp"
 
@@ -22,6 +25,7 @@ QtoFitState fit_state;
 
 // The command runs with these; it proposes the next default in COMMAND.
 struct Call {
+    bool variances_exist;
     int xmaxdat, ymaxdat;
     QtoDataSet& cur;
     QtoDataSet& mem;
@@ -41,6 +45,8 @@ struct Item {
 
 void change_scale(Call& c);
 void two_theta_to_rings(Call& c);
+void cake(Call& c);
+void tilt_beam_centre(Call& c);
 void clear_mask(Call& c);
 void constrain(Call& c);
 void covariance(Call& c);
@@ -63,7 +69,7 @@ void set_up(Call& c);
 constexpr int NUM_ITEMS = 30;
 const Item items[NUM_ITEMS] = {
     {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan", two_theta_to_rings},
-    {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region", nullptr},
+    {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region", cake},
     {"CHANGE SCALE", "CHANGE SCALE: Change the typical parameter change sizes", change_scale},
     {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones", clear_mask},
     {"CONSTRAIN", "CONSTRAIN: Constrain the fit parameters", constrain},
@@ -90,7 +96,7 @@ const Item items[NUM_ITEMS] = {
     {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit", set_up},
     {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", nullptr},
     {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", threshold_masking},
-    {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", nullptr},
+    {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", tilt_beam_centre},
     {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", mask_to_memory},
 };
 
@@ -382,6 +388,59 @@ void two_theta_to_rings(Call& c)
     c.command = "EXIT";
 }
 
+// Whether masked pixels are shown on the current data and on the memory
+// in the cake menu; they follow its exchanges and are kept for the run.
+struct CakeMasks {
+    bool data = true, memory = false;
+};
+CakeMasks cake_masks;
+
+// The cake menu in the window with the sub-menu's geometry, polarisation
+// and Lorentz state, which it may change (BEAM CENTRE, the integration
+// forms). Its INTEGRATE and EXCHANGE swap the current data and the memory.
+void cake(Call& c)
+{
+    QtoFitState& s = fit_state;
+    io_write("INFO: Control passed to graphics window", c.status);
+    QtoCakeGeometry g;
+    g.sample_distance = s.sample_distance;
+    g.wavelength = s.wavelength;
+    g.polarisation = s.correct_polarisation;
+    g.polarisation_factor = s.polarisation;
+    g.geometric_type = s.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    g.x_beam = s.x_beam;
+    g.y_beam = s.y_beam;
+    g.tilt_rotation = s.tilt_plane_rotation;
+    g.tilt_angle = s.tilt_angle;
+    qto_cake(false, c.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
+    s.sample_distance = g.sample_distance;
+    s.wavelength = g.wavelength;
+    s.correct_polarisation = g.polarisation;
+    s.polarisation = g.polarisation_factor;
+    s.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
+    s.x_beam = g.x_beam;
+    s.y_beam = g.y_beam;
+    s.tilt_plane_rotation = g.tilt_rotation;
+    s.tilt_angle = g.tilt_angle;
+    c.memory_defined = c.mem.defined;
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+// The tilt and beam centre from the rings of the current data, asked in
+// the terminal. The refinement and its questions work on the sub-menu's
+// geometry and on the data's pixel sizes, which keep what they leave.
+void tilt_beam_centre(Call& c)
+{
+    QtoFitState& s = fit_state;
+    QtoDataSet& d = c.cur;
+    qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                   static_cast<const float*>(d.data), c.mask, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
+                   d.y_pixel_size, s.detector_gain, s.sample_distance, s.wavelength, s.x_beam, s.y_beam,
+                   s.tilt_plane_rotation, s.tilt_angle, c.status);
+    if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
+}
+
 void results(Call& c)
 {
     const QtoFitState& s = fit_state;
@@ -439,6 +498,7 @@ void qto_fit_reset_for_tests()
 {
     fit_state = QtoFitState{};
     run_flags = RunFlags{};
+    cake_masks = CakeMasks{};
 }
 
 std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, int num_results,
@@ -503,7 +563,7 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
             } else if (item->action == nullptr) {
                 io_write("WARNING: Not yet implemented", status);
             } else {
-                Call call{xmaxdat, ymaxdat, current, memory, mask, memory_defined, command, status};
+                Call call{variances_exist, xmaxdat, ymaxdat, current, memory, mask, memory_defined, command, status};
                 item->action(call);
             }
         }
