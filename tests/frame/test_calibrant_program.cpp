@@ -7,6 +7,7 @@
 // start geometry.
 #include "ops/diffraction/space.hpp"
 #include "float_tiff.hpp"
+#include "ring_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
@@ -86,21 +87,6 @@ void write_start_geometry(const std::string& path)
         << "X_END_ELEMENT = " << SIZE << "\nY_END_ELEMENT = " << SIZE << "\n";
 }
 
-// The key lines of a geometry file as numbers.
-std::map<std::string, double> read_geometry(const std::string& path)
-{
-    std::map<std::string, double> keys;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, equals;
-        double value = 0.0;
-        if (words >> key >> equals >> value && equals == "=") keys[key] = value;
-    }
-    return keys;
-}
-
 // Five typed clicks on the first ring: the count, then X and Y of each
 // (pixel coordinates), found along five azimuths.
 std::string clicks_on_first_ring(const QtoGeometry& g)
@@ -147,7 +133,7 @@ protected:
         run = qtest::run_qalto(options);
         EXPECT_FALSE(run.timed_out) << run.out;
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        return read_geometry(home.file("saved.geo"));
+        return qtest::read_geometry(home.file("saved.geo"));
     }
     qtest::TempDir home;
 };
@@ -176,7 +162,7 @@ TEST_F(CalibrantProgram, ThirtyPercentWrongDistanceLeavesTheStartGeometry)
     ASSERT_EQ(saved.size(), 13u) << run.out;
     EXPECT_NE(run.out.find("WARNING: The calculated sample to detector distance (given the initial"), std::string::npos)
         << run.out;
-    const std::map<std::string, double> start = read_geometry(home.file("start.geo"));
+    const std::map<std::string, double> start = qtest::read_geometry(home.file("start.geo"));
     for (const auto& [key, value] : start) EXPECT_NEAR(saved[key], value, 1e-6 * std::fabs(value)) << key;
 }
 

@@ -4,6 +4,7 @@
 // clicks; the sub-menu's geometry is stored when it is left.
 #include "ops/diffraction/space.hpp"
 #include "float_tiff.hpp"
+#include "ring_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
@@ -39,53 +40,6 @@ QtoGeometry truth()
     return g;
 }
 
-// Gaussian rings (0.05 degrees) of 1000 on a background of 100, each pixel
-// from the 2-theta of its centre; pixel (i, j) at (i - 1) + (j - 1) * SIZE.
-std::vector<float> ring_image(const QtoGeometry& g)
-{
-    std::vector<float> image(static_cast<std::size_t>(SIZE) * SIZE);
-    for (int j = 1; j <= SIZE; ++j)
-        for (int i = 1; i <= SIZE; ++i) {
-            const double t = space::two_theta(g, PIXEL, PIXEL, i - 0.5, j - 0.5) * DEG;
-            double value = 100.0;
-            for (double c : RINGS) {
-                const double z = (t - c) / 0.05;
-                if (std::fabs(z) < 12.0) value += 1000.0 * std::exp(-0.5 * z * z);
-            }
-            image[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * SIZE] =
-                static_cast<float>(value);
-        }
-    return image;
-}
-
-// A geometry file (metres and radians).
-void write_geometry(const std::string& path, const QtoGeometry& g)
-{
-    std::ofstream out(path);
-    out.precision(9);
-    out << "! QALTO Experimental Geometry Parameter File\n \n"
-        << "WAVELENGTH = " << g.wavelength << "\nSAMPLE_DISTANCE = " << g.sample_distance
-        << "\nTILT_ROTATION = " << g.tilt_rotation << "\nTILT_ANGLE = " << g.tilt_angle
-        << "\nDETECTOR_ROTATION = 0.0\nX_BEAM_CENTRE = " << g.x_beam_centre
-        << "\nY_BEAM_CENTRE = " << g.y_beam_centre << "\nX_PIXEL_SIZE = " << PIXEL << "\nY_PIXEL_SIZE = " << PIXEL
-        << "\nX_START_ELEMENT = 1\nY_START_ELEMENT = 1\nX_END_ELEMENT = " << SIZE << "\nY_END_ELEMENT = " << SIZE
-        << "\n";
-}
-
-// The key lines of a geometry file as numbers.
-std::map<std::string, double> read_geometry(const std::string& path)
-{
-    std::map<std::string, double> keys;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string key, equals;
-        double value = 0.0;
-        if (words >> key >> equals >> value && equals == "=") keys[key] = value;
-    }
-    return keys;
-}
-
 // A file in the program's own format read back: extents, title, X label.
 struct Image {
     int nx = 0, ny = 0;
@@ -117,8 +71,8 @@ protected:
     {
         const std::string display = qtest::xvfb_display(24);
         EXPECT_FALSE(display.empty());
-        qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(truth()));
-        write_geometry(home.file("start.geo"), start);
+        qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, qtest::ring_image(truth(), SIZE, PIXEL, RINGS, 0.05, 1000.0, 100.0));
+        qtest::write_geometry(home.file("start.geo"), start, PIXEL, SIZE);
         qtest::RunOptions options;
         options.args = {"-key", "-com", "-dim1024x512"};
         options.home = home.path();
@@ -185,7 +139,7 @@ TEST_F(FitPowderProgram, TiltFindsTheTiltedDetectorAndLeavingStoresIt)
     // The geometry stored on leaving: the tilted detector (the plane may
     // come either way round), distance and wavelength as they were.
     const QtoGeometry g = truth();
-    std::map<std::string, double> saved = read_geometry(home.file("saved.geo"));
+    std::map<std::string, double> saved = qtest::read_geometry(home.file("saved.geo"));
     EXPECT_NEAR(saved["X_BEAM_CENTRE"], g.x_beam_centre, 0.1) << r.out;
     EXPECT_NEAR(saved["Y_BEAM_CENTRE"], g.y_beam_centre, 0.1);
     const double rotation = saved["TILT_ROTATION"] * DEG, tilt = saved["TILT_ANGLE"] * DEG;

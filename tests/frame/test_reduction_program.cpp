@@ -5,6 +5,7 @@
 // writes the scan, which is read back: its rings lie where they were put.
 #include "ops/diffraction/space.hpp"
 #include "float_tiff.hpp"
+#include "ring_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
@@ -46,39 +47,6 @@ QtoGeometry geometry()
 }
 constexpr float PIXEL = 1.0e-4f;
 
-// Gaussian rings on a background, each pixel's value from the 2-theta of its
-// centre in space; pixel (i, j) at index (i - 1) + (j - 1) * SIZE.
-std::vector<float> ring_image(const QtoGeometry& g)
-{
-    std::vector<float> image(static_cast<std::size_t>(SIZE) * SIZE);
-    for (int j = 1; j <= SIZE; ++j)
-        for (int i = 1; i <= SIZE; ++i) {
-            const double t = space::two_theta(g, PIXEL, PIXEL, i - 0.5, j - 0.5) * DEG;
-            double value = BACKGROUND;
-            for (double c : RINGS) {
-                const double z = (t - c) / SIGMA;
-                if (std::fabs(z) < 12.0) value += AMPLITUDE * std::exp(-0.5 * z * z);
-            }
-            image[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * SIZE] =
-                static_cast<float>(value);
-        }
-    return image;
-}
-
-// The geometry file as the program writes it (metres and radians).
-void write_geometry(const std::string& path, const QtoGeometry& g)
-{
-    std::ofstream out(path);
-    out.precision(9);
-    out << "! QALTO Experimental Geometry Parameter File\n \n"
-        << "WAVELENGTH = " << g.wavelength << "\nSAMPLE_DISTANCE = " << g.sample_distance
-        << "\nTILT_ROTATION = " << g.tilt_rotation << "\nTILT_ANGLE = " << g.tilt_angle
-        << "\nDETECTOR_ROTATION = 0.0\nX_BEAM_CENTRE = " << g.x_beam_centre
-        << "\nY_BEAM_CENTRE = " << g.y_beam_centre << "\nX_PIXEL_SIZE = " << PIXEL << "\nY_PIXEL_SIZE = " << PIXEL
-        << "\nX_START_ELEMENT = 1\nY_START_ELEMENT = 1\nX_END_ELEMENT = " << SIZE << "\nY_END_ELEMENT = " << SIZE
-        << "\n";
-}
-
 // A one-row ".qto" scan read back: axis and values.
 struct Scan {
     int nx = 0, ny = 0;
@@ -109,8 +77,8 @@ Scan read_scan(const std::string& file)
 // The ring image and its geometry file in HOME.
 void write_rings(const qtest::TempDir& home, const QtoGeometry& g)
 {
-    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, ring_image(g));
-    write_geometry(home.file("rings.geo"), g);
+    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE, qtest::ring_image(g, SIZE, PIXEL, RINGS, SIGMA, AMPLITUDE, BACKGROUND));
+    qtest::write_geometry(home.file("rings.geo"), g, PIXEL, SIZE);
 }
 
 // The program on DISPLAY in HOME: the ring image read (its region and
