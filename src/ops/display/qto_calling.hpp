@@ -97,6 +97,33 @@ struct QtoView {
     float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
 };
 
+// A view of the data set given by its parts, the mask off.
+inline QtoView qto_view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                           const float* data, std::string_view title, std::string_view xlabel,
+                           std::string_view ylabel, std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                           int yendelm, float x_pixel_size = 1.0e-4f, float y_pixel_size = 1.0e-4f)
+{
+    QtoView v;
+    v.xmaxdat = xmaxdat;
+    v.ymaxdat = ymaxdat;
+    v.xnumdat = xnumdat;
+    v.ynumdat = ynumdat;
+    v.xstrelm = xstrelm;
+    v.ystrelm = ystrelm;
+    v.xendelm = xendelm;
+    v.yendelm = yendelm;
+    v.xaxis = xaxis;
+    v.yaxis = yaxis;
+    v.data = data;
+    v.title = title;
+    v.xlabel = xlabel;
+    v.ylabel = ylabel;
+    v.zlabel = zlabel;
+    v.x_pixel_size = x_pixel_size;
+    v.y_pixel_size = y_pixel_size;
+    return v;
+}
+
 // Draws the view's region (with the mask in the mask colour when MASK_ON).
 void qto_draw_view(const QtoView& view, std::int32_t& status);
 

@@ -89,29 +89,6 @@ const std::array<std::string, 68> COLOURS_HELP = {
 
 const std::string ERROR_LINES[] = {"Enter integer in given range"};
 
-QtoView view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm)
-{
-    QtoView v;
-    v.xmaxdat = xmaxdat;
-    v.ymaxdat = ymaxdat;
-    v.xnumdat = xnumdat;
-    v.ynumdat = ynumdat;
-    v.xstrelm = xstrelm;
-    v.ystrelm = ystrelm;
-    v.xendelm = xendelm;
-    v.yendelm = yendelm;
-    v.xaxis = xaxis;
-    v.yaxis = yaxis;
-    v.data = data;
-    v.title = title;
-    v.xlabel = xlabel;
-    v.ylabel = ylabel;
-    v.zlabel = zlabel;
-    return v;
-}
-
 } // namespace
 
 void qto_colourshelp(bool gui, std::int32_t& status)
@@ -162,7 +139,7 @@ void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     menu.item_width = 20;
     menu.input_type = 1;
     menu.escape_continues = false;
-    const QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
+    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
                                  zlabel, xstrelm, ystrelm, xendelm, yendelm);
 
     const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
@@ -216,7 +193,7 @@ void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
     menu.item_width = 7;
     menu.input_type = 1;
     menu.escape_continues = false;
-    const QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
+    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
                                  zlabel, xstrelm, ystrelm, xendelm, yendelm);
 
     int rotated = 0;

@@ -17,32 +17,6 @@
 
 namespace {
 
-QtoView view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
-                float y_pixel_size)
-{
-    QtoView v;
-    v.xmaxdat = xmaxdat;
-    v.ymaxdat = ymaxdat;
-    v.xnumdat = xnumdat;
-    v.ynumdat = ynumdat;
-    v.xstrelm = xstrelm;
-    v.ystrelm = ystrelm;
-    v.xendelm = xendelm;
-    v.yendelm = yendelm;
-    v.xaxis = xaxis;
-    v.yaxis = yaxis;
-    v.data = data;
-    v.title = title;
-    v.xlabel = xlabel;
-    v.ylabel = ylabel;
-    v.zlabel = zlabel;
-    v.x_pixel_size = x_pixel_size;
-    v.y_pixel_size = y_pixel_size;
-    return v;
-}
-
 // ---- Grid switches ----------------------------------------------------------------
 
 struct GridSwitch {
@@ -139,7 +113,7 @@ void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const floa
     menu.item_width = 22;
     // The picture shows the switches as they stand.
     menu.before_view = [&](std::int32_t& st) { gs_set_grid(on[0], on[1], on[2], on[3], st); };
-    const QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
+    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
                                  zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
 
     const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
@@ -196,7 +170,7 @@ void qto_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     menu.item_width = 12;
     menu.before_view = [&](std::int32_t&) { display_type = "image"; };
 
-    QtoView view = view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
                            xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
 
     const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
