@@ -34,10 +34,7 @@ constexpr double LAB6_A = 4.15695;
 constexpr int LAB6_N[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17};
 
 // 100 micron pixels, 100 mm, 0.5 Angstrom, the beam off the pixel grid, the
-// detector tilted 1.5 degrees in a plane turned 40 degrees. The rings need
-// room: halving the image with the same ring width in pixels leaves the
-// outer rings too little of the halved search annulus of the last pass, and
-// the tilt comes out a few tenths of a degree off.
+// detector tilted 1.5 degrees in a plane turned 40 degrees.
 QtoGeometry truth()
 {
     QtoGeometry g;

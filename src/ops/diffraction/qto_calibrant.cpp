@@ -11,6 +11,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_geometry.hpp"
+#include "ops/display/qto_scaling.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -189,6 +190,33 @@ double predicted_radius(double distance, double wavelength, double d)
     return distance * std::tan(2.0 * std::asin(wavelength / (2.0 * d)));
 }
 
+// The ring of 2-theta (T = tan 2-theta) on the tilted detector, drawn in
+// COLOUR about the beam centre (XB, YB) with its radial extent widened by
+// GROW: the ellipse through the points where the cone meets the detector
+// along the tilt plane, centred between them. A cone that does not close
+// on the detector is drawn as the circle of radius D T.
+void draw_cone(float xps, float yps, float xb, float yb, double distance, double t, float rotation, float tilt,
+               float grow, int colour, std::int32_t& status)
+{
+    const QtoConeTilt cone = qto_cone_tilt(rotation, tilt);
+    const double ahead = qto_tilted_radius(distance, t, cone, rotation);
+    const double behind = qto_tilted_radius(distance, t, cone, rotation + PI);
+    const double offset = 0.5 * (ahead - behind);
+    // Across the tilt plane at the centre: v^2 = D^2 T^2 + u^2 (sin^2 tau T^2
+    // - cos^2 tau) + 2 D sin tau T^2 u.
+    const double t2 = t * t;
+    const double v2 = distance * distance * t2 +
+                      offset * offset * (cone.sin_tau * cone.sin_tau * t2 - cone.cos_tau * cone.cos_tau) +
+                      2.0 * distance * cone.sin_tau * t2 * offset;
+    if (!(ahead > 0.0 && behind > 0.0 && v2 > 0.0)) {
+        const float r = static_cast<float>(distance * t);
+        return qto_ellipse(xps, yps, xb, yb, r + grow, r + grow, 0.0f, colour, status);
+    }
+    const float a = static_cast<float>(0.5 * (ahead + behind)), b = static_cast<float>(std::sqrt(v2));
+    qto_ellipse(xps, yps, static_cast<float>(xb + offset * cone.cos_phi), static_cast<float>(yb + offset * cone.sin_phi),
+                a + grow, b + grow, rotation, colour, status);
+}
+
 } // namespace
 
 const QtoCalibrantOptions& qto_calibrant_options()
@@ -214,8 +242,8 @@ void qto_calibrant_reset_for_tests()
 void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                        bool mask_on, const float* x_axis, const float* y_axis, const float* data,
                        const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, float, float, std::string& choice,
-                       std::int32_t& status)
+                       std::string_view ylabel, std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+                       std::string& choice, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_CALIBRANT V0.3 ";
     if (st_bad(status, pos)) return;
@@ -224,14 +252,18 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     if (gs_landscape_format(format)) gs_set_menulayout(1, 1, 12, 17, status);
     else gs_set_menulayout(0, 3, 20, 20, status);
     const std::string menu_title[] = {"CALIBRATION CHOICE"};
-    bool redraw = true;
+    bool redraw = true, redraw_menu = false;
     choice = "CANCEL";
     while (status == STATUS_GOOD) {
         if (redraw) {
             gs_2dmimage(mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
                         title, xlabel, ylabel, zlabel, status);
-            gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, menu_items, status);
+            redraw_menu = true;
             redraw = false;
+        }
+        if (redraw_menu) {
+            gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, menu_items, status);
+            redraw_menu = false;
         }
         int type = 0;
         std::string chosen;
@@ -256,10 +288,18 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                 choice = chosen;
                 break;
             }
+        } else if (type == GS_CHOICE_POINT) {
+            // A click off the buttons: the pixel read-out, or the intensity
+            // scaling from the colour bar; the menu goes on.
+            bool update_image = false, update_menu = false;
+            qto_click(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, title, xlabel,
+                      ylabel, zlabel, x, y, x_pixel_size, y_pixel_size, update_image, update_menu, status);
+            if (status == STATUS_ESCAPE) st_def_system(status);
+            redraw = update_image;
+            redraw_menu = update_menu;
         } else if (type == GS_CHOICE_NOTHING) {
             break; // the end of a replayed macro: nothing chosen
         }
-        // A click on the image: the menu goes on.
     }
 }
 
@@ -510,20 +550,35 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
     float sigma = 0.0f;
     float rot = rotation, tau = tilt;
     int n = 0;
-    auto draw_predicted = [&](int count, bool limits) {
+    // After the first fit the rings are predicted, drawn and searched where
+    // the refined geometry puts them: on a tilted detector the outer rings
+    // lie pixels off the circles of their radii, and a search about the
+    // circles would take in the tails of the peaks.
+    QtoRingCones cones;
+    auto predict = [&](int count) {
+        cones.distance = distance;
+        cones.tilt = qto_cone_tilt(rot, tau);
         for (int k = 1; k <= count; ++k) {
-            rings.radius(k) = static_cast<float>(predicted_radius(distance, lambda, d[static_cast<std::size_t>(k - 1)]));
-            qto_ellipse(xps, yps, xb, yb, rings.radius(k), rings.radius(k), 0.0f, 3, status);
+            const double two_theta = 2.0 * std::asin(lambda / (2.0 * d[static_cast<std::size_t>(k - 1)]));
+            cones.tan_two_theta[static_cast<std::size_t>(k - 1)] = std::tan(two_theta);
+            rings.radius(k) = static_cast<float>(distance * std::tan(two_theta));
+        }
+    };
+    auto draw_predicted = [&](int count, bool limits) {
+        predict(count);
+        for (int k = 1; k <= count; ++k) {
+            const double t = cones.tan_two_theta[static_cast<std::size_t>(k - 1)];
+            draw_cone(xps, yps, xb, yb, distance, t, rot, tau, 0.0f, 3, status);
             if (limits) {
-                qto_ellipse(xps, yps, xb, yb, rings.radius(k) - w, rings.radius(k) - w, 0.0f, 2, status);
-                qto_ellipse(xps, yps, xb, yb, rings.radius(k) + w, rings.radius(k) + w, 0.0f, 2, status);
+                draw_cone(xps, yps, xb, yb, distance, t, rot, tau, -w, 2, status);
+                draw_cone(xps, yps, xb, yb, distance, t, rot, tau, w, 2, status);
             }
         }
     };
-    auto measure_and_fit = [&](int count) {
+    auto measure_and_fit = [&](int count, const QtoRingCones* followed) {
         qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                      QTO_MAX_RINGS, count, rings.ring_radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings,
-                      status);
+                      QTO_MAX_RINGS, count, rings.ring_radii.data(), followed, w, ns, false, QTO_MAX_RING_COORDINATES,
+                      rings, status);
         qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, count, rings, status);
         qto_fitcalibrant(full, QTO_MAX_RINGS, count, d.data(), false, detector_gain, o.reject_outliers,
                          o.reject_limit, o.refine_beam, o.refine_distance, o.refine_wavelength, o.refine_tilt, rings,
@@ -533,7 +588,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         n = usable(std::min(nd, wanted));
         draw_predicted(n, false);
         gs_update(status);
-        measure_and_fit(n);
+        measure_and_fit(n, &cones);
     };
     auto result = [&](bool final) {
         io_write("INFO: Refined Beam centre = " + io_fmt_f(xb / xps, 12, 3) + io_fmt_f(yb / yps, 12, 3) + " (pixels)",
@@ -565,7 +620,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         xb = x_beam_centre;
         yb = y_beam_centre;
     }
-    measure_and_fit(n);
+    measure_and_fit(n, nullptr);
     if (status != STATUS_GOOD) return;
 
     // 13. The intermediate result.
@@ -610,7 +665,8 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         const std::string prompt[] = {"CALCULATING INTEGRATED INTENSITES"};
         gs_fprompt(1, 1, prompt, status);
         qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                      QTO_MAX_RINGS, n, rings.ring_radii.data(), w, ns, true, QTO_MAX_RING_COORDINATES, rings, status);
+                      QTO_MAX_RINGS, n, rings.ring_radii.data(), &cones, w, ns, true, QTO_MAX_RING_COORDINATES, rings,
+                      status);
         qto_lsqpolarisation(distance, QTO_MAX_RINGS, n, QTO_MAX_RING_COORDINATES, rings, polarisation, status);
         if (status != STATUS_GOOD) return;
         io_write("INFO: Refined polarisation factor = " + io_fmt_f(polarisation, 8, 5), status);

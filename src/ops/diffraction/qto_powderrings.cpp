@@ -36,6 +36,17 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
                    float w, int ns, bool integrated, int max_coordinates, QtoRingStore& rings,
                    std::int32_t& status)
 {
+    qto_findrings(info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
+                  y_pixel_size, x_beam_centre, y_beam_centre, max_rings, num_rings, radii, nullptr, w, ns, integrated,
+                  max_coordinates, rings, status);
+}
+
+void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
+                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
+                   const QtoRingCones* cones, float w, int ns, bool integrated, int max_coordinates,
+                   QtoRingStore& rings, std::int32_t& status)
+{
     constexpr std::string_view pos = "Subroutine QTO_FINDRINGS V0.3 ";
     if (st_bad(status, pos)) return;
     if (region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, max_coordinates, pos, status)) return;
@@ -57,6 +68,7 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     if (!(bins >= 0.0) || bins > 1.0e6) return st_error(status, ST_QTO + 9, pos);
     const int nb = static_cast<int>(bins) + 1;
     std::vector<float> sums(static_cast<std::size_t>(nb) * ns), weights(sums.size());
+    std::vector<float> section_radii(cones != nullptr ? static_cast<std::size_t>(ns) : 0);
 
     if (info) {
         io_write(" ", status);
@@ -71,9 +83,17 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     }
     for (int i = 1; i <= num_rings && status == STATUS_GOOD; ++i) {
         const std::size_t first = QtoRingStore::at(1, i);
+        // On a tilted detector each section is searched where the ring's cone
+        // meets the detector at the section's central azimuth.
+        if (cones != nullptr)
+            for (int s = 1; s <= ns; ++s)
+                section_radii[static_cast<std::size_t>(s - 1)] = static_cast<float>(
+                    qto_tilted_radius(cones->distance, cones->tan_two_theta[static_cast<std::size_t>(i - 1)],
+                                      cones->tilt, (s - 0.5) * (TWOPI / ns)));
         qto_ringcoords(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
-                       y_pixel_size, x_beam_centre, y_beam_centre, radii[i - 1], w, ns, integrated, max_coordinates,
-                       nb, nb, sums.data(), weights.data(), rings.count(i), &rings.x_coordinates[first],
+                       y_pixel_size, x_beam_centre, y_beam_centre, radii[i - 1],
+                       cones != nullptr ? section_radii.data() : nullptr, w, ns, integrated, max_coordinates, nb, nb,
+                       sums.data(), weights.data(), rings.count(i), &rings.x_coordinates[first],
                        &rings.y_coordinates[first], &rings.intensities[first], &rings.azimuths[first], status);
         if (info && status == STATUS_GOOD)
             io_write("INFO: Ring " + io_fmt_i(i, 2) + ", Number of coordinates = " + io_fmt_i(rings.count(i), 3),
@@ -83,9 +103,10 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
 
 void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                    float x_beam_centre, float y_beam_centre, float r, float w, int ns, bool integrated,
-                    int max_coordinates, int max_work, int nb, float* work_sums, float* work_weights, int& num,
-                    float* x, float* y, float* intensity, float* azimuth, std::int32_t& status)
+                    float x_beam_centre, float y_beam_centre, float r, const float* section_radii, float w, int ns,
+                    bool integrated, int max_coordinates, int max_work, int nb, float* work_sums,
+                    float* work_weights, int& num, float* x, float* y, float* intensity, float* azimuth,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RINGCOORDS V0.3 ";
     if (st_bad(status, pos)) return;
@@ -103,10 +124,30 @@ void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
     const double xps = x_pixel_size, yps = y_pixel_size;
     const double xb = x_beam_centre, yb = y_beam_centre;
-    const double ri = static_cast<double>(r) - w, ro = static_cast<double>(r) + w;
-    const double bw = (ro - ri) / nb;
     const double h = (xps + yps) / 2.0 * std::sqrt(0.3183099);
     const double section = TWOPI / ns;
+
+    // The inner and outer radius of each section's annulus (one radius for
+    // all, or each section's own), and the annulus that holds them all.
+    std::vector<char> valid(static_cast<std::size_t>(ns), 1);
+    std::vector<double> inner(static_cast<std::size_t>(ns)), outer(inner.size());
+    double ri = 0.0, ro = 0.0;
+    bool any = false;
+    for (int s = 1; s <= ns; ++s) {
+        const std::size_t sk = static_cast<std::size_t>(s - 1);
+        const double rs = section_radii != nullptr ? static_cast<double>(section_radii[sk]) : static_cast<double>(r);
+        if (section_radii != nullptr && !(rs > 0.0 && std::isfinite(rs))) {
+            valid[sk] = 0;
+            continue;
+        }
+        inner[sk] = rs - w;
+        outer[sk] = rs + w;
+        ri = any ? std::min(ri, inner[sk]) : inner[sk];
+        ro = any ? std::max(ro, outer[sk]) : outer[sk];
+        any = true;
+    }
+    if (!any) return; // no section has a radius
+    const double bw = 2.0 * static_cast<double>(w) / nb;
 
     // Pixel limits, clipped to the region; the square inscribed in the inner
     // circle (less a pixel each side) is skipped.
@@ -124,7 +165,6 @@ void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
     for (int s = 1; s <= ns; ++s)
         for (int b = 1; b <= nb; ++b) sum(b, s) = weight(b, s) = 0.0f;
-    std::vector<char> valid(static_cast<std::size_t>(ns), 1);
     std::vector<int> pixels(static_cast<std::size_t>(ns), 0);
     const double ri2 = ri * ri, ro2 = ro * ro;
     const double extent = 2.0 * h / bw;
@@ -141,12 +181,15 @@ void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
             if (a < 0.0) a += TWOPI;
             const int s = std::min(ns, static_cast<int>(a / section) + 1);
             const std::size_t sk = static_cast<std::size_t>(s - 1);
+            if (section_radii != nullptr &&
+                (!valid[sk] || r2 < inner[sk] * inner[sk] || r2 > outer[sk] * outer[sk]))
+                continue;
             if (mask != nullptr && m(xx, yy)) {
                 valid[sk] = 0;
                 continue;
             }
             const double rr = std::sqrt(r2);
-            const double u1 = (rr - ri - h) / bw, u2 = (rr - ri + h) / bw;
+            const double u1 = (rr - inner[sk] - h) / bw, u2 = (rr - inner[sk] + h) / bw;
             const int b1 = std::max(1, static_cast<int>(u1) + 1);
             const int b2 = std::min(nb, static_cast<int>(u2) + 1);
             for (int b = b1; b <= b2; ++b) {
@@ -188,11 +231,11 @@ void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
             const std::size_t bk = static_cast<std::size_t>(b);
             v[bk] = p[bk] - (left + slope * ((b - 0.5) - c));
             total += v[bk];
-            moment += v[bk] * (ri + bw * (b - 0.5));
+            moment += v[bk] * (inner[sk] + bw * (b - 0.5));
         }
         if (!(total > 0.0)) continue;
         const double rc = moment / total;
-        const int k = static_cast<int>((rc - ri) / bw) + 1;
+        const int k = static_cast<int>((rc - inner[sk]) / bw) + 1;
         if (k <= 1 || k >= nb) continue;
         const std::size_t kk = static_cast<std::size_t>(k);
         if (!(v[kk] > 0.0)) continue;

@@ -96,6 +96,40 @@ inline double qto_cone_residual(double distance, double tan_two_theta, double x_
     return rho - distance * tan_two_theta;
 }
 
+// Where the cone of 2-theta (T = tan 2-theta) meets the tilted detector of
+// DISTANCE along the azimuth AZIMUTH (radians, anticlockwise from +X) about
+// the beam centre: the distance from the beam centre (metres) at which the
+// cone residual is zero, D T on an untilted detector. Not above 0 when the
+// cone does not meet the detector in that direction.
+inline double qto_tilted_radius(double distance, double tan_two_theta, const QtoConeTilt& tilt, double azimuth)
+{
+    // Along the azimuth u = s cos(a - phi), v = s sin(a - phi); the residual
+    // is zero where A s^2 + B s + C = 0; the positive root in the form that
+    // stays exact for a small A.
+    const double c = std::cos(azimuth) * tilt.cos_phi + std::sin(azimuth) * tilt.sin_phi;
+    const double sn = std::sin(azimuth) * tilt.cos_phi - std::cos(azimuth) * tilt.sin_phi;
+    const double t2 = tan_two_theta * tan_two_theta;
+    const double a = sn * sn + c * c * (tilt.cos_tau * tilt.cos_tau - tilt.sin_tau * tilt.sin_tau * t2);
+    const double b = -2.0 * distance * tilt.sin_tau * t2 * c;
+    const double dt2 = distance * distance * t2;
+    const double disc = b * b + 4.0 * a * dt2;
+    if (!(disc >= 0.0)) return -1.0;
+    const double denominator = b + std::sqrt(disc);
+    if (!(denominator > 0.0)) return -1.0;
+    const double s = 2.0 * dt2 / denominator;
+    return std::isfinite(s) ? s : -1.0;
+}
+
+// The rings as a tilted detector shows them: with this record the sections
+// of ring i are searched about the distance from the beam centre at which
+// the cone of its 2-theta meets the detector at the section's central
+// azimuth (qto_tilted_radius), instead of about the circle of its radius.
+struct QtoRingCones {
+    double distance = 0.0; // metres
+    QtoConeTilt tilt;
+    std::array<double, QTO_MAX_RINGS> tan_two_theta{}; // of each ring
+};
+
 // Coordinates of rings 1 .. NUM_RINGS (at most MAX_RINGS, at most 15) about
 // the radii RADII (metres) within +/- W, in NS sections, into RINGS (counts
 // and the four coordinate arrays). INTEGRATED chooses the integrated
@@ -109,18 +143,28 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
                    float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
                    float w, int ns, bool integrated, int max_coordinates, QtoRingStore& rings,
                    std::int32_t& status);
+// The same, following the rings of the tilted detector CONES (when not
+// null) instead of the circles of RADII.
+void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
+                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
+                   const QtoRingCones* cones, float w, int ns, bool integrated, int max_coordinates,
+                   QtoRingStore& rings, std::int32_t& status);
 
 // Coordinates of one ring of radius R: NB radial bins, WORK_SUMS and
-// WORK_WEIGHTS of MAX_WORK x NS floats (MAX_WORK >= NB). A section that
-// holds a masked pixel, an empty bin, 10 or fewer unmasked pixels, a net
-// profile not above 0, its centre of gravity in the first or last bin or a
-// peak not above 0 yields nothing. Outputs NUM and X, Y, INTENSITY,
-// AZIMUTH(1..NUM).
+// WORK_WEIGHTS of MAX_WORK x NS floats (MAX_WORK >= NB). With
+// SECTION_RADII (NS radii, metres) section s is searched about its own
+// radius SECTION_RADII(s) instead of R; a section whose radius is not above
+// 0 yields nothing. A section that holds a masked pixel, an empty bin, 10
+// or fewer unmasked pixels, a net profile not above 0, its centre of
+// gravity in the first or last bin or a peak not above 0 yields nothing.
+// Outputs NUM and X, Y, INTENSITY, AZIMUTH(1..NUM).
 void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                    float x_beam_centre, float y_beam_centre, float r, float w, int ns, bool integrated,
-                    int max_coordinates, int max_work, int nb, float* work_sums, float* work_weights, int& num,
-                    float* x, float* y, float* intensity, float* azimuth, std::int32_t& status);
+                    float x_beam_centre, float y_beam_centre, float r, const float* section_radii, float w, int ns,
+                    bool integrated, int max_coordinates, int max_work, int nb, float* work_sums,
+                    float* work_weights, int& num, float* x, float* y, float* intensity, float* azimuth,
+                    std::int32_t& status);
 
 // Rejects the coordinates of rings 1 .. NUM_RINGS that lie more than SIGMA
 // x LIMIT outside the cone of each ring (TWO_THETA radians) on the detector

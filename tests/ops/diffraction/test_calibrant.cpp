@@ -7,6 +7,7 @@
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "support/qalto_test.hpp"
+#include "tg/tg.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -18,6 +19,12 @@ constexpr double PI = 3.14159265358979;
 constexpr double DEG = PI / 180.0;
 constexpr int N = 1024;
 constexpr float PS = 1.0e-4f;
+
+// A square detector of N pixels of PS metres.
+struct Detector {
+    int n = N;
+    float ps = PS;
+};
 
 // The true geometry of the images (beam centre in pixels).
 QtoGeometry truth()
@@ -34,15 +41,16 @@ QtoGeometry truth()
 
 // Rings of the d-spacings D (Angstrom) as Gaussians in 2-theta of about a
 // pixel and a half, on a flat background.
-std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d, float polarisation = -9.0f)
+std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d, float polarisation = -9.0f,
+                              Detector det = {})
 {
     std::vector<double> two_theta;
     for (float v : d) two_theta.push_back(2.0 * std::asin(g.wavelength / (2.0 * v * 1.0e-10)));
-    const double sigma = 1.5 * PS / g.sample_distance;
-    std::vector<float> image(static_cast<std::size_t>(N) * N);
-    const QtoCone cone = qto_cone(g, PS, PS);
-    for (int j = 1; j <= N; ++j)
-        for (int i = 1; i <= N; ++i) {
+    const double sigma = 1.5 * det.ps / g.sample_distance;
+    std::vector<float> image(static_cast<std::size_t>(det.n) * det.n);
+    const QtoCone cone = qto_cone(g, det.ps, det.ps);
+    for (int j = 1; j <= det.n; ++j)
+        for (int i = 1; i <= det.n; ++i) {
             const QtoConePoint point = qto_cone_pixel(cone, i, j);
             const double t = point.two_theta;
             const double factor = polarisation < -1.0f ? 1.0
@@ -51,16 +59,16 @@ std::vector<float> ring_image(const QtoGeometry& g, std::span<const float> d, fl
             double v = 10.0;
             for (double p : two_theta)
                 if (std::abs(t - p) < 6 * sigma) v += 1000.0 * factor * std::exp(-0.5 * std::pow((t - p) / sigma, 2));
-            image[static_cast<std::size_t>(j - 1) * N + (i - 1)] = static_cast<float>(v);
+            image[static_cast<std::size_t>(j - 1) * det.n + (i - 1)] = static_cast<float>(v);
         }
     return image;
 }
 
 // A point (pixel coordinates) on the cone of 2-theta T along detector
 // azimuth A.
-std::pair<double, double> cone_point(const QtoGeometry& g, double t, double a)
+std::pair<double, double> cone_point(const QtoGeometry& g, double t, double a, float ps = PS)
 {
-    const QtoCone cone = qto_cone(g, PS, PS);
+    const QtoCone cone = qto_cone(g, ps, ps);
     double lo = 0.0, hi = 2000.0;
     for (int it = 0; it < 80; ++it) {
         const double s = 0.5 * (lo + hi);
@@ -72,12 +80,12 @@ std::pair<double, double> cone_point(const QtoGeometry& g, double t, double a)
 
 // Typed clicks on ring K of d-spacing D (Angstrom): the count, then X and
 // Y of each.
-std::vector<std::string> clicks_on_ring(const QtoGeometry& g, double d, int count)
+std::vector<std::string> clicks_on_ring(const QtoGeometry& g, double d, int count, float ps = PS)
 {
     const double t = 2.0 * std::asin(g.wavelength / (2.0 * d * 1.0e-10));
     std::vector<std::string> lines = {std::to_string(count)};
     for (int k = 0; k < count; ++k) {
-        const auto [x, y] = cone_point(g, t, (20.0 + 67.0 * k) * DEG);
+        const auto [x, y] = cone_point(g, t, (20.0 + 67.0 * k) * DEG, ps);
         lines.push_back(std::to_string(x));
         lines.push_back(std::to_string(y));
     }
@@ -138,19 +146,21 @@ protected:
     {
         return run(lines, image, polarisation);
     }
-    std::string run(const std::vector<std::string>& lines, const std::vector<float>& image, float& polarisation)
+    std::string run(const std::vector<std::string>& lines, const std::vector<float>& image, float& polarisation,
+                    Detector det = {})
     {
         replay(lines);
         qtest::TerminalCapture terminal;
-        xps = yps = PS;
+        xps = yps = det.ps;
         float gain = 1.0f, rotation = 0.0f, tilt = 0.0f;
         xb = 500.0f * PS;
         yb = 500.0f * PS;
         distance = 0.105f;
         wavelength = 0.5e-10f;
         status = STATUS_GOOD;
-        qto_calibrant(true, N, N, 1, 1, N, N, axis.data(), axis.data(), image.data(), mask.data(), "LaB6", "X", "Y",
-                      "Z", xps, yps, gain, distance, polarisation, xb, yb, wavelength, rotation, tilt, status);
+        qto_calibrant(true, det.n, det.n, 1, 1, det.n, det.n, axis.data(), axis.data(), image.data(), mask.data(),
+                      "LaB6", "X", "Y", "Z", xps, yps, gain, distance, polarisation, xb, yb, wavelength, rotation,
+                      tilt, status);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
@@ -162,10 +172,10 @@ protected:
 
 // The form: start distance (mm) and wavelength kept fixed, then O.K.
 std::vector<std::string> form(const std::string& distance_mm, bool refine_distance = true,
-                              bool refine_wavelength = false)
+                              bool refine_wavelength = false, const std::string& pixel_microns = "100")
 {
     return {"DISTANCE",          distance_mm, "WAVELENGTH", "0.5",  "X-PIXEL SIZE",
-            "100",               "Y-PIXEL SIZE", "100",     "REFINE DISTANCE", refine_distance ? "YES" : "NO",
+            pixel_microns,       "Y-PIXEL SIZE", pixel_microns, "REFINE DISTANCE", refine_distance ? "YES" : "NO",
             "REFINE WAVELENGTH", refine_wavelength ? "YES" : "NO", "O.K."};
 }
 
@@ -190,7 +200,7 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
     EXPECT_FLOAT_EQ(s.detector_rotation, 0.3f);
     // The arguments return the same geometry, the beam centre in metres.
     EXPECT_NEAR(xb / PS, s.x_beam_centre, 1e-3);
-    EXPECT_FLOAT_EQ(distance, s.sample_distance);
+    EXPECT_NEAR(distance, s.sample_distance, 1e-6); // the key holds six decimals of metres
     // The keys of the form's options are stored.
     int ns = 0, retstat = 0;
     io_inq_ikeyvalue("CALI_NUMBER_SECTIONS", ns, retstat, status);
@@ -203,6 +213,48 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
         EXPECT_NE(out.find(line), std::string::npos) << line;
     // Fifteen rings were measured in the last pass (the outer ones partly).
     EXPECT_GT(qto_calibrant_rings().count(15), 0);
+}
+
+// The outer rings of a tilted detector are conic sections that lie pixels
+// off the circles of their radii. Searched along those circles, the last
+// pass on fifteen rings pulled the tilt away from the one the first four
+// rings gave: 1.55 degrees at 1024 pixels of 100 microns, 1.17 on 512
+// pixels of 200 microns. A search window centred off the ring also pulls
+// the positions towards its centre, so each pass keeps a little of the
+// error of the geometry it followed; extra passes take more of it away.
+TEST_F(Calibrant, PassesFollowTheRingsOfTheTiltedDetector)
+{
+    const auto lab6 = qto_calibrant_table("LANTHANUM HEXABORIDE")->d_spacings;
+    struct Case {
+        Detector det;
+        bool extra_iterations;
+        double tilt_degrees; // tolerance
+    };
+    const Case cases[] = {{{1024, 1.0e-4f}, false, 0.01}, {{512, 2.0e-4f}, false, 0.1}, {{512, 2.0e-4f}, true, 0.03}};
+    for (const Case& c : cases) {
+        const Detector& det = c.det;
+        // The same experiment: the beam centre at the same place in metres.
+        QtoGeometry g = truth();
+        g.x_beam_centre *= PS / det.ps;
+        g.y_beam_centre *= PS / det.ps;
+        qto_calibrant_reset_for_tests();
+        store_start();
+        const std::string microns = std::to_string(static_cast<int>(det.ps * 1.0e6f + 0.5f));
+        std::vector<std::string> answers = form("105", true, false, microns);
+        answers.insert(answers.end() - 1, {"EXTRA ITERATIONS", c.extra_iterations ? "YES" : "NO"});
+        const std::string out = run(std::vector<std::string>{"LANTHANUM HEXABORIDE"} + answers +
+                                        clicks_on_ring(g, lab6[0], 5, det.ps),
+                                    ring_image(g, lab6, -9.0f, det), polarisation, det);
+        ASSERT_EQ(status, STATUS_GOOD) << det.n << "\n" << out;
+        const QtoGeometry s = stored();
+        EXPECT_NEAR(s.x_beam_centre, g.x_beam_centre, 0.1) << det.n << "\n" << out;
+        EXPECT_NEAR(s.y_beam_centre, g.y_beam_centre, 0.1) << det.n;
+        EXPECT_NEAR(s.sample_distance, g.sample_distance, 1e-3 * g.sample_distance) << det.n;
+        EXPECT_NEAR(s.tilt_angle / DEG, 1.5, c.tilt_degrees) << det.n << " " << c.extra_iterations << out;
+        EXPECT_NEAR(s.tilt_rotation / DEG, 40.0, 1.0) << det.n;
+        // Fifteen rings, the outer ones whole where the image holds them.
+        EXPECT_GT(qto_calibrant_rings().count(15), 0) << det.n;
+    }
 }
 
 TEST_F(Calibrant, EveryEarlyEndLeavesTheGeometryKeysAsTheyWere)
@@ -337,6 +389,27 @@ TEST_F(Calibrant, CalibrantRoads)
             EXPECT_TRUE(shown(out, c.says)) << c.what;
         }
     }
+}
+
+TEST_F(Calibrant, AClickOffTheMenuReadsThePixelAndTheMenuGoesOn)
+{
+    const std::vector<float> image(static_cast<std::size_t>(N) * N, 7.0f);
+    std::string choice;
+    auto menu = [&]() {
+        status = STATUS_GOOD;
+        qto_inp_calibrant(N, N, 1, 1, N, N, true, axis.data(), axis.data(), image.data(), mask.data(), "LaB6", "X",
+                          "Y", "Z", PS, PS, choice, status);
+    };
+    menu(); // draws the image and the menu; nothing to choose
+    std::int32_t s = STATUS_GOOD;
+    const auto [lx, ly] = item_centre(5);
+    wtest::script() = {wtest::click(tg_wc2pc(true, 100.2f, s), tg_wc2pc(false, 200.7f, s)), wtest::click(lx, ly)};
+    clear_logs();
+    menu();
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(choice, "LANTHANUM HEXABORIDE");
+    for (const char* text : {"' X = 101'", "' Y = 201'", "'  I = 7.000000'"})
+        EXPECT_TRUE(shown("", text)) << text;
 }
 
 TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)

@@ -166,6 +166,101 @@ void cone_point(const QtoGeometry& g, double t, double a, double& x, double& y)
     y = g.y_beam_centre + lo * std::sin(a);
 }
 
+TEST_F(PowderRings, TiltedRadiusIsWhereTheConeMeetsTheDetector)
+{
+    struct Case {
+        double rotation, tilt, two_theta, azimuth; // degrees
+        bool meets;
+    };
+    const Case cases[] = {
+        {0, 0, 20, 77, true},     {40, 1.5, 10, 40, true},   {40, 1.5, 10, 220, true},  {40, 1.5, 35, 130, true},
+        {-160, 5, 30, 3, true},   {200, 5, 30, 359, true},   {0, 50, 50, 180, true},
+        // Tilted 50 degrees the detector never reaches 50 degrees on the
+        // side that turns away from the sample.
+        {0, 50, 50, 0, false},
+    };
+    const double distance = 0.1;
+    for (const Case& c : cases) {
+        QtoGeometry g;
+        g.x_beam_centre = 0.0f;
+        g.y_beam_centre = 0.0f;
+        g.sample_distance = static_cast<float>(distance);
+        g.tilt_rotation = static_cast<float>(c.rotation * PI / 180.0);
+        g.tilt_angle = static_cast<float>(c.tilt * PI / 180.0);
+        const double t = c.two_theta * PI / 180.0, a = c.azimuth * PI / 180.0;
+        const double r =
+            qto_tilted_radius(g.sample_distance, std::tan(t), qto_cone_tilt(g.tilt_rotation, g.tilt_angle), a);
+        if (!c.meets) {
+            EXPECT_LE(r, 0.0) << c.azimuth;
+            continue;
+        }
+        double x = 0.0, y = 0.0;
+        cone_point(g, t, a, x, y);
+        EXPECT_NEAR(r, std::hypot(x, y), 1e-9) << c.rotation << " " << c.tilt << " " << c.azimuth;
+        if (c.tilt == 0) {
+            EXPECT_NEAR(r, g.sample_distance * std::tan(t), 1e-12);
+        }
+    }
+}
+
+// One ring of a detector tilted 5 degrees, 2-theta 30 degrees: along the
+// tilt plane it lies up to 10 pixels off the circle of its radius. A search
+// 4 pixels either side of the circle finds it in a few sections only;
+// following the cone finds it in every section, where the cone puts it.
+TEST_F(PowderRings, SectionsFollowTheRingOfATiltedDetector)
+{
+    const int n = 420;
+    const float ps = 1.0e-4f;
+    const double two_theta = 30.0 * PI / 180.0;
+    struct Case {
+        const char* what;
+        double tilt; // degrees
+        bool follow;
+        int at_least, at_most; // coordinates
+        double off;            // pixels from the cone's intersection at most
+    };
+    const Case cases[] = {
+        {"tilted, followed", 5.0, true, 90, 90, 0.05},
+        {"tilted, on the circle", 5.0, false, 0, 30, 1e9},
+        // Without a tilt the cone is the circle: the same coordinates.
+        {"untilted, followed", 0.0, true, 90, 90, 0.05},
+    };
+    for (const Case& c : cases) {
+        QtoGeometry g;
+        g.x_beam_centre = 210.3f; // pixels
+        g.y_beam_centre = 208.8f;
+        g.sample_distance = 0.03f;
+        g.tilt_rotation = static_cast<float>(30.0 * PI / 180.0);
+        g.tilt_angle = static_cast<float>(c.tilt * PI / 180.0);
+        const QtoCone cone = qto_cone(g, ps, ps);
+        const double sigma = 1.5 * ps / g.sample_distance * std::pow(std::cos(two_theta), 2);
+        std::vector<float> data(static_cast<std::size_t>(n) * n);
+        std::vector<MaskByte> mask(data.size(), 0);
+        for (int j = 1; j <= n; ++j)
+            for (int i = 1; i <= n; ++i)
+                data[static_cast<std::size_t>(j - 1) * n + (i - 1)] = static_cast<float>(
+                    10.0 + 0.02 * i + 500.0 * std::exp(-0.5 * std::pow((qto_cone_pixel(cone, i, j).two_theta - two_theta) / sigma, 2)));
+        const float xb = g.x_beam_centre * ps, yb = g.y_beam_centre * ps;
+        QtoRingCones cones;
+        cones.distance = g.sample_distance;
+        cones.tilt = qto_cone_tilt(g.tilt_rotation, g.tilt_angle);
+        cones.tan_two_theta[0] = std::tan(two_theta);
+        QtoRingStore rings;
+        rings.radius(1) = static_cast<float>(g.sample_distance * std::tan(two_theta));
+        std::int32_t status = STATUS_GOOD;
+        qto_findrings(false, n, n, 1, 1, n, n, data.data(), mask.data(), ps, ps, xb, yb, 15, 1,
+                      rings.ring_radii.data(), c.follow ? &cones : nullptr, 4.0f * ps, 90, false, 360, rings, status);
+        ASSERT_EQ(status, STATUS_GOOD) << c.what;
+        EXPECT_GE(rings.count(1), c.at_least) << c.what;
+        EXPECT_LE(rings.count(1), c.at_most) << c.what;
+        for (int k = 1; k <= rings.count(1) && c.off < 1.0; ++k) {
+            const double a = rings.azimuth(k, 1);
+            const double r = qto_tilted_radius(cones.distance, cones.tan_two_theta[0], cones.tilt, a);
+            EXPECT_NEAR(std::hypot(rings.x(k, 1) - xb, rings.y(k, 1) - yb) / ps, r / ps, c.off) << c.what << " " << k;
+        }
+    }
+}
+
 TEST_F(PowderRings, RefinementFindsTheConesOfATiltedDetector)
 {
     const auto table = qto_calibrant_table("LANTHANUM HEXABORIDE")->d_spacings;
