@@ -1,0 +1,336 @@
+// End to end: the mask editor of the powder-diffraction and SAXS interfaces
+// under a virtual X server. A checkerboard image made here as a float TIFF is read
+// by INPUT DATA; in the editor a typed polygon is masked and grown by one
+// cycle, the mask saved, cleared and loaded again. The screen is read back
+// at each step: every data pixel shows the mask colour exactly where the
+// grown polygon lies and its checkerboard grey elsewhere. The saved file
+// holds the grown polygon.
+//
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "float_tiff.hpp"
+#include "support/dialogue_probe.hpp"
+#include "support/qalto_session.hpp"
+#include "support/qalto_test.hpp"
+#include "support/xvfb.hpp"
+
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int NX = 40, NY = 30;
+constexpr float DARK = 100.0f, LIGHT = 300.0f; // shown on a grey scale of 0 to 400
+
+// The checkerboard: DARK where i + j is even, LIGHT where it is odd.
+std::vector<float> checkerboard()
+{
+    std::vector<float> image(static_cast<std::size_t>(NX) * NY);
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i)
+            image[static_cast<std::size_t>((i - 1) + (j - 1) * NX)] = (i + j) % 2 == 0 ? DARK : LIGHT;
+    return image;
+}
+
+// A quadrilateral with slanted sides in data coordinates (pixel i spans i -
+// 1 to i); no pixel centre lies on a side.
+const float POLY_X[] = {8.2f, 30.7f, 26.4f, 11.9f};
+const float POLY_Y[] = {5.3f, 9.1f, 24.8f, 21.6f};
+constexpr int VERTICES = 4;
+
+// Pixel (i, j) of NX by NY flags at index (i - 1) + (j - 1) * NX.
+using Flags = std::vector<unsigned char>;
+unsigned char& at(Flags& f, int i, int j) { return f[static_cast<std::size_t>((i - 1) + (j - 1) * NX)]; }
+
+// The pixels whose centres lie inside the polygon (crossing count).
+Flags inside_polygon()
+{
+    Flags inside(static_cast<std::size_t>(NX) * NY, 0);
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) {
+            const double px = i - 0.5, py = j - 0.5;
+            bool in = false;
+            for (int k = 0, l = VERTICES - 1; k < VERTICES; l = k++) {
+                const double xk = POLY_X[k], yk = POLY_Y[k], xl = POLY_X[l], yl = POLY_Y[l];
+                if ((yk > py) != (yl > py) && px < xk + (py - yk) * (xl - xk) / (yl - yk)) in = !in;
+            }
+            at(inside, i, j) = in ? 1 : 0;
+        }
+    return inside;
+}
+
+// One growth cycle: a pixel is masked when it or one of its four
+// neighbours was.
+Flags grown(Flags before)
+{
+    Flags after = before;
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i)
+            if ((i > 1 && at(before, i - 1, j)) || (i < NX && at(before, i + 1, j)) ||
+                (j > 1 && at(before, i, j - 1)) || (j < NY && at(before, i, j + 1)))
+                at(after, i, j) = 1;
+    return after;
+}
+
+// The screen of the virtual server, read in one request.
+class Screen {
+public:
+    explicit Screen(const std::string& display)
+    {
+        connection_ = XOpenDisplay(display.c_str());
+        if (connection_ == nullptr) return;
+        const Window root = DefaultRootWindow(connection_);
+        XWindowAttributes a{};
+        XGetWindowAttributes(connection_, root, &a);
+        image_ = XGetImage(connection_, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                           AllPlanes, ZPixmap);
+    }
+    ~Screen()
+    {
+        if (image_ != nullptr) XDestroyImage(image_);
+        if (connection_ != nullptr) XCloseDisplay(connection_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool ok() const { return image_ != nullptr; }
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
+    // The red, green and blue (0 to 255) of a TrueColor screen.
+    std::array<int, 3> rgb(int column, int row) const
+    {
+        const unsigned long p = XGetPixel(image_, column, row);
+        auto part = [p](unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return static_cast<int>(((p >> shift) & mask) * 255 / std::max(mask, 1ul));
+        };
+        return {part(image_->red_mask), part(image_->green_mask), part(image_->blue_mask)};
+    }
+
+private:
+    Display* connection_ = nullptr;
+    XImage* image_ = nullptr;
+};
+
+bool is_mask_colour(const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
+bool is_grey(const std::array<int, 3>& c) { return c[0] == c[1] && c[1] == c[2]; }
+
+// What the screen shows of the data: where the image lies and, at the
+// centre of every data pixel, whether it is in the mask colour and else
+// whether it is in the dark or the light grey of the checkerboard.
+struct Picture {
+    bool found = false;
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;             // the image on the screen, inclusive
+    std::array<int, 3> dark{}, light{};              // the two greys
+    enum Shown : unsigned char { OTHER, MASKED, DARK_GREY, LIGHT_GREY };
+    std::vector<Shown> shown;                        // per data pixel
+
+    Shown of(int i, int j) const { return shown[static_cast<std::size_t>((i - 1) + (j - 1) * NX)]; }
+};
+
+Picture read_picture(const Screen& s)
+{
+    Picture p;
+    // The two greys of the image are the commonest middle greys: the image
+    // covers far more of the screen than the same greys in the colour bar.
+    std::map<int, int> count;
+    for (int r = 0; r < s.height(); ++r)
+        for (int c = 0; c < s.width(); ++c) {
+            const auto v = s.rgb(c, r);
+            if (is_grey(v) && v[0] > 20 && v[0] < 235) ++count[v[0]];
+        }
+    if (count.size() < 2) return p;
+    std::vector<std::pair<int, int>> by_count;
+    for (const auto& [grey, n] : count) by_count.emplace_back(n, grey);
+    std::sort(by_count.rbegin(), by_count.rend());
+    const int g1 = std::min(by_count[0].second, by_count[1].second), g2 = std::max(by_count[0].second, by_count[1].second);
+    p.dark = {g1, g1, g1};
+    p.light = {g2, g2, g2};
+    auto of_image = [&](const std::array<int, 3>& v) { return v == p.dark || v == p.light || is_mask_colour(v); };
+
+    // The image's rows hold these colours across most of its width, the
+    // colour bar's rows only in narrow bands.
+    std::vector<int> per_row(static_cast<std::size_t>(s.height()), 0);
+    for (int r = 0; r < s.height(); ++r)
+        for (int c = 0; c < s.width(); ++c) per_row[static_cast<std::size_t>(r)] += of_image(s.rgb(c, r)) ? 1 : 0;
+    const int most = *std::max_element(per_row.begin(), per_row.end());
+    p.r1 = s.height();
+    p.r2 = -1;
+    for (int r = 0; r < s.height(); ++r)
+        if (per_row[static_cast<std::size_t>(r)] > most / 2) {
+            p.r1 = std::min(p.r1, r);
+            p.r2 = std::max(p.r2, r);
+        }
+    p.c1 = s.width();
+    p.c2 = -1;
+    for (int c = 0; c < s.width(); ++c) {
+        int n = 0;
+        for (int r = p.r1; r <= p.r2; ++r) n += of_image(s.rgb(c, r)) ? 1 : 0;
+        if (n > (p.r2 - p.r1 + 1) / 2) {
+            p.c1 = std::min(p.c1, c);
+            p.c2 = std::max(p.c2, c);
+        }
+    }
+    if (p.r2 < p.r1 || p.c2 < p.c1) return p;
+    p.found = true;
+    const double cw = (p.c2 - p.c1 + 1) / static_cast<double>(NX), ch = (p.r2 - p.r1 + 1) / static_cast<double>(NY);
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) {
+            const auto v = s.rgb(p.c1 + static_cast<int>((i - 0.5) * cw), p.r2 - static_cast<int>((j - 0.5) * ch));
+            p.shown.push_back(is_mask_colour(v) ? Picture::MASKED
+                              : v == p.dark     ? Picture::DARK_GREY
+                              : v == p.light    ? Picture::LIGHT_GREY
+                                                : Picture::OTHER);
+        }
+    return p;
+}
+
+// The pixels that do not show what MASK says, counted apart for those
+// inside the grown polygon, on its grown border (not masked before the
+// growth) and outside it.
+struct Mismatches {
+    int inside = 0, border = 0, outside = 0;
+    std::string first;
+};
+Mismatches compare(const Picture& p, const Flags& mask, const Flags& border)
+{
+    Mismatches m;
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) {
+            const std::size_t k = static_cast<std::size_t>((i - 1) + (j - 1) * NX);
+            const Picture::Shown want = mask[k] ? Picture::MASKED
+                                       : (i + j) % 2 == 0 ? Picture::DARK_GREY
+                                                          : Picture::LIGHT_GREY;
+            if (p.of(i, j) == want) continue;
+            (border[k] ? m.border : mask[k] ? m.inside : m.outside)++;
+            if (m.first.empty()) m.first = "(" + std::to_string(i) + ", " + std::to_string(j) + ")";
+        }
+    return m;
+}
+
+// The mask file read back by the program's own reader.
+Flags read_mask_file(const std::string& file, int& retstat)
+{
+    qtest::reset_dialogue();
+    std::vector<MaskByte> mask(static_cast<std::size_t>(NX) * NY, 0);
+    std::string name = file;
+    std::int32_t status = STATUS_GOOD;
+    retstat = -9;
+    {
+        qtest::Answers answers(file + "\n");
+        qtest::TerminalCapture terminal;
+        fio_in_mask(false, NX, NY, NX, NY, name, retstat, mask.data(), status);
+    }
+    qtest::reset_dialogue();
+    EXPECT_EQ(status, STATUS_GOOD);
+    return Flags(mask.begin(), mask.end());
+}
+
+// The editor behind MASK of each interface that offers it.
+class MaskProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MaskProgram, PolygonGrownSavedClearedAndLoaded)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::write_float_tiff(home.file("board.tif"), NX, NY, checkerboard());
+    const std::string mask_file = home.file("polygon.msk");
+
+    const Flags inside = inside_polygon(), expected = grown(inside);
+    // The border: masked by the growth alone.
+    Flags border(expected.size(), 0);
+    for (std::size_t k = 0; k < border.size(); ++k) border[k] = expected[k] && !inside[k];
+    const Flags clear(expected.size(), 0);
+
+    std::ostringstream polygon;
+    polygon << "MASK POLYGON\n" << VERTICES << "\n";
+    for (int k = 0; k < VERTICES; ++k) polygon << POLY_X[k] << "\n" << POLY_Y[k] << "\n";
+
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.timeout_seconds = 90;
+    // The image with its rebin and region questions as they come, a grey
+    // scale from 0 to 400, then the editor of the interface.
+    options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\n"
+                    "COLOUR TABLE\nGREY-SCALE\n\nZ-SCALE\n1\n0\n400\nNO\n"
+                    "GUI\n" + std::string(GetParam()) + "\nMASK\n" +
+                    polygon.str() + "GROW MASK\n1\nSAVE MASK\n" + mask_file + "\n";
+    qtest::QaltoSession session(options);
+    ASSERT_TRUE(session.started());
+
+    // Waits until the screen shows MASK (with no pixel of another colour),
+    // and returns what it showed last.
+    auto shown = [&](const Flags& mask, const char* step) {
+        Picture last;
+        const bool done = session.wait_until(
+            [&] {
+                const Screen s(display);
+                if (!s.ok()) return false;
+                last = read_picture(s);
+                if (!last.found) return false;
+                const Mismatches m = compare(last, mask, border);
+                return m.inside + m.border + m.outside == 0;
+            },
+            20000);
+        EXPECT_TRUE(done) << step << "\n" << session.out();
+        return last;
+    };
+
+    // Saved: the grown polygon on the screen and in the file.
+    Picture p = shown(expected, "after SAVE MASK");
+    ASSERT_TRUE(p.found) << session.out();
+    EXPECT_LT(p.dark[0], p.light[0]);
+    // The image is about as many screen pixels per data pixel across as up.
+    const double cw = (p.c2 - p.c1 + 1) / double(NX), ch = (p.r2 - p.r1 + 1) / double(NY);
+    EXPECT_GT(cw, 3.0);
+    EXPECT_NEAR(cw, ch, 0.1 * cw);
+    int retstat = -9;
+    const Flags saved = read_mask_file(mask_file, retstat);
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(saved, expected);
+
+    // Cleared: no pixel in the mask colour.
+    ASSERT_TRUE(session.send("CLEAR MASK\n"));
+    p = shown(clear, "after CLEAR MASK");
+
+    // Loaded again: the grown polygon, pixel for pixel.
+    ASSERT_TRUE(session.send("LOAD MASK\n" + mask_file + "\n"));
+    p = shown(expected, "after LOAD MASK");
+    const Mismatches m = compare(p, expected, border);
+    EXPECT_EQ(m.inside, 0) << m.first;
+    EXPECT_EQ(m.border, 0) << m.first;
+    EXPECT_EQ(m.outside, 0) << m.first;
+
+    // Out of the editor, the interface and the menus; the program ends.
+    ASSERT_TRUE(session.send("EXIT\nEXIT\nEXIT MENU\nEXIT\nYES\n"));
+    const qtest::RunResult run = session.finish();
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = run.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("WARNING", 0), std::string::npos) << l;
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+    // The growth count reaches the next run.
+    EXPECT_NE(qtest::read_file(home.file(".qalto.def")).find("MASK_GROWTH_CYCLES"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, MaskProgram, ::testing::Values("POWDER DIFFRACTION (2-D)", "SAXS / GISAXS"));
+
+} // namespace
