@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -241,9 +242,28 @@ Flags read_mask_file(const std::string& file, int& retstat)
 }
 
 // The editor behind MASK of each interface that offers it.
-class MaskProgram : public ::testing::TestWithParam<const char*> {};
+class MaskInInterface : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MaskProgram, PolygonGrownSavedClearedAndLoaded)
+// A mask file of 10 by 10 pixels, none masked, written by the program's
+// own writer.
+void write_small_mask(const std::string& file)
+{
+    qtest::reset_dialogue();
+    std::vector<MaskByte> mask(100, 0);
+    std::string name = file;
+    std::int32_t status = STATUS_GOOD;
+    int retstat = -9;
+    {
+        qtest::Answers answers(file + "\n");
+        qtest::TerminalCapture terminal;
+        fio_out_mask(false, 10, 10, 10, 10, name, retstat, mask.data(), status);
+    }
+    qtest::reset_dialogue();
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(retstat, 0);
+}
+
+TEST_P(MaskInInterface, PolygonGrownSavedClearedAndLoaded)
 {
     const std::string display = qtest::xvfb_display(24);
     ASSERT_FALSE(display.empty());
@@ -318,19 +338,76 @@ TEST_P(MaskProgram, PolygonGrownSavedClearedAndLoaded)
     EXPECT_EQ(m.border, 0) << m.first;
     EXPECT_EQ(m.outside, 0) << m.first;
 
+    // Files that are refused leave the mask as it is: one that is no mask
+    // file, a mask of another size and the saved mask cut short. Saved
+    // again afterwards, it is still the grown polygon.
+    std::ofstream(home.file("text.msk")) << "This is a text file, not a mask file.\n";
+    write_small_mask(home.file("small.msk"));
+    const std::string whole = qtest::read_file(mask_file);
+    ASSERT_GT(whole.size(), 8u);
+    std::ofstream(home.file("short.msk"), std::ios::binary) << whole.substr(0, whole.size() - 4);
+    const std::string again = home.file("again.msk");
+    ASSERT_TRUE(session.send("LOAD MASK\n" + home.file("text.msk") + "\nLOAD MASK\n" + home.file("small.msk") +
+                             "\nLOAD MASK\n" + home.file("short.msk") + "\nSAVE MASK\n" + again + "\n"));
+    EXPECT_TRUE(session.wait_until([&] { return session.out().find(again) != session.out().rfind(again); }, 20000))
+        << session.out();
+    p = shown(expected, "after the refused files");
+    EXPECT_EQ(read_mask_file(again, retstat), expected);
+
     // Out of the editor, the interface and the menus; the program ends.
     ASSERT_TRUE(session.send("EXIT\nEXIT\nEXIT MENU\nEXIT\nYES\n"));
     const qtest::RunResult run = session.finish();
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
-    for (const std::string& l : lines) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    // The two refusals that the terminal reports, and nothing else amiss.
+    EXPECT_TRUE(qtest::has_line(lines, "ERROR: This is not a correct mask file !")) << run.out;
+    EXPECT_TRUE(qtest::has_line(lines, "ERROR: Problems inputting line of mask values")) << run.out;
+    int errors = 0;
+    for (const std::string& l : lines) errors += l.rfind("ERROR", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(errors, 2) << run.out;
     for (const std::string& l : lines) EXPECT_EQ(l.rfind("WARNING", 0), std::string::npos) << l;
     EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
     // The growth count reaches the next run.
     EXPECT_NE(qtest::read_file(home.file(".qalto.def")).find("MASK_GROWTH_CYCLES"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interfaces, MaskProgram, ::testing::Values("POWDER DIFFRACTION (2-D)", "SAXS / GISAXS"));
+// A one-row region: MASK of the powder interface opens the 1-D mask menu,
+// where a rectangle over columns 10.2 to 20.7 and values 200 to 400 masks
+// the light pixels of columns 11 to 21 of that row; back on the whole
+// image the editor saves that mask.
+TEST(MaskProgram, OneRowRegionMaskedOnItsGraph)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::write_float_tiff(home.file("board.tif"), NX, NY, checkerboard());
+    const std::string mask_file = home.file("row.msk");
+    constexpr int ROW = 11;
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\n"
+                    "PIXEL REGION\n1\n" + std::to_string(ROW) + "\n" + std::to_string(NX) + "\n" +
+                    std::to_string(ROW) + "\n"
+                    "GUI\nPOWDER DIFFRACTION (2-D)\nMASK\nMASK REGION\n2\n10.2\n200\n20.7\n400\nEXIT\n"
+                    "FULL\nFULL\nMASK\nSAVE MASK\n" + mask_file + "\nEXIT\n"
+                    "EXIT\nEXIT MENU\nEXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = run.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+
+    Flags expected(static_cast<std::size_t>(NX) * NY, 0);
+    for (int i = 11; i <= 21; ++i) at(expected, i, ROW) = (i + ROW) % 2 == 1 ? 1 : 0;
+    int retstat = -9;
+    EXPECT_EQ(read_mask_file(mask_file, retstat), expected) << run.out;
+    EXPECT_EQ(retstat, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, MaskInInterface, ::testing::Values("POWDER DIFFRACTION (2-D)", "SAXS / GISAXS"));
 
 } // namespace
