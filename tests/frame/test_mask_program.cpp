@@ -1,10 +1,12 @@
-// End to end: the mask editor of the powder-diffraction and SAXS interfaces
-// under a virtual X server. A checkerboard image made here as a float TIFF is read
-// by INPUT DATA; in the editor a typed polygon is masked and grown by one
-// cycle, the mask saved, cleared and loaded again. The screen is read back
-// at each step: every data pixel shows the mask colour exactly where the
-// grown polygon lies and its checkerboard grey elsewhere. The saved file
-// holds the grown polygon.
+// End to end: the mask editor of the powder-diffraction and SAXS
+// interfaces under a virtual X server. A checkerboard image made here as a
+// float TIFF is read by INPUT DATA; in the editor a typed polygon is masked
+// and grown by one cycle, the mask saved, cleared and loaded again. The
+// screen is read back at each step: every data pixel shows the mask colour
+// exactly where the grown polygon lies and its checkerboard grey elsewhere.
+// The saved file holds the grown polygon, and files that are refused leave
+// the mask alone. A one-row region is masked on its graph, and the region
+// the editor's zoom leaves stays with the interface.
 //
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -51,7 +54,10 @@ constexpr int VERTICES = 4;
 
 // Pixel (i, j) of NX by NY flags at index (i - 1) + (j - 1) * NX.
 using Flags = std::vector<unsigned char>;
-unsigned char& at(Flags& f, int i, int j) { return f[static_cast<std::size_t>((i - 1) + (j - 1) * NX)]; }
+unsigned char& at(Flags& f, int i, int j)
+{
+    return f[static_cast<std::size_t>((i - 1) + (j - 1) * NX)];
+}
 
 // The pixels whose centres lie inside the polygon (crossing count).
 Flags inside_polygon()
@@ -127,18 +133,24 @@ private:
     XImage* image_ = nullptr;
 };
 
-bool is_mask_colour(const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
-bool is_grey(const std::array<int, 3>& c) { return c[0] == c[1] && c[1] == c[2]; }
+bool is_mask_colour(const std::array<int, 3>& c)
+{
+    return c[0] > 200 && c[1] < 60 && c[2] < 60;
+}
+bool is_grey(const std::array<int, 3>& c)
+{
+    return c[0] == c[1] && c[1] == c[2];
+}
 
 // What the screen shows of the data: where the image lies and, at the
 // centre of every data pixel, whether it is in the mask colour and else
 // whether it is in the dark or the light grey of the checkerboard.
 struct Picture {
     bool found = false;
-    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;             // the image on the screen, inclusive
-    std::array<int, 3> dark{}, light{};              // the two greys
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0; // the image on the screen, inclusive
+    std::array<int, 3> dark{}, light{}; // the two greys
     enum Shown : unsigned char { OTHER, MASKED, DARK_GREY, LIGHT_GREY };
-    std::vector<Shown> shown;                        // per data pixel
+    std::vector<Shown> shown; // per data pixel
 
     Shown of(int i, int j) const { return shown[static_cast<std::size_t>((i - 1) + (j - 1) * NX)]; }
 };
@@ -158,7 +170,8 @@ Picture read_picture(const Screen& s)
     std::vector<std::pair<int, int>> by_count;
     for (const auto& [grey, n] : count) by_count.emplace_back(n, grey);
     std::sort(by_count.rbegin(), by_count.rend());
-    const int g1 = std::min(by_count[0].second, by_count[1].second), g2 = std::max(by_count[0].second, by_count[1].second);
+    const int g1 = std::min(by_count[0].second, by_count[1].second),
+              g2 = std::max(by_count[0].second, by_count[1].second);
     p.dark = {g1, g1, g1};
     p.light = {g2, g2, g2};
     auto of_image = [&](const std::array<int, 3>& v) { return v == p.dark || v == p.light || is_mask_colour(v); };
@@ -213,9 +226,9 @@ Mismatches compare(const Picture& p, const Flags& mask, const Flags& border)
     for (int j = 1; j <= NY; ++j)
         for (int i = 1; i <= NX; ++i) {
             const std::size_t k = static_cast<std::size_t>((i - 1) + (j - 1) * NX);
-            const Picture::Shown want = mask[k] ? Picture::MASKED
-                                       : (i + j) % 2 == 0 ? Picture::DARK_GREY
-                                                          : Picture::LIGHT_GREY;
+            const Picture::Shown want = mask[k]            ? Picture::MASKED
+                                        : (i + j) % 2 == 0 ? Picture::DARK_GREY
+                                                           : Picture::LIGHT_GREY;
             if (p.of(i, j) == want) continue;
             (border[k] ? m.border : mask[k] ? m.inside : m.outside)++;
             if (m.first.empty()) m.first = "(" + std::to_string(i) + ", " + std::to_string(j) + ")";
@@ -290,8 +303,9 @@ TEST_P(MaskInInterface, PolygonGrownSavedClearedAndLoaded)
     // scale from 0 to 400, then the editor of the interface.
     options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\n"
                     "COLOUR TABLE\nGREY-SCALE\n\nZ-SCALE\n1\n0\n400\nNO\n"
-                    "GUI\n" + std::string(GetParam()) + "\nMASK\n" +
-                    polygon.str() + "GROW MASK\n1\nSAVE MASK\n" + mask_file + "\n";
+                    "GUI\n" +
+                    std::string(GetParam()) + "\nMASK\n" + polygon.str() + "GROW MASK\n1\nSAVE MASK\n" + mask_file +
+                    "\n";
     qtest::QaltoSession session(options);
     ASSERT_TRUE(session.started());
 
@@ -389,10 +403,13 @@ TEST(MaskProgram, OneRowRegionMaskedOnItsGraph)
     options.home = home.path();
     options.env["DISPLAY"] = display;
     options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\n"
-                    "PIXEL REGION\n1\n" + std::to_string(ROW) + "\n" + std::to_string(NX) + "\n" +
-                    std::to_string(ROW) + "\n"
+                    "PIXEL REGION\n1\n" +
+                    std::to_string(ROW) + "\n" + std::to_string(NX) + "\n" + std::to_string(ROW) +
+                    "\n"
                     "GUI\nPOWDER DIFFRACTION (2-D)\nMASK\nMASK REGION\n2\n10.2\n200\n20.7\n400\nEXIT\n"
-                    "FULL\nFULL\nMASK\nSAVE MASK\n" + mask_file + "\nEXIT\n"
+                    "FULL\nFULL\nMASK\nSAVE MASK\n" +
+                    mask_file +
+                    "\nEXIT\n"
                     "EXIT\nEXIT MENU\nEXIT\nYES\n";
     const qtest::RunResult run = qtest::run_qalto(options);
     ASSERT_FALSE(run.timed_out) << run.out;
@@ -406,6 +423,45 @@ TEST(MaskProgram, OneRowRegionMaskedOnItsGraph)
     int retstat = -9;
     EXPECT_EQ(read_mask_file(mask_file, retstat), expected) << run.out;
     EXPECT_EQ(retstat, 0);
+}
+
+// The region the editor's zoom items leave is the interface's region, which
+// the keyboard interface reports afterwards.
+TEST(MaskProgram, RegionLeftByTheEditorStaysWithTheInterface)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::write_float_tiff(home.file("board.tif"), NX, NY, checkerboard());
+    struct Case {
+        const char* items;
+        int xs, ys, xe, ye;
+    } cases[] = {
+        {"ZOOM IN\n2\n20.5\n6.5\n5.5\n15.5\n", 6, 7, 21, 16},
+        {"ZOOM IN\n2\n5.5\n6.5\n20.5\n15.5\nFULL UN-ZOOM\n", 1, 1, NX, NY},
+    };
+    for (const Case& c : cases) {
+        qtest::RunOptions options;
+        options.args = {"-key", "-com", "-dim64x64"};
+        options.home = home.path();
+        options.env["DISPLAY"] = display;
+        options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\nGUI\nPOWDER DIFFRACTION (2-D)\nMASK\n" +
+                        std::string(c.items) + "EXIT\nEXIT\nEXIT MENU\nINFORMATION\nEXIT\nYES\n";
+        const qtest::RunResult run = qtest::run_qalto(options);
+        ASSERT_FALSE(run.timed_out) << run.out;
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        const auto lines = run.lines();
+        // The number at the end of the line that begins with TEXT.
+        auto value = [&](const std::string& text) {
+            for (const std::string& l : lines)
+                if (l.rfind(text, 0) == 0) return std::atoi(l.c_str() + text.size());
+            return -1;
+        };
+        EXPECT_EQ(value("INFO: Start element of ROI in the X-direction is"), c.xs) << c.items << run.out;
+        EXPECT_EQ(value("INFO: Start element of ROI in the Y-direction is"), c.ys) << c.items;
+        EXPECT_EQ(value("INFO: End element of ROI in the X-direction is"), c.xe) << c.items;
+        EXPECT_EQ(value("INFO: End element of ROI in the Y-direction is"), c.ye) << c.items;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, MaskInInterface, ::testing::Values("POWDER DIFFRACTION (2-D)", "SAXS / GISAXS"));

@@ -81,7 +81,10 @@ QaltoSession::~QaltoSession()
     if (pid_ > 0) stop_child(pid_, true);
 }
 
-bool QaltoSession::expired() const { return std::chrono::steady_clock::now() >= deadline_; }
+bool QaltoSession::expired() const
+{
+    return std::chrono::steady_clock::now() >= deadline_;
+}
 
 // Reads what the program has written, waiting up to WAIT_MS for the first
 // of it.
@@ -117,8 +120,10 @@ bool QaltoSession::send(std::string_view text)
         pollfd p{in_, POLLOUT, 0};
         if (poll(&p, 1, 0) > 0) {
             const ssize_t w = write(in_, text.data(), text.size());
-            if (w > 0) text.remove_prefix(static_cast<std::size_t>(w));
-            else if (w < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (w > 0)
+                text.remove_prefix(static_cast<std::size_t>(w));
+            else if (w < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
         }
         pump(text.empty() ? 0 : 20);
     }
