@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -422,6 +423,36 @@ TEST(MaskProgram, OneRowRegionMaskedOnItsGraph)
     for (int i = 11; i <= 21; ++i) at(expected, i, ROW) = (i + ROW) % 2 == 1 ? 1 : 0;
     int retstat = -9;
     EXPECT_EQ(read_mask_file(mask_file, retstat), expected) << run.out;
+    EXPECT_EQ(retstat, 0);
+}
+
+// An empty answer to the file selection of SAVE MASK or LOAD MASK chooses
+// no file: nothing is written or read, and the editor goes on.
+TEST(MaskProgram, NoFileChosenLeavesTheEditorRunning)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::write_float_tiff(home.file("board.tif"), NX, NY, checkerboard());
+    const std::string mask_file = home.file("peak.msk");
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\nGUI\nPOWDER DIFFRACTION (2-D)\nMASK\n"
+                    "MASK PEAKS (5)\n1\n20.5\n15.5\nSAVE MASK\n\nCLEAR MASK\nLOAD MASK\n\n"
+                    "SAVE MASK\n" +
+                    mask_file + "\nEXIT\nEXIT\nEXIT MENU\nEXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = run.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("STATUS", 0), std::string::npos) << l;
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(home.file("qalto.msk")));
+    // The peak was cleared and nothing loaded: the mask saved last is clear.
+    int retstat = -9;
+    EXPECT_EQ(read_mask_file(mask_file, retstat), Flags(static_cast<std::size_t>(NX) * NY, 0)) << run.out;
     EXPECT_EQ(retstat, 0);
 }
 
