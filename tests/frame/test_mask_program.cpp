@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -454,6 +455,55 @@ TEST(MaskProgram, NoFileChosenLeavesTheEditorRunning)
     int retstat = -9;
     EXPECT_EQ(read_mask_file(mask_file, retstat), Flags(static_cast<std::size_t>(NX) * NY, 0)) << run.out;
     EXPECT_EQ(retstat, 0);
+}
+
+// Items whose questions the editor asks in the window (a yes/no choice, a
+// number, clicks), answered through the program: each mask is saved and
+// compared with the pixels it must hold.
+TEST(MaskProgram, ThresholdInvertAndPeakThroughTheWindowQuestions)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::write_float_tiff(home.file("board.tif"), NX, NY, checkerboard());
+    auto light = [](int i, int j) { return (i + j) % 2 == 1; };
+    auto in_peak = [](int i, int j) { return (i - 21) * (i - 21) + (j - 16) * (j - 16) <= 20; };
+    struct Case {
+        const char* items;
+        std::function<bool(int, int)> masked;
+        int count;
+    } cases[] = {
+        // Above 250: the light squares; below it: the dark ones.
+        {"THRESHOLD MASK\nNO\n250\n", light, NX * NY / 2},
+        {"THRESHOLD MASK\nYES\n250\n", [&](int i, int j) { return !light(i, j); }, NX * NY / 2},
+        // The threshold never clears: with the level at a value nothing is
+        // added, and the inverted mask is the other colour.
+        {"THRESHOLD MASK\nNO\n250\nTHRESHOLD MASK\nNO\n300\nINVERT MASK\n", [&](int i, int j) { return !light(i, j); },
+         NX * NY / 2},
+        // The 69 pixels of the disc of diameter 9 about pixel (21, 16).
+        {"MASK PEAKS (9)\n1\n20.5\n15.5\n", in_peak, 69},
+    };
+    for (const Case& c : cases) {
+        const std::string mask_file = home.file("case.msk");
+        qtest::RunOptions options;
+        options.args = {"-key", "-com", "-dim64x64"};
+        options.home = home.path();
+        options.env["DISPLAY"] = display;
+        options.input = "INPUT DATA\nTIFF\nboard.tif\n\n\n\n\n\n\nGUI\nPOWDER DIFFRACTION (2-D)\nMASK\n" +
+                        std::string(c.items) + "SAVE MASK\n" + mask_file + "\nEXIT\nEXIT\nEXIT MENU\nEXIT\nYES\n";
+        const qtest::RunResult run = qtest::run_qalto(options);
+        ASSERT_FALSE(run.timed_out) << run.out;
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        Flags expected(static_cast<std::size_t>(NX) * NY, 0);
+        int count = 0;
+        for (int j = 1; j <= NY; ++j)
+            for (int i = 1; i <= NX; ++i) count += (at(expected, i, j) = c.masked(i, j) ? 1 : 0);
+        EXPECT_EQ(count, c.count) << c.items;
+        int retstat = -9;
+        EXPECT_EQ(read_mask_file(mask_file, retstat), expected) << c.items << run.out;
+        EXPECT_EQ(retstat, 0);
+        std::filesystem::remove(mask_file);
+    }
 }
 
 // The region the editor's zoom items leave is the interface's region, which
