@@ -215,4 +215,25 @@ TEST_F(Mask, SizesAreCheckedAndAnEscapeGivesNoFile)
     EXPECT_EQ(status, STATUS_ESCAPE);
 }
 
+// An empty name, answered or offered, chooses no file: nothing is read or
+// written and the status stays good.
+TEST_F(Mask, AnEmptyNameChoosesNoFile)
+{
+    std::vector<MaskByte> m = pattern(2, 2, 1);
+    const std::vector<MaskByte> before = m;
+    for (bool reader : {true, false}) {
+        qtest::Answers answers("\n");
+        qtest::TerminalCapture capture;
+        std::string name;
+        int retstat = -9;
+        if (reader)
+            fio_in_mask(false, 2, 2, 2, 2, name, retstat, m.data(), status);
+        else
+            fio_out_mask(false, 2, 2, 2, 2, name, retstat, m.data(), status);
+        EXPECT_EQ(status, STATUS_GOOD) << reader;
+        EXPECT_EQ(retstat, 1) << reader;
+    }
+    EXPECT_EQ(m, before);
+}
+
 } // namespace

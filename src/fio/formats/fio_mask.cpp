@@ -45,7 +45,8 @@ bool sizes_ok(std::string_view pos, int xmaxdat, int ymaxdat, int xnumdat, int y
 }
 
 // Asks for the file and opens it for reading or writing. The keyboard path
-// asks again while the open fails; the graphical one returns RETSTAT 1.
+// asks again while the open fails; the graphical one returns RETSTAT 1. An
+// empty name chooses no file (RETSTAT 1).
 // RETSTAT 0 open (FILE_ID set), else not.
 void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
@@ -61,13 +62,16 @@ void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat
                                                "The file selection tool will help you to",
                                                "change directory if required."};
         int select = 1;
+        std::string chosen = file_name;
         gs_fileselection(1, 1, reader ? prompt_in : prompt_out, 4, 4, reader ? info_in : info_out,
-                         reader ? GS_SELECT_EXISTING : GS_SELECT_OUTPUT, false, select, file_name, status);
+                         reader ? GS_SELECT_EXISTING : GS_SELECT_OUTPUT, false, select, chosen, status);
         if (status != STATUS_GOOD) return;
-        if (select != 0) {
+        // An empty answer chooses no file; the name offered is kept.
+        if (select != 0 || io_used(chosen).empty()) {
             retstat = 1;
             return;
         }
+        file_name = chosen;
         std::string expanded;
         io_trans_path(file_name, retstat, expanded, status);
         if (status != STATUS_GOOD || retstat != 0) return;
@@ -80,7 +84,7 @@ void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat
     static const std::string error[] = {"Unacceptable input"};
     for (;;) {
         io_inpc(true, "MASK FILE NAME", 1, reader ? help_in : help_out, 1, error, 1, file_name, status);
-        if (status != STATUS_GOOD) {
+        if (status != STATUS_GOOD || io_used(file_name).empty()) {
             retstat = 1;
             return;
         }
