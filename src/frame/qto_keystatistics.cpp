@@ -18,8 +18,8 @@ void qto_key_histogram(QtoKeyContext& c)
 {
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_histogram(false, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                  d.title, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.mdata(), static_cast<float*>(m.xaxis),
+    qto_histogram(false, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), d.title,
+                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.mdata(), static_cast<float*>(m.xaxis),
                   static_cast<float*>(m.yaxis), m.title, m.xlabel, m.ylabel, m.zlabel, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = m.xendelm;

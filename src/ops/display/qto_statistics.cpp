@@ -34,7 +34,10 @@ void publish(std::string_view name, float value, std::int32_t& status)
 
 } // namespace
 
-void qto_statistics_reset_for_tests() { state = StatisticsState{}; }
+void qto_statistics_reset_for_tests()
+{
+    state = StatisticsState{};
+}
 
 // ---- Statistics of the region ----------------------------------------------------------
 
@@ -50,8 +53,8 @@ void qto_statistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     // One pixel has no sample deviation: the statistics give every other
     // value and say so; here the deviation and skewness read 0.
     std::int32_t own = STATUS_GOOD;
-    ma_statistics(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, maximum, minimum, mean, total, rms,
-                  sigma, skewness, f1, f2, f3, f4, own);
+    ma_statistics(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, maximum, minimum, mean, total, rms, sigma,
+                  skewness, f1, f2, f3, f4, own);
     if (own == ST_MA + 1014) {
         st_def_system(own);
         sigma = 0.0f;
@@ -96,10 +99,9 @@ void qto_statistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
 // ---- Statistics of a clicked polygon ----------------------------------------------------
 
-void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                     std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                     std::int32_t& status)
+void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                     const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
+                     std::string_view ylabel, std::string_view zlabel, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GSTATISTICS V0.12 ";
     if (st_bad(status, pos)) return;
@@ -169,9 +171,9 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
     float xmin = 0.0f, xmax = 0.0f, ymin = 0.0f, ymax = 0.0f;
     ma_rminmax(n, 1, x.data(), 1, 1, n, 1, xmin, xmax, status);
     ma_rminmax(n, 1, y.data(), 1, 1, n, 1, ymin, ymax, status);
-    std::vector<std::string> lines = {"Extremes of polygon (X/Y min, X/Y max) = ",
-                                      io_fmt("(4f10.2)", {xmin, ymin, xmax, ymax}),
-                                      io_fmt("('Number of pixels inside polygon = ', i8)", {count})};
+    std::vector<std::string> lines = {
+        "Extremes of polygon (X/Y min, X/Y max) = ", io_fmt("(4f10.2)", {xmin, ymin, xmax, ymax}),
+        io_fmt("('Number of pixels inside polygon = ', i8)", {count})};
     if (count >= 2) {
         const float fmean = static_cast<float>(mean), fsigma = static_cast<float>(sigma);
         lines.push_back(io_fmt("('Smallest value = ', 1pg12.5, ' Largest value = ', 1pg12.5)", {minimum, maximum}));
@@ -179,8 +181,8 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
                                {sum, std::sqrt(std::fabs(sum))}));
         lines.push_back(io_fmt("('Average intensity = ', 1pg12.5)", {fmean}));
         lines.push_back(io_fmt("('Root Mean Square (RMS) value = ', 1pg12.5)", {static_cast<float>(rms)}));
-        lines.push_back(io_fmt("('Standard Deviation = ', 1pg12.5, ' Gain (?) = ', 1pg12.5)",
-                               {fsigma, fsigma * fsigma / fmean}));
+        lines.push_back(
+            io_fmt("('Standard Deviation = ', 1pg12.5, ' Gain (?) = ', 1pg12.5)", {fsigma, fsigma * fsigma / fmean}));
         lines.push_back(io_fmt("('Integrated intensity minus previous average = ', 1pg12.5)", {integrated}));
         lines.push_back(io_fmt("('Square root of above = ',1pg12.5)", {std::sqrt(std::fabs(integrated))}));
     }
@@ -209,8 +211,8 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
 
 void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* data, std::string_view title, int& mxstrelm, int& mystrelm, int& mxendelm,
-                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle,
-                   std::string& mxlabel, std::string& mylabel, std::string& mzlabel, std::int32_t& status)
+                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle, std::string& mxlabel,
+                   std::string& mylabel, std::string& mzlabel, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_HISTOGRAM V0.1 ";
     if (st_bad(status, pos)) return;
@@ -226,12 +228,10 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
     const std::string real_error[1] = {"Enter real number"};
     float minimum = roi_min;
     const std::string min_help[1] = {"Enter minimum pixel value for calculating histogram"};
-    qto_ask(gui, true, roi_min, roi_max, true, "HISTOGRAM MINIMUM VALUE", 1, min_help, 1, real_error, minimum,
-            status);
+    qto_ask(gui, true, roi_min, roi_max, true, "HISTOGRAM MINIMUM VALUE", 1, min_help, 1, real_error, minimum, status);
     float maximum = roi_max;
     const std::string max_help[1] = {"Enter maximum pixel value for calculating histogram"};
-    qto_ask(gui, true, minimum, roi_max, true, "HISTOGRAM MAXIMUM VALUE", 1, max_help, 1, real_error, maximum,
-            status);
+    qto_ask(gui, true, minimum, roi_max, true, "HISTOGRAM MAXIMUM VALUE", 1, max_help, 1, real_error, maximum, status);
     // Default: one bin per unit of the nearest integers, within 1 .. XMAXDAT.
     const double span = std::round(static_cast<double>(maximum)) - std::round(static_cast<double>(minimum));
     int num_bins = static_cast<int>(std::clamp(span, 1.0, static_cast<double>(xmaxdat)));
@@ -260,8 +260,7 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
     mxlabel = "Pixel Values";
     mylabel = "";
     mzlabel = "Frequency";
-    for (int b = 1; b <= num_bins; ++b)
-        mxaxis[b - 1] = minimum + (static_cast<float>(b) - 0.5f) * width;
+    for (int b = 1; b <= num_bins; ++b) mxaxis[b - 1] = minimum + (static_cast<float>(b) - 0.5f) * width;
     myaxis[0] = 1.0f;
 }
 
@@ -269,8 +268,7 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
 
 void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                       bool variances_exist, const float* data, const MaskByte* mask, const float* variances,
-                      int work_length, int* counts, float* sums, float* mdata, float* mvariances,
-                      std::int32_t& status)
+                      int work_length, int* counts, float* sums, float* mdata, float* mvariances, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_UNINORMALISE V0.4 ";
     if (st_bad(status, pos)) return;

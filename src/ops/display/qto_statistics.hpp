@@ -30,10 +30,9 @@ void qto_statistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 // the pixel count times the mean of the previous polygon (0.0 at first). A
 // polygon holding no pixel centre sets no variable and keeps the previous
 // mean.
-void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                     std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                     std::int32_t& status);
+void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                     const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
+                     std::string_view ylabel, std::string_view zlabel, std::int32_t& status);
 
 // HISTOGRAM: the frequencies of the region's values in a number of equal
 // bins between a minimum and a maximum asked, in row 1 of MDATA; bin b
@@ -43,8 +42,8 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
 // and the defined flag.
 void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* data, std::string_view title, int& mxstrelm, int& mystrelm, int& mxendelm,
-                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle,
-                   std::string& mxlabel, std::string& mylabel, std::string& mzlabel, std::int32_t& status);
+                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle, std::string& mxlabel,
+                   std::string& mylabel, std::string& mzlabel, std::int32_t& status);
 
 // NORMALISATION: each column ("HORIZONTAL NORMALISATION" YES) or row (NO)
 // of the region divided by its mean over unmasked pixels relative to the
@@ -55,8 +54,7 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
 // gives a warning and changes nothing.
 void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                       bool variances_exist, const float* data, const MaskByte* mask, const float* variances,
-                      int work_length, int* counts, float* sums, float* mdata, float* mvariances,
-                      std::int32_t& status);
+                      int work_length, int* counts, float* sums, float* mdata, float* mvariances, std::int32_t& status);
 
 // The remembered previous polygon mean and normalisation direction back to
 // their first values.

@@ -75,9 +75,8 @@ TEST_F(Statistics, RegionValuesPrintedAndPublished)
         // The region sits inside a larger array whose other values are far off.
         Image im(4, 4, 1000.0f);
         im(2, 2) = c.values[0], im(3, 2) = c.values[1], im(2, 3) = c.values[2], im(3, 3) = c.values[3];
-        const auto lines = run("", [&] {
-            qto_statistics(4, 4, 2, 2, 3, 3, im.xaxis.data(), im.yaxis.data(), im.data(), status);
-        });
+        const auto lines =
+            run("", [&] { qto_statistics(4, 4, 2, 2, 3, 3, im.xaxis.data(), im.yaxis.data(), im.data(), status); });
         ASSERT_EQ(status, STATUS_GOOD) << c.name;
         EXPECT_FLOAT_EQ(real("##MINIMUM"), c.minimum) << c.name;
         EXPECT_FLOAT_EQ(real("##MAXIMUM"), c.maximum) << c.name;
@@ -93,9 +92,8 @@ TEST_F(Statistics, RegionValuesPrintedAndPublished)
     // The lines of the last case, as written.
     Image im(4, 4, 1000.0f);
     im(2, 2) = 1, im(3, 2) = 2, im(2, 3) = 3, im(3, 3) = 4;
-    const auto lines = run("", [&] {
-        qto_statistics(4, 4, 2, 2, 3, 3, im.xaxis.data(), im.yaxis.data(), im.data(), status);
-    });
+    const auto lines =
+        run("", [&] { qto_statistics(4, 4, 2, 2, 3, 3, im.xaxis.data(), im.yaxis.data(), im.data(), status); });
     const std::vector<std::string> expected = {
         "INFO: Statistics of the Region of Interest (ROI):",
         "INFO:  Data Coordinate limits: Min (    1.5     ,    1.5    )",
@@ -172,7 +170,8 @@ struct Histogram {
     std::vector<float> mdata, mxaxis, myaxis;
     std::string title, xlabel = "x", ylabel = "y", zlabel = "z";
     Histogram(int xmax, int ymax)
-        : mdata(static_cast<std::size_t>(xmax * ymax), -5.0f), mxaxis(static_cast<std::size_t>(xmax), -5.0f),
+        : mdata(static_cast<std::size_t>(xmax * ymax), -5.0f),
+          mxaxis(static_cast<std::size_t>(xmax), -5.0f),
           myaxis(static_cast<std::size_t>(ymax), -5.0f)
     {
     }
@@ -242,8 +241,8 @@ TEST_F(Statistics, HistogramValueBelowMinimumNotCountedInFirstBin)
     im(1, 1) = 0.25f, im(2, 1) = 0.5f, im(3, 1) = 0.7f, im(4, 1) = 1.0f;
     Histogram h(4, 1);
     run("0.5\n1\n1\n", [&] {
-        qto_histogram(false, 4, 1, 1, 1, 4, 1, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(),
-                      h.mxaxis.data(), h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
+        qto_histogram(false, 4, 1, 1, 1, 4, 1, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(), h.mxaxis.data(),
+                      h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
     });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(h.bins(), (std::vector<float>{2.0f}));
@@ -255,8 +254,8 @@ TEST_F(Statistics, HistogramOfConstantRegionCountsNothing)
     Image im(3, 3, 4.0f);
     Histogram h(3, 3);
     run("\n\n\n", [&] {
-        qto_histogram(false, 3, 3, 1, 1, 3, 3, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(),
-                      h.mxaxis.data(), h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
+        qto_histogram(false, 3, 3, 1, 1, 3, 3, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(), h.mxaxis.data(),
+                      h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
     });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(h.bins(), (std::vector<float>{0.0f}));
