@@ -14,6 +14,7 @@
 #include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_filters.hpp"
 #include "ops/display/qto_pixel.hpp"
+#include "ops/display/qto_statistics.hpp"
 
 #include <array>
 
@@ -208,6 +209,15 @@ void maths_power(QtoGuiContext& c)
               variances(c), c.status);
 }
 
+void maths_statistics(QtoGuiContext& c)
+{
+    const QtoDataSet& d = c.cur();
+    const Region r = region(c);
+    qto_gstatistics(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, static_cast<const float*>(d.xaxis),
+                    static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+                    d.ylabel, d.zlabel, c.status);
+}
+
 void maths_scaled_subtraction(QtoGuiContext& c)
 {
     if (!memory_covers(c)) return;
@@ -231,7 +241,7 @@ constexpr QtoGuiItem maths_items[] = {
     {"LOG(10)", "LOG(10): Take logarithm, base 10, of data throughout ADR", false, BOTH, maths_log},
     {"MULTIPLY", "MULTIPLY: Multiple image by memory data throughout ADR", false, BOTH, maths_multiply},
     {"NORMALISE", "NORMALISE: Normalise ADR; divide by maximum value within ADR", false, BOTH, maths_normalise},
-    {"STATISTICS", "STATISTICS: Integration statistics, average, sigma etc.", false, BOTH, nullptr},
+    {"STATISTICS", "STATISTICS: Integration statistics, average, sigma etc.", false, BOTH, maths_statistics},
     {"SUBTRACT", "SUBTRACT: Subtract memory data from current image in ADR", false, BOTH, maths_subtract},
     {"THRESHOLD", "THRESHOLD: Set minimum and/or maximum values in ADR", false, BOTH, maths_threshold},
     {"X^(n)", "X^(n): Raise elements to a required power", false, BOTH, maths_power},

@@ -142,6 +142,10 @@ void qto_key_flip(QtoKeyContext& c);
 void qto_key_extend(QtoKeyContext& c);
 void qto_key_axes_scales(QtoKeyContext& c);
 
+// Statistics of the region (published as variables) and its histogram.
+void qto_key_statistics(QtoKeyContext& c);
+void qto_key_histogram(QtoKeyContext& c);
+
 // Filters and frequency-space transforms of the region into the memory.
 void qto_key_median_filter(QtoKeyContext& c);
 void qto_key_blur(QtoKeyContext& c); // "BLUR", "SMOOTH"

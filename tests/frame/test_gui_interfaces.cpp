@@ -188,6 +188,20 @@ TEST_F(Interfaces, MathsConstantsAreKeptForTheNextUse)
     EXPECT_FLOAT_EQ(data[at(5, 5)], 32.0f / 16.0f * 2.0f);
 }
 
+// STATISTICS measures a polygon clicked on the region and publishes it.
+TEST_F(Interfaces, MathsStatisticsOfAClickedRectangle)
+{
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) data[at(i, j)] = static_cast<float>(i);
+    define(qto_com_arrays().current, NX, NY);
+    io_def_variables();
+    answer(qto_gui_maths, "STATISTICS\n2\n10\n0\n13\n2\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_NE(out.find("Number of pixels inside polygon =        6"), std::string::npos) << out;
+    EXPECT_FLOAT_EQ(qtest::inquire_variable("##TOTAL").real, 2.0f * (11 + 12 + 13));
+    EXPECT_EQ(shown("NOT YET IMPLEMENTED"), 0);
+}
+
 // ---- Geometric and image processing ---------------------------------------------------------
 
 // FLIP reverses the region in the directions answered YES.

@@ -7,6 +7,7 @@
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"
 #include "ops/display/qto_print.hpp"
+#include "ops/display/qto_statistics.hpp"
 
 #include "gs/gs.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
@@ -260,7 +261,10 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
         case ARC_SLICE: extract(qto_arcslice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
         case PROJECTION: projection(xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
         case SLICE: extract(qto_slice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
-        case STATISTICS: not_built(st); break;
+        case STATISTICS:
+            qto_gstatistics(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
+                            v.title, v.xlabel, v.ylabel, v.zlabel, st);
+            break;
         case CONTOUR_PLOT:
             if (v.yendelm - v.ystrelm < 2) {
                 draw_first_row(xmaxdat, d, st);

@@ -4,6 +4,7 @@
 // name, the arc width, the growth cycles and the threshold test and level.
 #include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_polygon.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
@@ -108,35 +109,15 @@ void qto_maskpolygon(int xmaxdat, int ymaxdat, const float* xaxis, const float* 
     if (status != STATUS_GOOD || num < 2) return;
     prompt("PLEASE WAIT: CALCULATING POLYGON MASK", status);
 
-    // Closed polygon of NUM + 1 vertices, prepared once for the inside test.
+    // Closed polygon of NUM + 1 vertices.
     x[static_cast<std::size_t>(num)] = x[0];
     y[static_cast<std::size_t>(num)] = y[0];
-    const int n = num + 1;
-    constexpr int LW = 4 * 1024, LIW = 16384;
-    std::vector<float> w(LW);
-    std::vector<std::int16_t> iw(2 * LIW);
-    ma_ga05a(n, 1, w.data(), LW, iw.data(), LIW, x.data(), y.data(), 0.0f, 0.0f, 0.0f);
-    if (ma_ga05_failed(iw.data(), LIW)) return io_write("WARNING: The polygon cannot be used: nothing changed", status);
-
-    float xmin = 0.0f, xmax = 0.0f, ymin = 0.0f, ymax = 0.0f;
-    ma_rminmax(num, 1, x.data(), 1, 1, num, 1, xmin, xmax, status);
-    ma_rminmax(num, 1, y.data(), 1, 1, num, 1, ymin, ymax, status);
-    int xs = 1, xe = 1, ys = 1, ye = 1;
-    gs_cal_wctopix(xmaxdat, xendelm, xaxis, xmin, xs, status);
-    gs_cal_wctopix(xmaxdat, xendelm, xaxis, xmax, xe, status);
-    gs_cal_wctopix(ymaxdat, yendelm, yaxis, ymin, ys, status);
-    gs_cal_wctopix(ymaxdat, yendelm, yaxis, ymax, ye, status);
-    if (status != STATUS_GOOD) return;
     Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
-    Array2<const float> xa(xaxis, xmaxdat, 1), ya(yaxis, ymaxdat, 1);
     const MaskByte value = mask_flag ? 1 : 0;
-    for (int j = std::max(1, ys); j <= std::min(yendelm, ye); ++j)
-        for (int i = std::max(1, xs); i <= std::min(xendelm, xe); ++i) {
-            float result = 0.0f;
-            ma_ga05b(xa(i, 1), ya(j, 1), result, n, 1, w.data(), LW, iw.data(), LIW, x.data(), y.data(), 0.0f, 0.0f,
-                     0.0f);
-            if (result >= 0.0f) m(i, j) = value;
-        }
+    const bool prepared = qto_polygon_pixels(xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, num + 1, x.data(),
+                                             y.data(), [&](int i, int j) { m(i, j) = value; }, status);
+    if (!prepared && status == STATUS_GOOD)
+        io_write("WARNING: The polygon cannot be used: nothing changed", status);
 }
 
 void qto_maskarc(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data, int xstrelm,

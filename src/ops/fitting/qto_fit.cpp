@@ -14,6 +14,7 @@
 #include "ops/diffraction/qto_rings.hpp"
 #include "ops/diffraction/qto_tilt.hpp"
 #include "ops/display/qto_mask.hpp"
+#include "ops/display/qto_statistics.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ void threshold_masking(Call& c);
 void input_parameters(Call& c);
 void load_model(Call& c);
 void model(Call& c);
+void normalisation(Call& c);
 void optimise(Call& c);
 void output_parameters(Call& c);
 void results(Call& c);
@@ -82,7 +84,7 @@ const Item items[NUM_ITEMS] = {
     {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask", mask_statistics},
     {"MINIMISE", "MINIMISE: (same as \"OPTIMISE\")", optimise},
     {"MODEL", "MODEL: Create model from parameter values, in memory", model},
-    {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", nullptr},
+    {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", normalisation},
     {"OPTIMISE", "OPTIMISE: Optimise fit model to data by iterative method", optimise},
     {"OUTPUT PARAMETERS", "OUTPUT PARAMETERS: Output fit parameters to a file", output_parameters},
     {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings", nullptr},
@@ -290,6 +292,25 @@ void input_parameters(Call& c)
     if (c.status != STATUS_GOOD || !done) return;
     memory_as_data(c, c.cur.xnumdat, c.cur.ynumdat, "Residuals");
     c.command = "OPTIMISE";
+}
+
+// Each column or row divided by its relative unmasked mean, into the
+// memory; variances go along where both data sets hold them.
+void normalisation(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    const int length = std::max(d.xendelm, d.yendelm);
+    IoBlock<int> counts(length, c.status);
+    IoBlock<float> sums(length, c.status);
+    if (c.status != STATUS_GOOD) return;
+    const bool variances = d.variances != nullptr && c.mem.variances != nullptr;
+    qto_uninormalise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, variances,
+                     static_cast<const float*>(d.data), c.mask, static_cast<const float*>(d.variances), length,
+                     counts.data(), sums.data(), static_cast<float*>(c.mem.data), static_cast<float*>(c.mem.variances),
+                     c.status);
+    if (c.status != STATUS_GOOD) return;
+    memory_as_data(c, d.xendelm, d.yendelm, d.title);
+    c.command = "EXIT";
 }
 
 void load_model(Call& c)
