@@ -13,6 +13,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
+#include "ops/corrections/qto_corrections.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
@@ -46,8 +47,8 @@ constexpr const char* FORGET_HELP = "FORGET ROI: Don't remember region of intere
 
 // Reads an image into the current data. SAXS keeps a remembered region
 // that still fits; otherwise the region becomes the whole defined data,
-// whatever the outcome.
-void read_image(QtoGuiContext& c, bool keep_roi)
+// whatever the outcome. True after a good read.
+bool read_image(QtoGuiContext& c, bool keep_roi)
 {
     QtoComArrays& com = c.com;
     QtoDataSet& cur = com.current;
@@ -63,12 +64,20 @@ void read_image(QtoGuiContext& c, bool keep_roi)
         cur.xendelm = cur.xnumdat;
         cur.yendelm = cur.ynumdat;
     }
-    // The detector-correction chain that follows a good input of the
-    // powder interface (with memory arrays) is not part of this build.
     cur.defined = cur.defined || success;
+    return success;
 }
 
-void pd_input(QtoGuiContext& c) { read_image(c, false); }
+// A good input is corrected at once when the memory arrays exist. The
+// chain is handed the data already marked defined, so that after its
+// spline step the uncorrected image it leaves in the memory counts as
+// defined.
+void pd_input(QtoGuiContext& c)
+{
+    if (!read_image(c, false) || !c.run.memory_exist || c.status != STATUS_GOOD) return;
+    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.com.xmaxdat, c.com.ymaxdat, c.com.current,
+                       c.com.memory, c.status);
+}
 void saxs_input(QtoGuiContext& c) { read_image(c, saxs_switch.remember_roi); }
 
 // The current data and the memory trade places, and so do their mask flags.
@@ -209,12 +218,13 @@ void unzoom(QtoGuiContext& c)
     gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
 }
 
-// "CORRECTION": needs the memory arrays; the correction chain itself is
-// not part of this build.
+// "CORRECTION": the detector-correction chain on the current data, with
+// the memory arrays as its work space.
 void correction(QtoGuiContext& c)
 {
     if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
-    qto_gui_warning("NOT YET IMPLEMENTED", c.status);
+    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.com.xmaxdat, c.com.ymaxdat, c.com.current,
+                       c.com.memory, c.status);
 }
 
 void not_yet(QtoGuiContext& c) { qto_gui_warning("NOT YET IMPLEMENTED", c.status); }

@@ -7,6 +7,7 @@
 
 #include "fio/fio.hpp"
 #include "gs/widgets/widget_fixture.hpp"
+#include "ops/corrections/corrections_fixture.hpp"
 #include "io/io_internal.hpp"
 #include "support/dialogue_probe.hpp"
 
@@ -471,6 +472,36 @@ TEST_F(Interfaces, PowderWithoutMemoryArraysWarns)
     EXPECT_EQ(shown("MEMORY DOES NOT EXIST"), 3);
     EXPECT_TRUE(qto_com_arrays() == before);
     EXPECT_TRUE(qto_gui_pd_state().mask_data);
+}
+
+// A good INPUT runs the correction chain. The chain is handed the data
+// already marked defined, so after the spline step of the first input of
+// a run the uncorrected image in the memory counts as defined. CANCEL of
+// the form under CORRECTION changes nothing.
+TEST_F(Interfaces, PowderInputRunsTheCorrectionChain)
+{
+    qto_gui_correction_reset_for_tests();
+    qto_gui_correction_pauses_for_tests(false);
+    const std::string image = image_file("image.qto", 40, 30, 7.0f);
+    const std::string spline = dir.file("shift.spline");
+    corrtest::write_file(spline, corrtest::shift_file_text());
+    ASSERT_FALSE(qto_com_arrays().current.defined);
+    answer(qto_gui_pd, "INPUT\n" + image + "\nSPATIAL DIS.\nYES\nSD FILE\n" + spline + "\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    const QtoComArrays& com = qto_com_arrays();
+    EXPECT_EQ(com.current.data, static_cast<void*>(mdata.data()));
+    EXPECT_EQ(com.memory.data, static_cast<void*>(data.data()));
+    EXPECT_TRUE(com.current.defined);
+    EXPECT_TRUE(com.memory.defined);
+    EXPECT_EQ(com.memory.xnumdat, 40);
+    EXPECT_EQ(com.memory.ynumdat, 30);
+    EXPECT_EQ(data[at(20, 15)], 7.0f);
+
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_pd, "CORRECTION\nCANCEL\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_TRUE(qto_com_arrays() == before);
+    qto_gui_correction_reset_for_tests();
 }
 
 // With the region switch on ("FORGET ROI" showing) a zoomed region stays

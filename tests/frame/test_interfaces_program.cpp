@@ -1,6 +1,7 @@
 // End to end: the scientific interfaces of the top menu driven through the
 // program under a virtual X server, every choice and answer read from
 // standard input in command mode.
+#include "float_tiff.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
@@ -78,7 +79,8 @@ Image read_image(const std::string& file)
 // What OUTPUT answers in the graphical output menu to write FILE.
 std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
 
-// The main road: an image read and written in the powder interface, then
+// The main road: an image read (the correction form after it left as it
+// is) and written in the powder interface, then
 // divided by 4 in the maths sub-menu of the image-processing interface and
 // written again. The powder interface leaves its geometry in the defaults
 // file.
@@ -89,7 +91,7 @@ TEST(InterfacesProgram, PowderInputOutputThenMathsScalarDivide)
     const std::string image = write_image(home, "image.qto", values);
     const std::string one = home.file("one.qto"), two = home.file("two.qto");
     const qtest::RunResult run = run_with_display(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\n" + output(one) +
+        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\n" + output(one) +
                   "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" + output(two) +
                   "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
@@ -109,7 +111,8 @@ TEST(InterfacesProgram, PowderInputOutputThenMathsScalarDivide)
         EXPECT_NE(defaults.find(key), std::string::npos) << key << "\n" << defaults;
 }
 
-// INTEGRATE with the forms as they come turns the image into a one-row
+// INTEGRATE with the forms as they come (the correction form after INPUT
+// too) turns the image into a one-row
 // scan, which OUTPUT writes.
 TEST(InterfacesProgram, PowderIntegrateGivesAScan)
 {
@@ -118,7 +121,7 @@ TEST(InterfacesProgram, PowderIntegrateGivesAScan)
     const std::string image = write_image(home, "image.qto", values);
     const std::string scan = home.file("scan.qto");
     const qtest::RunResult run =
-        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nINTEGRATE\nO.K.\nO.K.\n" +
+        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
                                    output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
@@ -146,6 +149,55 @@ TEST(InterfacesProgram, OptionsTitleReachesTheOutputFile)
     const Image written = read_image(titled);
     EXPECT_EQ(written.title, "NEW") << run.out;
     EXPECT_EQ(written.values, values);
+}
+
+// CORRECTION: a dark-current image (a float TIFF made here), a flat field
+// and a scale factor applied in one go; OUTPUT writes the corrected image
+// and the choices reach the defaults file.
+TEST(InterfacesProgram, PowderCorrectionDarkFlatAndScale)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    std::vector<float> dark(values.size()), flat(values.size());
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j * NX + i);
+            dark[k] = static_cast<float>(i + 2 * j);
+            flat[k] = i % 2 == 0 ? 0.5f : 2.0f;
+        }
+    const std::string dark_file = home.file("dark.tif"), flat_file = home.file("flat.qto");
+    qtest::write_float_tiff(dark_file, NX, NY, dark);
+    {
+        std::vector<float> x(NX), y(NY);
+        for (int i = 0; i < NX; ++i) x[static_cast<std::size_t>(i)] = i + 0.5f;
+        for (int j = 0; j < NY; ++j) y[static_cast<std::size_t>(j)] = j + 0.5f;
+        qtest::Answers answers(flat_file + "\n");
+        qtest::TerminalCapture terminal;
+        int retstat = -9;
+        std::int32_t status = STATUS_GOOD;
+        fio_out_qalto(false, "", NX, NY, 1, 1, NX, NY, x.data(), y.data(), flat.data(), nullptr, "flat", "X", "Y",
+                      "Z", false, 1.0e-4f, 1.0e-4f, retstat, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+    }
+    const std::string corrected = home.file("corrected.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\n" +
+                  dark_file + "\nFLAT-FIELD\nYES\nFF FILE\n" + flat_file +
+                  "\nFF SCALE\nYES\nFF MULTIPLIER\n10\nO.K.\n" + output(corrected) +
+                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const Image written = read_image(corrected);
+    EXPECT_EQ(written.nx, NX) << run.out;
+    EXPECT_EQ(written.ny, NY);
+    ASSERT_EQ(written.values.size(), values.size());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_FLOAT_EQ(written.values[k], (values[k] - dark[k]) / flat[k] * 10.0f) << k;
+
+    const std::string defaults = qtest::read_file(home.file(".qalto.def"));
+    for (const std::string& line : {std::string("DARK_CURRENT_FILE"), dark_file, std::string("FF_SCALER")})
+        EXPECT_NE(defaults.find(line), std::string::npos) << line << "\n" << defaults;
 }
 
 } // namespace

@@ -134,6 +134,40 @@ void qto_corr6_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float
                        const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
                        float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status);
 
+// ---- Graphical correction chain ------------------------------------------------
+
+// The form of the chain: the four steps switched on or off, the three
+// files and the scale factor. O.K. returns the edited values; CANCEL
+// leaves every argument as it was and gives the user escape.
+void qto_inp_correction(bool& dark_current, std::string& dark_current_file, bool& flat_field,
+                        std::string& flat_field_file, bool& scale, float& scale_factor, bool& spatial_distortion,
+                        std::string& spline_file, std::int32_t& status);
+
+// The correction chain on the current data, with the memory's arrays as
+// work space. The form (its values kept between calls and, after O.K.,
+// stored under "DARK_CURRENT_CORRECTION", "DARK_CURRENT_FILE",
+// "FF_CORRECTION", "FF_FILE", "FF_SCALE", "FF_SCALER", "SD_CORRECTION" and
+// "SD_FILE"; a value in the database wins) chooses the steps, which run in
+// this order:
+// - dark current: the file is read into the memory (marked defined after
+//   a good read) and subtracted over the data's defined extent;
+// - flat field: read the same way, the data divided by it; a flat-field
+//   pixel of 0.0 gives -1.7014117e38 there and the status 21003, which ends
+//   the chain; then, when chosen, the data multiplied by the scale factor
+//   (only after a flat field was applied);
+// - spatial distortion: the region of interest corrected by the spline
+//   file into the memory, which is then exchanged with the data: the
+//   corrected image (with the spline's pixel sizes) becomes the current
+//   data, the image before the step the memory, both defined.
+// A dark or flat image becomes the data's defined extent; one that cannot
+// be read, or that is larger than the data's extent, is not applied and
+// the chain goes on. Spline-file problems are warned about and end the
+// chain. CANCEL of the form resets the escape and changes nothing. Without
+// memory arrays only "MEMORY DOES NOT EXIST" is shown. XMAXDAT < 1 gives
+// 110001, YMAXDAT < 1 110002.
+void qto_gui_correction(bool memory_exist, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current,
+                        QtoDataSet& memory, std::int32_t& status);
+
 // ---- Calibration sub-menu -----------------------------------------------------
 
 // The detector-calibration keyboard sub-menu on the current data and the

@@ -54,3 +54,7 @@ const QtoCalibrationState& qto_calibration_state();
 QtoCalibrationState& qto_calibration_state_for_tests();
 void qto_calibration_reset_for_tests();
 void qto_spatial_file_reset_for_tests();
+// The correction chain's choices back at their start values (and its
+// waits on); the waits switched off or on.
+void qto_gui_correction_reset_for_tests();
+void qto_gui_correction_pauses_for_tests(bool on);
