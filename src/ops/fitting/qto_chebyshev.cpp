@@ -47,13 +47,14 @@ void qto_subfitcheby(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
 
 namespace {
 
-// The distinct values of a non-decreasing list: one and the number of
-// strict increases (as the series fit counts them).
+// The distinct values of a list in order: one and the number of changes
+// (for a non-decreasing list, as the series fit counts them; a decreasing
+// one is left to the fit to refuse).
 int distinct(const float* v, int n)
 {
     int count = n > 0 ? 1 : 0;
     for (int i = 1; i < n; ++i)
-        if (v[i] > v[i - 1]) ++count;
+        if (v[i] != v[i - 1]) ++count;
     return count;
 }
 
