@@ -116,3 +116,64 @@ TEST(FitEndToEnd, LoadOptimiseSaveAndReadBack)
     EXPECT_EQ(xnum, N);
     qtest::reset_dialogue();
 }
+
+// SURFACE POLYNOMIAL replayed through the program: a plane fitted with
+// orders 1 and 1 comes back in the memory, which EXCHANGE and OUTPUT DATA
+// bring to a file with its title.
+TEST(FitEndToEnd, SurfacePolynomialWritesTheSurfaceIntoTheMemory)
+{
+    constexpr int NX = 16, NY = 12;
+    qtest::TempDir home;
+    std::vector<float> x(NX), y(NY), data(NX * NY);
+    for (int i = 0; i < NX; ++i) x[static_cast<std::size_t>(i)] = i + 0.5f;
+    for (int j = 0; j < NY; ++j) y[static_cast<std::size_t>(j)] = j + 0.5f;
+    auto plane = [&](int i, int j) {
+        return 3.0f + 0.5f * x[static_cast<std::size_t>(i)] - 0.25f * y[static_cast<std::size_t>(j)];
+    };
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) data[static_cast<std::size_t>(i + NX * j)] = plane(i, j);
+    qtest::reset_dialogue();
+    std::int32_t status = STATUS_GOOD;
+    int retstat = -9;
+    {
+        qtest::Answers answers(home.file("plane.qto") + "\n");
+        qtest::TerminalCapture capture;
+        fio_out_qalto(false, "", NX, NY, 1, 1, NX, NY, x.data(), y.data(), data.data(), nullptr, "Plane", "X", "Y",
+                      "Z", false, 1.0e-4f, 1.0e-4f, retstat, status);
+    }
+    qtest::reset_dialogue();
+    ASSERT_EQ(retstat, 0);
+
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim16x12"};
+    options.input = "INPUT DATA\nQALTO\nplane.qto\n"
+                    "FIT\nSURFACE POLYNOMIAL\n1\n1\nEXIT\n"
+                    "EXCHANGE\nOUTPUT DATA\n\nsurface.qto\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("INFO: 2-D Chebyshev polynomial coefficients calculated"), std::string::npos) << r.out;
+    const std::size_t rms = r.out.find("INFO: RMS residual = ");
+    ASSERT_NE(rms, std::string::npos) << r.out;
+    EXPECT_LT(std::stof(r.out.substr(rms + 21, 14)), 1.0e-5f) << r.out;
+
+    std::vector<float> bx(NX), by(NY), back(NX * NY), variances(NX * NY);
+    bool variances_exist = false;
+    std::string name = home.file("surface.qto"), title, xlabel, ylabel, zlabel;
+    int nx = 0, ny = 0;
+    float xps = 0, yps = 0, overload = 0;
+    {
+        qtest::TerminalCapture capture;
+        fio_in_qalto(true, NX, NY, variances_exist, name, retstat, nx, ny, bx.data(), by.data(), back.data(),
+                     variances.data(), title, xlabel, ylabel, zlabel, xps, yps, overload, status);
+    }
+    qtest::reset_dialogue();
+    ASSERT_EQ(retstat, 0) << r.out;
+    EXPECT_EQ(title, "2-D Chebyshev Polynomial Fit model");
+    EXPECT_EQ(nx, NX);
+    EXPECT_EQ(ny, NY);
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i)
+            EXPECT_NEAR(back[static_cast<std::size_t>(i + NX * j)], plane(i, j), 1.0e-5f) << i << " " << j;
+}

@@ -67,6 +67,7 @@ void output_parameters(Call& c);
 void results(Call& c);
 void save_model(Call& c);
 void set_up(Call& c);
+void surface_polynomial(Call& c);
 
 constexpr int NUM_ITEMS = 30;
 const Item items[NUM_ITEMS] = {
@@ -96,7 +97,7 @@ const Item items[NUM_ITEMS] = {
     {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", silicon_calibration},
     {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels", mask_colour},
     {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit", set_up},
-    {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", nullptr},
+    {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", surface_polynomial},
     {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", threshold_masking},
     {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", tilt_beam_centre},
     {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", mask_to_memory},
@@ -493,6 +494,19 @@ void set_up(Call& c)
     qto_setup(run_flags.poisson, run_flags.max_likelihood, u.weighted_fit, u.alpha, u.itsperpar, u.evolve,
               u.disfreq, u.contint, run_flags.reverse, u.fastdis, u.haltcrit, u.haltval, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
+}
+
+void surface_polynomial(Call& c)
+{
+    const QtoDataSet& d = c.cur;
+    int failure = 1;
+    qto_chebyshev(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
+                  static_cast<const float*>(d.yaxis), c.mask, static_cast<float*>(c.mem.data), failure, c.status);
+    if (c.status != STATUS_GOOD) return;
+    // A surface that could not be fitted left the memory as it was.
+    if (failure == 0) memory_as_data(c, d.xendelm, d.yendelm, "2-D Chebyshev Polynomial Fit model");
+    c.command = "EXIT";
 }
 
 // After a bad status: true when the user resets it and the menu goes on.

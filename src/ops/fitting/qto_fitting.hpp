@@ -139,6 +139,53 @@ void qto_pgauint(int xmaxmod, int ymaxmod, int xstrelm, int ystrelm, int xendelm
                  const float* yaxis, float height, float x, float y, float xc, float yc, float rad, float ang,
                  float* work, float& integral, std::int32_t& status);
 
+// ---- Row-line input and Chebyshev surface -----------------------------------------
+
+// Asks the values of a row line (orders LOW..HIG within +-MAX_ORDER, the
+// row-line centre in data coordinates, angles answered in degrees and
+// returned in radians, spacings answered in pixels and returned as
+// angles); the beam centre XC, YC and the distance come from the stored
+// geometry. HEIGHTS(k) is heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER:
+// each order's starting height is read from WORK (XMAXDAT by YMAXDAT, the
+// data less the model so far) about its expected position, or asked when
+// that lies outside the data; the row line is then taken off WORK. A
+// row-line centre on the beam centre gives 110021.
+void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                      int xendelm, int yendelm, const float* xaxis, const float* yaxis, const float* data,
+                      int max_order, float* work, int& low, int& hig, float& xc, float& yc, float& xce, float& yce,
+                      float& ang, float& ppa, float& psh, float& rat, float& sdr, float& sda, float* heights,
+                      std::int32_t& status);
+
+// The unmasked pixels of the region, row by row: NUM_ROWS rows holding at
+// least one, POINTS_PER_ROW and Y_VALUES (the row's Y axis value) per row,
+// X_VALUES and DATA_VALUES per point in increasing column. A null MASK
+// masks nothing. Lists shorter than the region needs give 110005 (points)
+// or 110006 (rows).
+void qto_subfitcheby(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask,
+                     int max_points, int max_rows, int& num_rows, int* points_per_row, float* x_values,
+                     float* y_values, float* data_values, std::int32_t& status);
+
+// Fits a Chebyshev surface of orders X_ORDER, Y_ORDER to the unmasked
+// pixels of the region: COEFFS(MAXY, MAXX) (Y order index first, first
+// term of each series halved) and its domain. FAILURE 0 fitted; 1 a row
+// holds too few points (fewer than 2, or no more distinct X values than
+// the X order); 2 too few rows for the Y order. Points on one row give a
+// surface constant in Y, its Y domain that row's Y +- 0.5. Orders not
+// below MAXX / MAXY give 20017 / 20018; no unmasked pixel 20005.
+void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask, int maxx,
+                      int maxy, int x_order, int y_order, int& failure, float& x_min_poly, float& y_min_poly,
+                      float& x_max_poly, float& y_max_poly, float* coeffs, std::int32_t& status);
+
+// SURFACE POLYNOMIAL: asks the X and Y orders, fits the surface to the
+// unmasked data of the region and writes it over the region of MODEL,
+// with the RMS residual of the unmasked pixels. FAILURE 0 when MODEL was
+// written; otherwise MODEL is untouched (a failed fit is warned about).
+void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask, float* model,
+                   int& failure, std::int32_t& status);
+
 // ---- Fit driver ----------------------------------------------------------------
 
 // Fits the free parameters to the unmasked pixels of the region, leaves the

@@ -65,7 +65,7 @@ struct Menu : fittest::Fixture {
 
 TEST_F(Menu, CommandsWithoutParametersProposeInput)
 {
-    const auto lines = run("OPTIMISE\nRESULTS\nCONSTRAIN\nMODEL\nCOVARIANCE\nSURFACE POLYNOMIAL\nEXIT\n");
+    const auto lines = run("OPTIMISE\nRESULTS\nCONSTRAIN\nMODEL\nCOVARIANCE\nINPUT PARAMETERS\nGRAPHICALLY\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(has(lines, "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\""));
     EXPECT_TRUE(has(lines, "RESULTS MUST BE DEFINED USING \"OPTIMISE\""));
