@@ -142,8 +142,6 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                 lower = (r - half) / radial_bin_size;
                 upper = (r + half) / radial_bin_size;
             }
-            const QtoBinShare radial = qto_bin_share(lower, upper, radial_bins);
-            if (radial.first > radial.last) continue;
             double v = data[k];
             if (polarisation) {
                 double p = 1.0;
@@ -152,6 +150,8 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                 min_factor = std::min(min_factor, p);
                 v /= p;
             }
+            const QtoBinShare radial = qto_bin_share(lower, upper, radial_bins);
+            if (radial.first > radial.last) continue; // beyond the largest angle or radius
             double phi = 0.0;
             if (std::fabs(x) >= 1.0e-8 || std::fabs(y) >= 1.0e-8) {
                 phi = std::atan2(y, x);
