@@ -65,21 +65,23 @@ struct Powder : corrtest::Fixture {
 } // namespace
 
 // A spline set shifting every pixel by one pixel in X gives the plain
-// profile about a beam centre one pixel lower; a valid region narrower
-// than the data warns and leaves the columns beyond it out.
+// profile about a beam centre one pixel lower, whatever the rows per block
+// (2 up to the region's height plus one); a valid region narrower than
+// the data warns and leaves the columns beyond it out.
 TEST_F(Powder, SplineRouteMatchesShiftedBeamCentre)
 {
     struct Case {
         float xmax;
         int columns;
         bool warned;
-    } cases[] = {{64.0f, 64, false}, {40.0f, 40, true}};
+        int rows;
+    } cases[] = {{64.0f, 64, false, 65}, {40.0f, 40, true, 2}, {64.0f, 64, false, 7}};
     for (const Case& c : cases) {
         const std::string file = dir.file("shift.spline");
         corrtest::write_set(corrtest::shift_set(64.0f, 1.0f, 0.0f, 0.0f, 0.0f, c.xmax, 64.0f), true, file, status);
         ASSERT_EQ(status, STATUS_GOOD);
         qto_powderdiffraction_reset_for_tests();
-        const auto lines = run("NO\nNO\nNONE\nYES\n0.05\nYES\n" + file + "\n99999.5\n7\nNO\n");
+        const auto lines = run("NO\nNO\nNONE\nYES\n0.05\nYES\n" + file + "\n99999.5\n" + std::to_string(c.rows) + "\nNO\n");
         ASSERT_EQ(status, STATUS_GOOD) << lines.back();
         EXPECT_EQ(has(lines, "WARNING: Active Data Region (ADR) extends outside valid region of"), c.warned);
         EXPECT_TRUE(has(lines, "INFO: The corrected pixel dimension in X is     100.0000 microns"));

@@ -271,12 +271,12 @@ struct Polar {
 };
 
 void polar(const Image& im, const QtoGeometry& g, bool conserve, bool equal_angle, float maximum, Polar& p,
-           std::int32_t& status)
+           std::int32_t& status, int lorentz = 0)
 {
     qtest::TerminalCapture quiet;
     qto_rtheta2(im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), conserve, equal_angle,
                 g.x_beam_centre, g.y_beam_centre, g.tilt_rotation, g.tilt_angle, 1.0e-4f, 1.0e-4f,
-                g.sample_distance, false, 0.0f, 0, equal_angle ? maximum : 0.0f, equal_angle ? 0.0f : maximum,
+                g.sample_distance, false, 0.0f, lorentz, equal_angle ? maximum : 0.0f, equal_angle ? 0.0f : maximum,
                 p.na, p.nr, p.na, p.nr, p.na, p.nr, p.w.data(), p.out.data(), status);
 }
 
@@ -304,6 +304,15 @@ TEST_F(PowderScans, PolarRowsConstantOverAzimuth)
         const double z = (centre - 5.0) / 0.3;
         const double expected = 10.0 + 100.0 * std::exp(-0.5 * z * z);
         for (int a = 1; a <= 36; ++a) EXPECT_NEAR(p.at(a, r), expected, 0.03 * expected) << a << " " << r;
+    }
+    // The partial-powder correction: 1 / cos^3 of each radial bin's lower
+    // edge.
+    Polar corrected(36, 70);
+    polar(im, g, false, true, static_cast<float>(7.0 / DEG), corrected, status, 1);
+    for (int r : {1, 30, 70}) {
+        const double c = std::cos((r - 1) * 0.1 / DEG);
+        for (int a : {1, 17})
+            EXPECT_NEAR(corrected.at(a, r), p.at(a, r) / (c * c * c), 1e-5 * p.at(a, r)) << a << " " << r;
     }
 }
 
