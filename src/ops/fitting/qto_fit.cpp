@@ -11,6 +11,7 @@
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/diffraction/qto_powderscans.hpp"
 #include "ops/diffraction/qto_rings.hpp"
 #include "ops/diffraction/qto_tilt.hpp"
 #include "ops/display/qto_mask.hpp"
@@ -68,6 +69,9 @@ void results(Call& c);
 void save_model(Call& c);
 void set_up(Call& c);
 void surface_polynomial(Call& c);
+void powder_diffraction(Call& c);
+void rtheta(Call& c);
+void radial_profile(Call& c);
 
 constexpr int NUM_ITEMS = 30;
 const Item items[NUM_ITEMS] = {
@@ -88,10 +92,10 @@ const Item items[NUM_ITEMS] = {
     {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", normalisation},
     {"OPTIMISE", "OPTIMISE: Optimise fit model to data by iterative method", optimise},
     {"OUTPUT PARAMETERS", "OUTPUT PARAMETERS: Output fit parameters to a file", output_parameters},
-    {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings", nullptr},
+    {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings", powder_diffraction},
     {"QUIT", "QUIT: Exit fit sub-menu", nullptr},
-    {"R/THETA RE-BINNING", "R/THETA RE-BINNING: Radial/Angular (polar) re-binning of ADR", nullptr},
-    {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory", nullptr},
+    {"R/THETA RE-BINNING", "R/THETA RE-BINNING: Radial/Angular (polar) re-binning of ADR", rtheta},
+    {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory", radial_profile},
     {"RESULTS", "RESULTS: Results of fitting", results},
     {"SAVE MODEL", "SAVE MODEL: Save fit model in an output file", save_model},
     {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", silicon_calibration},
@@ -506,6 +510,98 @@ void surface_polynomial(Call& c)
     if (c.status != STATUS_GOOD) return;
     // A surface that could not be fitted left the memory as it was.
     if (failure == 0) memory_as_data(c, d.xendelm, d.yendelm, "2-D Chebyshev Polynomial Fit model");
+    c.command = "EXIT";
+}
+
+// The memory as a 1-D profile of MXENDELM values in its first row.
+void memory_as_profile(Call& c)
+{
+    QtoDataSet& m = c.mem;
+    m.xstrelm = m.ystrelm = m.yendelm = 1;
+    m.xnumdat = m.xendelm;
+    m.ynumdat = 1;
+    if (m.yaxis != nullptr) static_cast<float*>(m.yaxis)[0] = 0.5f;
+    m.defined = true;
+    c.memory_defined = true;
+}
+
+// The whole region of the current data re-binned into a 2-theta or radial
+// profile in the memory with the sub-menu's geometry, polarisation and
+// Lorentz state, which the dialogue may change; the data's pixel sizes
+// keep what it leaves.
+void powder_diffraction(Call& c)
+{
+    QtoFitState& s = fit_state;
+    QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
+    const bool variances = c.variances_exist && m.variances != nullptr;
+    int numout = 0;
+    float step = 0.0f;
+    std::string title, xlabel, zlabel;
+    qto_powderdiffraction(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                          static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                          static_cast<const float*>(d.data), c.mask, variances, d.title, c.xmaxdat, d.x_pixel_size,
+                          d.y_pixel_size, s.sample_distance, s.correct_polarisation, s.polarisation, lorentz,
+                          s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, s.detector_gain, numout,
+                          static_cast<float*>(m.xaxis), static_cast<float*>(m.data),
+                          static_cast<float*>(m.variances), step, title, xlabel, zlabel, c.status);
+    s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
+    if (c.status != STATUS_GOOD) return;
+    m.xendelm = numout;
+    m.title = title;
+    m.xlabel = xlabel;
+    m.zlabel = zlabel;
+    memory_as_profile(c);
+    c.command = "EXIT";
+}
+
+// The region re-binned into azimuth by 2-theta (or radius) in the memory;
+// the numbers of bins are kept in the memory's region ends.
+void rtheta(Call& c)
+{
+    QtoFitState& s = fit_state;
+    QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
+    float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
+    std::string title, xlabel, ylabel;
+    int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
+    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+               static_cast<const float*>(d.data), c.mask, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
+               s.sample_distance, s.correct_polarisation, s.polarisation, lorentz, s.x_beam, s.y_beam,
+               s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, static_cast<float*>(m.xaxis),
+               static_cast<float*>(m.yaxis), static_cast<float*>(m.data), azimuth_bin_size, radial_bin_size, title,
+               xlabel, ylabel, c.status);
+    s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
+    if (c.status != STATUS_GOOD) return;
+    m.xstrelm = m.ystrelm = 1;
+    m.xendelm = m.xnumdat = azimuth_bins;
+    m.yendelm = m.ynumdat = radial_bins;
+    m.title = title;
+    m.xlabel = xlabel;
+    m.ylabel = ylabel;
+    m.defined = true;
+    c.memory_defined = true;
+    c.command = "EXIT";
+}
+
+// The azimuthal average about a centre in data coordinates, in the memory.
+void radial_profile(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    const bool variances = c.variances_exist && m.variances != nullptr;
+    qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, static_cast<const float*>(d.xaxis),
+               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), c.mask, variances,
+               static_cast<float*>(m.xaxis), static_cast<float*>(m.data), static_cast<float*>(m.variances),
+               c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.xendelm = c.xmaxdat;
+    m.title = "Radial Profile";
+    m.xlabel = d.xlabel;
+    m.zlabel = d.zlabel;
+    memory_as_profile(c);
     c.command = "EXIT";
 }
 

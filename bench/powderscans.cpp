@@ -1,0 +1,96 @@
+// The 1-D powder profile and the polar re-binning of a 1024 by 1024 image,
+// single-threaded, tilt 2 degrees and polarisation on:
+//
+//   BM_TiltRadial   an equal-angle profile in steps of 0.01 degree (what
+//                   POWDER DIFFRACTION runs without distortion correction).
+//   BM_Rtheta       360 azimuth by 500 2-theta bins, intensities normalised.
+//
+// Counter: input pixels per second. The progress lines go to /dev/null.
+#include "ops/diffraction/qto_powderscans.hpp"
+#include "io/io.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int SIZE = 1024;
+constexpr float PIXEL = 1.0e-4f;
+constexpr float DISTANCE = 0.1f;
+
+std::vector<float> image()
+{
+    std::vector<float> a(static_cast<std::size_t>(SIZE) * SIZE);
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            a[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * SIZE] =
+                100.0f + 50.0f * std::sin(0.01f * x) * std::cos(0.013f * y);
+    return a;
+}
+
+// Standard output to /dev/null while alive.
+struct Quiet {
+    int saved;
+    Quiet()
+    {
+        std::fflush(stdout);
+        saved = dup(1);
+        const int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, 1);
+        close(sink);
+    }
+    ~Quiet()
+    {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+};
+
+void BM_TiltRadial(benchmark::State& state)
+{
+    Quiet quiet;
+    const std::vector<float> data = image();
+    const std::vector<MaskByte> mask(data.size(), 0);
+    constexpr int MAXOUT = 4096;
+    std::vector<float> x(MAXOUT), v(MAXOUT), var(MAXOUT), w(MAXOUT);
+    for (auto _ : state) {
+        std::int32_t status = STATUS_GOOD;
+        int numout = 0;
+        qto_tiltradial(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 511.7f, 515.2f, 0.5235988f,
+                       0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 0, true, 0.01f * 3.1415925f / 180.0f,
+                       MAXOUT, numout, x.data(), v.data(), var.data(), w.data(), status);
+        if (status != STATUS_GOOD) state.SkipWithError("bad status");
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TiltRadial)->Unit(benchmark::kMillisecond);
+
+void BM_Rtheta(benchmark::State& state)
+{
+    Quiet quiet;
+    const std::vector<float> data = image();
+    const std::vector<MaskByte> mask(data.size(), 0);
+    constexpr int AZIMUTH = 360, RADIAL = 500;
+    std::vector<float> out(static_cast<std::size_t>(AZIMUTH) * RADIAL), w(out.size());
+    for (auto _ : state) {
+        std::int32_t status = STATUS_GOOD;
+        qto_rtheta2(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, true, 511.7f, 515.2f,
+                    0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 1, 0.4f, 0.0f, AZIMUTH, RADIAL,
+                    AZIMUTH, RADIAL, AZIMUTH, RADIAL, w.data(), out.data(), status);
+        if (status != STATUS_GOOD) state.SkipWithError("bad status");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Rtheta)->Unit(benchmark::kMillisecond);
+
+} // namespace

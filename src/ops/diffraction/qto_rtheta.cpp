@@ -1,0 +1,297 @@
+// R/THETA RE-BINNING: the region of an image re-binned into azimuth by
+// 2-theta (or radius) bins over the full circle (qto_rtheta, its dialogue,
+// and the core qto_rtheta2). Keeps the answers of its questions and the
+// largest angle and radius for the run.
+#include "ops/diffraction/qto_powderscans.hpp"
+
+#include "io/io.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_powderscans_internal.hpp"
+#include "ops/diffraction/qto_rebin.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct RthetaState {
+    bool first = true;
+    bool angular_scan = true;
+    bool conserve_intensity = true;
+    bool change_values = false;
+    float maximum_2theta = 0.0f; // radians
+    float maximum_radius = 0.0f; // metres
+};
+RthetaState rtheta_state;
+
+constexpr double DEGREES = 180.0 / static_cast<double>(QTO_PI);
+constexpr double TWO_PI = 6.283185;
+
+// Bin B of a circle of N bins, taken round into 1..N.
+inline int around(long long b, int n)
+{
+    const long long m = ((b - 1) % n + n) % n;
+    return static_cast<int>(m) + 1;
+}
+
+// The azimuth bins of one pixel's extent LOWER..UPPER (bin units, any
+// sign) round a circle of N bins, as (bin, fraction) pairs: bin b covers
+// b - 1 to b, parts beyond the circle wrap round it. An extent of more
+// than one turn visits each bin once with its summed fraction.
+void azimuth_share(double lower, double upper, int n, std::vector<double>& summed,
+                   std::vector<std::pair<int, double>>& out)
+{
+    out.clear();
+    const double width = upper - lower;
+    if (!(width > 0.0) || width > 4.0e9) {
+        // A point, or a pixel whose extent goes round the circle so many
+        // times that it is spread evenly.
+        if (!(width > 0.0)) out.emplace_back(around(static_cast<long long>(std::floor(lower)) + 1, n), 1.0);
+        else
+            for (int b = 1; b <= n; ++b) out.emplace_back(b, 1.0 / n);
+        return;
+    }
+    const double inverse = 1.0 / width;
+    const long long first = static_cast<long long>(std::floor(lower)) + 1;
+    const long long last = static_cast<long long>(std::floor(upper)) + 1;
+    const double f_first = std::min((static_cast<double>(first) - lower) * inverse, 1.0);
+    const double f_last = std::min((upper - static_cast<double>(last - 1)) * inverse, 1.0);
+    if (first == last) {
+        out.emplace_back(around(first, n), f_first);
+        return;
+    }
+    if (last - first + 1 <= n) {
+        out.emplace_back(around(first, n), f_first);
+        for (long long b = first + 1; b < last; ++b) out.emplace_back(around(b, n), std::min(inverse, 1.0));
+        out.emplace_back(around(last, n), f_last);
+        return;
+    }
+    summed.assign(static_cast<std::size_t>(n), 0.0);
+    const long long interior = last - first - 1;
+    const long long rounds = interior / n, rest = interior % n;
+    for (double& s : summed) s += static_cast<double>(rounds) * inverse;
+    for (long long k = 1; k <= rest; ++k) summed[static_cast<std::size_t>(around(first + k, n) - 1)] += inverse;
+    summed[static_cast<std::size_t>(around(first, n) - 1)] += f_first;
+    summed[static_cast<std::size_t>(around(last, n) - 1)] += f_last;
+    for (int b = 1; b <= n; ++b) out.emplace_back(b, summed[static_cast<std::size_t>(b - 1)]);
+}
+
+} // namespace
+
+void qto_powderscans_reset_for_tests()
+{
+    rtheta_state = RthetaState{};
+}
+
+void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
+                 const MaskByte* mask, bool conserve_intensity, bool equal_angle, float x_beam_centre,
+                 float y_beam_centre, float tilt_rotation, float tilt_angle, float x_pixel_size,
+                 float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
+                 int lorentz_type, float maximum_2theta, float maximum_radius, int out_dim1, int out_dim2,
+                 int azimuth_bins, int radial_bins, int weights_dim1, int weights_dim2, float* weights,
+                 float* output, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_RTHETA2 V0.10";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1 || out_dim1 < 1 || weights_dim1 < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1 || out_dim2 < 1 || weights_dim2 < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm) return st_error(status, ST_QTO + 6, pos);
+    if (azimuth_bins < 1 || azimuth_bins > weights_dim1 || azimuth_bins > out_dim1)
+        return st_error(status, ST_QTO + 5, pos);
+    if (radial_bins < 1 || radial_bins > weights_dim2 || radial_bins > out_dim2)
+        return st_error(status, ST_QTO + 6, pos);
+
+    const double radial_bin_size =
+        (equal_angle ? static_cast<double>(maximum_2theta) : static_cast<double>(maximum_radius)) / radial_bins;
+    const double azimuth_bin_size = TWO_PI / azimuth_bins;
+    const double half = (x_pixel_size + y_pixel_size) / 2.0 * std::sqrt(0.3183099);
+    QtoGeometry g;
+    g.x_beam_centre = x_beam_centre;
+    g.y_beam_centre = y_beam_centre;
+    g.sample_distance = sample_distance;
+    g.tilt_rotation = tilt_rotation;
+    g.tilt_angle = tilt_angle;
+    const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    const double d = cone.distance;
+
+    const auto na = static_cast<std::size_t>(azimuth_bins);
+    std::vector<double> sums(na * static_cast<std::size_t>(radial_bins), 0.0), fractions(sums.size(), 0.0);
+    io_write("INFO: Starting to transform active data region (this may take some time)", status);
+    double min_factor = 1.7e38;
+    std::vector<double> summed;
+    std::vector<std::pair<int, double>> azimuths;
+    const int num_rows = yendelm - ystrelm + 1;
+    for (int j = ystrelm; j <= yendelm; ++j) {
+        const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
+        const std::size_t row = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(xmaxdat);
+        for (int i = xstrelm; i <= xendelm; ++i) {
+            const std::size_t k = row + static_cast<std::size_t>(i - 1);
+            if (mask[k]) continue;
+            const double x = (i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size;
+            const double r = qto_cone_radius(cone, qto_cone_ray(cone, x, y));
+            if (!(r > 0.0)) continue;
+            double lower, upper;
+            if (equal_angle) {
+                lower = std::atan2(r - half, d) / radial_bin_size;
+                upper = std::atan2(r + half, d) / radial_bin_size;
+            } else {
+                lower = (r - half) / radial_bin_size;
+                upper = (r + half) / radial_bin_size;
+            }
+            double v = data[k];
+            if (polarisation) {
+                double p = 1.0;
+                if (std::fabs(x) > 1.0e-6 || std::fabs(y) > 1.0e-6)
+                    p = qto_polarisation_factor(polarisation_factor, d * d / (r * r + d * d), std::atan2(y, x));
+                min_factor = std::min(min_factor, p);
+                v /= p;
+            }
+            const QtoBinShare radial = qto_bin_share(lower, upper, radial_bins);
+            if (radial.first > radial.last) continue; // beyond the largest angle or radius
+            double phi = 0.0;
+            if (std::fabs(x) >= 1.0e-8 || std::fabs(y) >= 1.0e-8) {
+                phi = std::atan2(y, x);
+                if (phi < 0.0) phi += 2.0 * std::numbers::pi;
+            }
+            const double spread = half / r;
+            azimuth_share((phi - spread) / azimuth_bin_size, (phi + spread) / azimuth_bin_size, azimuth_bins,
+                          summed, azimuths);
+            for (int b = radial.first; b <= radial.last; ++b) {
+                const double fr = radial.fraction(b);
+                const std::size_t column = static_cast<std::size_t>(b - 1) * na;
+                for (const auto& [a, fa] : azimuths) {
+                    const std::size_t e = column + static_cast<std::size_t>(a - 1);
+                    sums[e] += v * fr * fa;
+                    fractions[e] += fr * fa;
+                }
+            }
+        }
+        const int done = j - ystrelm + 1;
+        if (done % 300 == 0)
+            io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +
+                         io_fmt_i(static_cast<int>(100.0 * done / num_rows), 3) + "%)",
+                     status);
+    }
+    if (polarisation) {
+        io_write("", status);
+        io_write("INFO: Minimum fractional intensity decrease owing to polarisation = " + io_fmt_f(min_factor, 7, 4),
+                 status);
+        io_write("INFO: (The reciprocal value is applied to the data.)", status);
+    }
+    for (int b = 1; b <= radial_bins; ++b) {
+        double lorentz = 1.0;
+        if (!conserve_intensity && lorentz_type == QTO_LORENTZ_PARTIAL_POWDER && equal_angle) {
+            const double c = std::cos((b - 1) * radial_bin_size);
+            lorentz = 1.0 / (c * c * c);
+        }
+        for (int a = 1; a <= azimuth_bins; ++a) {
+            const std::size_t e = static_cast<std::size_t>(b - 1) * na + static_cast<std::size_t>(a - 1);
+            double value = sums[e];
+            if (!conserve_intensity) value = fractions[e] > 0.01 ? value / fractions[e] * lorentz : 0.0;
+            output[static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(out_dim1) +
+                   static_cast<std::size_t>(a - 1)] = static_cast<float>(value);
+            weights[static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(weights_dim1) +
+                    static_cast<std::size_t>(a - 1)] = static_cast<float>(fractions[e]);
+        }
+    }
+}
+
+void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                int yendelm, const float* data, const MaskByte* mask, float& x_pixel_size, float& y_pixel_size,
+                int out_dim1, int out_dim2, float& sample_distance, bool& polarisation, float& polarisation_factor,
+                int& lorentz_type, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
+                float& tilt_angle, int& azimuth_bins, int& radial_bins, float* azimuth_axis, float* radial_axis,
+                float* output, float& azimuth_bin_size, float& radial_bin_size, std::string& rtitle,
+                std::string& rxlabel, std::string& rylabel, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_RTHETA V0.9";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1 || out_dim2 < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm) return st_error(status, ST_QTO + 6, pos);
+    RthetaState& s = rtheta_state;
+    io_write("", status);
+    io_write("WARNING : This option is still in a developmental stage ", status);
+    io_write("          User input will change, check results carefully", status);
+    io_write("", status);
+    qto_print_powder_geometry(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, sample_distance,
+                              tilt_rotation, tilt_angle, status);
+    qto_inp_change_geometry(s.change_values, x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size,
+                            sample_distance, tilt_rotation, tilt_angle, status);
+    qto_inp_polarisation(polarisation, polarisation_factor, lorentz_type, status);
+    if (status != STATUS_GOOD) return;
+    const int width = xendelm - xstrelm + 1, height = yendelm - ystrelm + 1;
+    if (s.first) {
+        s.first = false;
+        azimuth_bins = 180;
+        radial_bins = static_cast<int>(std::lround(std::sqrt(0.25 * width * width + 0.25 * height * height)));
+        s.maximum_radius = static_cast<float>(radial_bins) * x_pixel_size;
+        s.maximum_2theta = static_cast<float>(std::atan2(s.maximum_radius, sample_distance));
+    }
+    const std::string yes_no[] = {"Enter YES or NO"};
+    io_inpl(false, false, true, true, "PRODUCE EQUAL ANGLE PIXEL SCAN", 9, QTO_EQUAL_ANGLE_HELP, 1, yes_no,
+            s.angular_scan, status);
+    const std::string bins_help[] = {"The active data region, with the exception of masked-off areas is",
+                                     "rebinned to a azimuth/radial binned array. Where each pixel represents",
+                                     "an equal angular/radial area. You may chose the number of azimuth and",
+                                     "radial bins to be used."};
+    const std::string range_error[] = {"Must be within given range"};
+    // The output holds OUT_DIM1 by OUT_DIM2 bins; a default beyond the
+    // range is offered at its nearest end.
+    const int max_azimuth = std::min(xmaxdat, out_dim1), max_radial = std::min(ymaxdat, out_dim2);
+    azimuth_bins = std::clamp(azimuth_bins, 1, std::max(max_azimuth, 1));
+    radial_bins = std::clamp(radial_bins, 1, max_radial);
+    io_inpi(true, 1, max_azimuth, true, "NUMBER OF AZIMUTH BINS", 4, bins_help, 1, range_error, azimuth_bins, status);
+    io_inpi(true, 1, max_radial, true,
+            s.angular_scan ? "NUMBER OF 2-THETA ANGLE BINS" : "NUMBER OF RADIAL DISTANCE BINS", 4, bins_help, 1,
+            range_error, radial_bins, status);
+    if (s.angular_scan) {
+        const std::string help[] = {"Enter the maximum 2-theta angle (degrees)", "for the output re-binned region."};
+        float degrees = std::clamp(static_cast<float>(s.maximum_2theta * DEGREES), 0.0f, 90.0f);
+        io_inpr(true, 0.0f, 90.0f, true, "MAXIMUM 2-THETA LIMIT (DEGREES)", 2, help, 1, range_error, degrees,
+                status);
+        if (status == STATUS_GOOD) s.maximum_2theta = static_cast<float>(degrees / DEGREES);
+    } else {
+        const std::string help[] = {"Enter the maximum radial distance (X-pixel units)",
+                                    "for the output re-binned region."};
+        const float largest = static_cast<float>(std::max({width, height, 1}));
+        float pixels = x_pixel_size > 0.0f ? s.maximum_radius / x_pixel_size : 1.0f;
+        pixels = std::clamp(pixels, 1.0f, largest);
+        io_inpr(true, 1.0f, largest, true, "MAXIMUM RADIAL LIMIT (X PIXELS)", 2, help, 1, range_error, pixels,
+                status);
+        if (status == STATUS_GOOD) s.maximum_radius = pixels * x_pixel_size;
+    }
+    if (status != STATUS_GOOD) return;
+    azimuth_bin_size = static_cast<float>(TWO_PI / azimuth_bins);
+    radial_bin_size = (s.angular_scan ? s.maximum_2theta : s.maximum_radius) / static_cast<float>(radial_bins);
+    const std::string conserve_help[] = {
+        "The total integrated intensity in the transformed region can be",
+        "preserved by answering \"YES\". The integrated intensity in defined",
+        "azimuthal/radial regions should also be approximately preserved.",
+        "However, for producing a number of 2 theta scans, it is probably better",
+        "not to preserve total intensity. Answering \"NO\" means that each output",
+        "pixel is normalised by the number of input pixels"};
+    io_inpl(false, false, true, true, "CONSERVE INTEGRATED INTENSITY", 6, conserve_help, 1, yes_no,
+            s.conserve_intensity, status);
+    if (status != STATUS_GOOD) return;
+
+    std::vector<float> weights(static_cast<std::size_t>(azimuth_bins) * static_cast<std::size_t>(radial_bins));
+    qto_rtheta2(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, s.conserve_intensity,
+                s.angular_scan, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
+                sample_distance, polarisation, polarisation_factor, lorentz_type, s.maximum_2theta,
+                s.maximum_radius, out_dim1, out_dim2, azimuth_bins, radial_bins, azimuth_bins, radial_bins,
+                weights.data(), output, status);
+    if (status != STATUS_GOOD) return;
+    for (int r = 1; r <= radial_bins; ++r)
+        radial_axis[r - 1] = static_cast<float>((r - 0.5) * radial_bin_size * (s.angular_scan ? DEGREES : 1000.0));
+    for (int a = 1; a <= azimuth_bins; ++a)
+        azimuth_axis[a - 1] = static_cast<float>((a - 0.5) * 360.0 / azimuth_bins);
+    rtitle = std::string(io_used(title)) + (s.angular_scan ? ": Azimuth/2-theta" : ": Azimuth/Radial Distance");
+    rxlabel = "Azimuth (Degrees)";
+    rylabel = s.angular_scan ? "2-Theta Angle (Degrees)" : "Radial Distance (mm)";
+}
