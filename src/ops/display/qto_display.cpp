@@ -3,6 +3,7 @@
 // is on the screen goes back to the caller in DISPLAY_TYPE.
 #include "ops/display/qto_display.hpp"
 
+#include "ops/display/qto_3dsurface.hpp"
 #include "ops/display/qto_calling.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"
@@ -299,11 +300,11 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
             f.update_image = false;
             break;
         case SURFACE_3D:
-            // The interactive 3-D viewer is not part of this build.
             if (v.yendelm - v.ystrelm < 2)
                 draw_first_row(xmaxdat, d, st);
             else
-                not_built(st);
+                qto_3dsurface(display_type, xmaxdat, ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
+                              v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, st);
             break;
         case LINES_3D:
             if (v.yendelm == v.ystrelm) {

@@ -138,7 +138,7 @@ TEST_F(Display, ContourAndLinesByRowsInTheRegion)
 // The items of operations not built say so and leave the picture.
 TEST_F(Display, UnbuiltItemsSaySo)
 {
-    for (const char* item : {"STATISTICS", "3-D SURFACE"}) {
+    for (const char* item : {"STATISTICS"}) {
         SCOPED_TRACE(item);
         const std::string out = display({item, "EXIT"});
         EXPECT_EQ(status, STATUS_GOOD);
