@@ -7,6 +7,8 @@
 #include "frame/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"
+#include "ops/display/qto_3dsurface.hpp"
+#include "ops/display/qto_image.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -29,6 +31,14 @@ void plot_roi(QtoKeyContext& c)
             d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
 }
 
+// Said in the window when a graphical operation started from the keyboard ends.
+void control_returned(std::int32_t& status)
+{
+    const std::string line[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+    gs_fprompt(1, 1, line, status);
+    gs_update(status);
+}
+
 // The first row of the region as an x/y graph.
 void graph_row(QtoKeyContext& c)
 {
@@ -41,13 +51,12 @@ void graph_row(QtoKeyContext& c)
 
 // ---- Drawing the current data ---------------------------------------------------------
 
-// IMAGE: the region of interest as an image (the pan-and-zoom menu of the
-// graphical interface is not offered here).
+// IMAGE: the region of interest as an image with the movement menu, which
+// moves and zooms the region.
 void qto_key_image(QtoKeyContext& c)
 {
-    plot_roi(c);
-    c.display_type = "image";
-    gs_update(c.status);
+    qto_image(false, c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist, c.com.memory,
+              c.display_type, c.status);
     c.display_command = "IMAGE";
 }
 
@@ -75,36 +84,9 @@ void qto_key_contour_plot(QtoKeyContext& c)
     gs_update(c.status);
 }
 
-void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* data, std::int32_t& status)
-{
-    if (st_bad(status, "Subroutine QTO_SET_3DVIEW V0.1 ")) return;
-    const float* x = axis(d.xaxis);
-    const float* y = axis(d.yaxis);
-    const float xs = x[d.xstrelm - 1], xe = x[d.xendelm - 1], ys = y[d.ystrelm - 1], ye = y[d.yendelm - 1];
-    const float half = std::max(std::fabs(xe - xs), std::fabs(ye - ys)) / 2.0f;
-    const float s = half > 0.0f ? half : 1.0f;
-    int xlimit = 0, limit = 0;
-    gs_inq_pixellimits(xlimit, limit, status);
-    const int width = d.xendelm - d.xstrelm + 1, height = d.yendelm - d.ystrelm + 1;
-    // Blocks as the surface re-bins (a side keeps two cells at least).
-    const int bin = (std::max(width, height) - 1) / std::max(limit, 1) + 1;
-    const int block = std::max(1, std::min({bin, width / 2, height / 2}));
-    int mode = 0;
-    float zmin = 0.0f, zmax = 1.0f;
-    gs_inq_imagescale(mode, zmin, zmax, status);
-    gs_cal_zrange(xmaxdat, ymaxdat, data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, block, mode,
-                  zmin, zmax, status);
-    bool log_z = false;
-    tg_inq_logzscaling(log_z, status);
-    const float span = log_z ? std::log10(std::max(zmax, 1.0f)) - std::log10(std::max(zmin, 0.1f)) : zmax - zmin;
-    const float zf = span > 0.0f ? s / span : 1.0f;
-    gs_set_3dview(static_cast<int>(std::lround(-(xs + xe) / 2.0f)), static_cast<int>(std::lround(-(ys + ye) / 2.0f)),
-                  0, 0.5236f, 1.047197f, 30.0f * s, -s, -s, s, s, zf, status);
-}
-
-// 3-D SURFACE PLOT: three rows or more as a surface seen from 30 degrees
-// round and 60 degrees up; otherwise a region that starts at row 1 shows
-// its rows one after another in the x/y graph viewer.
+// 3-D SURFACE PLOT: three rows or more in the interactive 3-D viewer;
+// otherwise a region that starts at row 1 shows its rows one after another
+// in the x/y graph viewer.
 void qto_key_3d_surface_plot(QtoKeyContext& c)
 {
     const QtoDataSet& d = c.cur();
@@ -116,9 +98,9 @@ void qto_key_3d_surface_plot(QtoKeyContext& c)
     // Without the graphics system nothing can be drawn.
     if (!c.run.graphics) return;
     if (surface) {
-        qto_set_3dview(d, c.com.xmaxdat, c.com.ymaxdat, c.data(), c.status);
-        gs_3dsurface(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
-                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+        qto_3dsurface(c.display_type, c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis),
+                      d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+        control_returned(c.status);
     } else if (d.ystrelm == 1) {
         qto_xygraph(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                     c.run.variances_exist, c.data(), c.variances(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel,
@@ -222,18 +204,6 @@ void qto_key_display_limits(QtoKeyContext& c) { qto_displaylimits(c.status); }
 // ---- Intensity scaling, colour table rotation, pixel read-out ----------------------------
 
 void qto_key_zscale(QtoKeyContext& c) { qto_zscale(c.status); }
-
-namespace {
-
-// Said in the window when a graphical operation started from the keyboard ends.
-void control_returned(std::int32_t& status)
-{
-    const std::string line[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
-    gs_fprompt(1, 1, line, status);
-    gs_update(status);
-}
-
-} // namespace
 
 void qto_key_rotate_lut(QtoKeyContext& c)
 {

@@ -28,8 +28,4 @@ void qto_key_zscale(QtoKeyContext& c);
 void qto_key_rotate_lut(QtoKeyContext& c);
 void qto_key_peep(QtoKeyContext& c);
 
-// The 3-D view in which the region of D is first seen: centred, from 30
-// degrees round and 60 degrees up, at 30 times its half size, its height
-// range (scaling mode, re-binned as the surface) as high as it is wide.
-void qto_set_3dview(const QtoDataSet& d, int xmaxdat, int ymaxdat, const float* data, std::int32_t& status);
 

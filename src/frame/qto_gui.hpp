@@ -125,6 +125,7 @@ void qto_gui_item_zoomin(QtoGuiContext& c);     // "ZOOM IN": two clicked corner
 void qto_gui_item_zscale(QtoGuiContext& c);     // "Z-SCALING": the intensity scaling sub-menu
 void qto_gui_item_display(QtoGuiContext& c);    // "DISPLAY": the display sub-menu on the current data
 void qto_gui_item_options(QtoGuiContext& c);    // "OPTIONS": the display options, title and labels
+void qto_gui_item_movement(QtoGuiContext& c);   // "MOVEMENT": the image movement menu on the current data
 // "PRINT": the kind of graphics on screen into a PostScript file, closed at
 // once; the mask marked by the interface's mask-in-use flag, or, without
 // one, wherever a mask exists.

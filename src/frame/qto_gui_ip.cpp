@@ -87,7 +87,7 @@ constexpr QtoGuiItem ip_items[] = {
     {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
     {"MATHS", "MATHS: Maths operations, with scalars or element by element", true, MENU, ip_maths},
     {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, qto_gui_item_print},
-    {"MOVEMENT", "MOVEMENT: Easily controlled movement around an image", true, MENU, nullptr},
+    {"MOVEMENT", "MOVEMENT: Easily controlled movement around an image", true, MENU, qto_gui_item_movement},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, ip_unzoom},
     {"ZOOM IN", "ZOOM IN: Graphical region definition", true, BOTH, qto_gui_item_zoomin},
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU,

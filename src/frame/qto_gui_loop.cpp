@@ -8,6 +8,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ops/display/qto_display.hpp"
+#include "ops/display/qto_image.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -190,6 +191,12 @@ void qto_gui_item_options(QtoGuiContext& c)
                 c.run.variances_exist ? static_cast<const float*>(cur.variances) : nullptr, cur.title, cur.xlabel,
                 cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.run.variances_exist, cur.xstrelm,
                 cur.ystrelm, cur.xendelm, cur.yendelm, c.display_type, c.status);
+}
+
+void qto_gui_item_movement(QtoGuiContext& c)
+{
+    qto_image(true, c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist, c.com.memory,
+              c.display_type, c.status);
 }
 
 void qto_gui_item_print(QtoGuiContext& c)

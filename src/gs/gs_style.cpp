@@ -89,7 +89,7 @@ constexpr int MAX_ATEXT = 256;
 constexpr std::size_t TEXT_WIDTH = 256;
 
 struct View3d {
-    std::array<int, 3> view = {0, 0, 0};
+    std::array<float, 3> view = {0.0f, 0.0f, 0.0f};
     float rotation = 0.0f;
     float elevation = 0.0f;
     float distance = 10000.0f;
@@ -1059,7 +1059,7 @@ void gs_def_3dsimage(std::int32_t& status)
     style.image_top = false;
 }
 
-void gs_set_3dview(int view1, int view2, int view3, float rotation, float elevation, float distance, float x1,
+void gs_set_3dview(float view1, float view2, float view3, float rotation, float elevation, float distance, float x1,
                    float y1, float x2, float y2, float scale, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_SET_3DVIEW V0.1 ")) return;
@@ -1075,7 +1075,7 @@ void gs_set_3dview(int view1, int view2, int view3, float rotation, float elevat
     v.projection = {cr, sr, ce, se, cr * ce, sr * ce, cr * se, sr * se};
 }
 
-void gs_inq_3dview(int& view1, int& view2, int& view3, float& rotation, float& elevation, float& distance,
+void gs_inq_3dview(float& view1, float& view2, float& view3, float& rotation, float& elevation, float& distance,
                    float& x1, float& y1, float& x2, float& y2, float& scale, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_INQ_3DVIEW V0.1 ")) return;

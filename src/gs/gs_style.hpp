@@ -179,10 +179,11 @@ void gs_def_3dstyle(std::int32_t& status);
 void gs_set_3dsimage(bool base, bool top, std::int32_t& status);
 void gs_inq_3dsimage(bool& base, bool& top, std::int32_t& status);
 void gs_def_3dsimage(std::int32_t& status);
-// Rotation and elevation in radians; the window X1, Y1, X2, Y2.
-void gs_set_3dview(int view1, int view2, int view3, float rotation, float elevation, float distance, float x1,
+// The view offsets added to every point, rotation and elevation in
+// radians, viewing distance, the window X1, Y1, X2, Y2 and the height scale.
+void gs_set_3dview(float view1, float view2, float view3, float rotation, float elevation, float distance, float x1,
                    float y1, float x2, float y2, float scale, std::int32_t& status);
-void gs_inq_3dview(int& view1, int& view2, int& view3, float& rotation, float& elevation, float& distance,
+void gs_inq_3dview(float& view1, float& view2, float& view3, float& rotation, float& elevation, float& distance,
                    float& x1, float& y1, float& x2, float& y2, float& scale, std::int32_t& status);
 void gs_def_3dview(std::int32_t& status);
 // The projection words of the view: cos R, sin R, cos E, sin E, cos R cos E,

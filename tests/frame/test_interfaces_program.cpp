@@ -200,4 +200,42 @@ TEST(InterfacesProgram, PowderCorrectionDarkFlatAndScale)
         EXPECT_NE(defaults.find(line), std::string::npos) << line << "\n" << defaults;
 }
 
+// MOVEMENT of the image-processing interface moves the region that OUTPUT
+// then writes, and prints the image; the keyboard command IMAGE runs the
+// same menu on the region as left.
+TEST(InterfacesProgram, MovementMovesTheRegionAndPrints)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string moved = home.file("moved.qto"), ps = home.file("move.ps");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nROI\n3\n3\n8\n8\n" +
+                  "GUI\nIMAGE PROCESSING (GENERAL)\nMOVEMENT\nRIGHT\nUP\nPRINT\n" + ps + "\nEXIT\n" +
+                  output(moved) + "EXIT\nEXIT MENU\nIMAGE\nLEFT\nEXIT\nINFORMATION\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = run.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+
+    // RIGHT and UP move the 6 x 6 region from 3..8 to 6..11 both ways.
+    const Image written = read_image(moved);
+    ASSERT_EQ(written.nx, 6) << run.out;
+    ASSERT_EQ(written.ny, 6) << run.out;
+    EXPECT_EQ(written.values.front(), values[static_cast<std::size_t>(5 * NX + 5)]);
+    EXPECT_EQ(written.values.back(), values[static_cast<std::size_t>(10 * NX + 10)]);
+    EXPECT_NE(qtest::read_file(ps).find("showpage"), std::string::npos);
+
+    // LEFT from the keyboard: columns 3..9, rows as they were.
+    auto roi = [&](const std::string& prefix) {
+        for (const std::string& l : lines)
+            if (l.rfind(prefix, 0) == 0) return std::stoi(l.substr(prefix.size()));
+        return -1;
+    };
+    EXPECT_EQ(roi("INFO: Start element of ROI in the X-direction is "), 3) << run.out;
+    EXPECT_EQ(roi("INFO: End element of ROI in the X-direction is   "), 9) << run.out;
+    EXPECT_EQ(roi("INFO: Start element of ROI in the Y-direction is "), 6) << run.out;
+    EXPECT_EQ(roi("INFO: End element of ROI in the Y-direction is   "), 11) << run.out;
+}
+
 } // namespace

@@ -45,7 +45,7 @@ TEST(SurfaceProgram, SurfaceOrRowIsDrawnAndPrinted)
         bool surface;
         const char* input;
     } cases[] = {
-        {"-dim64x48", true, "3-D SURFACE PLOT\nPRINT GRAPHICS\nsurface.ps\nEND GRAPHICS FILE\nEXIT\nYES\n"},
+        {"-dim64x48", true, "3-D SURFACE PLOT\nEXIT\nPRINT GRAPHICS\nsurface.ps\nEND GRAPHICS FILE\nEXIT\nYES\n"},
         {"-dim64x2", false,
          "3-D SURFACE PLOT\nEXIT\nNO\nPRINT GRAPHICS\nsurface.ps\nNO\nEND GRAPHICS FILE\nEXIT\nYES\n"},
     };

@@ -79,7 +79,7 @@ protected:
     };
     View view_window()
     {
-        int a = 0, b = 0, c = 0;
+        float a = 0, b = 0, c = 0;
         float r = 0, e = 0, d = 0, s = 0;
         View v{};
         gs_inq_3dview(a, b, c, r, e, d, v.w[0], v.w[1], v.w[2], v.w[3], s, status);

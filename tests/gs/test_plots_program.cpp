@@ -40,7 +40,7 @@ TEST(PlotProgram, ImageGraphAndContourArePrinted)
     qtest::TempDir home;
     const qtest::RunResult run = run_with_display(
         home, {"-key", "-com", "-data", "-dim64x48"},
-        "IMAGE\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
+        "IMAGE\nEXIT\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();

@@ -351,7 +351,7 @@ TEST_F(GsTest, ViewWordsFollowTheRotationAndElevation)
     const float cr = std::cos(-0.5f), sr = std::sin(-0.5f), ce = std::cos(0.25f), se = std::sin(0.25f);
     const float want[8] = {cr, sr, ce, se, cr * ce, sr * ce, cr * se, sr * se};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(w[i], want[i], 1e-6f) << i;
-    int v1 = 0, v2 = 0, v3 = 0;
+    float v1 = 0, v2 = 0, v3 = 0;
     float r = 0, e = 0, d = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, s = 0;
     gs_inq_3dview(v1, v2, v3, r, e, d, x1, y1, x2, y2, s, status);
     EXPECT_EQ(text_of(v1, v2, v3, r, e, d, x1, y1, x2, y2, s), "1 2 3 0.5 0.25 100 -2 -2 2 2 1.5");

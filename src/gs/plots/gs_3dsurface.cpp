@@ -31,11 +31,8 @@ View view()
 {
     View v;
     std::int32_t ok = STATUS_GOOD;
-    int o1 = 0, o2 = 0, o3 = 0;
-    gs_inq_3dview(o1, o2, o3, v.r, v.e, v.d, v.window[0], v.window[1], v.window[2], v.window[3], v.s, ok);
-    v.o[0] = static_cast<float>(o1);
-    v.o[1] = static_cast<float>(o2);
-    v.o[2] = static_cast<float>(o3);
+    gs_inq_3dview(v.o[0], v.o[1], v.o[2], v.r, v.e, v.d, v.window[0], v.window[1], v.window[2], v.window[3], v.s,
+                  ok);
     gs_inq_3dprojection(v.w);
     return v;
 }

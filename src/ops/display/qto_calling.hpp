@@ -148,6 +148,9 @@ struct QtoSubMenu {
     // Not empty: called before each drawing of the view (what a menu
     // applies or records when its picture comes back).
     std::function<void(std::int32_t&)> before_view;
+    // Not empty: draws the view in place of the image of the region (a
+    // menu whose picture is another kind of drawing).
+    std::function<void(std::int32_t&)> draw_view;
 };
 
 // A choice read in a sub-menu: TYPE a GS_CHOICE_ value; ITEM the 1-based

@@ -3,6 +3,7 @@
 // is on the screen goes back to the caller in DISPLAY_TYPE.
 #include "ops/display/qto_display.hpp"
 
+#include "ops/display/qto_3dsurface.hpp"
 #include "ops/display/qto_calling.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"
@@ -90,8 +91,6 @@ enum DisplayItem {
     EXIT = 1, ARC_SLICE, CONTOUR_PLOT, DISTANCE, LIST, NUMBERS, PIXEL_XY, PROJECTION, HELP, SATURATED, SLICE,
     STATISTICS, PRINT, SURFACE_3D, LINES_3D
 };
-
-void not_built(std::int32_t& status) { io_write("WARNING: Not yet implemented", status); }
 
 // PRINT of the display menu and of its wait menu: the graphics named by
 // DISPLAY_TYPE drawn again into a PostScript file, closed at once.
@@ -303,11 +302,11 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
             f.update_image = false;
             break;
         case SURFACE_3D:
-            // The interactive 3-D viewer is not part of this build.
             if (v.yendelm - v.ystrelm < 2)
                 draw_first_row(xmaxdat, d, st);
             else
-                not_built(st);
+                qto_3dsurface(display_type, xmaxdat, ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
+                              v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, st);
             break;
         case LINES_3D:
             if (v.yendelm == v.ystrelm) {

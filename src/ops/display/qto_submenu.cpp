@@ -21,6 +21,18 @@ void qto_draw_view(const QtoView& v, std::int32_t& status)
                 v.title, v.xlabel, v.ylabel, v.zlabel, status);
 }
 
+namespace {
+
+void draw(const QtoSubMenu& menu, const QtoView& view, std::int32_t& status)
+{
+    if (menu.draw_view)
+        menu.draw_view(status);
+    else
+        qto_draw_view(view, status);
+}
+
+} // namespace
+
 void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const QtoMenuAction& action,
                  std::int32_t& status)
 {
@@ -40,7 +52,7 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
     while (!f.finished && status == STATUS_GOOD) {
         if (f.update_image) {
             if (menu.before_view) menu.before_view(status);
-            qto_draw_view(view, status);
+            draw(menu, view, status);
             f.update_menu = true;
         }
         for (int i = 0; i < num_items; ++i) texts[static_cast<std::size_t>(i)] = menu.items[static_cast<std::size_t>(i)].text;
@@ -89,6 +101,6 @@ void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const
     }
     if (f.finished && f.update_image && status == STATUS_GOOD) {
         if (menu.before_view) menu.before_view(status);
-        qto_draw_view(view, status);
+        draw(menu, view, status);
     }
 }

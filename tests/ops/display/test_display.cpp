@@ -135,17 +135,6 @@ TEST_F(Display, ContourAndLinesByRowsInTheRegion)
     }
 }
 
-// The items of operations not built say so and leave the picture.
-TEST_F(Display, UnbuiltItemsSaySo)
-{
-    for (const char* item : {"3-D SURFACE"}) {
-        SCOPED_TRACE(item);
-        const std::string out = display({item, "EXIT"});
-        EXPECT_EQ(status, STATUS_GOOD);
-        EXPECT_NE(out.find("WARNING: Not yet implemented"), std::string::npos) << out;
-    }
-}
-
 // The first failing check wins and nothing is asked or drawn.
 TEST_F(Display, EntryChecksOfDisplayAndOptions)
 {
