@@ -177,3 +177,24 @@ TEST(FitEndToEnd, SurfacePolynomialWritesTheSurfaceIntoTheMemory)
         for (int i = 0; i < NX; ++i)
             EXPECT_NEAR(back[static_cast<std::size_t>(i + NX * j)], plane(i, j), 1.0e-5f) << i << " " << j;
 }
+
+// With graphics off, the commands that draw or take clicks say so, change
+// nothing and keep themselves as the next command; the sub-menu goes on.
+TEST(FitEndToEnd, GraphicalCommandsWithGraphicsOffSaySo)
+{
+    qtest::TempDir home;
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim16x12", "-data"};
+    options.input = "FIT\nCAKE\nTILT/BEAM CENTRE\nDEFINE MASK\nDISPLAY MASK\nSILICON CALIBRATION\n\nEXIT\n"
+                    "EXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const std::string warning = "WARNING: Graphics system is turned off. You must \"EXIT\" and restart QALTO";
+    std::size_t count = 0;
+    for (std::size_t at = r.out.find(warning); at != std::string::npos; at = r.out.find(warning, at + 1)) ++count;
+    EXPECT_EQ(count, 6u) << r.out; // the empty answer repeats SILICON CALIBRATION
+    EXPECT_EQ(r.out.find("not open"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("RESET"), std::string::npos) << r.out;
+}

@@ -177,6 +177,17 @@ void constrain(Call& c)
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
+// The commands that draw or take clicks need the graphics window; without
+// one (a run with graphics off) they say so and change nothing.
+bool window_open(Call& c)
+{
+    bool open = false;
+    tg_inq_open(open, c.status);
+    if (c.status != STATUS_GOOD || open) return c.status == STATUS_GOOD;
+    io_write("WARNING: Graphics system is turned off. You must \"EXIT\" and restart QALTO", c.status);
+    return false;
+}
+
 void covariance(Call& c)
 {
     io_write("WARNING: Not yet (re-)implemented", c.status);
@@ -184,6 +195,7 @@ void covariance(Call& c)
 
 void define_mask(Call& c)
 {
+    if (!window_open(c)) return;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoDataSet& d = c.cur;
     qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
@@ -194,6 +206,7 @@ void define_mask(Call& c)
 
 void display_mask(Call& c)
 {
+    if (!window_open(c)) return;
     const QtoDataSet& d = c.cur;
     gs_2dmimage(true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data), c.mask,
                 static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
@@ -242,6 +255,7 @@ void mask_to_memory(Call& c)
 // kept geometry changes only when the refinement reached its end.
 void silicon_calibration(Call& c)
 {
+    if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur;
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
@@ -426,6 +440,7 @@ CakeMasks cake_masks;
 // forms). Its INTEGRATE and EXCHANGE swap the current data and the memory.
 void cake(Call& c)
 {
+    if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoCakeGeometry g;
@@ -457,6 +472,7 @@ void cake(Call& c)
 // geometry and on the data's pixel sizes, which keep what they leave.
 void tilt_beam_centre(Call& c)
 {
+    if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur;
     qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,

@@ -3,6 +3,10 @@
 
 #include "frame/qto_arrays.hpp"
 #include "gs/gs.hpp"
+#include "gs/gs_internal.hpp"
+#include "tg/tg.hpp"
+#include "tg/tg_internal.hpp"
+#include "tg/tg_record.hpp"
 #include "ma/ma_profiles.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -38,6 +42,22 @@ struct Menu : fittest::Fixture {
         mem.data = mdata.data();
         mem.xaxis = mxaxis.data();
         mem.yaxis = myaxis.data();
+    }
+    // The commands that draw run on the recording window.
+    void open_recorder()
+    {
+        tg_record_reset(0);
+        tg_record_reset(1);
+        tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
+        tg_set_driver(TG_CATEGORY_PS, tg_record_driver(1));
+        gs_open_graphics(status);
+        ASSERT_EQ(status, STATUS_GOOD);
+    }
+    void TearDown() override
+    {
+        gs_reset_for_tests();
+        tg_reset_for_tests();
+        fittest::Fixture::TearDown();
     }
     std::vector<std::string> run(const std::string& answers)
     {
@@ -282,6 +302,7 @@ TEST_F(Menu, TransferMaskToMemoryDefinesTheMemory)
 
 TEST_F(Menu, DefineMaskRunsTheEditorOnTheRegion)
 {
+    open_recorder();
     cur.xstrelm = cur.ystrelm = 11;
     cur.xendelm = cur.yendelm = 20;
     // The empty answer after the editor takes the proposed OPTIMISE.
@@ -295,6 +316,7 @@ TEST_F(Menu, DefineMaskRunsTheEditorOnTheRegion)
 
 TEST_F(Menu, DisplayMaskAndMaskColour)
 {
+    open_recorder();
     int before = 0;
     gs_inq_maskcolour(before, status);
     const int wanted = before == GS_RED ? GS_BLUE : GS_RED;
@@ -315,6 +337,7 @@ namespace {
 
 TEST_F(Menu, SiliconCalibrationCancelledKeepsTheGeometry)
 {
+    open_recorder();
     const auto lines = run("SILICON CALIBRATION\nCANCEL\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
