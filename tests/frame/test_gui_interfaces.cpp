@@ -533,7 +533,8 @@ TEST_F(Interfaces, SaxsProjectionBecomesTheCurrentScan)
     // either side; the bins offered: 32 + 2, one pixel each, bin 17 at the
     // beam's left.
     const std::string slab = "1\n48.0\n32.0\n2\n40.0\n30.0\n40.0\n34.0\nYES\nO.K.\n";
-    answer(qto_gui_saxs, "PROJECTION\n\\\\\nPROJECTION\n" + slab + "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\nEXIT\n");
+    answer(qto_gui_saxs,
+           "PROJECTION\n\\\\\nPROJECTION\n" + slab + "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
     EXPECT_EQ(cur.data, mdata.data());
     EXPECT_EQ(qto_com_arrays().memory.data, data.data());

@@ -44,7 +44,7 @@ struct QtoSaxsState {
 
 QtoSaxsState state;
 
-constexpr double PI = 3.1415925;      // as the dialogues convert degrees
+constexpr double PI = 3.1415925; // as the dialogues convert degrees
 constexpr double HALF_PI = 1.5707963;
 constexpr double FOUR_PI = 12.56637;
 
@@ -58,7 +58,10 @@ double power(double v, int n)
 
 // The scattering angle at the signed distance V (metres) along the
 // detector from the beam centre.
-double two_theta_at(double v, double distance) { return std::atan2(v, distance); }
+double two_theta_at(double v, double distance)
+{
+    return std::atan2(v, distance);
+}
 
 // The position of the signed distance V in bins of BIN_SIZE by scan type.
 double scan_position(int scan_type, double v, double distance, double wavelength, double bin_size)
@@ -88,12 +91,11 @@ void qto_saxs_reset_for_tests()
 // ---- Slab re-binning ----------------------------------------------------------------
 
 void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_beam_centre, float sample_distance,
-                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat,
-                    int ymaxdat, int /*xstrelm*/, int /*ystrelm*/, int xendelm, int yendelm, const float* data,
-                    const MaskByte* mask, float x_pixel_size, float y_pixel_size, const float x_region[5],
-                    const float y_region[5], bool /*unused*/, bool variances_exist, float bin_size, int max_bins,
-                    int num_bins, int& side, float* out_axis, float* out_data, float* out_variances, float* work,
-                    std::int32_t& status)
+                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat, int ymaxdat,
+                    int /*xstrelm*/, int /*ystrelm*/, int xendelm, int yendelm, const float* data, const MaskByte* mask,
+                    float x_pixel_size, float y_pixel_size, const float x_region[5], const float y_region[5],
+                    bool /*unused*/, bool variances_exist, float bin_size, int max_bins, int num_bins, int& side,
+                    float* out_axis, float* out_data, float* out_variances, float* work, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_GISAXS V0.6 ";
     if (st_bad(status, pos)) return;
@@ -109,8 +111,10 @@ void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_
     const double lx = (static_cast<double>(x_region[1]) - x_region[0]) * xps;
     const double ly = (static_cast<double>(y_region[1]) - y_region[0]) * yps;
     double theta = std::atan2(ly, lx);
-    if (theta > HALF_PI) theta -= PI;
-    else if (theta < -HALF_PI) theta += PI;
+    if (theta > HALF_PI)
+        theta -= PI;
+    else if (theta < -HALF_PI)
+        theta += PI;
     const double tau = static_cast<double>(tilt_angle) * std::cos(theta - tilt_rotation);
     const double cos_tau = std::cos(tau), sin_tau = std::sin(tau);
     const double length = std::hypot(lx, ly);
@@ -189,7 +193,7 @@ void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_
         const int last_column = std::min(column_end, qto_saturate_int(std::floor(xb + 0.5), -1, column_end));
         for (int x = first_column; x <= last_column; ++x) {
             const std::size_t at = static_cast<std::size_t>(x - 1) + static_cast<std::size_t>(y - 1) * xmaxdat;
-            if (mask_data && mask[at] != 0) continue;
+            if (mask_data && mask != nullptr && mask[at] != 0) continue;
             const double value = image(x, y);
             const double r = ((x - 0.5) - x_beam_centre) * xps * ux + (yc - y_beam_centre) * yps * uy;
             const double rt = r * distance * cos_tau / (r * sin_tau + distance);
@@ -286,8 +290,8 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", D, or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
              state.scan_type},
             {"SUMMATION", QTO_FORM_LOGICAL, "OUTPUT SUMMATION (NO NORMALISATION)",
-             "\"YES\" to output summation (approx), of projected region, \"NO\" to norma", false, 0, 0, 0.0f, 0.0f,
-             0, state.summation},
+             "\"YES\" to output summation (approx), of projected region, \"NO\" to norma", false, 0, 0, 0.0f, 0.0f, 0,
+             state.summation},
             {"GEOM. CORR.", QTO_FORM_LOGICAL, "CORRECT FOR GEOMETRICAL 1/Cos**3(o) EFFECT",
              "\"YES\" to applied intensity correction to flat plate geometry", false, 0, 0, 0.0f, 0.0f, 0,
              state.flat_plate},
@@ -309,7 +313,8 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
 
     // Default bins: about one per mean pixel along the line, an even count.
     const float xps = current.x_pixel_size, yps = current.y_pixel_size;
-    const double line = std::hypot((static_cast<double>(xr[1]) - xr[0]) * xps, (static_cast<double>(yr[1]) - yr[0]) * yps);
+    const double line =
+        std::hypot((static_cast<double>(xr[1]) - xr[0]) * xps, (static_cast<double>(yr[1]) - yr[0]) * yps);
     const double p = (static_cast<double>(xps) + yps) / 2.0;
     int num_bins = 2 * ((qto_saturate_int(line / p, 0, xmaxdat) + 2) / 2);
     num_bins = std::min(num_bins, xmaxdat);
@@ -325,9 +330,9 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     }
     {
         static const std::string title[] = {"OUTPUT BIN SIZE", "CONTROL FORM"};
-        static const std::string_view prompts[4] = {
-            "SIZE OF OUTPUT BINS (microns)", "SIZE OF OUTPUT BINS (degrees)",
-            "SIZE OF OUTPUT BINS (Inverse nanometres)", "SIZE OF OUTPUT BINS (Angstroms)"};
+        static const std::string_view prompts[4] = {"SIZE OF OUTPUT BINS (microns)", "SIZE OF OUTPUT BINS (degrees)",
+                                                    "SIZE OF OUTPUT BINS (Inverse nanometres)",
+                                                    "SIZE OF OUTPUT BINS (Angstroms)"};
         static const std::string_view helps[4] = {
             "Enter size of output pixels in millimetres for a radial distance scan",
             "Enter size of output pixels in degrees for a 2-theta scan",
@@ -355,16 +360,16 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
         int side = 0;
         qto_cal_gisaxs(mask_data, state.scan_type, x_beam_centre, y_beam_centre, sample_distance, wavelength,
                        tilt_rotation, tilt_angle, state.flat_plate, xmaxdat, ymaxdat, current.xstrelm, current.ystrelm,
-                       current.xendelm, current.yendelm, data, mask, xps, yps, xr, yr, false, with_variances,
-                       bin_size, xmaxdat, num_bins, side, static_cast<float*>(memory.xaxis),
-                       static_cast<float*>(memory.data), mvariances, work.data(), status);
+                       current.xendelm, current.yendelm, data, mask, xps, yps, xr, yr, false, with_variances, bin_size,
+                       xmaxdat, num_bins, side, static_cast<float*>(memory.xaxis), static_cast<float*>(memory.data),
+                       mvariances, work.data(), status);
     }
     if (status != STATUS_GOOD) return;
 
     if (state.summation) {
         // The slab's width in pixels.
-        const float width = static_cast<float>(
-            std::hypot(static_cast<double>(xr[2]) - xr[1], static_cast<double>(yr[2]) - yr[1]));
+        const float width =
+            static_cast<float>(std::hypot(static_cast<double>(xr[2]) - xr[1], static_cast<double>(yr[2]) - yr[1]));
         ma_rcmult(xmaxdat, ymaxdat, 1, 1, num_bins, 1, width, static_cast<float*>(memory.data), status);
         if (with_variances) ma_rcmult(xmaxdat, ymaxdat, 1, 1, num_bins, 1, width * width, mvariances, status);
         if (status != STATUS_GOOD) return;
@@ -461,19 +466,19 @@ void qto_1dtransforms(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
         return;
     }
 
-    static const std::string title[] = {"CONTROL OF TRANSFORMATION TO INTENSITY", "VERSUS Q SPACE SCAN, OF THE FORM:",
-                                        "[Log] I(q)**a * q**b versus [Log]q**c"};
+    static const std::string title[] = {"CONTROL OF TRANSFORMATION TO INTENSITY",
+                                        "VERSUS Q SPACE SCAN, OF THE FORM:", "[Log] I(q)**a * q**b versus [Log]q**c"};
     std::array<QtoFormField, 5> form = {{
-        {"Coeff. a", QTO_FORM_INTEGER, "a: POWER OF INTENSITIES", "Integer power a of I(q)**a for transformation",
-         true, 0, 4, 0.0f, 0.0f, state.power_a},
+        {"Coeff. a", QTO_FORM_INTEGER, "a: POWER OF INTENSITIES", "Integer power a of I(q)**a for transformation", true,
+         0, 4, 0.0f, 0.0f, state.power_a},
         {"Coeff. b", QTO_FORM_INTEGER, "b: POWER OF Q MULTIPLIED BY I(q)",
          "Integer power b of I(q)**a * q**b for q tranformation", true, 0, 4, 0.0f, 0.0f, state.power_b},
         {"LOG I", QTO_FORM_LOGICAL, "TAKE LOG OF I(q)**a * q**b", "\"YES\" to take Log of transformed intensities",
          true, 0, 0, 0.0f, 0.0f, 0, state.log_intensity},
         {"Coeff. c", QTO_FORM_INTEGER, "c: POWER OF Q", "Integer power of q**c for X-axis values", true, 0, 4, 0.0f,
          0.0f, state.power_c},
-        {"LOG X", QTO_FORM_LOGICAL, "TAKE LOG OF q**c",
-         "\"YES\" to take Log of transformed q values for the X-axis", true, 0, 0, 0.0f, 0.0f, 0, state.log_x},
+        {"LOG X", QTO_FORM_LOGICAL, "TAKE LOG OF q**c", "\"YES\" to take Log of transformed q values for the X-axis",
+         true, 0, 0, 0.0f, 0.0f, 0, state.log_x},
     }};
     int retstat = 0;
     qto_dif_form(form, title, title, retstat, status);

@@ -52,12 +52,11 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
 // MAX_BINS below 1, 20002 for YMAXDAT below 1, 20003 for NUM_BINS outside
 // 1..MAX_BINS; the outputs are then unchanged.
 void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_beam_centre, float sample_distance,
-                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat,
-                    int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                    const MaskByte* mask, float x_pixel_size, float y_pixel_size, const float x_region[5],
-                    const float y_region[5], bool unused, bool variances_exist, float bin_size, int max_bins,
-                    int num_bins, int& side, float* out_axis, float* out_data, float* out_variances, float* work,
-                    std::int32_t& status);
+                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat, int ymaxdat,
+                    int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data, const MaskByte* mask,
+                    float x_pixel_size, float y_pixel_size, const float x_region[5], const float y_region[5],
+                    bool unused, bool variances_exist, float bin_size, int max_bins, int num_bins, int& side,
+                    float* out_axis, float* out_data, float* out_variances, float* work, std::int32_t& status);
 
 // SPHERICAL MOD: the user clicks a point of the meridian (a line from the
 // beam centre follows the pointer); every pixel of the region is
@@ -67,9 +66,9 @@ void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_
 // beam centre (warned about) changes nothing and leaves the status good.
 // The image is redisplayed during the click from the arguments.
 void qto_spherical_mod(int xmaxdat, int ymaxdat, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, int xnumdat, int ynumdat,
-                       const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       float x_beam_centre, float y_beam_centre, float* data, std::int32_t& status);
+                       std::string_view ylabel, std::string_view zlabel, int xnumdat, int ynumdat, const float* x_axis,
+                       const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_beam_centre,
+                       float y_beam_centre, float* data, std::int32_t& status);
 
 // 1-D TRANSFORMS: a one-row region of a q scan becomes [log] I^a q^b
 // against [log] q^c, the integer powers 0..4 and the two log switches

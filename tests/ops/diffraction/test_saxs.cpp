@@ -87,7 +87,14 @@ TEST_F(Saxs, SphericalModulationAboutTheClickedMeridian)
          7.5f,
          2.5f,
          "Meridian angle (degrees) =      0.00000",
-         {{2, 3, 0.0f}, {4, 3, 0.0f}, {7, 3, 0.0f}, {5, 4, s45}, {4, 5, 1.0f}, {6, 4, s_atan_half}, {3, 2, s45}, {2, 2, s_atan_half}}},
+         {{2, 3, 0.0f},
+          {4, 3, 0.0f},
+          {7, 3, 0.0f},
+          {5, 4, s45},
+          {4, 5, 1.0f},
+          {6, 4, s_atan_half},
+          {3, 2, s45},
+          {2, 2, s_atan_half}}},
         {"diagonal",
          6.5f,
          5.5f,
@@ -106,7 +113,9 @@ TEST_F(Saxs, SphericalModulationAboutTheClickedMeridian)
         });
         EXPECT_EQ(status, STATUS_GOOD) << out;
         EXPECT_TRUE(qtest::has_line(lines(out), c.angle)) << out;
-        auto at = [&](const std::vector<float>& a, int i, int j) { return a[static_cast<std::size_t>((j - 1) * NX + i - 1)]; };
+        auto at = [&](const std::vector<float>& a, int i, int j) {
+            return a[static_cast<std::size_t>((j - 1) * NX + i - 1)];
+        };
         for (const Pixel& p : c.expected)
             EXPECT_NEAR(at(data, p.x, p.y), p.factor * at(before, p.x, p.y), 1.0e-5f * at(before, p.x, p.y))
                 << p.x << "," << p.y;
@@ -458,8 +467,8 @@ TEST_F(Slab, ProjectionDialogueFillsTheMemory)
     out = run(answers({"O.K.", "O.K."}), project);
     ASSERT_EQ(status, STATUS_GOOD) << out;
     EXPECT_TRUE(memory.defined);
-    EXPECT_EQ(std::vector<int>({memory.xnumdat, memory.ynumdat, memory.xstrelm, memory.ystrelm, memory.xendelm,
-                                memory.yendelm}),
+    EXPECT_EQ(std::vector<int>(
+                  {memory.xnumdat, memory.ynumdat, memory.xstrelm, memory.ystrelm, memory.xendelm, memory.yendelm}),
               std::vector<int>({42, 1, 1, 1, 42, 1}));
     EXPECT_EQ(memory.title, "Slab: Distance Projection");
     EXPECT_EQ(memory.xlabel, "Distance (mm)");
