@@ -273,9 +273,11 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     const float* yaxis = static_cast<const float*>(current.yaxis);
     const float* data = static_cast<const float*>(current.data);
     float xr[5], yr[5];
-    qto_inp_projection(true, true, x_beam_centre, y_beam_centre, xmaxdat, ymaxdat, current.xstrelm, current.ystrelm,
-                       current.xendelm, current.yendelm, xaxis, yaxis, data, mask, current.title, current.xlabel,
-                       current.ylabel, current.zlabel, current.x_pixel_size, current.y_pixel_size, xr, yr, status);
+    // The image shown with its mask.
+    qto_inp_projection(mask != nullptr, true, x_beam_centre, y_beam_centre, xmaxdat, ymaxdat, current.xstrelm,
+                       current.ystrelm, current.xendelm, current.yendelm, xaxis, yaxis, data, mask, current.title,
+                       current.xlabel, current.ylabel, current.zlabel, current.x_pixel_size, current.y_pixel_size, xr,
+                       yr, status);
     if (status != STATUS_GOOD) return;
 
     qto_gui_geometry(current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength, x_beam_centre,
