@@ -5,7 +5,9 @@
 // when there is none, and on "EXIT" stores the geometry again. "INPUT"
 // reads an image, "INTEGRATE" re-bins it into a scan that becomes the
 // current data (the image goes to the memory), "OUTPUT" writes the result.
-// The SAXS interface can keep its region of interest between inputs.
+// The SAXS interface can keep its region of interest between inputs and
+// adds the slab projection, the spherical modulation and the transforms of
+// a 1-D q scan.
 #include "frame/qto_gui.hpp"
 #include "frame/qto_gui_interfaces.hpp"
 
@@ -19,6 +21,7 @@
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/diffraction/qto_saxs.hpp"
 #include "ops/diffraction/qto_tilt.hpp"
 #include "ops/display/qto_mask.hpp"
 
@@ -229,6 +232,45 @@ void correction(QtoGuiContext& c)
 
 void not_yet(QtoGuiContext& c) { qto_gui_warning("NOT YET IMPLEMENTED", c.status); }
 
+// ---- Items of the SAXS interface ---------------------------------------------------------
+
+// The slab projected into a scan in the memory, which is then swapped in
+// and shown as a graph.
+void projection(QtoGuiContext& c)
+{
+    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
+    QtoGuiSavedGeometry& g = *active;
+    qto_gui_projection(g.mask_data, c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist,
+                       static_cast<const MaskByte*>(c.com.mask), g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
+                       g.tilt_plane_rotation, g.tilt_angle, c.com.memory, c.status);
+    if (c.status != STATUS_GOOD) return;
+    if (c.com.memory.defined) {
+        qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+        io_lswap(g.mask_data, g.mask_memory, c.status);
+    }
+    graph_setup(c.status);
+}
+
+// The transforms of a one-row q scan; only a transformed scan is reported.
+void transforms(QtoGuiContext& c)
+{
+    QtoDataSet& d = c.cur();
+    const bool one_row = d.ystrelm == d.yendelm;
+    qto_1dtransforms(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                     static_cast<float*>(d.xaxis), static_cast<const float*>(d.yaxis), static_cast<float*>(d.data),
+                     c.status);
+    if (one_row && c.status == STATUS_GOOD) io_write("Transformation completed", c.status);
+}
+
+void spherical_mod(QtoGuiContext& c)
+{
+    QtoDataSet& d = c.cur();
+    const QtoGuiSavedGeometry& g = *active;
+    qto_spherical_mod(c.com.xmaxdat, c.com.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
+                      static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
+                      d.xendelm, d.yendelm, g.x_beam, g.y_beam, static_cast<float*>(d.data), c.status);
+}
+
 void maths(QtoGuiContext& c) { qto_gui_maths(c.run, c.status); }
 
 // ---- Powder diffraction --------------------------------------------------------------
@@ -278,7 +320,7 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, saxs_input},
     {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", false, BOTH, not_yet},
     {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},
-    {"PROJECTION", "PROJECTION: Integrate rectangular region to 1-D scan", true, BOTH, nullptr},
+    {"PROJECTION", "PROJECTION: Integrate rectangular region to 1-D scan", true, BOTH, projection},
     {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU,
      qto_gui_item_zscale},
@@ -288,9 +330,10 @@ std::array<QtoGuiItem, 23> saxs_items = {{
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, qto_gui_item_zoomin},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, qto_gui_item_display},
     {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, qto_gui_item_options},
-    {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", true, BOTH, nullptr},
+    {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", true, BOTH, transforms},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
-    {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", true, BOTH, nullptr},
+    {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", true, BOTH,
+     spherical_mod},
     {"MATHS", "MATHS: Maths operations, with scalars or element by element", true, MENU, maths},
     {REMEMBER_ITEM, REMEMBER_HELP, false, BOTH, remember_roi},
 }};

@@ -9,6 +9,8 @@
 #include "gs/widgets/widget_fixture.hpp"
 #include "ops/corrections/corrections_fixture.hpp"
 #include "io/io_internal.hpp"
+#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_saxs.hpp"
 #include "support/dialogue_probe.hpp"
 
 #include <algorithm>
@@ -541,6 +543,105 @@ TEST_F(Interfaces, SaxsRememberRegionBetweenInputs)
     answer(qto_gui_saxs, "EXIT\n");
     EXPECT_EQ(qto_gui_saxs_roi_item(), "FORGET ROI");
     EXPECT_GE(shown("FORGET ROI"), 1);
+}
+
+// PROJECTION puts the slab's scan into the memory and swaps it in: the
+// scan is the current data, drawn as a graph without mask marks (curve 1
+// given its line), the image the memory. A cancelled projection swaps
+// nothing; without memory arrays it warns.
+TEST_F(Interfaces, SaxsProjectionBecomesTheCurrentScan)
+{
+    qto_saxs_reset_for_tests();
+    QtoDataSet& cur = qto_com_arrays().current;
+    define(cur, 64, 64);
+    for (int j = 1; j <= 64; ++j)
+        for (int i = 1; i <= 64; ++i) data[at(i, j)] = static_cast<float>(i);
+    int retstat = 0;
+    for (const char* key : {"X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) io_set_rkeyvalue(key, 32.0f, retstat, status);
+    io_set_rkeyvalue("SAMPLE_DISTANCE", 0.1f, retstat, status);
+
+    run.memory_exist = false;
+    const QtoDataSet memory = qto_com_arrays().memory;
+    qto_com_arrays().memory = {};
+    const QtoComArrays before = qto_com_arrays();
+    answer(qto_gui_saxs, "PROJECTION\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("MEMORY DOES NOT EXIST"), 1);
+    EXPECT_TRUE(qto_com_arrays() == before);
+    run.memory_exist = true;
+    qto_com_arrays().memory = memory;
+
+    gs_set_autoddr(false, false, false, false, status);
+    gs_set_curvestyle(1, false, false, false, status);
+
+    // The line from (16, 32) to the click (48, 32), the slab two pixels
+    // either side; the bins offered: 32 + 2, one pixel each, bin 17 at the
+    // beam's left.
+    const std::string slab = "1\n48.0\n32.0\n2\n40.0\n30.0\n40.0\n34.0\nYES\nO.K.\n";
+    answer(qto_gui_saxs,
+           "PROJECTION\n\\\\\nPROJECTION\n" + slab + "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(cur.data, mdata.data());
+    EXPECT_EQ(qto_com_arrays().memory.data, data.data());
+    EXPECT_EQ(std::vector<int>({cur.xnumdat, cur.ynumdat, cur.xendelm, cur.yendelm}), std::vector<int>({34, 1, 34, 1}));
+    EXPECT_EQ(cur.xlabel, "Distance (mm)");
+    for (int k = -10; k <= 10; ++k) EXPECT_NEAR(mdata[static_cast<std::size_t>(16 + k)], 32.0f + k, 1.0e-3f) << k;
+    EXPECT_FALSE(qto_gui_saxs_state().mask_data);
+    EXPECT_TRUE(qto_gui_saxs_state().mask_memory);
+    bool a = false, b = false, d = false, e = false;
+    gs_inq_autoddr(a, b, d, e, status);
+    EXPECT_TRUE(a && b && d && e);
+    bool line = false, markers = true, boxes = true;
+    gs_inq_curvestyle(1, line, markers, boxes, status);
+    EXPECT_TRUE(line);
+
+}
+
+// "Transformation completed" follows only a transform of a one-row region
+// that ended well: not a refused 2-D region, not a cancelled form.
+TEST_F(Interfaces, SaxsTransformationCompletedOnlyAfterAOneRowTransform)
+{
+    struct Case {
+        const char* name;
+        int yendelm;
+        std::string form;
+        bool completed;
+        float value;
+    };
+    const Case cases[] = {
+        {"one row", 5, "Coeff. a\n2\nO.K.\n", true, 9.0f},
+        {"two rows", 6, "", false, 3.0f},
+        {"cancelled", 5, "Coeff. a\n2\nCANCEL\n", false, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qto_saxs_reset_for_tests();
+        std::fill(data.begin(), data.end(), 3.0f);
+        QtoDataSet& cur = qto_com_arrays().current;
+        define(cur, 64, 64);
+        roi(cur, 1, 5, 64, c.yendelm);
+        status = STATUS_GOOD;
+        answer(qto_gui_saxs, "1-D TRANSFORMS\n" + c.form + "EXIT\n");
+        EXPECT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(out.find("Transformation completed") != std::string::npos, c.completed) << out;
+        EXPECT_EQ(data[at(7, 5)], c.value);
+    }
+}
+
+// SPHERICAL MOD uses the interface's beam centre in pixels: a horizontal
+// meridian through (32.5, 32.5) zeroes row 33 and keeps column 33.
+TEST_F(Interfaces, SaxsSphericalModAboutTheWorkingBeamCentre)
+{
+    std::fill(data.begin(), data.end(), 12.5f);
+    define(qto_com_arrays().current, 64, 64);
+    int retstat = 0;
+    for (const char* key : {"X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) io_set_rkeyvalue(key, 32.5f, retstat, status);
+    answer(qto_gui_saxs, "SPHERICAL MOD\n1\n40.5\n32.5\nEXIT\n");
+    EXPECT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_NEAR(data[at(10, 33)], 0.0f, 1.0e-5f);
+    EXPECT_NEAR(data[at(50, 33)], 0.0f, 1.0e-5f);
+    EXPECT_NEAR(data[at(33, 40)], 12.5f, 1.0e-5f);
+    EXPECT_NEAR(data[at(34, 34)], 12.5f * 0.70710678f, 1.0e-5f);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -236,6 +237,57 @@ TEST(InterfacesProgram, MovementMovesTheRegionAndPrints)
     EXPECT_EQ(roi("INFO: End element of ROI in the X-direction is   "), 9) << run.out;
     EXPECT_EQ(roi("INFO: Start element of ROI in the Y-direction is "), 6) << run.out;
     EXPECT_EQ(roi("INFO: End element of ROI in the Y-direction is   "), 11) << run.out;
+}
+
+// The SAXS road: a 2-D transform is refused; with the beam centre typed at
+// (10, 8), PROJECTION of the slab Y = 7..9 along the line X = 2..18 gives a
+// one-row radial scan (18 bins of one pixel: bin b holds column b + 1, the
+// mean of rows 8 and 9) that OUTPUT writes; EXCHANGE brings the image back
+// for SPHERICAL MOD about a horizontal meridian; EXCHANGE again and the
+// scan's intensities are squared, "Transformation completed" written for
+// that transform only.
+TEST(InterfacesProgram, SaxsProjectionSphericalModAndTransforms)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string scan = home.file("scan.qto"), modulated = home.file("modulated.qto"),
+                      squared = home.file("squared.qto");
+    const std::string projection = "PROJECTION\n1\n18.0\n8.0\n2\n10.0\n7.0\n10.0\n9.0\nYES\nO.K.\n"
+                                   "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\n";
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nSAXS / GISAXS\nINPUT\n" + image + "\n1-D TRANSFORMS\nBEAM CENTRE\nKEYBOARD\n10.0\n8.0\n" +
+                  projection + output(scan) + "EXCHANGE\nSPHERICAL MOD\n1\n18.0\n8.0\n" + output(modulated) +
+                  "EXCHANGE\n1-D TRANSFORMS\nCoeff. a\n2\nO.K.\n" + output(squared) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    // The 2-D transform asked nothing: the next answer read is the next item.
+    const std::vector<std::string> lines = run.lines();
+    const auto refused = std::find(lines.begin(), lines.end(), "MENU CHOICE (GRAPHICAL INPUT):1-D TRANSFORMS");
+    ASSERT_NE(refused, lines.end()) << run.out;
+    EXPECT_EQ(*(refused + 1), "MENU CHOICE (GRAPHICAL INPUT):BEAM CENTRE");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Transformation completed"), 1) << run.out;
+
+    const Image written = read_image(scan);
+    EXPECT_EQ(written.ny, 1) << run.out;
+    ASSERT_EQ(written.nx, 18) << run.out;
+    EXPECT_EQ(written.title, "image: Distance Projection");
+    for (int b = 3; b <= 16; ++b)
+        EXPECT_NEAR(written.values[static_cast<std::size_t>(b - 1)], 760.0f + b, 1.0e-3f) << b;
+
+    // |sin(psi)| about the centre (10, 8): pixel (11, 9) at 45 degrees,
+    // pixel (5, 12) at atan2(3.5, -5.5).
+    const Image sphere = read_image(modulated);
+    ASSERT_EQ(sphere.values.size(), values.size());
+    auto pixel = [](const std::vector<float>& v, int i, int j) {
+        return v[static_cast<std::size_t>((j - 1) * NX + i - 1)];
+    };
+    EXPECT_NEAR(pixel(sphere.values, 11, 9), 820.0f * 0.70710678f, 1.0e-2f);
+    EXPECT_NEAR(pixel(sphere.values, 5, 12), 1114.0f * 3.5f / std::sqrt(3.5f * 3.5f + 5.5f * 5.5f), 1.0e-2f);
+
+    const Image square = read_image(squared);
+    ASSERT_EQ(square.nx, 18) << run.out;
+    EXPECT_NEAR(square.values[9], 770.0f * 770.0f, 1.0f);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ extern const std::string QTO_SCAN_TYPE_NAMES[4];
 // start-of-run values.
 void qto_cal_cake_reset_for_tests();
 void qto_integrate_reset_for_tests();
+// The kept choices of the small-angle operations.
+void qto_saxs_reset_for_tests();
 
 // The state blocks back at their start-of-run values.
 void qto_geometry_file_reset_for_tests();
