@@ -90,6 +90,6 @@ void qto_key_entropy(QtoKeyContext& c)
     const QtoDataSet& d = c.cur();
     IoBlock<std::int32_t> histogram(QTO_ENTROPY_HISTOGRAM, c.status);
     if (c.status != STATUS_GOOD) return;
-    qto_entropy(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                histogram.data(), c.status);
+    qto_entropy(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), histogram.data(),
+                c.status);
 }

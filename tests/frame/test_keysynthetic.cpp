@@ -25,9 +25,8 @@ protected:
         a.xmaxdat = X;
         a.ymaxdat = Y;
         std::int32_t s = STATUS_GOOD;
-        qto_arrays(X, Y, 500, 50, true, false, false, run.memory_id, run.mask_exist, cur().data, a.mask,
-                   cur().xaxis, cur().yaxis, cur().variances, mem().data, mem().xaxis, mem().yaxis,
-                   mem().variances, a.vectors, s);
+        qto_arrays(X, Y, 500, 50, true, false, false, run.memory_id, run.mask_exist, cur().data, a.mask, cur().xaxis,
+                   cur().yaxis, cur().variances, mem().data, mem().xaxis, mem().yaxis, mem().variances, a.vectors, s);
         ASSERT_EQ(s, STATUS_GOOD);
         run.graphics = false;
         for (int i = 0; i < X * Y; ++i) {
@@ -97,9 +96,9 @@ TEST_F(KeySynthetic, PredictorDescribesTheMemoryOrLeavesIt)
     EXPECT_EQ(run_command("PREDICTOR", "1\n"), "EXCHANGE");
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(mem().defined);
-    EXPECT_EQ((std::vector<int>{mem().xnumdat, mem().ynumdat, mem().xstrelm, mem().ystrelm, mem().xendelm,
-                                mem().yendelm}),
-              (std::vector<int>{5, 4, 2, 2, 5, 4}));
+    EXPECT_EQ(
+        (std::vector<int>{mem().xnumdat, mem().ynumdat, mem().xstrelm, mem().ystrelm, mem().xendelm, mem().yendelm}),
+        (std::vector<int>{5, 4, 2, 2, 5, 4}));
     EXPECT_EQ(mem().title, "Ramp");
     // Pixel (2, 2) is the region's first, copied; (3, 2) is x - a = 1.
     EXPECT_EQ(mdata()[1 + 1 * X], data()[1 + 1 * X]);
@@ -126,9 +125,9 @@ TEST_F(KeySynthetic, SurfaceInterpolationMemoryBookkeeping)
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(mem().defined);
     EXPECT_EQ(mem().title, "INTERPOLATED SURFACE");
-    EXPECT_EQ((std::vector<int>{mem().xnumdat, mem().ynumdat, mem().xstrelm, mem().ystrelm, mem().xendelm,
-                                mem().yendelm}),
-              (std::vector<int>{5, 4, 2, 2, 5, 4}));
+    EXPECT_EQ(
+        (std::vector<int>{mem().xnumdat, mem().ynumdat, mem().xstrelm, mem().ystrelm, mem().xendelm, mem().yendelm}),
+        (std::vector<int>{5, 4, 2, 2, 5, 4}));
     EXPECT_NEAR(mdata()[2 + 2 * X], 4.0f, 1.0e-3f);
     EXPECT_EQ(mdata()[0], -1.0f); // outside the region
 }

@@ -12,7 +12,7 @@
 namespace {
 
 struct QtoPowderRingState {
-    QtoGeometry geometry;               // beam centre 0, 0; 0.2 m; 1.488 Angstrom; no tilt
+    QtoGeometry geometry;                       // beam centre 0, 0; 0.2 m; 1.488 Angstrom; no tilt
     float two_theta = 5.0f / (180.0f / QTO_PI); // radians
     float intensity = 500.0f;
     float width = 2.0f; // X pixels
@@ -32,10 +32,13 @@ void ask_real(bool range, float lo, float hi, std::string_view prompt, std::stri
 
 } // namespace
 
-void qto_powderring_reset_for_tests() { ring = QtoPowderRingState{}; }
+void qto_powderring_reset_for_tests()
+{
+    ring = QtoPowderRingState{};
+}
 
-void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    float& x_pixel_size, float& y_pixel_size, float* data, std::int32_t& status)
+void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float& x_pixel_size,
+                    float& y_pixel_size, float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_POWDERRING V0.7 ";
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
@@ -56,8 +59,8 @@ void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
              "Radial peak width of diffraction ring in pixel units", ring.width, status);
     if (status != STATUS_GOOD) return;
 
-    qto_addpowderring(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size,
-                      g.x_beam_centre, g.y_beam_centre, g.sample_distance, ring.two_theta, ring.intensity,
-                      ring.width * x_pixel_size, g.tilt_rotation, g.tilt_angle, data, status);
+    qto_addpowderring(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, g.x_beam_centre,
+                      g.y_beam_centre, g.sample_distance, ring.two_theta, ring.intensity, ring.width * x_pixel_size,
+                      g.tilt_rotation, g.tilt_angle, data, status);
     qto_set_geometry(g, status);
 }

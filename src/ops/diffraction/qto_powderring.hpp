@@ -13,8 +13,8 @@
 // back. The region is checked as every operation's (110001, 110002,
 // 110005, 110006; a start below 1 refused); the kernel refuses a width or
 // pixel size not above 0 with 20021.
-void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    float& x_pixel_size, float& y_pixel_size, float* data, std::int32_t& status);
+void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float& x_pixel_size,
+                    float& y_pixel_size, float* data, std::int32_t& status);
 
 // The remembered geometry copy and ring answers back at their start values
 // (tests only).

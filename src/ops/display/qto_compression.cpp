@@ -38,7 +38,10 @@ std::int64_t nearest(float value)
 }
 
 // Integer division rounding down (an arithmetic shift by one).
-std::int64_t floor_half(std::int64_t sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); }
+std::int64_t floor_half(std::int64_t sum)
+{
+    return sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
+}
 
 // Residual of the interior rule of PREDICTOR at x with neighbours a, b, c, d.
 std::int64_t interior(int predictor, std::int64_t x, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d)
@@ -57,8 +60,8 @@ std::int64_t interior(int predictor, std::int64_t x, std::int64_t a, std::int64_
     }
 }
 
-void neighbour_predictor(int predictor, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                         int yendelm, const float* data, float* mdata)
+void neighbour_predictor(int predictor, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                         const float* data, float* mdata)
 {
     const Array2<const float> in(data, xmaxdat, ymaxdat);
     Array2<float> out(mdata, xmaxdat, ymaxdat);
@@ -165,10 +168,13 @@ std::array<std::string, 256> huffman(std::array<std::int64_t, 256> count, std::i
 
 } // namespace
 
-void qto_compression_reset_for_tests() { compression = QtoCompressionState{}; }
+void qto_compression_reset_for_tests()
+{
+    compression = QtoCompressionState{};
+}
 
-void qto_cal_predictor(int predictor, int iterations, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                       int xendelm, int yendelm, const float* data, float* mdata, std::int32_t& status)
+void qto_cal_predictor(int predictor, int iterations, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, const float* data, float* mdata, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_PREDICTOR V0.1 ";
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
@@ -214,8 +220,7 @@ void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
         "(All in integer arithmetic)",
     };
     const std::string error[] = {"Enter integer value within given range"};
-    qto_ask(gui, true, 1, 11, true, "PREDICTOR ALGORITHM TO APPLY", 25, help, 1, error, compression.predictor,
-            status);
+    qto_ask(gui, true, 1, 11, true, "PREDICTOR ALGORITHM TO APPLY", 25, help, 1, error, compression.predictor, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (compression.predictor == 8) {
         const std::string h[] = {"Enter number of times pairs of pixels should be replace with rounded",
@@ -298,8 +303,7 @@ void qto_entropy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     double bits = 0.0;
     for (int value = -127; value <= 127; ++value) {
         const std::string& c = code[value + 128];
-        io_write(io_fmt("('Value ', i4, ' code length = ', i3, ' Code = ', a)",
-                        {value, static_cast<int>(c.size()), c}),
+        io_write(io_fmt("('Value ', i4, ' code length = ', i3, ' Code = ', a)", {value, static_cast<int>(c.size()), c}),
                  status);
         bits += static_cast<double>(table[value + 128]) * static_cast<double>(c.size());
     }

@@ -38,8 +38,8 @@ void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
 // difference from the previous one (row by row, the first from 0): the
 // result can be undone exactly. 110017 for an unknown predictor or an
 // iteration count outside 1 .. 12.
-void qto_cal_predictor(int predictor, int iterations, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                       int xendelm, int yendelm, const float* data, float* mdata, std::int32_t& status);
+void qto_cal_predictor(int predictor, int iterations, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, const float* data, float* mdata, std::int32_t& status);
 
 // ENTROPY: counts the region's integers into HISTOGRAM (QTO_ENTROPY_HISTOGRAM
 // entries; values beyond +-QTO_ENTROPY_LIMIT counted apart as too large),

@@ -77,12 +77,15 @@ void typed_points(int max, int& num, float x[], float y[], std::int32_t& status)
 
 } // namespace
 
-void qto_synthetic_reset_for_tests() { synth = QtoSyntheticState{}; }
+void qto_synthetic_reset_for_tests()
+{
+    synth = QtoSyntheticState{};
+}
 
 void qto_createdata(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int& xstrelm,
-                    int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data,
-                    float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
-                    std::string& zlabel, std::int32_t& status)
+                    int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data, float* variances,
+                    std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CREATEDATA V0.1 ";
     if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
@@ -143,10 +146,10 @@ void qto_symfun(float mx_pixel_size, int mxmaxdat, int mxnumdat, const float* md
     if (st_bad(status, "Subroutine QTO_SYMFUN V0.2 ")) return;
     constexpr std::string_view error = "Must be valid real";
     float xc = 0.0f, yc = 0.0f;
-    ask_real(false, false, 0.0f, 0.0f, false, "X-COORDINATE OF CIRCULAR SYMMETRY", "X-centre for radial profile",
-             error, xc, status);
-    ask_real(false, false, 0.0f, 0.0f, false, "Y-COORDINATE OF CIRCULAR SYMMETRY", "Y-centre for radial profile",
-             error, yc, status);
+    ask_real(false, false, 0.0f, 0.0f, false, "X-COORDINATE OF CIRCULAR SYMMETRY", "X-centre for radial profile", error,
+             xc, status);
+    ask_real(false, false, 0.0f, 0.0f, false, "Y-COORDINATE OF CIRCULAR SYMMETRY", "Y-centre for radial profile", error,
+             yc, status);
     if (status != STATUS_GOOD) return;
     ma_symfun(mx_pixel_size, mxmaxdat, mxnumdat, mdata, xc, yc, 1, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat,
               xstrelm, ystrelm, xendelm, yendelm, data, status);
@@ -155,10 +158,10 @@ void qto_symfun(float mx_pixel_size, int mxmaxdat, int mxnumdat, const float* md
 // The cone of the ring in the frame of the tilt plane: with u along the
 // tilt direction and w across it, a point lies on the ring where
 // w^2 - A u^2 - B u = (D tan(2-theta))^2.
-void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre,
-                       float sample_distance, float two_theta, float intensity, float width, float tilt_rotation,
-                       float tilt_angle, float* data, std::int32_t& status)
+void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
+                       float y_pixel_size, float x_beam_centre, float y_beam_centre, float sample_distance,
+                       float two_theta, float intensity, float width, float tilt_rotation, float tilt_angle,
+                       float* data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ADDPOWDERRING V0.2 ";
     if (st_bad(status, pos)) return;
@@ -211,11 +214,9 @@ void qto_triangle(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     static const char* const word[3] = {"first", "second", "third"};
     for (int k = 0; k < 3; ++k) {
         ask_int(true, xstrelm, xendelm, std::string("X-PIXEL FOR ") + ordinal[k] + " VERTEX",
-                std::string("Enter X-pixel number of ") + word[k] + " triangle vertex", error, synth.tri_x[k],
-                status);
+                std::string("Enter X-pixel number of ") + word[k] + " triangle vertex", error, synth.tri_x[k], status);
         ask_int(true, ystrelm, yendelm, std::string("Y-PIXEL FOR ") + ordinal[k] + " VERTEX",
-                std::string("Enter Y-pixel number of ") + word[k] + " triangle vertex", error, synth.tri_y[k],
-                status);
+                std::string("Enter Y-pixel number of ") + word[k] + " triangle vertex", error, synth.tri_y[k], status);
     }
     ask_real(true, false, 0.0f, 0.0f, true, "ADDITION CONSTANT", "Enter real value to add to active data region",
              "Enter real number", synth.tri_constant, status);
@@ -252,8 +253,7 @@ void qto_surface(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     io_write("      used. Please examine results carefully.)", status);
     io_write(" ", status);
 
-    std::vector<float> x(MAX_SURFACE_POINTS), y(MAX_SURFACE_POINTS), z(MAX_SURFACE_POINTS),
-        w(MAX_SURFACE_POINTS);
+    std::vector<float> x(MAX_SURFACE_POINTS), y(MAX_SURFACE_POINTS), z(MAX_SURFACE_POINTS), w(MAX_SURFACE_POINTS);
     int num = 0;
     bool open = false;
     tg_inq_open(open, status);
@@ -306,7 +306,6 @@ void qto_surface(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                     ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, w.data(), retstat, fp, mdata, status);
     if (status != STATUS_GOOD || retstat != 0) return;
     memory_defined = true;
-    io_write("INFO: Achieved RMS closeness of fit = " +
-                 io_fmt_g(std::sqrt(fp / static_cast<float>(num)), 14, 7),
+    io_write("INFO: Achieved RMS closeness of fit = " + io_fmt_g(std::sqrt(fp / static_cast<float>(num)), 14, 7),
              status);
 }

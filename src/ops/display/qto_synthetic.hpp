@@ -20,9 +20,9 @@
 // (0.5, 1.5, ...), the title "Simulated Data" with the labels "Columns",
 // "Rows", "Intensity". Checks only the array sizes.
 void qto_createdata(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int& xstrelm,
-                    int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data,
-                    float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
-                    std::string& zlabel, std::int32_t& status);
+                    int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data, float* variances,
+                    std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                    std::int32_t& status);
 
 // GAUSSIAN: adds to the region a rotated elliptical Gaussian asked in data
 // coordinates (centre, maximum, orientation of the first axis in degrees
@@ -49,10 +49,10 @@ void qto_symfun(float mx_pixel_size, int mxmaxdat, int mxnumdat, const float* md
 // sizes and width in metres. Refuses with the mathematics base: 20001,
 // 20002 sizes, 20005, 20006 the region (also a start below 1), 20021 a
 // width or pixel size not above 0.
-void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre,
-                       float sample_distance, float two_theta, float intensity, float width, float tilt_rotation,
-                       float tilt_angle, float* data, std::int32_t& status);
+void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
+                       float y_pixel_size, float x_beam_centre, float y_beam_centre, float sample_distance,
+                       float two_theta, float intensity, float width, float tilt_rotation, float tilt_angle,
+                       float* data, std::int32_t& status);
 
 // TRIANGLE: asks the three vertex pixels and a constant (graphical
 // questions) and adds the constant once to every pixel of the filled

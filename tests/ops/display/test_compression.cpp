@@ -61,10 +61,9 @@ TEST_F(Compression, EveryPredictorOnASmallImage)
         int predictor;
         std::vector<float> expected;
     } cases[] = {
-        {1, {10, 2, 3, 1, 0, 9}},   {2, {10, 2, 3, 1, 0, 7}},  {3, {10, 2, 3, 1, 0, 8}},
-        {4, {10, 2, 3, 0, -1, 8}},  {5, {10, 2, 3, 1, -2, 6}}, {6, {10, 2, 3, 1, -1, 7}},
-        {7, {10, 2, 3, 1, -1, 7}},  {9, {10, 2, 3, 1, -1, 7}}, {10, {10, 2, 3, 1, 0, 7}},
-        {11, {10, 2, 3, 0, -1, 7}},
+        {1, {10, 2, 3, 1, 0, 9}},  {2, {10, 2, 3, 1, 0, 7}},   {3, {10, 2, 3, 1, 0, 8}},  {4, {10, 2, 3, 0, -1, 8}},
+        {5, {10, 2, 3, 1, -2, 6}}, {6, {10, 2, 3, 1, -1, 7}},  {7, {10, 2, 3, 1, -1, 7}}, {9, {10, 2, 3, 1, -1, 7}},
+        {10, {10, 2, 3, 1, 0, 7}}, {11, {10, 2, 3, 0, -1, 7}},
     };
     for (const auto& c : cases) {
         status = STATUS_GOOD;
@@ -124,7 +123,8 @@ TEST_F(Compression, PyramidIsReversible)
         std::set<std::vector<float>> seen;
         for (int code = 0; code < 625; ++code) {
             std::vector<float> data(4);
-            for (int k = 0, c = code; k < 4; ++k, c /= 5) data[static_cast<std::size_t>(k)] = static_cast<float>(c % 5 - 2);
+            for (int k = 0, c = code; k < 4; ++k, c /= 5)
+                data[static_cast<std::size_t>(k)] = static_cast<float>(c % 5 - 2);
             seen.insert(residuals(8, iterations, nx, ny, data, status));
         }
         EXPECT_EQ(seen.size(), 625u) << nx << " by " << ny << ", " << iterations;
@@ -160,7 +160,8 @@ TEST_F(Compression, PredictorDialogueAndMemoryRegion)
     // The predictor is remembered: the next default is 5.
     const auto again = run("\n", call);
     bool offered = false;
-    for (const auto& l : again) offered |= l.find("PREDICTOR ALGORITHM TO APPLY") != std::string::npos && l.find("[5]") != std::string::npos;
+    for (const auto& l : again)
+        offered |= l.find("PREDICTOR ALGORITHM TO APPLY") != std::string::npos && l.find("[5]") != std::string::npos;
     EXPECT_TRUE(offered);
 
     std::vector<float> out(6, 0.0f);

@@ -77,8 +77,8 @@ TEST_F(Synthetic, CreateDataMakesAZeroRegion)
         }
     // Sizes beyond the arrays are refused by the question and asked again.
     run("121\n0\n3\n2\n", [&] {
-        qto_createdata(false, X, Y, nx, ny, xs, ys, xe, ye, xaxis.data(), yaxis.data(), data.data(), nullptr, title,
-                       xl, yl, zl, status);
+        qto_createdata(false, X, Y, nx, ny, xs, ys, xe, ye, xaxis.data(), yaxis.data(), data.data(), nullptr, title, xl,
+                       yl, zl, status);
     });
     EXPECT_EQ((std::vector<int>{nx, ny}), (std::vector<int>{3, 2}));
 }
@@ -105,10 +105,12 @@ TEST_F(Synthetic, GaussianPeakWidthsAndRotation)
     for (const auto& c : cases) {
         Image im(21, 21, 10.0f);
         status = STATUS_GOOD;
-        run(c.answers, [&] { qto_gaussian(21, 21, 1, 1, 21, 21, im.xaxis.data(), im.yaxis.data(), im.data.data(), status); });
+        run(c.answers,
+            [&] { qto_gaussian(21, 21, 1, 1, 21, 21, im.xaxis.data(), im.yaxis.data(), im.data.data(), status); });
         ASSERT_EQ(status, STATUS_GOOD) << c.name;
         for (const Probe& p : c.probes)
-            EXPECT_NEAR(im.at(11 + p.di, 11 + p.dj), 10.0f + 100.0f * p.factor, 0.3f) << c.name << " " << p.di << "," << p.dj;
+            EXPECT_NEAR(im.at(11 + p.di, 11 + p.dj), 10.0f + 100.0f * p.factor, 0.3f)
+                << c.name << " " << p.di << "," << p.dj;
     }
 
     // The region 3..8 by 4..9: the default centre is its middle (5.0, 6.0),
@@ -189,8 +191,10 @@ TEST_F(Synthetic, PowderRingUntilted)
         float width, xps;
         int xs, xe;
         std::int32_t code;
-    } refused[] = {{0.0f, 1.0e-4f, 1, X, ST_MA + 21}, {1.0e-4f, -1.0f, 1, X, ST_MA + 21},
-                   {1.0e-4f, 1.0e-4f, 0, X, ST_MA + 5}, {1.0e-4f, 1.0e-4f, 5, X + 1, ST_MA + 5}};
+    } refused[] = {{0.0f, 1.0e-4f, 1, X, ST_MA + 21},
+                   {1.0e-4f, -1.0f, 1, X, ST_MA + 21},
+                   {1.0e-4f, 1.0e-4f, 0, X, ST_MA + 5},
+                   {1.0e-4f, 1.0e-4f, 5, X + 1, ST_MA + 5}};
     for (const auto& r : refused) {
         std::vector<float> d(X * Y, 0.0f);
         std::int32_t s = STATUS_GOOD;
