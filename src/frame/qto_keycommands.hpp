@@ -153,6 +153,15 @@ void qto_key_spatial_filtering(QtoKeyContext& c);
 void qto_key_power_spectrum(QtoKeyContext& c);
 void qto_key_autocorrelation(QtoKeyContext& c);
 
+// Synthetic data and compression analysis.
+void qto_key_create_data(QtoKeyContext& c);
+void qto_key_gaussian(QtoKeyContext& c);
+void qto_key_symmetric_function(QtoKeyContext& c);
+void qto_key_ring(QtoKeyContext& c); // "RING (ADD POWDER RING)"
+void qto_key_surface_interpolation(QtoKeyContext& c);
+void qto_key_predictor(QtoKeyContext& c);
+void qto_key_entropy(QtoKeyContext& c);
+
 // Plot styles asked in the terminal, and the ROI in data coordinates.
 void qto_key_annotation_label(QtoKeyContext& c);
 void qto_key_curve_styles(QtoKeyContext& c); // "CURVE STYLES", "SET CURVE STYLES"
