@@ -174,7 +174,7 @@ void fio_in_bas2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
             static const std::string help[] = {"Name of file containing the binary data"};
             static const std::string error[] = {"Unacceptable input"};
             io_inpc(true, "BINARY DATA FILE NAME (.img file)", 1, help, 1, error, 1, binary, status);
-            if (status == STATUS_ESCAPE) st_def_system(status);
+            if (status == STATUS_ESCAPE) return st_def_system(status);
             if (status != STATUS_GOOD) return;
         }
     }
