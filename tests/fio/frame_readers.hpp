@@ -3,10 +3,10 @@
 // check that the input stream was left closed.
 #pragma once
 
-#include "text_builders.hpp"
 #include "fio/formats/fio_adsc_fuji.hpp"
 #include "fio/formats/fio_bruker.hpp"
 #include "fio/formats/fio_bsl.hpp"
+#include "text_builders.hpp"
 
 namespace fiotest {
 
@@ -14,8 +14,10 @@ constexpr float SENTINEL = -99.0f;
 
 struct FrameRead {
     explicit FrameRead(int xm, int ym)
-        : xm(xm), data(static_cast<std::size_t>(xm * ym), SENTINEL),
-          variances(static_cast<std::size_t>(xm * ym), SENTINEL), x_axis(static_cast<std::size_t>(xm), SENTINEL),
+        : xm(xm),
+          data(static_cast<std::size_t>(xm * ym), SENTINEL),
+          variances(static_cast<std::size_t>(xm * ym), SENTINEL),
+          x_axis(static_cast<std::size_t>(xm), SENTINEL),
           y_axis(static_cast<std::size_t>(ym), SENTINEL)
     {
     }
@@ -45,10 +47,27 @@ inline FrameRead read_frame(FioInputReader reader, int xm, int ym, const std::st
     r.name = file;
     qtest::Answers input(answers);
     qtest::TerminalCapture capture;
-    FioInCall call{answers.empty(), false,      xm,       ym,          r.variances_exist, r.name,
-                   r.retstat,       r.xnum,     r.ynum,   r.x_axis.data(), r.y_axis.data(), r.data.data(),
-                   r.variances.data(), r.title, r.xlabel, r.ylabel,    r.zlabel,          r.xp,
-                   r.yp,            r.overload, status};
+    FioInCall call{answers.empty(),
+                   false,
+                   xm,
+                   ym,
+                   r.variances_exist,
+                   r.name,
+                   r.retstat,
+                   r.xnum,
+                   r.ynum,
+                   r.x_axis.data(),
+                   r.y_axis.data(),
+                   r.data.data(),
+                   r.variances.data(),
+                   r.title,
+                   r.xlabel,
+                   r.ylabel,
+                   r.zlabel,
+                   r.xp,
+                   r.yp,
+                   r.overload,
+                   status};
     reader(call);
     r.lines = capture.lines();
     return r;

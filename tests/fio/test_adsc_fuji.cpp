@@ -173,9 +173,8 @@ TEST_F(Fuji, ValuesBeyondTheBitCountTakeTheLastTableEntry)
 {
     const std::string inf = dir.file("b12.inf");
     write_text(inf, inf_text("12", "2", "1"));
-    fiotest::write_bytes(dir.file("b12.img"), fiotest::pixels<std::uint16_t>(2, true, [](int i) {
-                             return i == 0 ? 4095 : 60000;
-                         }));
+    fiotest::write_bytes(dir.file("b12.img"),
+                         fiotest::pixels<std::uint16_t>(2, true, [](int i) { return i == 0 ? 4095 : 60000; }));
     const FrameRead r = read_fuji(inf, status);
     ASSERT_EQ(r.retstat, 0);
     EXPECT_EQ(r.at(2, 1), r.at(1, 1));

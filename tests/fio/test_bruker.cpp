@@ -30,8 +30,8 @@ std::string line80(const std::string& text)
 
 struct Frame {
     int hdrblks = 2, ncols = 3, nrows = 2, npixelb = 2;
-    std::vector<std::string> extra;      // further header lines
-    std::vector<long> pixels{1, 2, 3, 4, 5, 6}; // file order
+    std::vector<std::string> extra;              // further header lines
+    std::vector<long> pixels{1, 2, 3, 4, 5, 6};  // file order
     std::vector<std::pair<long, long>> overflow; // value, offset
     bool end_of_header = true;
     bool keywords = true;
@@ -53,10 +53,12 @@ Bytes bruker_file(const Frame& f)
     }
     for (const std::string& l : f.extra) head += line80(l);
     if (f.end_of_header) head += line80(std::string(1, '\x1a') + "...");
-    if (head.size() < static_cast<std::size_t>(f.hdrblks) * 512) head.resize(static_cast<std::size_t>(f.hdrblks) * 512, '.');
+    if (head.size() < static_cast<std::size_t>(f.hdrblks) * 512)
+        head.resize(static_cast<std::size_t>(f.hdrblks) * 512, '.');
     Bytes b = fiotest::to_bytes(head);
     for (long v : f.pixels)
-        for (int k = 0; k < f.npixelb; ++k) b.push_back(static_cast<unsigned char>(static_cast<unsigned long>(v) >> (8 * k)));
+        for (int k = 0; k < f.npixelb; ++k)
+            b.push_back(static_cast<unsigned char>(static_cast<unsigned long>(v) >> (8 * k)));
     for (const auto& [value, offset] : f.overflow) {
         char entry[17];
         std::snprintf(entry, sizeof entry, "%9ld%7ld", value, offset);
@@ -165,19 +167,23 @@ TEST_F(Bruker, DamagedFramesAreRefusedWithTheArraysUnchanged)
          "WARNING: Error in inputting header line"},
         {"truncated header", Frame{}, 500, "WARNING: Error in inputting header line"},
         {"truncated pixels", Frame{}, 1, "WARNING: The file ends before the end of the image data: image not input"},
-        {"truncated overflow table", frame([](Frame& f) { f.overflow = {{5, 1}, {6, 2}}; }), 3,
-         "ERROR: Error in inputting overflow pixel value"},
+        {"truncated overflow table", frame([](Frame& f) {
+             f.overflow = {{5, 1}, {6, 2}};
+         }),
+         3, "ERROR: Error in inputting overflow pixel value"},
         {"3-byte pixels", frame([](Frame& f) { f.npixelb = 3; }), 0,
          "WARNING: The header gives no supported pixel size (\"NPIXELB\"):"},
         {"no keywords", frame([](Frame& f) { f.keywords = false; }), 0,
          "WARNING: The header gives no image size (\"NCOLS\", \"NROWS\"):"},
         // Not padded to seven characters: not the keyword.
-        {"NROWS: unpadded", Frame{}, -1,
-         "WARNING: The header gives no image size (\"NCOLS\", \"NROWS\"):"},
+        {"NROWS: unpadded", Frame{}, -1, "WARNING: The header gives no image size (\"NCOLS\", \"NROWS\"):"},
         {"no header length", frame([](Frame& f) { f.hdrblks = 0; }), 0,
          "WARNING: The header gives no header length (\"HDRBLKS\"):"},
-        {"a size beyond any file", frame([](Frame& f) { f.ncols = 2000000000; f.nrows = 2000000000; }), 0,
-         "WARNING: The file ends before the end of the image data: image not input"},
+        {"a size beyond any file", frame([](Frame& f) {
+             f.ncols = 2000000000;
+             f.nrows = 2000000000;
+         }),
+         0, "WARNING: The file ends before the end of the image data: image not input"},
     };
     const std::string file = dir.file("bad.002");
     for (const Case& c : cases) {
@@ -232,8 +238,8 @@ TEST_F(Bruker, RecognisedNumberedFrameIsReadByTheGraphicalFrontEnd)
     {
         qtest::TerminalCapture capture;
         fio_gui_input(1, 1, prompt, FIO_NAMED_FILE, 6, 4, name, r.variances_exist, defined, r.xnum, r.ynum,
-                      r.x_axis.data(), r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel,
-                      r.ylabel, r.zlabel, r.xp, r.yp, status);
+                      r.x_axis.data(), r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel,
+                      r.zlabel, r.xp, r.yp, status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(defined);

@@ -55,8 +55,8 @@ TEST_F(Bsl, WrittenRegionHasTheExactLayoutAndReadsBack)
     EXPECT_EQ(lines.at(3), "FILE NAME [A99000.BSL]:" + header);
     const std::string order = io_big_endian() ? "       0" : "       1";
     EXPECT_EQ(qtest::read_file(header), "A title\n \n       3       2       1" + order +
-                                            "       0       0       0       0       0       0\n" +
-                                            "A01001.BSL" + std::string(70, ' ') + "\n");
+                                            "       0       0       0       0       0       0\n" + "A01001.BSL" +
+                                            std::string(70, ' ') + "\n");
     const Bytes binary = fiotest::read_bytes(dir.file("A01001.BSL"));
     ASSERT_EQ(binary.size(), 3u * 2u * 4u);
     float first = 0.0f;
@@ -69,13 +69,13 @@ TEST_F(Bsl, WrittenRegionHasTheExactLayoutAndReadsBack)
     EXPECT_EQ(r.xnum, 3);
     EXPECT_EQ(r.ynum, 2);
     for (int y = 1; y <= 2; ++y)
-        for (int x = 1; x <= 3; ++x)
-            EXPECT_EQ(r.at(x, y), data[static_cast<std::size_t>(x + y * XM)]) << x << "," << y;
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(r.at(x, y), data[static_cast<std::size_t>(x + y * XM)]) << x << "," << y;
     EXPECT_EQ(r.title, dir.file("A01001.BSL"));
     EXPECT_EQ(r.overload, 1.7e38f);
     EXPECT_EQ(r.x_axis[2], 2.5f);
     EXPECT_EQ(r.variances[1], r.at(2, 1));
-    EXPECT_TRUE(qtest::has_line(r.lines, "INFO: Data-set (\"memory\") 1 contains  1 image(s) of      3 x      2 pixels"));
+    EXPECT_TRUE(
+        qtest::has_line(r.lines, "INFO: Data-set (\"memory\") 1 contains  1 image(s) of      3 x      2 pixels"));
     EXPECT_TRUE(fiotest::input_closed(header));
 
     // The next output offers the name given last.
@@ -126,19 +126,29 @@ TEST_F(Bsl, EveryDataTypeByteOrderAndImage)
     };
     auto i16 = [](bool big, int n, auto f) { return fiotest::pixels<std::int16_t>(n, big, f); };
     const Case cases[] = {
-        {"signed 16-bit, most significant first, image 2", 0, 3, 2,
-         i16(true, 8, [](int i) { return i < 4 ? 99 : -300 + i; }), {-296, -295, -294, -293}},
-        {"unsigned 16-bit, least significant first", 7, 4, 1, fiotest::pixels<std::uint16_t>(4, false, [](int i) {
-             return 65535 - i;
-         }),
+        {"signed 16-bit, most significant first, image 2",
+         0,
+         3,
+         2,
+         i16(true, 8, [](int i) { return i < 4 ? 99 : -300 + i; }),
+         {-296, -295, -294, -293}},
+        {"unsigned 16-bit, least significant first",
+         7,
+         4,
+         1,
+         fiotest::pixels<std::uint16_t>(4, false, [](int i) { return 65535 - i; }),
          {65535, 65534, 65533, 65532}},
-        {"floats, most significant first", 0, 0, 1, fiotest::pixels<float>(4, true, [](int i) { return 0.5f * i; }),
+        {"floats, most significant first",
+         0,
+         0,
+         1,
+         fiotest::pixels<float>(4, true, [](int i) { return 0.5f * i; }),
          {0, 0.5f, 1, 1.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write_text("T01000.BSL", "t\n\n2 2 2 " + std::to_string(c.order) + " " + std::to_string(c.type) +
-                                     " 0 0 0 0 0\nT01001.BSL\n");
+        write_text("T01000.BSL",
+                   "t\n\n2 2 2 " + std::to_string(c.order) + " " + std::to_string(c.type) + " 0 0 0 0 0\nT01001.BSL\n");
         fiotest::write_bytes(dir.file("T01001.BSL"), c.file);
         const FrameRead r = read(dir.file("T01000.BSL"), "1\n" + std::to_string(c.image) + "\n");
         ASSERT_EQ(r.retstat, 0);
@@ -214,8 +224,8 @@ TEST_F(Bsl, FailedOrUnnamedWritesKeepTheOldFiles)
         qtest::Answers answers(dir.file("plain.bsl") + "\n");
         qtest::TerminalCapture capture;
         fio_out_bsl(false, "", 2, 2, 1, 1, 2, 2, data.data(), "new", "", "", "", retstat, status);
-        EXPECT_TRUE(qtest::has_line(capture.lines(),
-                                    "WARNING: Error creating name of output \"memory\" file, the file name"));
+        EXPECT_TRUE(
+            qtest::has_line(capture.lines(), "WARNING: Error creating name of output \"memory\" file, the file name"));
     }
     EXPECT_EQ(retstat, 1);
     EXPECT_EQ(qtest::read_file(dir.file("plain.bsl")), "");

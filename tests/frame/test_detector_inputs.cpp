@@ -54,8 +54,8 @@ std::string line80(const std::string& text)
 // one overflow entry: 70000 at offset 4 (the second file row, column 2).
 std::string bruker_frame()
 {
-    std::string s = line80("FORMAT :        86") + line80("HDRBLKS:2") + line80("NOVERFL:1") +
-                    line80("NPIXELB:2") + line80("NROWS  :2") + line80("NCOLS  :3") + line80("\x1a");
+    std::string s = line80("FORMAT :        86") + line80("HDRBLKS:2") + line80("NOVERFL:1") + line80("NPIXELB:2") +
+                    line80("NROWS  :2") + line80("NCOLS  :3") + line80("\x1a");
     s.resize(1024, '.');
     for (int v = 1; v <= 6; ++v) s += std::string{static_cast<char>(v), '\0'};
     return s + "    70000      4";

@@ -42,9 +42,9 @@ struct FioInCall;
 // open's RETSTAT. After any failure the data arrays are unchanged and the
 // file closed.
 void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
-                 int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                 float* variances, std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                 float& x_pixel_size, float& y_pixel_size, float& overload_value, std::int32_t& status);
+                 int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                 std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel, float& x_pixel_size,
+                 float& y_pixel_size, float& overload_value, std::int32_t& status);
 
 // Reads a Fuji scan through its ".inf" file and linearises it. GUI true
 // reads FILE_NAME (the .inf file) and asks graphically; false asks in the

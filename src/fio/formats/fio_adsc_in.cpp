@@ -66,14 +66,19 @@ Entry apply_entry(const std::string& raw_key, const std::string& raw_value, Head
         bool ok = false;
         int v = 0;
         if (!value.empty()) io_tokti(value, ok, v, status);
-        if (ok) target = v;
-        else conversion_warning(raw_key, raw_value, status);
+        if (ok)
+            target = v;
+        else
+            conversion_warning(raw_key, raw_value, status);
         return ok;
     };
     if (key == "BYTE_ORDER") {
-        if (lower == "big_endian") h.byte_order = 1;
-        else if (lower == "little_endian") h.byte_order = 2;
-        else conversion_warning(raw_key, raw_value, status);
+        if (lower == "big_endian")
+            h.byte_order = 1;
+        else if (lower == "little_endian")
+            h.byte_order = 2;
+        else
+            conversion_warning(raw_key, raw_value, status);
     } else if (key == "TYPE") {
         if (lower != "unsigned_short") {
             io_write("WARNING: The image data in this file has been written using an unsupported", status);
@@ -169,8 +174,8 @@ void read_header(int file_id, Header& h, int& retstat, std::int32_t& status)
 } // namespace
 
 void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
-                 int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                 float* variances, std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                 int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                 std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
                  float& /*x_pixel_size*/, float& /*y_pixel_size*/, float& overload_value, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_IN_ADSC V0.4 ";
@@ -182,10 +187,9 @@ void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_ex
     if (file_defined) {
         fio_frames::open_named(file_name, "READ", retstat, file_id, status);
         if (status != STATUS_GOOD || retstat != 0) return;
-    } else if (!fio_frames::ask_and_open("ADSC DETECTOR DATA FILE NAME",
-                                         "Name of file containing ADSC detector format data",
-                                         "Error in opening file, Please retype name", "READ", file_name, retstat,
-                                         file_id, status)) {
+    } else if (!fio_frames::ask_and_open(
+                   "ADSC DETECTOR DATA FILE NAME", "Name of file containing ADSC detector format data",
+                   "Error in opening file, Please retype name", "READ", file_name, retstat, file_id, status)) {
         if (status == STATUS_ESCAPE) retstat = 1;
         return;
     }
@@ -204,8 +208,8 @@ void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_ex
     constexpr int N = fio_frames::BUFFER_VALUES;
     std::vector<std::int16_t> buffer(N);
     fio_inp_2di2(file_id, swap, false, false, false, false, h.size1, h.size2, 1, 1, xend, yend, 1, 1,
-                 static_cast<std::int64_t>(h.header_bytes) + 1, N, buffer.data(), xmaxdat, ymaxdat, xnumdat,
-                 ynumdat, data, status);
+                 static_cast<std::int64_t>(h.header_bytes) + 1, N, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat,
+                 data, status);
     fio_frames::close_input(file_id);
     if (status != STATUS_GOOD) return;
     fio_frames::finish_image(xmaxdat, ymaxdat, xnumdat, ynumdat, variances_exist, x_axis, y_axis, data, variances,

@@ -36,9 +36,8 @@
 // arrays then unchanged, the file closed); else the open's RETSTAT.
 void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
                    int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                   float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
-                   std::string& zlabel, float& x_pixel_size, float& y_pixel_size, float& overload_value,
-                   std::int32_t& status);
+                   float* variances, std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                   float& x_pixel_size, float& y_pixel_size, float& overload_value, std::int32_t& status);
 
 // Reads the header lines from the current position of the input stream.
 // NCOLS and NROWS are -1, NPIXELB, START_BYTE and NOVERFL 0 when the header

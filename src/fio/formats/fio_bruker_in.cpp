@@ -105,8 +105,8 @@ void fio_in_overbruker(int file_id, std::int64_t start_byte, int noverfl, int nc
         char entry[ENTRY_BYTES];
         std::int64_t got = 0;
         int read = 0;
-        fio_filepreadc(file_id, start_byte - 1 + static_cast<std::int64_t>(k) * ENTRY_BYTES, ENTRY_BYTES,
-                       ENTRY_BYTES, 0, read, got, entry);
+        fio_filepreadc(file_id, start_byte - 1 + static_cast<std::int64_t>(k) * ENTRY_BYTES, ENTRY_BYTES, ENTRY_BYTES,
+                       0, read, got, entry);
         if (read != 0 || got < ENTRY_BYTES) {
             io_write("ERROR: Error in inputting overflow pixel value", status);
             retstat = 2;
@@ -158,17 +158,19 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
     // Everything the read needs is checked before a pixel is taken, so that
     // a refused frame leaves the arrays as they were.
     if (ncols < 1 || nrows < 1)
-        return refuse(file_id, retstat, "WARNING: The header gives no image size (\"NCOLS\", \"NROWS\"):",
-                      "         image not input", status);
+        return refuse(file_id, retstat,
+                      "WARNING: The header gives no image size (\"NCOLS\", \"NROWS\"):", "         image not input",
+                      status);
     if (npixelb != 1 && npixelb != 2 && npixelb != 4)
-        return refuse(file_id, retstat, "WARNING: The header gives no supported pixel size (\"NPIXELB\"):",
-                      "         image not input", status);
+        return refuse(file_id, retstat,
+                      "WARNING: The header gives no supported pixel size (\"NPIXELB\"):", "         image not input",
+                      status);
     if (start_byte < 1)
-        return refuse(file_id, retstat, "WARNING: The header gives no header length (\"HDRBLKS\"):",
-                      "         image not input", status);
+        return refuse(file_id, retstat,
+                      "WARNING: The header gives no header length (\"HDRBLKS\"):", "         image not input", status);
     if (!fio_frames::holds(start_byte - 1, ncols, nrows, npixelb))
-        return refuse(file_id, retstat, "WARNING: The file ends before the end of the image data: image not input",
-                      "", status);
+        return refuse(file_id, retstat, "WARNING: The file ends before the end of the image data: image not input", "",
+                      status);
     const std::int64_t table_byte = start_byte + static_cast<std::int64_t>(ncols) * nrows * npixelb;
     if (noverfl > 0 && !fio_frames::holds(table_byte - 1, ENTRY_BYTES, noverfl, 1))
         return refuse(file_id, retstat, "ERROR: Error in inputting overflow pixel value", "", status);
@@ -199,8 +201,8 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
     if (status != STATUS_GOOD) return fio_frames::close_input(file_id);
 
     if (noverfl > 0) {
-        fio_in_overbruker(file_id, table_byte, noverfl, ncols, nrows, xmaxdat, ymaxdat, xnumdat, ynumdat, data,
-                          retstat, status);
+        fio_in_overbruker(file_id, table_byte, noverfl, ncols, nrows, xmaxdat, ymaxdat, xnumdat, ynumdat, data, retstat,
+                          status);
         if (status != STATUS_GOOD || retstat != 0) return fio_frames::close_input(file_id);
     }
     fio_frames::close_input(file_id);

@@ -38,8 +38,8 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
 // order: the header file and its binary file, each complete or not at all
 // (the old files are kept on failure). RETSTAT 0 written; 1 no file chosen
 // or not opened; 2 writing failed.
-void fio_out_bsl(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, const float* data, std::string_view title, std::string_view xlabel,
+void fio_out_bsl(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                 int yendelm, const float* data, std::string_view title, std::string_view xlabel,
                  std::string_view ylabel, std::string_view zlabel, int& retstat, std::int32_t& status);
 
 // The adapters of the input and output tables.

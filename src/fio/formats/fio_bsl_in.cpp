@@ -155,8 +155,8 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
     const int num_sets = static_cast<int>(sets.size());
 
     int dataset = bsl_in.num_dataset + 1 > num_sets ? 1 : bsl_in.num_dataset + 1;
-    ask_number(gui, num_sets, "DATA-SET (\"MEMORY\") NUMBER", "Enter number of data-set (\"memory\") to input",
-               dataset, status);
+    ask_number(gui, num_sets, "DATA-SET (\"MEMORY\") NUMBER", "Enter number of data-set (\"memory\") to input", dataset,
+               status);
     if (status != STATUS_GOOD) return;
     bsl_in.num_dataset = dataset;
     const DataSet& set = sets[static_cast<std::size_t>(dataset - 1)];
@@ -189,8 +189,7 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
     const int value_bytes = set.data_type == 0 ? 4 : 2;
     const std::int64_t image_bytes = static_cast<std::int64_t>(set.nx) * set.ny * value_bytes;
     // An image wider than the 64-bit range cannot be in a file; holds() says so.
-    const std::int64_t offset =
-        fio_frames::holds(0, set.nx, set.ny, value_bytes) ? image_bytes * (image - 1) : -1;
+    const std::int64_t offset = fio_frames::holds(0, set.nx, set.ny, value_bytes) ? image_bytes * (image - 1) : -1;
     if (offset < 0 || !fio_frames::holds(offset, set.nx, set.ny, value_bytes)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
         return fio_frames::close_input(file_id);

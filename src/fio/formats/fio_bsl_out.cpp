@@ -79,8 +79,8 @@ void fio_bsl_reset_for_tests()
     fio_bsl_in_reset_for_tests();
 }
 
-void fio_out_bsl(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, const float* data, std::string_view title, std::string_view /*xlabel*/,
+void fio_out_bsl(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                 int yendelm, const float* data, std::string_view title, std::string_view /*xlabel*/,
                  std::string_view /*ylabel*/, std::string_view /*zlabel*/, int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUT_BSL V0.5 ";

@@ -16,8 +16,7 @@
 namespace fio_frames {
 
 // Opens NAME ("~" expanded) on the input stream in MODE. RETSTAT 0 open.
-inline void open_named(std::string_view name, std::string_view mode, int& retstat, int& file_id,
-                       std::int32_t& status)
+inline void open_named(std::string_view name, std::string_view mode, int& retstat, int& file_id, std::int32_t& status)
 {
     std::string path;
     io_trans_path(name, retstat, path, status);
@@ -65,16 +64,15 @@ inline void close_input(int file_id)
 // Axes at the pixel centres, the labels "Columns", "Rows", "Intensity" and,
 // when they exist, the variances as a copy of the data.
 inline void finish_image(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, bool variances_exist, float* x_axis,
-                         float* y_axis, const float* data, float* variances, std::string& xlabel,
-                         std::string& ylabel, std::string& zlabel, std::int32_t& status)
+                         float* y_axis, const float* data, float* variances, std::string& xlabel, std::string& ylabel,
+                         std::string& zlabel, std::int32_t& status)
 {
     for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
     for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
     xlabel = "Columns";
     ylabel = "Rows";
     zlabel = "Intensity";
-    if (variances_exist)
-        ma_rcopy(xmaxdat, ymaxdat, data, 1, 1, xnumdat, ynumdat, xmaxdat, ymaxdat, variances, status);
+    if (variances_exist) ma_rcopy(xmaxdat, ymaxdat, data, 1, 1, xnumdat, ynumdat, xmaxdat, ymaxdat, variances, status);
 }
 
 // Raw pixels are read through a buffer of this many values.
