@@ -135,6 +135,17 @@ TEST_F(Bruker, PixelSizesAndFramesLargerThanTheArrays)
     }
 }
 
+TEST_F(Bruker, WithoutOverflowsTheFileEndsAfterThePixels)
+{
+    Bytes b = bruker_file(Frame{});
+    fiotest::append(b, "garbage that is no overflow table");
+    const std::string file = dir.file("plain.004");
+    fiotest::write_bytes(file, b);
+    const FrameRead r = fiotest::read_frame(bruker, 6, 4, file, status);
+    ASSERT_EQ(r.retstat, 0);
+    EXPECT_EQ((std::vector<float>{r.at(1, 1), r.at(3, 1), r.at(1, 2), r.at(3, 2)}), (std::vector<float>{4, 6, 1, 3}));
+}
+
 TEST_F(Bruker, HeaderLinesAreSplitOnSevenCharacters)
 {
     std::string keyword, value;
