@@ -10,6 +10,9 @@
 
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
+#include "fio/formats/fio_adsc_fuji.hpp"
+#include "fio/formats/fio_bruker.hpp"
+#include "fio/formats/fio_bsl.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
@@ -35,13 +38,13 @@ constexpr FioInputFormat keyboard_table[] = {
      false, nullptr, A::read},
     {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data", fio_read_2dascii, NONE, 0,
      false, nullptr, A::read},
-    {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data", nullptr, READER, 0,
+    {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data", fio_full_reader<fio_in_adsc>, READER, 0,
      false, nullptr, A::read},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", nullptr, READER, 0,
      false, nullptr, A::read},
-    {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format", nullptr, READER, 0, false,
+    {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format", fio_full_reader<fio_in_bruker>, READER, 0, false,
      nullptr, A::read},
-    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, READER, 0, false,
+    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", fio_read_bsl, READER, 0, false,
      nullptr, A::read},
     {"MORVANE FORMAT", "MORVANE FORMAT: Simple ASCII X/Y column format data", fio_read_morvane, NONE, 2, false, nullptr,
      A::read},
@@ -53,7 +56,7 @@ constexpr FioInputFormat keyboard_table[] = {
      READER, 0, true, nullptr, A::read},
     {"QALTO STANDARD FORMAT", "QALTO STANDARD FORMAT: Self describing readable binary",
      fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
-    {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)", nullptr, NONE, 0, false,
+    {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)", fio_read_bas2000, NONE, 0, false,
      nullptr, A::read},
     {"GAS 2-D DETECTOR (NARV)", "GAS 2-D DETECTOR (NARV): Raw format used on the beam-lines", nullptr, NONE, 0,
      false, nullptr, A::read},
@@ -96,12 +99,12 @@ constexpr FioInputFormat gui_table[] = {
     {"GAS 2-D DETECTOR (NARV)", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
     {"IMAGEQUANT", nullptr, fio_read_imagequant, 99999.5f, 0, false, nullptr, A::read},
     {"BINARY", nullptr, nullptr, READER, 0, false, nullptr, A::read},
-    {"ADSC", nullptr, nullptr, READER, 0, false, nullptr, A::read},
-    {"BRUKER", nullptr, nullptr, READER, 0, false, nullptr, A::read},
-    {"BSL/OTOKO", nullptr, nullptr, READER, 0, false, nullptr, A::read},
+    {"ADSC", nullptr, fio_full_reader<fio_in_adsc>, READER, 0, false, nullptr, A::read},
+    {"BRUKER", nullptr, fio_full_reader<fio_in_bruker>, READER, 0, false, nullptr, A::read},
+    {"BSL/OTOKO", nullptr, fio_read_bsl, READER, 0, false, nullptr, A::read},
     {"MORVANE", nullptr, fio_read_morvane, NONE, 2, false, nullptr, A::read},
     {"QALTO STANDARD FORMAT", nullptr, fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
-    {"FUJI BAS-2000", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
+    {"FUJI BAS-2000", nullptr, fio_read_bas2000, NONE, 0, false, nullptr, A::read},
     {"HAMAMATSU PHOTONICS", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
     {"TEVRA", nullptr, fio_full_reader<fio_in_tevra>, READER, 0, false, nullptr, A::read},
     {"MAR FORMAT", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},

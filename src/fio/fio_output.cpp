@@ -8,6 +8,7 @@
 
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
+#include "fio/formats/fio_bsl.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -32,7 +33,7 @@ constexpr FioOutputFormat keyboard_table[] = {
      false, A::write},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region", nullptr, 2, false, false,
      A::write},
-    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, 0, false, false,
+    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", fio_write_bsl, 0, false, false,
      A::write},
     {"CBF", "CBF: Crystallographic Binary Format", nullptr, 0, false, false, A::unavailable},
     {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, true, true, A::write},
@@ -65,7 +66,7 @@ constexpr FioOutputFormat gui_table[] = {
     {"2-D ASCII", "2-D ASCII: Text output of numbers in ROI in ASCII format", fio_write_2dascii, 0, false, false,
      A::write},
     {"BINARY", "BINARY: Simple dump of active data region", nullptr, 2, false, false, A::write},
-    {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL and Hamburg OTOKO SAXS formats", nullptr, 0, false, false, A::write},
+    {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL and Hamburg OTOKO SAXS formats", fio_write_bsl, 0, false, false, A::write},
     {"CBF", "CBF: Crystallographic Binary File", nullptr, 0, false, false, A::unavailable},
     {"?", "?: This help text explaining the choices", nullptr, 0, false, false, A::menu_only},
     {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, false, true,

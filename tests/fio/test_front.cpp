@@ -513,7 +513,7 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
         const char* last_line;
     };
     const Case cases[] = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
-                          {"BSL FORMAT", "WARNING: Not yet implemented"},
+                          {"HUFFMAN", "WARNING: Not yet implemented"},
                           {"DENZO MAR FORMAT", "WARNING: Not yet implemented"},
                           {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
     const OutputArgs o;
