@@ -10,6 +10,7 @@
 
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
+#include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
@@ -37,8 +38,8 @@ constexpr FioInputFormat keyboard_table[] = {
      false, nullptr, A::read},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data", nullptr, READER, 0,
      false, nullptr, A::read},
-    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", nullptr, READER, 0,
-     false, nullptr, A::read},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", fio_read_binary, READER,
+     0, false, nullptr, A::read},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format", nullptr, READER, 0, false,
      nullptr, A::read},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", nullptr, READER, 0, false,
@@ -83,8 +84,8 @@ constexpr FioInputFormat keyboard_table[] = {
      A::read},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", fio_read_tiff, NONE, 0, false, nullptr,
      A::read},
-    {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)", nullptr, NONE, 0, false, nullptr,
-     A::read},
+    {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)", fio_read_unknown, NONE, 0, false,
+     nullptr, A::read},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", fio_read_user, NONE, 0, false, nullptr,
      A::read},
     {"PELM FORMAT", "PELM FORMAT: Simple byte format", nullptr, 254.5f, 0, false, nullptr, A::read},
@@ -95,7 +96,7 @@ constexpr FioInputFormat gui_table[] = {
     {"2-D ASCII", nullptr, fio_read_2dascii, NONE, 0, false, nullptr, A::read},
     {"GAS 2-D DETECTOR (NARV)", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
     {"IMAGEQUANT", nullptr, fio_read_imagequant, 99999.5f, 0, false, nullptr, A::read},
-    {"BINARY", nullptr, nullptr, READER, 0, false, nullptr, A::read},
+    {"BINARY", nullptr, fio_read_binary, READER, 0, false, nullptr, A::read},
     {"ADSC", nullptr, nullptr, READER, 0, false, nullptr, A::read},
     {"BRUKER", nullptr, nullptr, READER, 0, false, nullptr, A::read},
     {"BSL/OTOKO", nullptr, nullptr, READER, 0, false, nullptr, A::read},
