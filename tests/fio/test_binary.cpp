@@ -3,10 +3,12 @@
 // questions, truncated files and damaged headers, padded records, the
 // scaling range check, the DENZO file, and recognition reaching the reader.
 #include "fio_fixture.hpp"
+#include "tiff_fixture.hpp"
 
 #include "fio/formats/fio_binary.hpp"
 
 #include <cmath>
+#include <sstream>
 #include <algorithm>
 #include <vector>
 
@@ -537,6 +539,38 @@ TEST_F(BinaryTest, DenzoFileHeaderAndColumns)
     EXPECT_EQ(std::string(bytes.begin() + 100, bytes.begin() + 124), "**-***-*** **:**:**.**  ");
     EXPECT_EQ(bytes[128] | bytes[129] << 8, 0);     // -5: the lower limit
     EXPECT_EQ(bytes[138] | bytes[139] << 8, 65535); // 65530: the upper limit
+}
+
+// ImageMagick reads the big-endian 2-byte file as a raw grey image: the
+// file's first row is the bottom row of the region.
+TEST_F(BinaryTest, ImageMagickReadsTheRawFile)
+{
+    if (!tifftest::have_tool(tifftest::CONVERT)) GTEST_SKIP() << "ImageMagick convert is needed (make deps)";
+    const std::vector<float> data = {1, 2, 3, 400, 500, 60000};
+    const std::string file = dir.file("im.bin"), pgm = dir.file("im.pgm");
+    int retstat = -9;
+    {
+        qtest::Answers answers(file + "\n\n\nYES\n0\n65535\n");
+        qtest::TerminalCapture capture;
+        fio_out_binary(false, "", 3, 2, 1, 1, 3, 2, data.data(), "", "", "", "", 1.0e-4f, 1.0e-4f, false, 2,
+                       retstat, status);
+    }
+    ASSERT_EQ(retstat, 0);
+    const tifftest::ToolRun run = tifftest::run_tool(
+        {tifftest::CONVERT, "-size", "3x2", "-depth", "16", "-endian", "MSB", "gray:" + file, "-compress", "none",
+         "pgm:" + pgm},
+        dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    std::istringstream in(qtest::read_file(pgm));
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    std::vector<int> values;
+    for (int v = 0; in >> v;) values.push_back(v);
+    EXPECT_EQ(magic, "P2");
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(most, 65535);
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 400, 500, 60000}));
 }
 
 // The graphical input recognises a ".info" file, reads the data file beside
