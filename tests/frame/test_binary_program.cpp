@@ -1,7 +1,8 @@
 // End to end: a raw image read through the keyboard layout questions,
 // written as raw binary with and without its ".info" file ("DUMP" after
 // "NO HEADER FILES") and as a DENZO file, then read back with the header's
-// defaults, through the real program in command mode.
+// defaults, through the real program in command mode; the layout deduction
+// refuses a file too small for it.
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ TEST(BinaryProgram, RawImageOutAndBackWithAndWithoutHeaderFiles)
     input += "OUTPUT DATA\nDENZO MAR FORMAT\n" + denzo + "\n\nYES\n0\n65535\n";
     input += "INPUT DATA\nBINARY (UNFORMATTED)\n" + out + "\n\n\n\n\n\n";
     input += "OUTPUT DATA\nSPREAD SHEET\nYES\n" + sheet + "\n";
+    // A raw file of 24 bytes is too small for its layout to be deduced.
+    input += "INPUT DATA\nUNKNOWN\n" + out + "\n";
 
     qtest::RunOptions options;
     options.args = {"-nogr", "-key", "-com", "-dim64x64"};
@@ -85,6 +88,7 @@ TEST(BinaryProgram, RawImageOutAndBackWithAndWithoutHeaderFiles)
     ASSERT_EQ(values.size(), 12u) << qtest::read_file(sheet);
     EXPECT_EQ(values[0], 11);
     EXPECT_EQ(values[11], 34);
+    EXPECT_TRUE(qtest::has_line(result.lines(), "WARNING: The specified file is too small to deduce its type"));
 }
 
 } // namespace
