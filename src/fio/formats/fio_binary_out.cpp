@@ -373,6 +373,7 @@ void fio_out_binary(bool gui, std::string_view input_file, int xmaxdat, int ymax
                            status))
             return;
         if (!output_form(true, c, minimum, maximum, status)) return;
+        binary_out.big_endian = c.big_endian;
     }
     // Padding gives each row a record of its own: it applies only to
     // records longer than a row, or the rest of each row would be lost.
