@@ -11,6 +11,7 @@
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_adsc_fuji.hpp"
+#include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bruker.hpp"
 #include "fio/formats/fio_bsl.hpp"
 #include "fio/formats/fio_qalto.hpp"
@@ -40,8 +41,8 @@ constexpr FioInputFormat keyboard_table[] = {
      false, nullptr, A::read},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data", fio_full_reader<fio_in_adsc>, READER, 0,
      false, nullptr, A::read},
-    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", nullptr, READER, 0,
-     false, nullptr, A::read},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data", fio_read_binary, READER,
+     0, false, nullptr, A::read},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format", fio_full_reader<fio_in_bruker>, READER, 0, false,
      nullptr, A::read},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", fio_read_bsl, READER, 0, false,
@@ -86,8 +87,8 @@ constexpr FioInputFormat keyboard_table[] = {
      A::read},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", fio_read_tiff, NONE, 0, false, nullptr,
      A::read},
-    {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)", nullptr, NONE, 0, false, nullptr,
-     A::read},
+    {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)", fio_read_unknown, NONE, 0, false,
+     nullptr, A::read},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", fio_read_user, NONE, 0, false, nullptr,
      A::read},
     {"PELM FORMAT", "PELM FORMAT: Simple byte format", nullptr, 254.5f, 0, false, nullptr, A::read},
@@ -98,7 +99,7 @@ constexpr FioInputFormat gui_table[] = {
     {"2-D ASCII", nullptr, fio_read_2dascii, NONE, 0, false, nullptr, A::read},
     {"GAS 2-D DETECTOR (NARV)", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
     {"IMAGEQUANT", nullptr, fio_read_imagequant, 99999.5f, 0, false, nullptr, A::read},
-    {"BINARY", nullptr, nullptr, READER, 0, false, nullptr, A::read},
+    {"BINARY", nullptr, fio_read_binary, READER, 0, false, nullptr, A::read},
     {"ADSC", nullptr, fio_full_reader<fio_in_adsc>, READER, 0, false, nullptr, A::read},
     {"BRUKER", nullptr, fio_full_reader<fio_in_bruker>, READER, 0, false, nullptr, A::read},
     {"BSL/OTOKO", nullptr, fio_read_bsl, READER, 0, false, nullptr, A::read},

@@ -8,6 +8,7 @@
 
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
+#include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bsl.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "gs/gs.hpp"
@@ -29,20 +30,20 @@ void write_qalto(FioOutCall& c)
 // The keyboard menu, in menu order.
 constexpr FioOutputFormat keyboard_table[] = {
     {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", fio_write_3cam, 0, false, false, A::write},
-    {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region", nullptr, 4, false,
+    {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region", fio_write_binary, 4,
+     false, false, A::write},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region", fio_write_binary, 2, false,
      false, A::write},
-    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region", nullptr, 2, false, false,
-     A::write},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format", fio_write_bsl, 0, false, false,
      A::write},
     {"CBF", "CBF: Crystallographic Binary Format", nullptr, 0, false, false, A::unavailable},
     {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, true, true, A::write},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 0, false,
      false, A::write},
-    {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO", nullptr, 0, false, false,
+    {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO", fio_write_mar, 0, false, false,
      A::write},
-    {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)", nullptr, 2, false, false,
-     A::write},
+    {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)", fio_write_binary, 2, false,
+     false, A::write},
     {"QALTO STANDARD FORMAT", "QALTO STANDARD FORMAT: Self describing readable binary", write_qalto, 0, false,
      false, A::write},
     {"GSAS", "GSAS: GSAS powder diffraction format", fio_write_gsas, 0, true, true, A::write},
@@ -65,13 +66,13 @@ constexpr FioOutputFormat gui_table[] = {
     {"CANCEL", "CANCEL: Exit without saving data", nullptr, 0, false, false, A::menu_only},
     {"2-D ASCII", "2-D ASCII: Text output of numbers in ROI in ASCII format", fio_write_2dascii, 0, false, false,
      A::write},
-    {"BINARY", "BINARY: Simple dump of active data region", nullptr, 2, false, false, A::write},
+    {"BINARY", "BINARY: Simple dump of active data region", fio_write_binary, 2, false, false, A::write},
     {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL and Hamburg OTOKO SAXS formats", fio_write_bsl, 0, false, false, A::write},
     {"CBF", "CBF: Crystallographic Binary File", nullptr, 0, false, false, A::unavailable},
     {"?", "?: This help text explaining the choices", nullptr, 0, false, false, A::menu_only},
     {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, false, true,
      A::write},
-    {"DENZO MAR", "DENZO MAR: Experimental output format for DENZO", nullptr, 0, false, false, A::write},
+    {"DENZO MAR", "DENZO MAR: Experimental output format for DENZO", fio_write_mar, 0, false, false, A::write},
     {"QALTO FORMAT", "QALTO FORMAT: Self describing readable binary", write_qalto, 0, false, false, A::write},
     {"HELP", "HELP: Help text on the output choices", nullptr, 0, false, false, A::menu_only},
     {"GSAS", "GSAS: GSAS powder diffraction format", fio_write_gsas, 0, false, true, A::write},

@@ -8,6 +8,7 @@
 #include "io/io.hpp"
 
 #include <array>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -142,4 +143,18 @@ std::int64_t fio_record_count(int unit)
 {
     const RecordUnit* u = unit_of(unit);
     return u != nullptr && u->open ? u->records : 0;
+}
+
+void fio_record_read_part(int unit, std::int64_t record, void* buffer, int& bytes, int& retstat)
+{
+    retstat = 1;
+    bytes = 0;
+    RecordUnit* u = unit_of(unit);
+    if (u == nullptr || !u->open || u->writing || record < 1) return;
+    if (record > INT64_MAX / u->record_bytes) return;
+    const auto n = static_cast<std::size_t>(u->record_bytes);
+    std::memset(buffer, 0, n);
+    if (::fseeko(u->in, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) return;
+    bytes = static_cast<int>(std::fread(buffer, 1, n, u->in));
+    if (bytes > 0) retstat = 0;
 }

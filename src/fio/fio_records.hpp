@@ -37,3 +37,9 @@ void fio_record_discard(int unit);
 int fio_record_length(int unit);
 // The number of whole records of a unit open for reading.
 std::int64_t fio_record_count(int unit);
+
+// Reads record RECORD into BUFFER as far as the file holds it (the last
+// record of a file may be short); BYTES the bytes read, the rest of the
+// record zero. RETSTAT 0 when any byte was read; 1 none (beyond the end,
+// or the unit is not open for reading).
+void fio_record_read_part(int unit, std::int64_t record, void* buffer, int& bytes, int& retstat);

@@ -371,9 +371,19 @@ TEST_F(Front, RowsWithoutReaderRefuseAndChangeNothing)
         EXPECT_EQ(a.xnum, 4);
         EXPECT_EQ(a.file_name, "no_data.dat");
     }
-    ASSERT_EQ(fio_gui_input_table(count)[3].reader, nullptr); // "BINARY"
+    // A graphical format without its reader, reached through a file whose
+    // extension names it (none left once every format is built).
+    const FioInputFormat* gui = fio_gui_input_table(count);
     ASSERT_EQ(count, 18);
-    const std::string name = dir.file("data.bin");
+    const std::pair<const char*, const char*> by_extension[] = {
+        {"BSL/OTOKO", "data.bsl"},  {"MAR FORMAT", "data.image"}, {"RIGAKU R-AXIS", "data.osc"},
+        {"MAR-PCK", "data.pck"},    {"PHOTOMETRICS CCD FORMAT", "data.pmi"}, {"PRINCETON CCD FORMAT", "data.spe"}};
+    std::string unbuilt;
+    for (const auto& [format, file] : by_extension)
+        for (int i = 0; i < count && unbuilt.empty(); ++i)
+            if (gui[i].reader == nullptr && std::string_view(gui[i].name) == format) unbuilt = file;
+    if (unbuilt.empty()) return;
+    const std::string name = dir.file(unbuilt);
     put_file(name, "x");
     Arrays a(4, 3);
     a.defined = true;
@@ -512,10 +522,13 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
         const char* answer;
         const char* last_line;
     };
-    const Case cases[] = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
-                          {"HUFFMAN", "WARNING: Not yet implemented"},
-                          {"DENZO MAR FORMAT", "WARNING: Not yet implemented"},
-                          {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
+    std::vector<Case> cases = {{"CBF", "WARNING: NOT PRESENTLY AVAILABLE"},
+                               {"NO HEADER FILES", "FILE FORMAT [CBF]:NO HEADER FILES"}};
+    int count = 0;
+    const FioOutputFormat* table = fio_output_table(count);
+    for (int i = 0; i < count; ++i)
+        if (table[i].action == FioOutputAction::write && table[i].writer == nullptr)
+            cases.push_back({table[i].name, "WARNING: Not yet implemented"});
     const OutputArgs o;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -547,7 +560,13 @@ TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
     };
     EXPECT_EQ(gui_output("CANCEL\n").back(), "FILE FORMAT [CANCEL]:CANCEL");
     EXPECT_EQ(gui_output("CBF\n").back(), "FILE FORMAT [CANCEL]:CBF");
-    EXPECT_EQ(gui_output("DENZO MAR\n").back(), "WARNING: Not yet implemented");
+    int count = 0;
+    const FioOutputFormat* table = fio_gui_output_table(count);
+    for (int i = 0; i < count; ++i) {
+        if (table[i].action == FioOutputAction::write && table[i].writer == nullptr) {
+            EXPECT_EQ(gui_output(std::string(table[i].name) + "\n").back(), "WARNING: Not yet implemented");
+        }
+    }
     // The offered name is refused, then the name question gets a path
     // that cannot be created.
     EXPECT_EQ(gui_output("QALTO FORMAT\nNO\n" + dir.file("no/such/dir.qto") + "\n").back(),
