@@ -375,3 +375,23 @@ TEST_F(Huffman, DamagedFilesAreRefusedAndChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Symbol values far from zero are taken modulo 65536, with no overflow on
+// the way (the symbols -2^31 + 1 and -2^31 + 2, coded "1" and "0").
+TEST_F(Huffman, FarSymbolRangeWrapsToSixteenBits)
+{
+    std::vector<int> lengths(N, 0);
+    std::vector<std::uint32_t> codes(N, 0);
+    lengths[2] = lengths[3] = 1;
+    codes[2] = 1;
+    const std::string file = dir.file("far.huf");
+    fiotest::write_bytes(file, huffman_file({2, 1, 16, 1, INT32_MIN, INT32_MIN + 254}, lengths, codes, {0x80}));
+    Arrays r(2, 1);
+    read_huffman(file, r, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(r.data, (std::vector<float>{1, 3}));
+}
+
+} // namespace

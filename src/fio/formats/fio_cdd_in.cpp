@@ -21,7 +21,6 @@ CddInBlock cdd_in;
 
 constexpr int UNIT = 8;
 constexpr int RECORD_BYTES = 512;
-constexpr std::size_t NAME_MOST = 80;
 
 // The file's bytes and nibbles in order, record after record; false at the
 // end of the whole records of the file.
@@ -228,7 +227,7 @@ void fio_in_cdd(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, i
     for (;;) {
         io_inpc(true, "DATA FILE NAME", 1, help, 1, error, 1, cdd_in.file_name, status);
         if (status != STATUS_GOOD) return;
-        cdd_in.file_name = std::string(io_used(cdd_in.file_name)).substr(0, NAME_MOST);
+        cdd_in.file_name = std::string(io_used(cdd_in.file_name));
         std::string path;
         int retstat = 0;
         io_trans_path(cdd_in.file_name, retstat, path, status);
@@ -248,7 +247,7 @@ void fio_in_cdd(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, i
     ynumdat = ynum;
     for (int x = 1; x <= xnum; ++x) x_axis[x - 1] = static_cast<float>(x) - 0.5f;
     for (int y = 1; y <= ynum; ++y) y_axis[y - 1] = static_cast<float>(y) - 0.5f;
-    title = cdd_in.file_name;
+    title = cdd_in.file_name.substr(0, 80);
     xlabel = "Columns";
     ylabel = "Rows";
     zlabel = "Intensity";

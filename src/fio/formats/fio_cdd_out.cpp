@@ -22,7 +22,6 @@ CddOutBlock cdd_out;
 
 constexpr int UNIT = 9;
 constexpr int RECORD_BYTES = 512;
-constexpr std::size_t NAME_MOST = 80;
 
 // The nibbles of the code of D (|D| at most FIO_CDD_LARGEST) in stream
 // order; the count is returned.
@@ -140,7 +139,7 @@ void fio_out_cdd(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, int
     static const std::string error[] = {"Unacceptable input"};
     io_inpc(true, "OUTPUT FILE NAME", 1, help, 1, error, 1, cdd_out.file_name, status);
     if (status != STATUS_GOOD) return;
-    cdd_out.file_name = std::string(io_used(cdd_out.file_name)).substr(0, NAME_MOST);
+    cdd_out.file_name = std::string(io_used(cdd_out.file_name));
 
     std::string path;
     int retstat = 0;

@@ -476,7 +476,7 @@ void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16
                 retstat = 7;
                 return;
             }
-            std::int64_t r = min - 1 + k;
+            std::int64_t r = static_cast<std::int64_t>(min) - 1 + k;
             if (k == 0) {
                 std::uint32_t bits = 0;
                 if (!in.bits(16, bits)) {

@@ -29,8 +29,6 @@ struct HuffmanInBlock {
 HuffmanOutBlock huffman_out;
 HuffmanInBlock huffman_in;
 
-constexpr std::size_t OUT_NAME_MOST = 256;
-constexpr std::size_t IN_NAME_MOST = 80;
 
 } // namespace
 
@@ -87,7 +85,7 @@ void fio_out_huffman(bool /*gui*/, std::string_view /*input_file*/, int xmaxdat,
     static const std::string name_help[] = {"Name of file to contain output data"};
     io_inpc(true, "OUTPUT FILE NAME", 1, name_help, 1, error, 1, k.file_name, status);
     if (status != STATUS_GOOD) return;
-    k.file_name = std::string(io_used(k.file_name)).substr(0, OUT_NAME_MOST);
+    k.file_name = std::string(io_used(k.file_name));
     std::string path;
     io_trans_path(k.file_name, retstat, path, status);
     if (status != STATUS_GOOD) return;
@@ -194,7 +192,7 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     for (;;) {
         io_inpc(true, "DATA FILE NAME", 1, help, 1, error, 1, huffman_in.file_name, status);
         if (status != STATUS_GOOD) return;
-        huffman_in.file_name = std::string(io_used(huffman_in.file_name)).substr(0, IN_NAME_MOST);
+        huffman_in.file_name = std::string(io_used(huffman_in.file_name));
         std::string path;
         int retstat = 0;
         io_trans_path(huffman_in.file_name, retstat, path, status);
@@ -232,7 +230,7 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     fio_in_subhuff(xmaxdat, ymaxdat, xnumdat, ynumdat, work.data(), data);
     for (int x = 1; x <= xnumdat; ++x) x_axis[x - 1] = static_cast<float>(x) - 0.5f;
     for (int y = 1; y <= ynumdat; ++y) y_axis[y - 1] = static_cast<float>(y) - 0.5f;
-    title = huffman_in.file_name;
+    title = huffman_in.file_name.substr(0, 80);
     xlabel = "Columns";
     ylabel = "Rows";
     zlabel = "Intensity";
