@@ -8,6 +8,8 @@
 #include "fio/fio_unitregion.hpp"      // raw region readers on record units
 #include "fio/fio_uwrite.hpp"          // the scaled binary array writer
 #include "fio/formats/fio_binary.hpp"  // raw binary images, DENZO output, deduced layouts
+#include "fio/formats/fio_cdd.hpp"     // the compressed diffraction data format
+#include "fio/formats/fio_huffman.hpp" // the Huffman-coded test format
 #include "fio/formats/fio_mask.hpp"    // mask files
 #include "fio/formats/fio_qalto.hpp"   // the own standard format
 #include "fio/formats/fio_tevra.hpp"   // the TEVRA header-plus-binary format

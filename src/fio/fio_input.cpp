@@ -14,6 +14,8 @@
 #include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bruker.hpp"
 #include "fio/formats/fio_bsl.hpp"
+#include "fio/formats/fio_cdd.hpp"
+#include "fio/formats/fio_huffman.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
@@ -49,7 +51,7 @@ constexpr FioInputFormat keyboard_table[] = {
      nullptr, A::read},
     {"MORVANE FORMAT", "MORVANE FORMAT: Simple ASCII X/Y column format data", fio_read_morvane, NONE, 2, false, nullptr,
      A::read},
-    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 65534.5f,
+    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", fio_read_cdd, 65534.5f,
      0, false, nullptr, A::read},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format", nullptr, 131071.5f,
      0, false, nullptr, A::read},
@@ -64,7 +66,7 @@ constexpr FioInputFormat keyboard_table[] = {
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format", nullptr, 65534.5f, 0, false,
      nullptr, A::read},
     {"HELP", "HELP: Information on the usage of the various formats", nullptr, NONE, 0, false, nullptr, A::help},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", nullptr, 65534.5f, 0, false, nullptr,
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", fio_read_huffman, 65534.5f, 0, false, nullptr,
      A::read},
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)", fio_read_imagequant, 99999.5f, 0,
      false, nullptr, A::read},

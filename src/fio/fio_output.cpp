@@ -10,6 +10,8 @@
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bsl.hpp"
+#include "fio/formats/fio_cdd.hpp"
+#include "fio/formats/fio_huffman.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -38,7 +40,7 @@ constexpr FioOutputFormat keyboard_table[] = {
      A::write},
     {"CBF", "CBF: Crystallographic Binary Format", nullptr, 0, false, false, A::unavailable},
     {"MORVANE", "MORVANE: 1-D row or column output for X/Y graph plotting", fio_write_morvane, 0, true, true, A::write},
-    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", nullptr, 0, false,
+    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", fio_write_cdd, 0, false,
      false, A::write},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO", fio_write_mar, 0, false, false,
      A::write},
@@ -49,7 +51,7 @@ constexpr FioOutputFormat keyboard_table[] = {
     {"GSAS", "GSAS: GSAS powder diffraction format", fio_write_gsas, 0, true, true, A::write},
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file", nullptr, 0, false, false,
      A::header_files_on},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", nullptr, 0, false, false, A::write},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", fio_write_huffman, 0, false, false, A::write},
     {"\"TEVRA\" FORMAT", "\"TEVRA\" FORMAT: KVZ subset format file", fio_write_tevra, 0, true, false, A::write},
     {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", fio_write_mca, 0, false, false, A::write},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files", nullptr, 0, false, false,
