@@ -13,3 +13,4 @@
 #include "fio/formats/fio_textout.hpp" // text output formats
 #include "fio/formats/fio_textin.hpp"  // text input formats
 #include "fio/formats/fio_tiff.hpp"    // TIFF input and output
+#include "fio/formats/fio_ccd.hpp"     // gas detector, CCD camera and image-plate input
