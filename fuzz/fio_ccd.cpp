@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Arrays a;
             std::string name = path;
             std::int32_t status = STATUS_GOOD;
-            reader(defined, XM, YM, a.variances_exist, name, a.retstat, a.xn, a.yn, a.x_axis.data(),
-                   a.y_axis.data(), a.data.data(), a.variances.data(), a.title, a.xl, a.yl, a.zl, status);
+            reader(defined, XM, YM, a.variances_exist, name, a.retstat, a.xn, a.yn, a.x_axis.data(), a.y_axis.data(),
+                   a.data.data(), a.variances.data(), a.title, a.xl, a.yl, a.zl, status);
             a.check();
         }
         {

@@ -62,8 +62,7 @@ Read read_with(Reader reader, const std::string& file, std::int32_t& status, con
     switch (reader) {
     case Reader::gas:
         fio_in_gas2d(defined, XM, YM, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(),
-                     r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel,
-                     status);
+                     r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel, status);
         break;
     case Reader::hamamatsu:
         fio_in_hamamatsu(defined, XM, YM, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(),
@@ -72,8 +71,8 @@ Read read_with(Reader reader, const std::string& file, std::int32_t& status, con
         break;
     case Reader::photometrics:
         fio_in_photometrics(defined, XM, YM, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(),
-                            r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel,
-                            r.zlabel, status);
+                            r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel,
+                            status);
         break;
     case Reader::princeton:
         fio_in_princeton(defined, XM, YM, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(),
@@ -178,8 +177,10 @@ TEST_F(Ccd, HamamatsuLayoutsAreReadRotatedByHalfATurn)
             for (int x = 1; x <= c.nx; ++x) {
                 // 8-bit values above 127 show that bytes are unsigned.
                 const int v = eight ? 100 + pixel(x, y) : 60000 + pixel(x, y);
-                if (eight) b.push_back(static_cast<unsigned char>(v));
-                else put16(b, b.size(), v, false);
+                if (eight)
+                    b.push_back(static_cast<unsigned char>(v));
+                else
+                    put16(b, b.size(), v, false);
             }
         b.resize(std::max<std::size_t>(b.size(), 128), 0); // a file holds a whole header
         const std::string file = dir.file("ham.img");
@@ -407,10 +408,10 @@ TEST_F(Ccd, Dip2000ExpandsNegativeValuesAndSwapsOnRequest)
 {
     Bytes b(2500u * 5000u, 0);
     const bool big = host_big();
-    put16(b, 0, 7, big);                  // row 1, column 1
-    put16(b, 2, -1, big);                 // row 1, column 2
-    put16(b, 5000 + 4, 300, big);         // row 2, column 3
-    put16(b, 3 * 5000 + 10, -2, big);     // row 4, column 6
+    put16(b, 0, 7, big);              // row 1, column 1
+    put16(b, 2, -1, big);             // row 1, column 2
+    put16(b, 5000 + 4, 300, big);     // row 2, column 3
+    put16(b, 3 * 5000 + 10, -2, big); // row 4, column 6
     const std::string file = dir.file("plate.ipf");
     fiotest::write_bytes(file, b);
     Read r = read_with(Reader::dip2000, "", status, file + "\nNO\n");
@@ -442,8 +443,7 @@ TEST_F(Ccd, PelmSumsWholeBinsOfUnsignedBytes)
     fiotest::write_bytes(file, b);
     // Region columns 2..12, rows 2..12 (11 by 11) in bins of 2: 5 by 5,
     // which does not fit arrays of 6 by 4; then rows 2..9 (8) give 5 by 4.
-    const std::string answers =
-        file + "\n13\n12\n2\n2\n12\n12\n2\n2\n" + "2\n2\n12\n9\n2\n2\n";
+    const std::string answers = file + "\n13\n12\n2\n2\n12\n12\n2\n2\n" + "2\n2\n12\n9\n2\n2\n";
     const Read r = read_with(Reader::pelm, "", status, answers);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(qtest::has_line(r.lines, "WARNING: Dynamic arrays not large enough to hold requested image."));
@@ -476,8 +476,10 @@ void gas_files(const std::string& base, const std::string& lead, int bits, int n
         for (int y = 1; y <= ny; ++y)
             for (int x = 1; x <= nx; ++x) {
                 const int v = 1000 * f + pixel(x, y);
-                if (bits == 32) put32(b, b.size(), 4000000000u + static_cast<std::uint32_t>(v), true);
-                else put16(b, b.size(), 65535 - v, true);
+                if (bits == 32)
+                    put32(b, b.size(), 4000000000u + static_cast<std::uint32_t>(v), true);
+                else
+                    put16(b, b.size(), 65535 - v, true);
             }
     b.resize(b.size() - cut);
     fiotest::write_bytes(base + "hm", b);
@@ -495,8 +497,10 @@ TEST_F(Ccd, GasHeaderRecordIsProposedBySizeAndTheChosenFrameRead)
     };
     const Case cases[] = {
         {16, 0, "[NO]", "\n2\n\n\n", 2, [](int v) { return static_cast<float>(65535 - v); }},
-        {16, 512, "[YES]", "\n\n\nYES\n", 1, [](int v) { return static_cast<float>(static_cast<std::int16_t>(65535 - v)); }},
-        {32, 512, "[YES]", "\n2\n\n\n", 2, [](int v) { return static_cast<float>(4000000000u + static_cast<unsigned>(v)); }},
+        {16, 512, "[YES]", "\n\n\nYES\n", 1,
+         [](int v) { return static_cast<float>(static_cast<std::int16_t>(65535 - v)); }},
+        {32, 512, "[YES]", "\n2\n\n\n", 2,
+         [](int v) { return static_cast<float>(4000000000u + static_cast<unsigned>(v)); }},
         {32, 0, "[NO]", "\n1\n\nYES\n", 1,
          [](int v) { return static_cast<float>(static_cast<std::int32_t>(4000000000u + static_cast<unsigned>(v))); }},
     };
@@ -511,7 +515,8 @@ TEST_F(Ccd, GasHeaderRecordIsProposedBySizeAndTheChosenFrameRead)
         ASSERT_EQ(status, STATUS_GOOD);
         ASSERT_EQ(r.retstat, 0) << r.text;
         EXPECT_NE(r.text.find("BINARY \"HM\" FILE HEADER " + std::string(c.proposed)), std::string::npos) << r.text;
-        EXPECT_TRUE(qtest::has_line(r.lines, "INFO: The file contains    2 images (frames) of      3 *      2 pixels."));
+        EXPECT_TRUE(
+            qtest::has_line(r.lines, "INFO: The file contains    2 images (frames) of      3 *      2 pixels."));
         EXPECT_TRUE(qtest::has_line(r.lines, "      Each pixel is stored using " + std::to_string(c.bits) + " bits."));
         EXPECT_TRUE(qtest::has_line(r.lines, "      correct, which may be a further problem.)"));
         EXPECT_EQ(r.xnum, 3);
@@ -627,8 +632,10 @@ TEST_F(Ccd, GasProblemsAreReportedAndNothingRead)
     };
     const Case cases[] = {
         {"unknown pixel width", 8, 2, 0, true, "WARNING: Unknown number of bits per pixel (data length)"},
-        {"wider than the arrays", 16, XM + 1, 0, true, "WARNING: The program arrays are not big enough to input an image."},
-        {"hm file cut short", 16, 2, 1, true, "WARNING: The file ends before the end of the image data: image not input"},
+        {"wider than the arrays", 16, XM + 1, 0, true,
+         "WARNING: The program arrays are not big enough to input an image."},
+        {"hm file cut short", 16, 2, 1, true,
+         "WARNING: The file ends before the end of the image data: image not input"},
         {"no hm file", 16, 2, 0, false, "WARNING: Error in opening histogram memory file"},
     };
     for (const Case& c : cases) {
@@ -751,6 +758,52 @@ TEST_F(Ccd, KeyboardMenuItemsReadTheirFormats)
         io_inq_rkeyvalue("#OVERLOAD_VALUE", overload, retstat, status);
         EXPECT_EQ(overload, c.overload);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A 32-bit frame that ends beyond the file is an error status with its
+// message, not the end of the program; bad arguments give their codes.
+TEST_F(Ccd, Gas4ShortReadIsAnErrorStatusAndArgumentsAreChecked)
+{
+    const std::string file = dir.file("g4hm");
+    Bytes b;
+    for (int i = 0; i < 5; ++i) put32(b, b.size(), static_cast<std::uint32_t>(i), true);
+    fiotest::write_bytes(file, b);
+    std::vector<float> data(XM * YM, SENTINEL);
+    struct Case {
+        int xmax, ymax, xnum, ynum, image;
+        std::int32_t want;
+    };
+    const Case cases[] = {
+        {0, YM, 1, 1, 1, ST_FIO + 1},  {XM, 0, 1, 1, 1, ST_FIO + 2},   {XM, YM, XM + 1, 1, 1, ST_FIO + 5},
+        {XM, YM, 1, 0, 1, ST_FIO + 6}, {XM, YM, 1, 1, 0, ST_FIO + 17}, {XM, YM, 3, 2, 1, ST_IO + 1005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        int retstat = 0, id = 0;
+        status = STATUS_GOOD;
+        fio_fileopen(file, "READ", retstat, id, status);
+        ASSERT_EQ(retstat, 0);
+        qtest::TerminalCapture capture;
+        fio_in_gas4(id, c.image, !io_big_endian(), false, false, c.xmax, c.ymax, c.xnum, c.ynum, data.data(), status);
+        fio_fileclosec(id, retstat);
+        EXPECT_EQ(status, c.want);
+        EXPECT_EQ(
+            qtest::has_line(capture.lines(), "ERROR: Problem reading file. Operating system error code =        5"),
+            c.want == ST_IO + 1005);
+    }
+    // The whole frame present: read in order, X fastest.
+    status = STATUS_GOOD;
+    int retstat = 0, id = 0;
+    fio_fileopen(file, "READ", retstat, id, status);
+    fio_in_gas4(id, 2, !io_big_endian(), false, false, XM, YM, 2, 1, data.data(), status);
+    fio_fileclosec(id, retstat);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(data[0], 2.0f); // frame 2 starts at byte 8, inside the first record
+    EXPECT_EQ(data[1], 3.0f);
 }
 
 } // namespace

@@ -109,10 +109,9 @@ void fio_in_princeton(bool file_defined, int xmaxdat, int ymaxdat, bool& varianc
 // as passed. RETSTAT 0 read; 1 the header could not be read or the image
 // was refused; else the open's RETSTAT.
 void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
-                  int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                  float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
-                  std::string& zlabel, float& x_pixel_size, float& y_pixel_size, float& overload_value,
-                  std::int32_t& status);
+                  int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                  std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                  float& x_pixel_size, float& y_pixel_size, float& overload_value, std::int32_t& status);
 // Reads the 1,024-byte R-AXIS header from the current position of the input
 // stream and decides the byte order. RETSTAT 0, or 1 when 1,024 bytes
 // cannot be read.

@@ -87,8 +87,7 @@ bool open_file(bool file_defined, std::string_view retry, bool ask_again_on_open
 
 // Reads the first BYTES bytes of the open file into HEADER; false (the file
 // closed, RETSTAT set) when they cannot all be read.
-bool read_header(int file_id, std::int64_t bytes, unsigned char* header, bool warn, int& retstat,
-                 std::int32_t& status)
+bool read_header(int file_id, std::int64_t bytes, unsigned char* header, bool warn, int& retstat, std::int32_t& status)
 {
     std::int64_t got = 0;
     fio_filepreadc(file_id, 0, bytes, bytes, 0, retstat, got, header);
@@ -168,8 +167,8 @@ void read_image(int file_id, Pixel type, bool x_reverse, bool y_reverse, int nx,
     }
     case Pixel::f32: {
         std::vector<float> buffer(BUFFER_VALUES);
-        fio_inp_2dr4(file_id, swap, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start,
-                     BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+        fio_inp_2dr4(file_id, swap, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start, BUFFER_VALUES,
+                     buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
     }
@@ -190,23 +189,22 @@ struct Frame {
 };
 
 bool read_frame(int file_id, const Frame& f, int xmaxdat, int ymaxdat, bool variances_exist, std::string& file_name,
-                int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                float* variances, std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                std::int32_t& status)
+                int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel, std::int32_t& status)
 {
     if (f.offset < 0 || !fio_ccd_image_fits(f.offset, f.nx, f.ny, pixel_bytes(f.type), status)) {
         close_input(file_id);
         retstat = 5;
         return false;
     }
-    read_image(file_id, f.type, f.x_reverse, f.y_reverse, f.nx, f.ny, f.offset + 1, xmaxdat, ymaxdat, xnumdat,
-               ynumdat, data, status);
+    read_image(file_id, f.type, f.x_reverse, f.y_reverse, f.nx, f.ny, f.offset + 1, xmaxdat, ymaxdat, xnumdat, ynumdat,
+               data, status);
     close_input(file_id);
     if (status != STATUS_GOOD) return false;
     retstat = 0;
     title = std::string(io_used(file_name)).substr(0, 80);
-    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel,
-                   ylabel, zlabel, status);
+    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel, ylabel,
+                   zlabel, status);
     return true;
 }
 
@@ -242,8 +240,7 @@ void fio_ccd_finish(int xmaxdat, int ymaxdat, bool variances_exist, int xnumdat,
     xlabel = "Columns";
     ylabel = "Rows";
     zlabel = "Intensity";
-    if (variances_exist)
-        ma_rcopy(xmaxdat, ymaxdat, data, 1, 1, xnumdat, ynumdat, xmaxdat, ymaxdat, variances, status);
+    if (variances_exist) ma_rcopy(xmaxdat, ymaxdat, data, 1, 1, xnumdat, ynumdat, xmaxdat, ymaxdat, variances, status);
 }
 
 void fio_in_hamamatsu(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,

@@ -178,13 +178,12 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     } else {
         int opened = 0;
         if (!ask_header(header_name, opened, status)) return;
-        static const char* const info[] = {
-            "INFO: This format used to be defined with the binary \"histogramming",
-            "      memory\" file starting with a 512 byte \"header\". This header no",
-            "      longer seems to exist. You need to specify whether this header",
-            "      exists or not. If you have trouble inputting the data, try the",
-            "      opposite choice. (Unfortunately, the ASCII header is not always",
-            "      correct, which may be a further problem.)"};
+        static const char* const info[] = {"INFO: This format used to be defined with the binary \"histogramming",
+                                           "      memory\" file starting with a 512 byte \"header\". This header no",
+                                           "      longer seems to exist. You need to specify whether this header",
+                                           "      exists or not. If you have trouble inputting the data, try the",
+                                           "      opposite choice. (Unfortunately, the ASCII header is not always",
+                                           "      correct, which may be a further problem.)"};
         for (const char* line : info) io_write(line, status);
     }
 
@@ -203,8 +202,8 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
                      " pixels.",
                  status);
     else
-        io_write("INFO: The file contains " + io_fmt_i(nframes, 4) + " images (frames) of " + io_fmt_i(nx, 6) +
-                     " * " + io_fmt_i(ny, 6) + " pixels.",
+        io_write("INFO: The file contains " + io_fmt_i(nframes, 4) + " images (frames) of " + io_fmt_i(nx, 6) + " * " +
+                     io_fmt_i(ny, 6) + " pixels.",
                  status);
     io_write("      Each pixel is stored using " + io_fmt_i(bits, 2) + " bits.", status);
     if (nx < 1 || ny < 1 || nframes < 1)
@@ -221,14 +220,13 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     const std::int64_t frame_pixels = static_cast<std::int64_t>(nx) * ny;
     gas.binary_header = hm_size > nframes * frame_pixels * std::max(bits, 0) / 8 + 511;
     if (!gui) {
-        static const std::string help[] = {
-            "The binary file (\"hm\") which contains the image data may or may not",
-            "a 512 byte header record at the start of the file (old files used to",
-            "be defined this way, the new files no longer seem to have this",
-            "record. Enter \"YES\" if your file has a header record, \"NO\" if it",
-            "does not. If you don't know, just try both, or count the number of",
-            "bytes in the file and compare to sensible image sizes.",
-            "The default should now be correct."};
+        static const std::string help[] = {"The binary file (\"hm\") which contains the image data may or may not",
+                                           "a 512 byte header record at the start of the file (old files used to",
+                                           "be defined this way, the new files no longer seem to have this",
+                                           "record. Enter \"YES\" if your file has a header record, \"NO\" if it",
+                                           "does not. If you don't know, just try both, or count the number of",
+                                           "bytes in the file and compare to sensible image sizes.",
+                                           "The default should now be correct."};
         static const std::string error[] = {"Enter \"YES\" or \"NO\""};
         io_inpl(false, false, true, true, "BINARY \"HM\" FILE HEADER", 7, help, 1, error, gas.binary_header, status);
     }
@@ -248,10 +246,9 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     gas.byte_swap = !io_big_endian();
     bool is_signed = false;
     if (!gui) {
-        static const std::string swap_help[] = {
-            "Enter \"YES\" to swap the byte order on input. Normally byte swapping",
-            "should not be necessary for HP, Sun, and Silicon Graphics",
-            "workstations. It will normally be necessary for VAX workstations."};
+        static const std::string swap_help[] = {"Enter \"YES\" to swap the byte order on input. Normally byte swapping",
+                                                "should not be necessary for HP, Sun, and Silicon Graphics",
+                                                "workstations. It will normally be necessary for VAX workstations."};
         static const std::string yes_no[] = {"Enter \"YES\" or \"NO\""};
         io_inpl(false, false, true, true, "PERFORM BYTE SWAPPING", 3, swap_help, 1, yes_no, gas.byte_swap, status);
         static const std::string signed_help[] = {"\"YES\" if the data is signed, \"NO\" for unsigned data"};
@@ -309,12 +306,12 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
         file_name = header_name;
     }
     title = title.substr(0, 80);
-    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel,
-                   ylabel, zlabel, status);
+    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel, ylabel,
+                   zlabel, status);
 }
 
 void fio_read_gas2d(FioInCall& c)
 {
-    fio_in_gas2d(c.file_defined, c.xmaxdat, c.ymaxdat, c.variances_exist, c.file_name, c.retstat, c.xnumdat,
-                 c.ynumdat, c.x_axis, c.y_axis, c.data, c.variances, c.title, c.xlabel, c.ylabel, c.zlabel, c.status);
+    fio_in_gas2d(c.file_defined, c.xmaxdat, c.ymaxdat, c.variances_exist, c.file_name, c.retstat, c.xnumdat, c.ynumdat,
+                 c.x_axis, c.y_axis, c.data, c.variances, c.title, c.xlabel, c.ylabel, c.zlabel, c.status);
 }

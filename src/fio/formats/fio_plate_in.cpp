@@ -81,10 +81,9 @@ void fio_in_raxisheaderc(int file_id, int& retstat, bool& swap, int& header_leng
 }
 
 void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
-                  int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
-                  float* variances, std::string& /*title*/, std::string& xlabel, std::string& ylabel,
-                  std::string& zlabel, float& /*x_pixel_size*/, float& /*y_pixel_size*/,
-                  float& /*overload_value*/, std::int32_t& status)
+                  int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                  std::string& /*title*/, std::string& xlabel, std::string& ylabel, std::string& zlabel,
+                  float& /*x_pixel_size*/, float& /*y_pixel_size*/, float& /*overload_value*/, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_IN_RAXIS V0.4 ";
     if (st_bad(status, pos)) return;
@@ -128,8 +127,8 @@ void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     const int xend = std::min(nx, xmaxdat), yend = std::min(ny, ymaxdat);
     std::vector<std::int16_t> buffer(BUFFER_VALUES);
     fio_inp_2di2(file_id, swap, true, false, false, false, nx, ny, 1, 1, xend, yend, 1, 1,
-                 static_cast<std::int64_t>(header_length) + 1, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat,
-                 xnumdat, ynumdat, data, status);
+                 static_cast<std::int64_t>(header_length) + 1, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat,
+                 ynumdat, data, status);
     close_input(file_id);
     if (status != STATUS_GOOD) return;
 
@@ -141,8 +140,8 @@ void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
             if (v < 0.0f) v = (v + 32768.0f) * r;
         }
     retstat = 0;
-    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel,
-                   ylabel, zlabel, status);
+    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel, ylabel,
+                   zlabel, status);
 }
 
 void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, int& ynumdat, float* x_axis,
@@ -195,8 +194,8 @@ void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     xnumdat = nx;
     ynumdat = ny;
     title = std::string(io_used(plate.dip_file)).substr(0, 80);
-    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel,
-                   ylabel, zlabel, status);
+    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel, ylabel,
+                   zlabel, status);
 }
 
 void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, int& ynumdat, float* x_axis,
@@ -283,8 +282,8 @@ void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
                 sums[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)];
     xnumdat = nx;
     ynumdat = ny;
-    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel,
-                   ylabel, zlabel, status);
+    fio_ccd_finish(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data, variances, xlabel, ylabel,
+                   zlabel, status);
     for (int i = 1; i <= nx; ++i)
         x_axis[i - 1] = (static_cast<float>(i) - 0.5f) * static_cast<float>(xbin) + static_cast<float>(xstart - 1);
     for (int j = 1; j <= ny; ++j)
@@ -308,8 +307,8 @@ void fio_read_dip2000(FioInCall& c)
 void fio_read_pelm(FioInCall& c)
 {
     int xnum = 0, ynum = 0;
-    fio_in_pelm(c.xmaxdat, c.ymaxdat, c.variances_exist, xnum, ynum, c.x_axis, c.y_axis, c.data, c.variances,
-                c.title, c.xlabel, c.ylabel, c.zlabel, c.status);
+    fio_in_pelm(c.xmaxdat, c.ymaxdat, c.variances_exist, xnum, ynum, c.x_axis, c.y_axis, c.data, c.variances, c.title,
+                c.xlabel, c.ylabel, c.zlabel, c.status);
     c.retstat = c.status == STATUS_GOOD && xnum >= 1 && ynum >= 1 ? 0 : 1;
     if (c.retstat != 0) return;
     c.xnumdat = xnum;
