@@ -6,6 +6,7 @@
 #include "fio_fixture.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -539,6 +540,18 @@ TEST_F(Ccd, GasGraphicalReadAsksNothingForOneFrame)
     EXPECT_EQ(r.text.find("?"), std::string::npos) << r.text; // no question
     EXPECT_EQ(r.at(2, 1), 65535 - 1000 - pixel(2, 1));
     EXPECT_EQ(r.title, "tubu7");
+
+    // A name under the home directory finds its "hm" file there too.
+    const char* old_home = std::getenv("HOME");
+    const std::string kept = old_home != nullptr ? old_home : "";
+    ::setenv("HOME", dir.path().c_str(), 1);
+    const Read home = read_with(Reader::gas, "", status, "~/tubu7\n\n\n\n");
+    if (old_home != nullptr)
+        ::setenv("HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    EXPECT_EQ(home.retstat, 0) << home.text;
+    EXPECT_EQ(home.at(2, 1), r.at(2, 1));
 }
 
 // --- Refused files ------------------------------------------------------------------

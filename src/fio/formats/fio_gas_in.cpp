@@ -214,7 +214,12 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
                     {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"}, status);
 
     // The header record is assumed when the file is longer than its frames.
-    const std::string hm_name = header_name + "hm";
+    // The "hm" file beside the header ("~" expanded as for the header).
+    std::string hm_name;
+    int translated = 0;
+    io_trans_path(header_name + "hm", translated, hm_name, status);
+    if (status != STATUS_GOOD) return;
+    if (translated != 0) hm_name = header_name + "hm";
     std::int64_t hm_size = -1;
     io_filesize(hm_name, hm_size, status);
     const std::int64_t frame_pixels = static_cast<std::int64_t>(nx) * ny;
