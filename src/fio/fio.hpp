@@ -17,6 +17,7 @@
 #include "fio/formats/fio_textout.hpp" // text output formats
 #include "fio/formats/fio_textin.hpp"  // text input formats
 #include "fio/formats/fio_tiff.hpp"    // TIFF input and output
-#include "fio/formats/fio_bruker.hpp"  // Bruker area-detector frames
 #include "fio/formats/fio_adsc_fuji.hpp" // ADSC images and Fuji BAS-2000 scans
+#include "fio/formats/fio_bruker.hpp"  // Bruker area-detector frames
 #include "fio/formats/fio_bsl.hpp"     // the BSL/OTOKO format
+#include "fio/formats/fio_ccd.hpp"     // gas detector, CCD camera and image-plate input

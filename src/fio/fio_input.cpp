@@ -14,6 +14,7 @@
 #include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bruker.hpp"
 #include "fio/formats/fio_bsl.hpp"
+#include "fio/formats/fio_ccd.hpp"
 #include "fio/formats/fio_cdd.hpp"
 #include "fio/formats/fio_huffman.hpp"
 #include "fio/formats/fio_qalto.hpp"
@@ -53,7 +54,7 @@ constexpr FioInputFormat keyboard_table[] = {
      A::read},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data", fio_read_cdd, 65534.5f,
      0, false, nullptr, A::read},
-    {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format", nullptr, 131071.5f,
+    {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format", fio_read_dip2000, 131071.5f,
      0, false, nullptr, A::read},
     {"NARV DATA FORMAT", "NARV DATA FORMAT: NARV binary, self describing format", fio_full_reader<fio_in_tevra>,
      READER, 0, true, nullptr, A::read},
@@ -61,9 +62,9 @@ constexpr FioInputFormat keyboard_table[] = {
      fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)", fio_read_bas2000, NONE, 0, false,
      nullptr, A::read},
-    {"GAS 2-D DETECTOR (NARV)", "GAS 2-D DETECTOR (NARV): Raw format used on the beam-lines", nullptr, NONE, 0,
+    {"GAS 2-D DETECTOR (NARV)", "GAS 2-D DETECTOR (NARV): Raw format used on the beam-lines", fio_read_gas2d, NONE, 0,
      false, nullptr, A::read},
-    {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format", nullptr, 65534.5f, 0, false,
+    {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format", fio_read_hamamatsu, 65534.5f, 0, false,
      nullptr, A::read},
     {"HELP", "HELP: Information on the usage of the various formats", nullptr, NONE, 0, false, nullptr, A::help},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", fio_read_huffman, 65534.5f, 0, false, nullptr,
@@ -79,13 +80,13 @@ constexpr FioInputFormat keyboard_table[] = {
      A::read},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file", fio_read_pds, NONE, 2, false, nullptr,
      A::read},
-    {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system", nullptr, 16382.5f, 0,
+    {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system", fio_read_photometrics, 16382.5f, 0,
      false, nullptr, A::read},
     {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", nullptr, NONE, 0, false, nullptr,
      A::removed},
-    {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system", nullptr, 65534.5f, 0, false,
+    {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system", fio_read_princeton, 65534.5f, 0, false,
      nullptr, A::read},
-    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", nullptr, NONE, 0, false, nullptr,
+    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", fio_full_reader<fio_in_raxis>, NONE, 0, false, nullptr,
      A::read},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", fio_read_tiff, NONE, 0, false, nullptr,
      A::read},
@@ -93,13 +94,13 @@ constexpr FioInputFormat keyboard_table[] = {
      nullptr, A::read},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", fio_read_user, NONE, 0, false, nullptr,
      A::read},
-    {"PELM FORMAT", "PELM FORMAT: Simple byte format", nullptr, 254.5f, 0, false, nullptr, A::read},
+    {"PELM FORMAT", "PELM FORMAT: Simple byte format", fio_read_pelm, 254.5f, 0, false, nullptr, A::read},
 };
 
 // The graphical format names (what recognition gives).
 constexpr FioInputFormat gui_table[] = {
     {"2-D ASCII", nullptr, fio_read_2dascii, NONE, 0, false, nullptr, A::read},
-    {"GAS 2-D DETECTOR (NARV)", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
+    {"GAS 2-D DETECTOR (NARV)", nullptr, fio_read_gas2d, NONE, 0, false, nullptr, A::read},
     {"IMAGEQUANT", nullptr, fio_read_imagequant, 99999.5f, 0, false, nullptr, A::read},
     {"BINARY", nullptr, fio_read_binary, READER, 0, false, nullptr, A::read},
     {"ADSC", nullptr, fio_full_reader<fio_in_adsc>, READER, 0, false, nullptr, A::read},
@@ -108,13 +109,13 @@ constexpr FioInputFormat gui_table[] = {
     {"MORVANE", nullptr, fio_read_morvane, NONE, 2, false, nullptr, A::read},
     {"QALTO STANDARD FORMAT", nullptr, fio_full_reader<fio_in_qalto>, READER, 0, false, nullptr, A::read},
     {"FUJI BAS-2000", nullptr, fio_read_bas2000, NONE, 0, false, nullptr, A::read},
-    {"HAMAMATSU PHOTONICS", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
+    {"HAMAMATSU PHOTONICS", nullptr, fio_read_hamamatsu, 65534.5f, 0, false, nullptr, A::read},
     {"TEVRA", nullptr, fio_full_reader<fio_in_tevra>, READER, 0, false, nullptr, A::read},
     {"MAR FORMAT", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
     {"MAR-PCK", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
-    {"PHOTOMETRICS CCD FORMAT", nullptr, nullptr, 16383.5f, 0, false, nullptr, A::read},
-    {"PRINCETON CCD FORMAT", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
-    {"RIGAKU R-AXIS", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
+    {"PHOTOMETRICS CCD FORMAT", nullptr, fio_read_photometrics, 16383.5f, 0, false, nullptr, A::read},
+    {"PRINCETON CCD FORMAT", nullptr, fio_read_princeton, 65534.5f, 0, false, nullptr, A::read},
+    {"RIGAKU R-AXIS", nullptr, fio_full_reader<fio_in_raxis>, NONE, 0, false, nullptr, A::read},
     {"TIFF", nullptr, fio_read_tiff, 65334.5f, 0, false, nullptr, A::read},
 };
 
