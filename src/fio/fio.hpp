@@ -6,6 +6,7 @@
 #include "fio/fio_front.hpp"           // input and output front ends, format recognition
 #include "fio/fio_records.hpp"         // direct-access files of fixed-length records
 #include "fio/fio_uwrite.hpp"          // the scaled binary array writer
+#include "fio/formats/fio_mar.hpp"     // MarResearch image-plate formats
 #include "fio/formats/fio_mask.hpp"    // mask files
 #include "fio/formats/fio_qalto.hpp"   // the own standard format
 #include "fio/formats/fio_tevra.hpp"   // the TEVRA header-plus-binary format

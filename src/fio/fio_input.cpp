@@ -10,6 +10,7 @@
 
 #include "fio/fio_front_rows.hpp"
 #include "fio/fio_internal.hpp"
+#include "fio/formats/fio_mar.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
@@ -65,11 +66,11 @@ constexpr FioInputFormat keyboard_table[] = {
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)", fio_read_imagequant, 99999.5f, 0,
      false, nullptr, A::read},
     {"TEVRA", TEVRA_HELP, fio_full_reader<fio_in_tevra>, READER, 0, true, nullptr, A::read},
-    {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems", nullptr, 131071.5f,
-     0, false, "NOTE: USING NEW INPUT CODE", A::read},
-    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", nullptr, 131071.5f, 0, false, nullptr,
-     A::read},
-    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", nullptr, 131071.5f, 0, false, nullptr,
+    {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems", fio_read_mar,
+     131071.5f, 0, false, "NOTE: USING NEW INPUT CODE", A::read},
+    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", fio_read_mar_packed, 131071.5f, 0, false,
+     nullptr, A::read},
+    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", fio_read_mar, 131071.5f, 0, false, nullptr,
      A::read},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file", fio_read_pds, NONE, 2, false, nullptr,
      A::read},
@@ -104,8 +105,8 @@ constexpr FioInputFormat gui_table[] = {
     {"FUJI BAS-2000", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
     {"HAMAMATSU PHOTONICS", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
     {"TEVRA", nullptr, fio_full_reader<fio_in_tevra>, READER, 0, false, nullptr, A::read},
-    {"MAR FORMAT", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
-    {"MAR-PCK", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
+    {"MAR FORMAT", nullptr, fio_read_mar, 131071.5f, 0, false, nullptr, A::read},
+    {"MAR-PCK", nullptr, fio_read_mar_packed, 131071.5f, 0, false, nullptr, A::read},
     {"PHOTOMETRICS CCD FORMAT", nullptr, nullptr, 16383.5f, 0, false, nullptr, A::read},
     {"PRINCETON CCD FORMAT", nullptr, nullptr, 65534.5f, 0, false, nullptr, A::read},
     {"RIGAKU R-AXIS", nullptr, nullptr, NONE, 0, false, nullptr, A::read},
