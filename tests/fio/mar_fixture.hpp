@@ -100,7 +100,8 @@ inline Bytes pack(const std::vector<int>& values, int x, int y,
         for (int k = 0; k < count; ++k) w = std::max(w, width_index(d[static_cast<std::size_t>(p + k)]));
         bits.put(static_cast<unsigned>(c | (w << 3)), 6);
         for (int k = 0; k < count; ++k)
-            bits.put(static_cast<std::uint32_t>(d[static_cast<std::size_t>(p + k)]), WIDTHS[static_cast<std::size_t>(w)]);
+            bits.put(static_cast<std::uint32_t>(d[static_cast<std::size_t>(p + k)]),
+                     WIDTHS[static_cast<std::size_t>(w)]);
         p += count;
     }
     const std::string head = "\n" + header_line(x, y);

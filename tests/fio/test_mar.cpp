@@ -71,8 +71,8 @@ void expect_rows(const Decoded& d, const std::vector<int>& values, int x, int y,
 {
     for (int j = 1; j <= ym; ++j)
         for (int i = 1; i <= d.xm; ++i) {
-            const float want = i <= x && j <= y ? static_cast<float>(values[static_cast<std::size_t>(i - 1 + (j - 1) * x)])
-                                                : SENTINEL;
+            const float want =
+                i <= x && j <= y ? static_cast<float>(values[static_cast<std::size_t>(i - 1 + (j - 1) * x)]) : SENTINEL;
             ASSERT_EQ(d.at(i, j), want) << i << "," << j;
         }
 }

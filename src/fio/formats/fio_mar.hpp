@@ -70,10 +70,10 @@ struct FioInCall;
 // is unchanged by every refusal but a packed stream that ends early (rows
 // before the end are stored). VARIANCES_EXIST and VARIANCES are not used.
 // The sample distance goes to SAMPLE_DISTANCE.
-void fio_in_mar(bool file_defined, bool packed, int xmaxdat, int ymaxdat, bool& variances_exist,
-                std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
-                float* data, float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
-                std::string& zlabel, float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
+void fio_in_mar(bool file_defined, bool packed, int xmaxdat, int ymaxdat, bool& variances_exist, std::string& file_name,
+                int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
+                std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel, float& x_pixel_size,
+                float& y_pixel_size, std::int32_t& status);
 
 // The old format from the open input stream (SWAP: reverse the byte order);
 // XNUMDAT holds the first word on entry. TITLE gets the date appended. The
@@ -82,9 +82,8 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
                    int& xnumdat, int& ynumdat, float* data, std::int32_t& status);
 
 // The mar345 format from the open input stream. TITLE is not changed.
-void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string& title, int& retstat,
-                   int& xnumdat, int& ynumdat, float* data, float& x_pixel_size, float& y_pixel_size,
-                   std::int32_t& status);
+void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string& title, int& retstat, int& xnumdat,
+                   int& ynumdat, float* data, float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
 
 // Decodes the next packed block of the open input stream, found by
 // scanning on from the stream's position, into DATA: row r of the block

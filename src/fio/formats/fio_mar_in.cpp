@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int RECORD_MOST = 6900;      // bytes of the old format's header record
-constexpr int RECORD_LEAST = 124;      // the record must hold the fields read (to the end of the date)
+constexpr int RECORD_MOST = 6900; // bytes of the old format's header record
+constexpr int RECORD_LEAST = 124; // the record must hold the fields read (to the end of the date)
 constexpr std::int64_t MAR345_HEADER = 4096;
 constexpr int KEYWORD_RECORDS = 63;
 constexpr int KEYWORD_BYTES = 64;
-constexpr int PAIRS_A_READ = 4096;     // overflow pairs read at a time
-constexpr int BUFFER_VALUES = 16384;   // raw pixels read at a time
+constexpr int PAIRS_A_READ = 4096;   // overflow pairs read at a time
+constexpr int BUFFER_VALUES = 16384; // raw pixels read at a time
 constexpr float OLD_PIXEL_SIZE = 1.5e-4f;
 
 // Retstat values of the readers beside those of the byte-level layer.
@@ -76,8 +76,8 @@ void truncated(int file_id, int& retstat, std::int32_t& status)
 
 void size_lines(int x, int y, int nov, int xmaxdat, int ymaxdat, std::int32_t& status)
 {
-    io_write("INFO: Image size = " + io_fmt_i(x, 6) + io_fmt_i(y, 6) + " Number of overloaded pixels = " +
-                 io_fmt_i(nov, 8),
+    io_write("INFO: Image size = " + io_fmt_i(x, 6) + io_fmt_i(y, 6) +
+                 " Number of overloaded pixels = " + io_fmt_i(nov, 8),
              status);
     if (x > xmaxdat || y > ymaxdat) {
         io_write("WARNING: The image is bigger than the presently defined program arrays", status);
@@ -86,8 +86,8 @@ void size_lines(int x, int y, int nov, int xmaxdat, int ymaxdat, std::int32_t& s
 }
 
 // The header report; the distance (mm) is stored in metres as SAMPLE_DISTANCE.
-void header_report(const std::string& date, double distance_mm, double wavelength_a, double phi_start,
-                   double phi_end, std::int32_t& status)
+void header_report(const std::string& date, double distance_mm, double wavelength_a, double phi_start, double phi_end,
+                   std::int32_t& status)
 {
     io_write("INFO: The following information has been extracted from the file header:", status);
     io_write("      Date and time of scan = " + date, status);
@@ -114,9 +114,7 @@ bool decode_packed(int file_id, std::int64_t from, int xmaxdat, int ymaxdat, int
     fio_in_pckimage(xmaxdat, ymaxdat, xnum, ynum, retstat, xp, yp, data);
     switch (retstat) {
     case 0: return true;
-    case 4:
-        io_write("WARNING: The packed image is smaller than the file header says: image not input", status);
-        break;
+    case 4: io_write("WARNING: The packed image is smaller than the file header says: image not input", status); break;
     case 1: io_write("WARNING: No \"CCP4 packed image\" header line found: image not input", status); break;
     case 2: io_write("WARNING: No memory to decode the packed image", status); break;
     default: io_write("WARNING: The packed image data end early: image not input", status); break;
@@ -136,8 +134,8 @@ bool read_overflows(int file_id, std::int64_t from, int nov, bool swap, int& ret
         const int n = std::min(nov - done, PAIRS_A_READ);
         const std::int64_t bytes = 8 * static_cast<std::int64_t>(n);
         std::int64_t got = 0;
-        fio_filepreadc(file_id, offset, static_cast<std::int64_t>(pairs.size()) * 4, bytes, swap ? 2 : 0, retstat,
-                       got, pairs.data());
+        fio_filepreadc(file_id, offset, static_cast<std::int64_t>(pairs.size()) * 4, bytes, swap ? 2 : 0, retstat, got,
+                       pairs.data());
         if (retstat != 0) return false;
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) apply(pairs[2 * k], pairs[2 * k + 1]);
         offset += bytes;
@@ -198,8 +196,8 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
 
     const std::string date(reinterpret_cast<const char*>(head.data()) + 100, 24);
     title = (std::string(io_used(title)) + " " + date).substr(0, 80);
-    header_report(date, real_at(head.data(), 80, swap), real_at(head.data(), 76, swap),
-                  real_at(head.data(), 84, swap), real_at(head.data(), 88, swap), status);
+    header_report(date, real_at(head.data(), 80, swap), real_at(head.data(), 76, swap), real_at(head.data(), 84, swap),
+                  real_at(head.data(), 88, swap), status);
 
     const int xend = std::min(x, xmaxdat);
     const int yend = std::min(y, ymaxdat);
@@ -211,8 +209,8 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
     } else {
         std::vector<std::int16_t> buffer(BUFFER_VALUES);
         int xn = 0, yn = 0;
-        fio_inp_2di2(file_id, swap, false, false, false, false, x, y, 1, 1, xend, yend, 1, 1, record + 1,
-                     BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xn, yn, data, status);
+        fio_inp_2di2(file_id, swap, false, false, false, false, x, y, 1, 1, xend, yend, 1, 1, record + 1, BUFFER_VALUES,
+                     buffer.data(), xmaxdat, ymaxdat, xn, yn, data, status);
         if (status != STATUS_GOOD) return;
     }
 
@@ -227,9 +225,8 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
     retstat = 0;
 }
 
-void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string& /*title*/, int& retstat,
-                   int& xnumdat, int& ynumdat, float* data, float& x_pixel_size, float& y_pixel_size,
-                   std::int32_t& status)
+void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string& /*title*/, int& retstat, int& xnumdat,
+                   int& ynumdat, float* data, float& x_pixel_size, float& y_pixel_size, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_IN_MAR345 V0.3 ";
     if (st_bad(status, pos)) return;
@@ -278,16 +275,14 @@ void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string
         return;
     }
 
-    if (nov > 0 && !read_overflows(file_id, MAR345_HEADER, nov, swap, retstat,
-                                   [&](std::int32_t address, std::int32_t value) {
-                                       if (address < 1 || address > total) {
-                                           io_write("WARNING: Invalid Overloaded pixel address: " +
-                                                        io_fmt_i(address, 14),
-                                                    status);
-                                           return;
-                                       }
-                                       apply_overflow(address, value, x, xmaxdat, ymaxdat, data);
-                                   })) {
+    if (nov > 0 &&
+        !read_overflows(file_id, MAR345_HEADER, nov, swap, retstat, [&](std::int32_t address, std::int32_t value) {
+            if (address < 1 || address > total) {
+                io_write("WARNING: Invalid Overloaded pixel address: " + io_fmt_i(address, 14), status);
+                return;
+            }
+            apply_overflow(address, value, x, xmaxdat, ymaxdat, data);
+        })) {
         close_input(file_id);
         return;
     }

@@ -212,8 +212,8 @@ void fio_in_pckimage(int xmaxdat, int ymaxdat, int xneed, int yneed, int& retsta
             if (p >= 1 && p <= row_pixels) {
                 value = at(p - 1) + d;
             } else if (p > row_pixels) {
-                const std::int64_t sum = std::int64_t{at(p - 1)} + at(p - row_pixels + 1) + at(p - row_pixels) +
-                                         at(p - row_pixels - 1) + 2;
+                const std::int64_t sum =
+                    std::int64_t{at(p - 1)} + at(p - row_pixels + 1) + at(p - row_pixels) + at(p - row_pixels - 1) + 2;
                 value = d + sum / 4; // truncated toward zero
             }
             at(p) = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
