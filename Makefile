@@ -109,7 +109,7 @@ release: deps
 # target with the input kept in $(FUZZ_BUILD)/.
 FUZZ_BUILD   = build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion fio_filetype fio_tevra fio_textin fio_tiff fio_frames fio_binary fio_cdd fio_huffman fio_ccd
+FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion fio_filetype fio_tevra fio_textin fio_tiff fio_frames fio_binary fio_cdd fio_huffman fio_ccd fio_mar
 
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,7 @@
 #include "fio/formats/fio_binary.hpp"  // raw binary images, DENZO output, deduced layouts
 #include "fio/formats/fio_cdd.hpp"     // the compressed diffraction data format
 #include "fio/formats/fio_huffman.hpp" // the Huffman-coded test format
+#include "fio/formats/fio_mar.hpp"     // MarResearch image-plate formats
 #include "fio/formats/fio_mask.hpp"    // mask files
 #include "fio/formats/fio_qalto.hpp"   // the own standard format
 #include "fio/formats/fio_tevra.hpp"   // the TEVRA header-plus-binary format

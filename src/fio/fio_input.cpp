@@ -17,6 +17,7 @@
 #include "fio/formats/fio_ccd.hpp"
 #include "fio/formats/fio_cdd.hpp"
 #include "fio/formats/fio_huffman.hpp"
+#include "fio/formats/fio_mar.hpp"
 #include "fio/formats/fio_qalto.hpp"
 #include "fio/formats/fio_tevra.hpp"
 #include "gs/gs.hpp"
@@ -72,11 +73,11 @@ constexpr FioInputFormat keyboard_table[] = {
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)", fio_read_imagequant, 99999.5f, 0,
      false, nullptr, A::read},
     {"TEVRA", TEVRA_HELP, fio_full_reader<fio_in_tevra>, READER, 0, true, nullptr, A::read},
-    {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems", nullptr, 131071.5f,
-     0, false, "NOTE: USING NEW INPUT CODE", A::read},
-    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", nullptr, 131071.5f, 0, false, nullptr,
-     A::read},
-    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", nullptr, 131071.5f, 0, false, nullptr,
+    {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems", fio_read_mar,
+     131071.5f, 0, false, "NOTE: USING NEW INPUT CODE", A::read},
+    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", fio_read_mar_packed, 131071.5f, 0, false,
+     nullptr, A::read},
+    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", fio_read_mar, 131071.5f, 0, false, nullptr,
      A::read},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file", fio_read_pds, NONE, 2, false, nullptr,
      A::read},
@@ -111,8 +112,8 @@ constexpr FioInputFormat gui_table[] = {
     {"FUJI BAS-2000", nullptr, fio_read_bas2000, NONE, 0, false, nullptr, A::read},
     {"HAMAMATSU PHOTONICS", nullptr, fio_read_hamamatsu, 65534.5f, 0, false, nullptr, A::read},
     {"TEVRA", nullptr, fio_full_reader<fio_in_tevra>, READER, 0, false, nullptr, A::read},
-    {"MAR FORMAT", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
-    {"MAR-PCK", nullptr, nullptr, 131071.5f, 0, false, nullptr, A::read},
+    {"MAR FORMAT", nullptr, fio_read_mar, 131071.5f, 0, false, nullptr, A::read},
+    {"MAR-PCK", nullptr, fio_read_mar_packed, 131071.5f, 0, false, nullptr, A::read},
     {"PHOTOMETRICS CCD FORMAT", nullptr, fio_read_photometrics, 16383.5f, 0, false, nullptr, A::read},
     {"PRINCETON CCD FORMAT", nullptr, fio_read_princeton, 65534.5f, 0, false, nullptr, A::read},
     {"RIGAKU R-AXIS", nullptr, fio_full_reader<fio_in_raxis>, NONE, 0, false, nullptr, A::read},

@@ -40,6 +40,8 @@ bool fio_write_fault();
 
 // The size in bytes of the file open on the input stream, -1 when none is.
 std::int64_t fio_input_size();
+// The position (bytes from the start) of the input stream, -1 when none is open.
+std::int64_t fio_input_position();
 
 // --- Test seams: return the owned blocks to their start-of-run state --------
 void fio_streams_reset_for_tests();  // the byte-level input and output streams

@@ -73,6 +73,12 @@ std::int64_t fio_input_size()
     return static_cast<std::int64_t>(st.st_size);
 }
 
+std::int64_t fio_input_position()
+{
+    if (streams.in_open == 0) return -1;
+    return static_cast<std::int64_t>(::ftello(streams.in));
+}
+
 void fio_swap_bytes(void* data, std::int64_t n, int swap)
 {
     auto* b = static_cast<unsigned char*>(data);

@@ -145,7 +145,6 @@ TEST(FileCommands, FailedInputEndsARunningMacro)
         {"missing file", "QALTO\nmissing.qto\n", false},
         {"help text", "HELP\n", false},
         {"removed format", "PMC FORMAT\n", false},
-        {"format not built", "MAR-PCK FORMAT\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
