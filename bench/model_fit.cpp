@@ -2,7 +2,7 @@
 // Gaussian and a 2 x 2 Chebyshev surface (17 parameters, the polar centre
 // held), started off the planted values.
 //
-//   BM_Fit2d            the whole qto_lsqqalto (fit and results); counters:
+//   BM_ModelFit         the whole qto_lsqqalto (fit and results); counters:
 //                       evaluations per fit, time per evaluation
 //   BM_ModelEvaluation  one call of the fit callback qto_funqalto over the
 //                       region
@@ -86,7 +86,7 @@ void quiet()
     io_stream_attach(IO_UNIT_STDOUT, sink, false);
 }
 
-void BM_Fit2d(benchmark::State& state)
+void BM_ModelFit(benchmark::State& state)
 {
     Problem& p = problem();
     quiet();
@@ -114,7 +114,7 @@ void BM_Fit2d(benchmark::State& state)
     state.counters["time_per_evaluation"] =
         benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Fit2d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFit)->Unit(benchmark::kMillisecond);
 
 void BM_ModelEvaluation(benchmark::State& state)
 {
