@@ -122,7 +122,7 @@ void put_int(std::vector<unsigned char>& b, int value)
 {
     unsigned char bytes[4];
     std::memcpy(bytes, &value, 4); // the machine's byte order
-    b.insert(b.end(), bytes, bytes + 4);
+    for (unsigned char c : bytes) b.push_back(c);
 }
 
 // --- The input stream in blocks --------------------------------------------------
