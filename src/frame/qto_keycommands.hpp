@@ -110,6 +110,8 @@ void qto_key_block_copy(QtoKeyContext& c);
 
 // Detector corrections.
 void qto_key_calibration(QtoKeyContext& c);
+void qto_key_fuji_linearisation(QtoKeyContext& c);
+void qto_key_linearise_film(QtoKeyContext& c);
 
 // Model fitting.
 void qto_key_fit(QtoKeyContext& c);

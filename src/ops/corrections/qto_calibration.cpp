@@ -4,6 +4,7 @@
 // look-up-table flags and the values offered as defaults.
 #include "ops/corrections/qto_corrections.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
+#include "ops/corrections/qto_intensity.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
@@ -48,6 +49,8 @@ void output_spatial_function(Call& c);
 void spatial_correction(Call& c);
 void size_image_display(Call& c);
 void withdrawn_option(Call& c);
+void decay_correction(Call& c);
+void linearise_intensities(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -57,7 +60,7 @@ const Item items[NUM_ITEMS] = {
     {"CALCULATE FITTED DISTORTION", "CALCULATE FITTED DISTORTION: output in memory (for X or Y)",
      {Need::set_fit_peaks, Need::memory}, 2, nullptr},
     {"DECAY CORRECTION", "DECAY CORRECTION: Correct intenisty decay (Molecular Dynamics)",
-     {NO, NO}, 0, nullptr},
+     {NO, NO}, 0, decay_correction},
     {"DESTROY GRID PEAKS", "DESTROY GRID PEAKS: Set \"found\" peaks to missing peaks",
      {Need::peaks, NO}, 1, nullptr},
     {"DISPLAY DISTORTION", "DISPLAY DISTORTION: Create 2-D image in memory and display",
@@ -79,7 +82,7 @@ const Item items[NUM_ITEMS] = {
     {"LEARN HOLE PROFILE", "LEARN HOLE PROFILE: Average sub-pixel hole profile",
      {Need::peaks, Need::memory}, 2, nullptr},
     {"LINEARISE INTENSITIES", "LINEARISE INTENSITIES: Correct intensities for non-linearity",
-     {NO, NO}, 0, nullptr},
+     {NO, NO}, 0, linearise_intensities},
     {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0, nullptr},
     {"LOOK-UP TABLE (SPATIAL DISTORTION)",
      "LOOK-UP TABLE (SPATIAL DISTORTION): Create look-up table", {Need::set_then_exit, NO}, 1, nullptr},
@@ -266,6 +269,25 @@ void withdrawn_option(Call& c)
     io_write("WARNING: The \"VASKETT CORRECTION FILE\" option has been withdrawn: such", c.status);
     io_write("         calibration files are no longer produced. Use \"OUTPUT SPATIAL", c.status);
     io_write("         FUNCTION\" to save the distortion function instead.", c.status);
+}
+
+// The variances exist when their array does.
+void decay_correction(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_decay(c.xmaxdat, c.ymaxdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+              d.variances != nullptr, static_cast<float*>(d.data), static_cast<float*>(d.variances),
+              c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+// The table is read and checked; until the ratio can be fitted the data
+// stay unchanged and the item stays the next default.
+void linearise_intensities(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_clinearise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                   static_cast<float*>(d.data), c.status);
 }
 
 // The work arrays of the grid peak table and the spline set; on a refused
