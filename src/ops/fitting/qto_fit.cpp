@@ -300,7 +300,16 @@ void qto_parameters(Call& c, bool& done)
                            s.num_results, kelb_qto_lsqinc(), s.setup, s.params_exist, c.status);
         done = c.status == STATUS_GOOD;
     } else if (method == "GRAPHICALLY") {
-        io_write("WARNING: Not yet implemented", c.status);
+        QtoFitState& s = fit_state;
+        const QtoDataSet& d = c.cur;
+        qto_gui_parameters(false, s.x_beam, s.y_beam, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
+                           d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
+                           static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+                           d.ylabel, d.zlabel, QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.ystrelm, d.xendelm,
+                           d.yendelm, c.mask, kelb_qto_lsqinc(), s.model, s.num_results, s.resnames.data(),
+                           static_cast<float*>(c.mem.data), c.status);
+        if (c.status == STATUS_GOOD) s.params_exist = true;
+        done = c.status == STATUS_GOOD;
     }
 }
 

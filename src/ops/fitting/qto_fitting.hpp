@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int QTO_MAX_PARAMETERS = 200;
@@ -185,6 +186,77 @@ void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
 void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask, float* model,
                    int& failure, std::int32_t& status);
+
+// ---- Interactive model set-up -----------------------------------------------------
+
+constexpr int QTO_MAX_PEAKS = 20;
+constexpr int QTO_MAX_ROWLINE_ORDER = 121;
+constexpr int QTO_SETUP_TABLE = 40; // coefficient table of the set-up's surface, per direction
+
+// Peak kinds of the set-up.
+constexpr int QTO_PEAK_GAUSSIAN = 1;
+constexpr int QTO_PEAK_POLAR = 3;
+constexpr int QTO_PEAK_TWIN = 4;
+
+// One peak clicked in the set-up: centre (data coordinates), estimated
+// height, direction of the first half-height click from the centre
+// (radians), distances of the two half-height clicks from the centre (data
+// units), and the level at the twin's centre.
+struct QtoSetupPeak {
+    int kind = 0;
+    float x = 0.0f, y = 0.0f;
+    float height = 0.0f;
+    float angle = 0.0f;
+    float first_width = 0.0f, second_width = 0.0f;
+    float twin_height = 0.0f;
+};
+
+// The features recorded by one set-up. COEFFS is the surface's table of
+// QTO_SETUP_TABLE by QTO_SETUP_TABLE, Y order index first: c(i, k) is
+// coeffs[k + QTO_SETUP_TABLE i]. HEIGHTS(k) is heights[k +
+// QTO_MAX_ROWLINE_ORDER]. The polar centre is shared by every polar and
+// twin peak and is the row line's beam centre.
+struct QtoSetupModel {
+    std::vector<QtoSetupPeak> peaks;
+    float polar_x = 0.0f, polar_y = 0.0f;
+    bool polynomial_defined = false;
+    int x_order = 0, y_order = 0;
+    float x_min_poly = 0.0f, y_min_poly = 0.0f, x_max_poly = 0.0f, y_max_poly = 0.0f;
+    std::vector<float> coeffs = std::vector<float>(QTO_SETUP_TABLE * QTO_SETUP_TABLE, 0.0f);
+    bool rowline_defined = false;
+    int low = 0, hig = 0;
+    float xce = 0.0f, yce = 0.0f, ang = 0.0f, ppa = 0.0f, psh = 0.0f, rat = 0.0f, sdr = 0.0f, sda = 0.0f;
+    std::vector<float> heights = std::vector<float>(2 * QTO_MAX_ROWLINE_ORDER + 1, 0.0f);
+};
+
+// The click menu "PEAK TYPE:" on the region of DATA (drawn with MASK):
+// features are recorded in SETUP (emptied first; its polar centre is the
+// starting centre) and each is taken off WORK (XMAXDAT by YMAXDAT, the data
+// less the model so far) as soon as it is defined. Ends on EXIT or a bad
+// status. MAX_X_ORDER, MAX_Y_ORDER bound the surface's orders (at most
+// QTO_SETUP_TABLE), MAX_PEAKS the peaks (at most QTO_MAX_PEAKS), MAX_ORDER
+// the row line's orders (at most QTO_MAX_ROWLINE_ORDER).
+void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                    const float* xaxis, const float* yaxis, const float* data, std::string_view title,
+                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_x_order,
+                    int max_y_order, int max_peaks, int max_order, int xstrelm, int ystrelm, int xendelm,
+                    int yendelm, MaskByte* mask, float* work, QtoSetupModel& setup, std::int32_t& status);
+
+struct QtoFitModel;
+
+// The interactive set-up of a 2-D model: WORK (XMAXDAT by YMAXDAT) takes a
+// copy of DATA, the click menu records the features, and on a good status
+// MODEL becomes their parameter list (the surface first, the peaks in
+// the order clicked, the row line last), with the result names and the
+// model's shape words 0 to 6 in SHAPE. GUI false: entered from the
+// keyboard. X_BEAM, Y_BEAM (pixels) start the polar centre.
+void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size, float y_pixel_size, int xmaxdat,
+                        int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
+                        const float* data, std::string_view title, std::string_view xlabel,
+                        std::string_view ylabel, std::string_view zlabel, int max_parameters, int max_results,
+                        int xstrelm, int ystrelm, int xendelm, int yendelm, MaskByte* mask, QtoLsqinc& shape,
+                        QtoFitModel& model, int& num_results, std::string* resnames, float* work,
+                        std::int32_t& status);
 
 // ---- Fit driver ----------------------------------------------------------------
 

@@ -85,14 +85,13 @@ struct Menu : fittest::Fixture {
 
 TEST_F(Menu, CommandsWithoutParametersProposeInput)
 {
-    const auto lines = run("OPTIMISE\nRESULTS\nCONSTRAIN\nMODEL\nCOVARIANCE\nINPUT PARAMETERS\nGRAPHICALLY\nEXIT\n");
+    const auto lines = run("OPTIMISE\nRESULTS\nCONSTRAIN\nMODEL\nCOVARIANCE\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(has(lines, "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\""));
     EXPECT_TRUE(has(lines, "RESULTS MUST BE DEFINED USING \"OPTIMISE\""));
     EXPECT_TRUE(has(lines, "WARNING: No parameters; parameters must be input using INPUT PARAMETERS"));
     EXPECT_TRUE(has(lines, "WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\""));
     EXPECT_TRUE(has(lines, "WARNING: Not yet (re-)implemented"));
-    EXPECT_TRUE(has(lines, "WARNING: Not yet implemented"));
     EXPECT_FALSE(memory_defined);
     EXPECT_EQ(mdata, std::vector<float>(N * N, -1.0f));
     // Leaving stores the sub-menu's copy of the geometry.
