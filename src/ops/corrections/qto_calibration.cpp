@@ -293,6 +293,10 @@ void build_look_up_table(Call& c)
         return;
     QtoLookUpTable& t = state.lut;
     state.dc_lut_defined = false;
+    // A build fills the whole table (a table read before may have been
+    // smaller), as far as the data arrays reach.
+    t.xnum_lut = std::min(t.xmax_lut, c.xmaxdat);
+    t.ynum_lut = std::min(t.ymax_lut, c.ymaxdat);
     qto_sdlut(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, set.xdis.xnumknots,
               set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
               set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis), knots_y(set.ydis),

@@ -422,6 +422,57 @@ TEST_F(DclutFile, DamagedFilesAreRefused)
 
 // ---- The sub-menu ------------------------------------------------------------
 
+// A table read with its flat field makes the flat field the current data
+// and proposes the fast correction; a build after it fills the whole table.
+TEST_F(DclutFile, LoadInTheSubMenuThenBuild)
+{
+    Table t = small_table();
+    flat[0] = 2.0f;
+    flat[1] = 4.0f;
+    const std::string name = dir.file("small.dclt");
+    store(t, name, true);
+    ASSERT_EQ(code, 0);
+    const std::string spline = dir.file("shift.spline");
+    corrtest::write_file(spline, corrtest::shift_file_text());
+
+    std::fill(flat.begin(), flat.end(), 0.0f);
+    QtoDataSet cur, mem;
+    cur.xnumdat = cur.ynumdat = cur.xendelm = cur.yendelm = N;
+    cur.xstrelm = cur.ystrelm = 1;
+    cur.title = "image";
+    cur.data = flat.data();
+    cur.xaxis = xaxis.data();
+    cur.yaxis = yaxis.data();
+    mem.data = mdata.data();
+    mem.xaxis = mxaxis.data();
+    mem.yaxis = myaxis.data();
+    {
+        qtest::Answers input("LOAD LOOK-UP TABLE\n" + name + "\nEXIT\nNO\n");
+        qtest::TerminalCapture terminal;
+        qto_calibration(true, false, "image.tif", N, N, cur, mem, status);
+        EXPECT_TRUE(qtest::has_line(terminal.lines(),
+                                    "Calibration sub-menu: ENTER COMMAND [FAST CORRECTION]:EXIT"));
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    const QtoCalibrationState& s = qto_calibration_state();
+    EXPECT_TRUE(s.dc_lut_defined);
+    EXPECT_EQ((std::vector<int>{s.lut.xmax_lut, s.lut.xnum_lut, s.lut.ynum_lut}),
+              (std::vector<int>{N, 3, 2}));
+    EXPECT_EQ((std::vector<int>{cur.xnumdat, cur.ynumdat, cur.xendelm, cur.yendelm}),
+              (std::vector<int>{3, 2, 3, 2}));
+    EXPECT_EQ(cur.title, "Inverse Flat-Field Response Image");
+    EXPECT_NEAR(flat[1], 4.0f, 1.0e-4f);
+
+    qtest::Answers input("INPUT SPATIAL FUNCTION\n" + spline +
+                         "\nLOOK-UP TABLE (SPATIAL DISTORTION)\nEXIT\nNO\n");
+    qtest::TerminalCapture terminal;
+    qto_calibration(true, false, "image.tif", N, N, cur, mem, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(s.dc_lut_defined);
+    EXPECT_EQ((std::vector<int>{s.lut.xnum_lut, s.lut.ynum_lut}), (std::vector<int>{N, N}));
+    EXPECT_EQ(s.lut.x_shifts->data()[N * N - 1], 1);
+}
+
 TEST(DclutKeyboard, BuildCorrectStoreAndLoadThroughTheProgram)
 {
     qtest::TempDir dir;
