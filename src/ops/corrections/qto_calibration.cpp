@@ -5,6 +5,7 @@
 #include "ops/corrections/qto_corrections.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "ops/corrections/qto_intensity.hpp"
+#include "ops/corrections/qto_dclut.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
@@ -27,6 +28,7 @@ struct Call {
     QtoDataSet& mem;
     std::string& command; // in: the command run; out: the next default
     std::int32_t& status;
+    std::string_view file_name; // of the current data
 };
 
 using Action = void (*)(Call&);
@@ -51,6 +53,10 @@ void size_image_display(Call& c);
 void withdrawn_option(Call& c);
 void decay_correction(Call& c);
 void linearise_intensities(Call& c);
+void fast_correction(Call& c);
+void build_look_up_table(Call& c);
+void load_look_up_table(Call& c);
+void store_look_up_table(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -68,7 +74,7 @@ const Item items[NUM_ITEMS] = {
     {"EXIT", "EXIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
     {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, nullptr},
     {"FAST CORRECTION", "FAST CORRECTION: Using spatial distortion look-up table",
-     {Need::table_fast, Need::memory}, 2, nullptr},
+     {Need::table_fast, Need::memory}, 2, fast_correction},
     {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, nullptr},
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
      {Need::peaks, NO}, 1, nullptr},
@@ -83,9 +89,11 @@ const Item items[NUM_ITEMS] = {
      {Need::peaks, Need::memory}, 2, nullptr},
     {"LINEARISE INTENSITIES", "LINEARISE INTENSITIES: Correct intensities for non-linearity",
      {NO, NO}, 0, linearise_intensities},
-    {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0, nullptr},
+    {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0,
+     load_look_up_table},
     {"LOOK-UP TABLE (SPATIAL DISTORTION)",
-     "LOOK-UP TABLE (SPATIAL DISTORTION): Create look-up table", {Need::set_then_exit, NO}, 1, nullptr},
+     "LOOK-UP TABLE (SPATIAL DISTORTION): Create look-up table", {Need::set_then_exit, NO}, 1,
+     build_look_up_table},
     {"OUTPUT SPATIAL FUNCTION", "OUTPUT SPATIAL FUNCTION: Save current distortion function",
      {Need::set_then_exit, NO}, 1, output_spatial_function},
     {"VASKETT CORRECTION FILE", "VASKETT CORRECTION FILE: Create VASKETT calibration file",
@@ -101,7 +109,7 @@ const Item items[NUM_ITEMS] = {
     {"SPATIAL CORRECTION", "SPATIAL CORRECTION: Apply spatial correction function",
      {Need::set, Need::memory}, 2, spatial_correction},
     {"STORE LOOK-UP TABLE", "STORE LOOK-UP TABLE: Save distortions LUT in a file",
-     {Need::table_store, NO}, 1, nullptr},
+     {Need::table_store, NO}, 1, store_look_up_table},
     {"TRANSFER DISTORTION", "TRANSFER DISTORTION: Save distortion values in memory",
      {Need::peaks, Need::memory}, 2, nullptr},
     {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, nullptr},
@@ -254,6 +262,111 @@ void spatial_correction(Call& c)
     c.command = "EXIT";
 }
 
+// The look-up table's arrays, obtained at the first build or load and
+// kept with that size for the rest of the run.
+bool obtain_look_up_table(int xmax_lut, int ymax_lut, std::int32_t& status)
+{
+    QtoLookUpTable& t = state.lut;
+    if (state.dc_lut_exists) return true;
+    const std::int64_t pixels = std::int64_t{xmax_lut} * ymax_lut;
+    auto x_shifts = std::make_unique<IoBlock<std::int8_t>>(pixels, status);
+    auto y_shifts = std::make_unique<IoBlock<std::int8_t>>(pixels, status);
+    auto fractions = std::make_unique<IoBlock<std::uint8_t>>(9 * pixels, status);
+    if (status != STATUS_GOOD) return false;
+    t.xmax_lut = t.xnum_lut = xmax_lut;
+    t.ymax_lut = t.ynum_lut = ymax_lut;
+    t.x_shifts = std::move(x_shifts);
+    t.y_shifts = std::move(y_shifts);
+    t.fractions = std::move(fractions);
+    state.dc_lut_exists = true;
+    return true;
+}
+
+void build_look_up_table(Call& c)
+{
+    QtoSplineSet& set = state.set;
+    QtoDataSet& d = c.cur;
+    // The table covers the valid region from pixel (1, 1).
+    auto extent = [](float maximum, int most) {
+        if (!(maximum - 1.0e-5f < static_cast<float>(most))) return most;
+        return std::clamp(static_cast<int>(maximum - 1.0e-5f) + 1, 1, most);
+    };
+    if (!obtain_look_up_table(extent(set.x_maximum, c.xmaxdat), extent(set.y_maximum, c.ymaxdat),
+                              c.status))
+        return;
+    QtoLookUpTable& t = state.lut;
+    state.dc_lut_defined = false;
+    // A build fills the whole table (a table read before may have been
+    // smaller), as far as the data arrays reach.
+    t.xnum_lut = std::min(t.xmax_lut, c.xmaxdat);
+    t.ynum_lut = std::min(t.ymax_lut, c.ymaxdat);
+    qto_sdlut(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, set.xdis.xnumknots,
+              set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
+              set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis), knots_y(set.ydis),
+              coefficients(set.ydis), c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
+              static_cast<const float*>(d.yaxis), t.xmax_lut, t.ymax_lut, t.xnum_lut, t.ynum_lut,
+              t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(), state.dc_lut_defined,
+              c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void fast_correction(Call& c)
+{
+    QtoLookUpTable& t = state.lut;
+    QtoSplineSet& set = state.set;
+    QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    qto_corr_fast(false, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut, t.xnum_lut,
+                  t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(),
+                  c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
+                  static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
+                  d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, state.overload_value,
+                  static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
+                  static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                  c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.xnumdat = std::max(m.xnumdat, m.xendelm);
+    m.ynumdat = std::max(m.ynumdat, m.yendelm);
+    m.defined = true;
+    m.title = d.title;
+    m.xlabel = d.xlabel;
+    m.ylabel = d.ylabel;
+    m.zlabel = d.zlabel;
+    m.x_pixel_size = set.x_cor_size;
+    m.y_pixel_size = set.y_cor_size;
+    c.command = "EXIT";
+}
+
+void load_look_up_table(Call& c)
+{
+    if (!obtain_look_up_table(c.xmaxdat, c.ymaxdat, c.status)) return;
+    QtoLookUpTable& t = state.lut;
+    QtoSplineSet& set = state.set;
+    QtoDataSet& d = c.cur;
+    int return_code = 0;
+    qto_inp_dclut(false, c.file_name, return_code, set.x_cor_size, set.y_cor_size, t.xmax_lut,
+                  t.ymax_lut, t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
+                  t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm,
+                  d.ystrelm, d.xendelm, d.yendelm, static_cast<float*>(d.data), d.title,
+                  state.dc_lut_defined, t.ff_stored, c.status);
+    if (c.status != STATUS_GOOD || return_code != 0) return;
+    if (t.ff_stored) d.defined = true;
+    c.command = "FAST CORRECTION";
+}
+
+void store_look_up_table(Call& c)
+{
+    QtoLookUpTable& t = state.lut;
+    QtoSplineSet& set = state.set;
+    QtoDataSet& d = c.cur;
+    int return_code = 0;
+    qto_out_dclut(false, c.file_name, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut,
+                  t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
+                  t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
+                  static_cast<const float*>(d.data), return_code, c.status);
+    if (c.status == STATUS_GOOD && return_code == 0) c.command = "EXIT";
+}
+
 void size_image_display(Call& c)
 {
     const std::string help_line[] = {
@@ -377,7 +490,7 @@ void qto_calibration_reset_for_tests()
     state = QtoCalibrationState{};
 }
 
-void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_view /*file_name*/,
+void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_view file_name,
                      int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
                      std::int32_t& status)
 {
@@ -428,7 +541,7 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
             if (name == "EXIT" || name == "QUIT") {
                 leave = true;
             } else {
-                Call call{memory_exist, xmaxdat, ymaxdat, current, memory, command, status};
+                Call call{memory_exist, xmaxdat, ymaxdat, current, memory, command, status, file_name};
                 bool can_run = true;
                 for (int i = 0; i < item->num_needs && can_run; ++i)
                     can_run = need_holds(item->needs[static_cast<std::size_t>(i)], call);

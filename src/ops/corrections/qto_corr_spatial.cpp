@@ -9,6 +9,7 @@
 // j - 1 .. j, and the pixel of a position is its integer part (truncated
 // towards zero) plus one.
 #include "ops/corrections/qto_corrections.hpp"
+#include "ops/corrections/qto_corrections_internal.hpp"
 
 #include "io/io.hpp"
 #include "ma/ma.hpp"
@@ -222,6 +223,11 @@ float triangle_area(float x1, float y1, float x2, float y2, float x3, float y3)
 }
 
 } // namespace
+
+float qto_triangle_area(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    return triangle_area(x1, y1, x2, y2, x3, y3);
+}
 
 void qto_corr_spatial(bool /*unused*/, bool no_questions, float x_minimum, float y_minimum,
                       float x_maximum, float y_maximum, float x_pixel_size, float y_pixel_size,

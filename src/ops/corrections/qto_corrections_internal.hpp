@@ -5,6 +5,7 @@
 
 #include "io/io_arrays.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,18 @@ struct QtoSplineSet {
     bool distorted_space = true; // the sense in which the set was made
 };
 
+// The distortion look-up table of the calibration sub-menu: its allocated
+// size, its defined extent and its arrays (ops/corrections/qto_dclut.hpp).
+struct QtoLookUpTable {
+    int xmax_lut = 0, ymax_lut = 0, xnum_lut = 0, ynum_lut = 0;
+    std::unique_ptr<IoBlock<std::int8_t>> x_shifts, y_shifts;
+    std::unique_ptr<IoBlock<std::uint8_t>> fractions; // 9 per pixel
+    bool ff_stored = false; // the last table read carried a flat field
+};
+
+// The area of a triangle as the corner-triangle re-binning measures it.
+float qto_triangle_area(float x1, float y1, float x2, float y2, float x3, float y3);
+
 // The work state of the calibration sub-menu, kept for the whole run.
 struct QtoCalibrationState {
     std::string spline_file = "grid.spline";
@@ -44,6 +57,9 @@ struct QtoCalibrationState {
     // The grid peak table: X and Y positions, X and Y distortions.
     std::unique_ptr<IoBlock<float>> x_peaks, y_peaks, x_distortions, y_distortions;
     QtoSplineSet set;
+    // The distortion look-up table; its arrays are obtained by the first
+    // build or load and kept, with their size, for the whole run.
+    QtoLookUpTable lut;
 };
 
 // The sub-menu's state (read by tests; changed only by the sub-menu).
@@ -54,6 +70,7 @@ const QtoCalibrationState& qto_calibration_state();
 QtoCalibrationState& qto_calibration_state_for_tests();
 void qto_calibration_reset_for_tests();
 void qto_spatial_file_reset_for_tests();
+void qto_dclut_file_reset_for_tests();
 // The correction chain's choices back at their start values (and its
 // waits on); the waits switched off or on.
 void qto_gui_correction_reset_for_tests();

@@ -131,6 +131,7 @@ protected:
         qtest::reset_dialogue();
         qto_calibration_reset_for_tests();
         qto_spatial_file_reset_for_tests();
+        qto_dclut_file_reset_for_tests();
     }
     void TearDown() override
     {
