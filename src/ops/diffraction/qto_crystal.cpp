@@ -11,6 +11,7 @@
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "tg/tg.hpp"
 
 #include <array>
 #include <cmath>
@@ -436,6 +437,13 @@ void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     gs_set_curvestyle(1, false, true, false, status);
     gs_set_curvestyle(2, false, true, false, status);
     if (status != STATUS_GOOD || num_spots < 1) return;
+    // Without the graphics there is nothing to draw on or print from.
+    bool graphics = false;
+    tg_inq_open(graphics, status);
+    if (!graphics) {
+        io_write("WARNING: No graphics: the predicted pattern cannot be drawn", status);
+        return;
+    }
 
     const std::string overlay_help[1] = {"YES for overlay, NO for basic X/Y plot"};
     const std::string yes_no_error[1] = {"Answer \"YES\" or \"NO\""};

@@ -79,7 +79,8 @@ void qto_diffraction(float x_pixel_size, float y_pixel_size, float a_star, float
 // ranges (the kept values offered), prints the angles between the axes,
 // predicts the spots inside the region of interest and draws them over the
 // image of the region or as an X/Y graph, and on request into a PostScript
-// file. The usual entry checks of the sizes and the region.
+// file. Without the graphics the spots are predicted but not drawn (a
+// warning says so). The usual entry checks of the sizes and the region.
 void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     const float* data, const float* xaxis, const float* yaxis, std::string_view title,
                     std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
