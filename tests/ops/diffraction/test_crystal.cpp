@@ -422,6 +422,13 @@ TEST_F(Crystal, DiffractionPatternAsksTheFibreAndRangesAndRefusesBadRegions)
     EXPECT_EQ(status, STATUS_GOOD) << text();
     const std::vector<std::string> all = lines();
     EXPECT_EQ(std::count(all.begin(), all.end(), "INFO: gamma star =  9.00000E+01 degrees"), 2);
+
+    // The widest index ranges need more spots than a count can hold: an
+    // allocation failure, not a wrapped count.
+    answer("\n\n\n\n\n\n\n\n\n-1000\n1000\n-1000\n1000\n-1000\n1000\n");
+    qto_difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f,
+                   status);
+    EXPECT_EQ(status, 11002);
 }
 
 } // namespace
