@@ -91,6 +91,10 @@ void qto_key_polarisation_effect(QtoKeyContext& c);
 void qto_key_geometry(QtoKeyContext& c); // "GEOMETRY (EXPERIMENT)"
 void qto_key_draw_cake(QtoKeyContext& c);
 
+// Crystallography and fibre patterns.
+void qto_key_unit_cell_parameters(QtoKeyContext& c);
+void qto_key_diffraction_pattern(QtoKeyContext& c);
+
 // The current data and the memory.
 void qto_key_full_region(QtoKeyContext& c);
 void qto_key_store(QtoKeyContext& c);

@@ -233,9 +233,9 @@ TEST(Keyboard, ExchangeAndRecallMoveTheWholeDataSet)
 
 TEST(Keyboard, CommandsNotBuiltSayNotYetImplemented)
 {
-    const qtest::RunResult r = keyboard("UNIT CELL PARAMETERS\nEXIT\nYES\n");
+    const qtest::RunResult r = keyboard("LINEARISE FILM\nEXIT\nYES\n", {"-data", "-dim10x10"});
     EXPECT_TRUE(qtest::has_line(r.lines(), "WARNING: Not yet implemented"));
-    EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "UNIT CELL PARAMETERS"}));
+    EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "LINEARISE FILM"}));
 }
 
 // Plain lines on standard input without command mode, so that an input

@@ -58,3 +58,5 @@ void qto_saxs_reset_for_tests();
 void qto_geometry_file_reset_for_tests();
 void qto_polarisation_reset_for_tests();
 void qto_def_geometry_reset_for_tests();
+// The kept cells, fibre cell and choices of the crystallography commands.
+void qto_crystal_reset_for_tests();

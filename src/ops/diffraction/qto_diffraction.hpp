@@ -6,3 +6,4 @@
 #include "ops/diffraction/qto_rings.hpp"    // simulated rings and the polarisation effect
 #include "ops/diffraction/qto_integration.hpp" // cakes, 1-D scans and the scan keys
 #include "ops/diffraction/qto_saxs.hpp"        // projections, spherical modulation, 1-D transforms
+#include "ops/diffraction/qto_crystal.hpp"     // unit cells and fibre diffraction patterns

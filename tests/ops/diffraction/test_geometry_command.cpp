@@ -55,10 +55,10 @@ TEST(GeometryCommand, CircleFromTypedPointsIsStored)
 {
     qtest::TempDir files, home;
     const std::string saved = files.file("circle.geo");
-    // Four points on a circle of 20 pixels about (40, 25); every other
-    // answer the default.
+    // Four points on a circle of 20 pixels about (40, 25); the seven other
+    // answers the defaults.
     const qtest::RunResult r = keyboard("GEOMETRY (EXPERIMENT)\nCIRCLE COORDINATES\n4\n60\n25\n40\n45\n20\n25\n40\n5\n"
-                                        "\n\n\n\n\n\n\n\nSAVE GEOMETRY\n" +
+                                        "\n\n\n\n\n\n\nSAVE GEOMETRY\n" +
                                             saved + "\n",
                                         home.path());
     EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Beam/symmetry centre (pixels) = (  40.00000    ,  25.00000    )"))
