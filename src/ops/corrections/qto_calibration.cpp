@@ -58,6 +58,8 @@ void residuals_of_fit(Call& c);
 void save_peaks(Call& c);
 void transfer_distortion(Call& c);
 void view_peaks(Call& c);
+void find_peaks(Call& c);
+void learn_hole_profile(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -76,7 +78,7 @@ const Item items[NUM_ITEMS] = {
     {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, nullptr},
     {"FAST CORRECTION", "FAST CORRECTION: Using spatial distortion look-up table",
      {Need::table_fast, Need::memory}, 2, nullptr},
-    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, nullptr},
+    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, find_peaks},
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
      {Need::peaks, NO}, 1, fit_grid_peaks},
     {"FLAT-FIELD CORRECTION", "FLAT-FIELD CORRECTION: Correct for source distribution, etc",
@@ -87,7 +89,7 @@ const Item items[NUM_ITEMS] = {
     {"INVERSE DISTORTED/IDEAL", "INVERSE DISTORTED/IDEAL: definition of distortion mapping",
      {Need::peaks, NO}, 1, inverse_distorted_ideal},
     {"LEARN HOLE PROFILE", "LEARN HOLE PROFILE: Average sub-pixel hole profile",
-     {Need::peaks, Need::memory}, 2, nullptr},
+     {Need::peaks, Need::memory}, 2, learn_hole_profile},
     {"LINEARISE INTENSITIES", "LINEARISE INTENSITIES: Correct intensities for non-linearity",
      {NO, NO}, 0, nullptr},
     {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0, nullptr},
@@ -290,6 +292,36 @@ void memory_written(Call& c)
     c.mem.xlabel = c.cur.xlabel;
     c.mem.ylabel = c.cur.ylabel;
     c.mem.zlabel = c.cur.zlabel;
+}
+
+void find_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    QtoDataSet& d = c.cur;
+    int return_code = 3;
+    qto_calibrate2dgrid(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                        static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
+                        static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel, s.num_display,
+                        s.xmax_peaks, s.ymax_peaks, s.grid_spacing, d.x_pixel_size, d.y_pixel_size, return_code,
+                        s.num_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
+                        table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status != STATUS_GOOD || return_code != 0) return;
+    s.peaks_exist = true;
+    c.command = "DISPLAY DISTORTION";
+}
+
+void learn_hole_profile(Call& c)
+{
+    QtoCalibrationState& s = state;
+    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    qto_learnprofile(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                     static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                     static_cast<const float*>(d.data), s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
+                     table(s.x_peaks), table(s.y_peaks), m.xnumdat, m.ynumdat, static_cast<float*>(m.xaxis),
+                     static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm,
+                     m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 void fit_grid_peaks(Call& c)
@@ -561,12 +593,13 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
         io_menu(true, "Calibration sub-menu: ENTER COMMAND", NUM_ITEMS, lines.data(), 1, error,
                 NUM_ITEMS, NUM_ITEMS, names.data(), command, status);
         // An answer run by the operating system runs nothing here.
-        if (command == "null") command = offered;
+        const bool system_answer = command == "null";
+        if (system_answer) command = offered;
         bool resized = false;
         std::int32_t poll_status = STATUS_GOOD;
         tg_inp_resize(1, resized, poll_status);
 
-        const Item* item = status == STATUS_GOOD ? find_item(command) : nullptr;
+        const Item* item = status == STATUS_GOOD && !system_answer ? find_item(command) : nullptr;
         if (item != nullptr) {
             const std::string_view name = item->name;
             if (name == "EXIT" || name == "QUIT") {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr float QTO_MISSING_PEAK = -1.7e38f;
 
@@ -161,3 +162,44 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
                     float* x_distortions, float* y_distortions, std::int32_t& status);
 
 void qto_gridcal_reset_for_tests();
+
+// ---- FIND PEAKS and LEARN HOLE PROFILE --------------------------------------------
+
+// The three start clicks on the central part (NUM_DISPLAY pixels each way)
+// of the region, returned in pixel coordinates; a user escape returns the
+// escape status.
+void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                        const float* data, const float* xaxis, const float* yaxis, std::string_view title,
+                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
+                        float& x_start, float& y_start, float& x_right, float& y_right, float& x_up, float& y_up,
+                        std::int32_t& status);
+
+// The grid column and row of the found hole nearest the beam centre.
+void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
+                        const float* x_peaks, const float* y_peaks, float& i0, float& j0, std::int32_t& status);
+
+// Moves the found centres away from the beam centre by the shadowing of a
+// mask of finite thickness (asked, with the distance and beam centre).
+void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, int yendelm, int xmax_peaks,
+                    int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks, float* y_peaks,
+                    std::int32_t& status);
+
+// FIND PEAKS. RETURN_CODE 0 grid found, 1 grid larger than the table, 2
+// central cross incomplete, 3 no search made (user escape at the clicks).
+void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                         const float* data, const float* xaxis, const float* yaxis, std::string_view title,
+                         std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
+                         int xmax_peaks, int ymax_peaks, float& grid_spacing, float& x_pixel_size,
+                         float& y_pixel_size, int& return_code, int& num_found, int& xnum_peaks, int& ynum_peaks,
+                         float* x_peaks, float* y_peaks, float* x_distortions, float* y_distortions,
+                         std::int32_t& status);
+
+// The average over-sampled profile of the found holes into the memory.
+void qto_learnprofile(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      const float* xaxis, const float* yaxis, const float* data, int xmax_peaks, int ymax_peaks,
+                      int xnum_peaks, int ynum_peaks, const float* x_peaks, const float* y_peaks, int& mxnumdat,
+                      int& mynumdat, float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
+                      int& mxendelm, int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                      std::string& mzlabel, bool& mdefined, std::int32_t& status);
+
+void qto_grid_find_reset_for_tests();

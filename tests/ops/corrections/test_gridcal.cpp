@@ -6,6 +6,7 @@
 #include "corrections_fixture.hpp"
 
 #include "ops/corrections/qto_gridcal.hpp"
+#include "gs/widgets/widget_fixture.hpp"
 
 #include "io/io.hpp"
 
@@ -94,6 +95,7 @@ protected:
     {
         corrtest::Fixture::SetUp();
         qto_gridcal_reset_for_tests();
+        qto_grid_find_reset_for_tests();
     }
     std::vector<float> image = grid_image();
     std::vector<float> xaxis = axis(N), yaxis = axis(N);
@@ -502,6 +504,110 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
         qto_save2dpeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), s);
     }
     EXPECT_EQ(s, 111010);
+}
+
+// FIND PEAKS, LEARN HOLE PROFILE, FIT GRID PEAKS and the views through the
+// calibration sub-menu, the clicks and answers replayed from a macro.
+class GridCalMenu : public WidgetTest {
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        qto_calibration_reset_for_tests();
+        qto_grid_find_reset_for_tests();
+        qto_gridcal_reset_for_tests();
+    }
+    void TearDown() override
+    {
+        qto_calibration_reset_for_tests();
+        WidgetTest::TearDown();
+    }
+    std::vector<float> image = grid_image(), xaxis = axis(N), yaxis = axis(N);
+    std::vector<float> mdata = std::vector<float>(N * N, 0.0f), mx = axis(N), my = axis(N);
+
+    std::string run(const std::vector<std::string>& lines)
+    {
+        QtoDataSet cur, mem;
+        cur.xnumdat = cur.ynumdat = cur.xendelm = cur.yendelm = N;
+        cur.xstrelm = cur.ystrelm = 1;
+        cur.defined = true;
+        cur.title = "grid";
+        cur.data = image.data();
+        cur.xaxis = xaxis.data();
+        cur.yaxis = yaxis.data();
+        mem.data = mdata.data();
+        mem.xaxis = mx.data();
+        mem.yaxis = my.data();
+        replay(lines);
+        qtest::TerminalCapture terminal;
+        qto_calibration(true, false, "grid.tif", N, N, cur, mem, status);
+        std::int32_t ok = STATUS_GOOD;
+        io_close_inmacro(ok);
+        last_mem = mem;
+        last_cur = cur;
+        return terminal.text();
+    }
+    QtoDataSet last_mem, last_cur;
+};
+
+std::vector<std::string> click_at(Hole h)
+{
+    return {"1", std::to_string(std::round(h.x)), std::to_string(std::round(h.y))};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(GridCalMenu, FindFitAndViewThroughTheSubMenu)
+{
+    // The upper hole clicked below the start hole: warned and clicked again.
+    const std::vector<std::string> lines =
+        std::vector<std::string>{"FIND PEAKS"} + click_at(distorted(0, 0)) + click_at(distorted(1, 0)) +
+        click_at(distorted(0, -1)) + click_at(distorted(0, 0)) + click_at(distorted(1, 0)) +
+        click_at(distorted(0, 1)) +
+        std::vector<std::string>{"3", "0.3", "1.5", "9", "200", "1200", "NO", "100", "100", "0", "8", "8",
+                                 "LEARN HOLE PROFILE", "11", "5",
+                                 "FIT GRID PEAKS", "0.05", "RESIDUALS OF FIT", "YES",
+                                 "TRANSFER DISTORTION", "NO", "INVERSE", "INVERSE", "EXIT", "NO"};
+    const std::string text = run(lines);
+    ASSERT_EQ(status, STATUS_GOOD) << text;
+    EXPECT_NE(text.find("WARNING: The horizontal peak search vector must point to the right and\n"
+                        "         the vertical peak search vector must point upwards"),
+              std::string::npos);
+    EXPECT_NE(text.find("INFO: Number of peaks found =    225"), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO: Number of grid peaks (X/Y) =     15    15 (     225)"), std::string::npos);
+    EXPECT_NE(text.find("INFO: Distortion now defined from ideal grid to distorted grid"), std::string::npos);
+    const QtoCalibrationState& s = qto_calibration_state();
+    EXPECT_TRUE(s.peaks_exist);
+    EXPECT_TRUE(s.spatial_exist);
+    EXPECT_TRUE(s.distorted_space);
+    EXPECT_EQ(s.xnum_peaks, 15);
+    EXPECT_EQ(s.num_peaks, 225);
+    EXPECT_FLOAT_EQ(last_cur.x_pixel_size, 1.0e-4f);
+    EXPECT_EQ(s.set.cor_grid_spacing, 1200.0f);
+    EXPECT_EQ(s.set.x_minimum, 0.0f);
+    EXPECT_EQ(s.set.x_maximum, static_cast<float>(N));
+    // The Y distortion of the grid into the memory.
+    EXPECT_EQ(last_mem.title, "2-D Y-Distortion");
+    EXPECT_EQ(last_mem.xendelm, 15);
+    EXPECT_TRUE(last_mem.defined);
+    const Hole h = distorted(3, -2);
+    EXPECT_NEAR(mdata[static_cast<std::size_t>(HALF + 3 + (HALF - 2) * N)], ideal(3, -2).y - h.y, 0.12f);
+    EXPECT_NEAR(s.x_distortions->data()[HALF + 3 + (HALF - 2) * s.xmax_peaks], ideal(3, -2).x - h.x, 0.12f);
+    EXPECT_NE(text.find("INFO: Worst case fit discrepancies  in pixels (spline value - measured)"),
+              std::string::npos);
+}
+
+TEST_F(GridCalMenu, EscapeAtTheClicksMakesNoSearch)
+{
+    const std::string text = run(std::vector<std::string>{"FIND PEAKS"} + click_at(distorted(0, 0)) +
+                                 std::vector<std::string>{"0", "EXIT", "NO"});
+    EXPECT_EQ(status, STATUS_GOOD) << text;
+    EXPECT_FALSE(qto_calibration_state().peaks_exist);
+    EXPECT_EQ(text.find("INFO: Starting peak search"), std::string::npos);
 }
 
 } // namespace
