@@ -58,6 +58,8 @@ void residuals_of_fit(Call& c);
 void save_peaks(Call& c);
 void transfer_distortion(Call& c);
 void view_peaks(Call& c);
+void display_distortion(Call& c);
+void false_peak(Call& c);
 void find_peaks(Call& c);
 void learn_hole_profile(Call& c);
 
@@ -73,9 +75,9 @@ const Item items[NUM_ITEMS] = {
     {"DESTROY GRID PEAKS", "DESTROY GRID PEAKS: Set \"found\" peaks to missing peaks",
      {Need::peaks, NO}, 1, destroy_grid_peaks},
     {"DISPLAY DISTORTION", "DISPLAY DISTORTION: Create 2-D image in memory and display",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, display_distortion},
     {"EXIT", "EXIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
-    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, nullptr},
+    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, false_peak},
     {"FAST CORRECTION", "FAST CORRECTION: Using spatial distortion look-up table",
      {Need::table_fast, Need::memory}, 2, nullptr},
     {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, find_peaks},
@@ -322,6 +324,23 @@ void learn_hole_profile(Call& c)
                      static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm,
                      m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void display_distortion(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_display2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
+                            table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+// The image is changed in place; the item stays the default.
+void false_peak(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_falsepeak(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
+                  d.ylabel, d.zlabel, static_cast<float*>(d.data), c.status);
 }
 
 void fit_grid_peaks(Call& c)

@@ -3,8 +3,11 @@
 // memory; and the peak file written and read back.
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "gs/plots/gs_plots.hpp"
+#include "gs/widgets/gs_coordinates.hpp"
 #include "io/io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -343,7 +346,95 @@ void qto_dist2mem(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks
     mzlabel = axis + "-Distortion in pixels (Ideal - Measured)";
 }
 
+
+namespace {
+bool x_display = true; // the X-or-Y choice of DISPLAY DISTORTION
+}
+
+void qto_display1(int xnum_peaks, int ynum_peaks, float* xaxis, float* yaxis)
+{
+    for (int i = 1; i <= xnum_peaks; ++i) xaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= ynum_peaks; ++j) yaxis[j - 1] = static_cast<float>(j) - 0.5f;
+}
+
+void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
+                             const float* x_distortions, const float* y_distortions, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_DISPLAY2DDISTORTION V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xnum_peaks < 1 || xnum_peaks > xmax_peaks) return st_error(status, ST_QTO + 5, pos);
+    if (ynum_peaks < 1 || ynum_peaks > ymax_peaks) return st_error(status, ST_QTO + 6, pos);
+    const std::string help[] = {"Enter \"YES\" for X-distortion, \"NO\" for Y-distortion"};
+    const std::string error[] = {"Value must be within given range"};
+    io_inpl(false, false, true, true, "DISPLAY X-DISTORTION", 1, help, 1, error, x_display, status);
+    if (status != STATUS_GOOD) return;
+    std::vector<float> xaxis(static_cast<std::size_t>(xmax_peaks)), yaxis(static_cast<std::size_t>(ymax_peaks));
+    qto_display1(xnum_peaks, ynum_peaks, xaxis.data(), yaxis.data());
+    const std::string axis = x_display ? "X" : "Y";
+    gs_2dimage(xmax_peaks, ymax_peaks, x_display ? x_distortions : y_distortions, xaxis.data(), yaxis.data(), 1, 1,
+               xnum_peaks, ynum_peaks, "2-D " + axis + "-Distortion", "Horizontal Peaks", "Vertical Peaks",
+               axis + "-Distortion in pixels (Ideal - Measured)", status);
+}
+
+void qto_falsepeak(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                   const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                   std::string_view zlabel, float* data, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_FALSEPEAK V0.2 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
+    if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    const std::string peak_help[] = {"Click on peak next to false peak to create"};
+    const std::string background_help[] = {"Click on background"};
+    float px[3] = {}, py[3] = {};
+    const char* prompts[3] = {"Click on centre of peak next to false peak", "Click on peak away from false peak position",
+                              "Click on background"};
+    for (int n = 0; n < 3; ++n) {
+        float cx[1] = {0.0f}, cy[1] = {0.0f};
+        int num = 1;
+        gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
+                             yaxis, title, xlabel, ylabel, zlabel, prompts[n], 1, n < 2 ? peak_help : background_help,
+                             false, 1, num, cx, cy, status);
+        if (status == STATUS_ESCAPE || (status == STATUS_GOOD && num < 1)) {
+            status = STATUS_GOOD; // nothing changed
+            return;
+        }
+        if (status != STATUS_GOOD) return;
+        px[n] = cx[0];
+        py[n] = cy[0];
+    }
+    auto at = [&](int i, int j) -> float& { return data[(i - 1) + std::int64_t{j - 1} * xmaxdat]; };
+    const int bi = std::clamp(static_cast<int>(px[2]) + 1, xstrelm, xendelm);
+    const int bj = std::clamp(static_cast<int>(py[2]) + 1, ystrelm, yendelm);
+    const float background = at(bi, bj);
+    const float dx = px[1] - px[0], dy = py[1] - py[0];
+    const int h = static_cast<int>(std::lround(std::max(std::abs(dx) / 2.0f, std::abs(dy) / 2.0f)));
+    const int ci = static_cast<int>(px[0] - dx) + 1, cj = static_cast<int>(py[0] - dy) + 1;
+    // The copy is read from the image as it was.
+    const std::vector<float> source(data, data + std::int64_t{xmaxdat} * ymaxdat);
+    auto value = [&](int i, int j) { return source[static_cast<std::size_t>((i - 1) + std::int64_t{j - 1} * xmaxdat)]; };
+    for (int j = std::max(ystrelm, cj - h); j <= std::min(yendelm, cj + h); ++j)
+        for (int i = std::max(xstrelm, ci - h); i <= std::min(xendelm, ci + h); ++i) {
+            const float sx = static_cast<float>(i) - 0.5f + dx, sy = static_cast<float>(j) - 0.5f + dy;
+            if (!(sx > static_cast<float>(xstrelm) - 0.5f && sx < static_cast<float>(xendelm) - 0.5f &&
+                  sy > static_cast<float>(ystrelm) - 0.5f && sy < static_cast<float>(yendelm) - 0.5f))
+                continue;
+            const int ix = static_cast<int>(sx + 0.5001f), iy = static_cast<int>(sy + 0.5001f);
+            const float fx = sx + 0.5f - static_cast<float>(ix), fy = sy + 0.5f - static_cast<float>(iy);
+            // A neighbour beyond the region (weight below 0.0001) is not read.
+            const int ix2 = std::min(ix + 1, xendelm), iy2 = std::min(iy + 1, yendelm);
+            const float v = (1.0f - fy) * ((1.0f - fx) * value(ix, iy) + fx * value(ix2, iy)) +
+                            fy * ((1.0f - fx) * value(ix, iy2) + fx * value(ix2, iy2));
+            at(i, j) += v - background;
+        }
+}
+
 void qto_gridcal_reset_for_tests()
 {
     kept = PeakState{};
+    x_display = true;
 }

@@ -127,7 +127,7 @@ void fill_quadrant(const Image& im, const QtoGridSearch& s, const Grid& g, int s
                 prediction = position + step;
                 reference = position;
                 n = 1;
-                if (run.num_found % s.output_frequency == 0)
+                if (s.output_frequency > 0 && run.num_found % s.output_frequency == 0)
                     io_write("INFO: Found " + io_fmt_i(run.num_found, 6) + "  peaks", status);
             } else {
                 if (status != STATUS_GOOD) return;

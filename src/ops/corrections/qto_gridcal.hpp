@@ -161,6 +161,18 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
                     int& xnum_peaks, int& ynum_peaks, float* x_peaks, float* y_peaks,
                     float* x_distortions, float* y_distortions, std::int32_t& status);
 
+// The chosen distortion (X or Y, asked) drawn as an image of the grid.
+void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
+                             const float* x_distortions, const float* y_distortions, std::int32_t& status);
+// Axes i - 0.5 of a grid image.
+void qto_display1(int xnum_peaks, int ynum_peaks, float* xaxis, float* yaxis);
+// Paints a background-subtracted copy of a clicked hole one grid step
+// beyond it (three clicks: the hole, its neighbour on the other side, the
+// background). A user escape changes nothing.
+void qto_falsepeak(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
+                   const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                   std::string_view zlabel, float* data, std::int32_t& status);
+
 void qto_gridcal_reset_for_tests();
 
 // ---- FIND PEAKS and LEARN HOLE PROFILE --------------------------------------------

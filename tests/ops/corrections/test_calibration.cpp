@@ -149,7 +149,7 @@ TEST_F(Calibration, NeedsWarningsAndNextDefaults)
          "LOOK-UP TABLE (SPATIAL DISTORTION)"},
         {"INPUT SPATIAL\n" + dir.file("shift.spline") + "\nSPATIAL CORRECTION\n", false,
          {"WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\""}, "EXIT"},
-        {"FALSE PEAK\n", true, {"WARNING: Not yet implemented"}, "FALSE PEAK"},
+        {"XRII\n", true, {"WARNING: Not yet implemented"}, "XRII FLAT-FIELD"},
         {"DECAY\n", true, {"WARNING: Not yet implemented"}, "DECAY CORRECTION"},
         {"VASKETT\n", true, {}, "VASKETT CORRECTION FILE"},
         {"SIZE\n123\n", true, {}, "FIND PEAKS"},

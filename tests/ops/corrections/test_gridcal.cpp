@@ -569,7 +569,7 @@ TEST_F(GridCalMenu, FindFitAndViewThroughTheSubMenu)
         click_at(distorted(0, -1)) + click_at(distorted(0, 0)) + click_at(distorted(1, 0)) +
         click_at(distorted(0, 1)) +
         std::vector<std::string>{"3", "0.3", "1.5", "9", "200", "1200", "NO", "100", "100", "0", "8", "8",
-                                 "LEARN HOLE PROFILE", "11", "5",
+                                 "DISPLAY DISTORTION", "YES", "LEARN HOLE PROFILE", "11", "5",
                                  "FIT GRID PEAKS", "0.05", "RESIDUALS OF FIT", "YES",
                                  "TRANSFER DISTORTION", "NO", "INVERSE", "INVERSE", "EXIT", "NO"};
     const std::string text = run(lines);
@@ -608,6 +608,95 @@ TEST_F(GridCalMenu, EscapeAtTheClicksMakesNoSearch)
     EXPECT_EQ(status, STATUS_GOOD) << text;
     EXPECT_FALSE(qto_calibration_state().peaks_exist);
     EXPECT_EQ(text.find("INFO: Starting peak search"), std::string::npos);
+}
+
+// FALSE PEAK with the neighbour one whole step to the right: a copy of the
+// clicked hole one step to its left, background subtracted, in a square
+// of half the step; an escape changes nothing.
+TEST_F(GridCalMenu, FalsePeakCopiesTheHoleOneStepBeyond)
+{
+    const std::vector<float> old = image;
+    auto value = [&](const std::vector<float>& a, int i, int j) { return a[static_cast<std::size_t>((i - 1) + (j - 1) * N)]; };
+    replay({"1", "100.5", "100.5", "1", "112.5", "100.5", "1", "5.5", "5.5"});
+    qto_falsepeak(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), "T", "X", "Y", "Z", image.data(), status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    for (int j = 1; j <= N; ++j)
+        for (int i = 1; i <= N; ++i) {
+            const bool square = i >= 83 && i <= 95 && j >= 95 && j <= 107;
+            const float want = square ? value(old, i, j) + value(old, i + 12, j) - 10.0f : value(old, i, j);
+            ASSERT_NEAR(value(image, i, j), want, 1.0e-3f) << i << "," << j;
+        }
+    std::int32_t ok = STATUS_GOOD;
+    io_close_inmacro(ok);
+    replay({"1", "100.5", "100.5", "0"});
+    const std::vector<float> before = image;
+    qto_falsepeak(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), "T", "X", "Y", "Z", image.data(), status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(image, before);
+}
+
+TEST_F(GridCalMenu, LearnedProfileAndVignettingOfKnownHoles)
+{
+    // One hole found at the centre of pixel (100, 100) of a flat image with
+    // a bright pixel there: the profile holds it in the middle K x K block.
+    std::fill(image.begin(), image.end(), 1.0f);
+    image[static_cast<std::size_t>(99 + 99 * N)] = 26.0f;
+    std::vector<float> xp(4, QTO_MISSING_PEAK), yp(4, 0.0f);
+    xp[0] = 99.5f;
+    yp[0] = 99.5f;
+    int mxn = 0, myn = 0, mxs = 0, mys = 0, mxe = 0, mye = 0;
+    std::string title, xl, yl, zl;
+    bool defined = false;
+    replay({"3", "5"});
+    qto_learnprofile(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), image.data(), 2, 2, 2, 2, xp.data(), yp.data(), mxn,
+                     myn, mx.data(), my.data(), mdata.data(), mxs, mys, mxe, mye, title, xl, yl, zl, defined, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(defined);
+    EXPECT_EQ(mxe, 15);
+    EXPECT_EQ(title, "Average Peak Profile");
+    // The centre sub-pixel 5 * 99.5 = 497.5 is sub-pixel 498 of pixel 100;
+    // profile element (a, b) is sub-pixel a + 498 - 8.
+    for (int b = 1; b <= 15; ++b)
+        for (int a = 1; a <= 15; ++a) {
+            const bool bright = (a + 490 - 1) / 5 + 1 == 100 && (b + 490 - 1) / 5 + 1 == 100;
+            EXPECT_EQ(mdata[static_cast<std::size_t>((a - 1) + (b - 1) * N)], bright ? 26.0f : 1.0f) << a << "," << b;
+        }
+    std::int32_t ok = STATUS_GOOD;
+    io_close_inmacro(ok);
+
+    // A hole 1000 pixels right of the beam centre moves 0.9107 pixels
+    // towards it with 255 microns and 140 mm; the hole at the centre stays.
+    std::vector<float> vx = {500.0f, 1500.0f}, vy = {500.0f, 500.0f};
+    replay({"255", "140", "500", "500"});
+    qto_vignetting(5000.0f, 1, 1, 1000, 1000, 2, 1, 2, 1, vx.data(), vy.data(), status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(vx[0], 500.0f);
+    EXPECT_NEAR(vx[1], 1500.0f - 0.9107f, 1.0e-3f);
+    EXPECT_EQ(vy[1], 500.0f);
+}
+
+// A set fitted after the sense inversion is written as ideal-to-distorted
+// and refused when read back; the grid table stays for the next entry.
+TEST_F(GridCalMenu, InvertedSetIsWrittenButNotReadBack)
+{
+    const std::string file = dir.file("inverted.spline");
+    const std::vector<std::string> lines =
+        std::vector<std::string>{"FIND PEAKS"} + click_at(distorted(0, 0)) + click_at(distorted(1, 0)) +
+        click_at(distorted(0, 1)) +
+        std::vector<std::string>{"3", "0.3", "1.5", "9", "200", "1200", "NO", "100", "100", "0", "8", "8",
+                                 "INVERSE", "FIT GRID PEAKS", "0.05", "OUTPUT SPATIAL FUNCTION", file,
+                                 "INPUT SPATIAL FUNCTION", file, "EXIT", "NO"};
+    const std::string text = run(lines);
+    ASSERT_EQ(status, STATUS_GOOD) << text;
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "DISTORTION FUNCTION FROM IDEAL TO DISTORTED GRID, MEASURED ON IDEAL");
+    EXPECT_NE(text.find("WARNING: Interpolation function coefficients have not been input"), std::string::npos);
+    EXPECT_FALSE(qto_calibration_state().set.distorted_space);
+    // The next entry views the kept table without a new search.
+    const std::string again = run({"VIEW PEAKS", "8", "8", "0", "NO", "EXIT", "NO"});
+    EXPECT_NE(again.find("INFO: Position/Distortion = "), std::string::npos) << again;
 }
 
 } // namespace
