@@ -550,6 +550,22 @@ protected:
     QtoDataSet last_mem, last_cur;
 };
 
+// The defaults the prompts beginning HEAD offered, in order (a long
+// default goes on the prompt's next line).
+std::vector<std::string> offered(const std::vector<std::string>& lines, const std::string& head)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    for (auto at = text.find("ENTER COMMAND\n ["); at != std::string::npos; at = text.find("ENTER COMMAND\n [", at))
+        text.erase(at + 13, 1);
+    std::vector<std::string> result;
+    for (auto at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const auto end = text.find(']', at + head.size());
+        result.push_back(text.substr(at + head.size(), end - at - head.size()));
+    }
+    return result;
+}
+
 std::vector<std::string> click_at(Hole h)
 {
     return {"1", std::to_string(std::round(h.x)), std::to_string(std::round(h.y))};
@@ -697,6 +713,53 @@ TEST_F(GridCalMenu, InvertedSetIsWrittenButNotReadBack)
     // The next entry views the kept table without a new search.
     const std::string again = run({"VIEW PEAKS", "8", "8", "0", "NO", "EXIT", "NO"});
     EXPECT_NE(again.find("INFO: Position/Distortion = "), std::string::npos) << again;
+}
+
+// The whole road through the program: the grid image read, its holes
+// found from typed clicks, the splines fitted, the peaks and the splines
+// saved.
+TEST(GridCalProgram, GridImageToSavedPeaksAndSplines)
+{
+    qtest::TempDir home;
+    {
+        const std::vector<float> image = grid_image();
+        std::ofstream out(home.file("grid.txt"));
+        for (int j = 0; j < N; ++j) {
+            for (int i = 0; i < N; ++i) out << image[static_cast<std::size_t>(i + j * N)] << ' ';
+            out << '\n';
+        }
+    }
+    auto clicks = [](Hole h) {
+        return "1\n" + std::to_string(std::round(h.x)) + "\n" + std::to_string(std::round(h.y)) + "\n";
+    };
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim200x200"};
+    options.input = "INPUT DATA\n2-D ASCII FREE FORMAT\ngrid.txt\n200\n200\n0\nCALIBRATION\nFIND PEAKS\n" +
+                    clicks(distorted(0, 0)) + clicks(distorted(1, 0)) + clicks(distorted(0, 1)) +
+                    "3\n0.3\n1.5\n9\n200\n1200\nNO\n100\n100\n0\n8\n8\n"
+                    "FIT GRID PEAKS\n0.05\nOUTPUT SPATIAL FUNCTION\ngrid.spline\nSAVE PEAKS\npeaks.dat\n"
+                    "EXIT\nNO\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: Number of peaks found =    225")) << r.out;
+    EXPECT_EQ(offered(lines, "Calibration sub-menu: ENTER COMMAND ["),
+              (std::vector<std::string>{"FIND PEAKS", "DISPLAY DISTORTION", "OUTPUT SPATIAL FUNCTION", "EXIT",
+                                        "EXIT"}));
+    std::ifstream peaks(home.file("peaks.dat"));
+    int count = 0;
+    for (std::string l; std::getline(peaks, l);) ++count;
+    EXPECT_EQ(count, 2 + 225);
+    corrtest::Set set;
+    int rc = -1;
+    std::int32_t status = STATUS_GOOD;
+    corrtest::read_set(set, home.file("grid.spline"), rc, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(set.spacing, 1200.0f);
+    EXPECT_FLOAT_EQ(set.xsize, 1.0e-4f);
 }
 
 } // namespace
