@@ -4,7 +4,9 @@
 // profile of the found holes.
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "gs/gs_primitives.hpp"
 #include "gs/widgets/gs_coordinates.hpp"
+#include "gs/widgets/gs_prompt.hpp"
 #include "io/io.hpp"
 #include "ma/ma_geometry.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -43,7 +45,7 @@ struct Table {
 bool click(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, int yendelm, int xendelm, const float* data,
            const float* xaxis, const float* yaxis, std::string_view title, std::string_view xlabel,
            std::string_view ylabel, std::string_view zlabel, std::string_view prompt, int num_info,
-           const std::string info[], float& x, float& y, std::int32_t& status)
+           const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
 {
     float cx[1] = {0.0f}, cy[1] = {0.0f};
     int num = 1;
@@ -54,6 +56,8 @@ bool click(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, int yendelm
         status = STATUS_ESCAPE; // no point given counts as an escape
         return false;
     }
+    xd = cx[0];
+    yd = cy[0];
     ma_dc2pixc(xmaxdat, xendelm, xaxis, cx[0], x, status);
     ma_dc2pixc(ymaxdat, yendelm, yaxis, cy[0], y, status);
     return status == STATUS_GOOD;
@@ -81,14 +85,30 @@ void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int 
                                       "peak. This defines a horizontal search vector."};
     const std::string up_help[] = {"Click on next peak above the starting peak.",
                                    "This defines a vertical search vector."};
+    // The search vectors are drawn as arrows from the start; the drawing
+    // is a guide only and its failures do not stop the search.
+    float sx = 0.0f, sy = 0.0f, dx = 0.0f, dy = 0.0f;
+    auto arrow = [&] {
+        std::int32_t own = STATUS_GOOD;
+        gs_linestyle(1, 1.0f, GS_WHITE, own);
+        gs_arrow(dx, dy, sx, sy, 0, 1.0f, 1.0f, own);
+        gs_update(own);
+    };
     if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-               "Click on centre of starting peak", 6, start_help, x_start, y_start, status))
+               "Click on centre of starting peak", 6, start_help, x_start, y_start, sx, sy, status))
         return;
     if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-               "Click on centre of next peak right horizontally", 2, right_help, x_right, y_right, status))
+               "Click on centre of next peak right horizontally", 2, right_help, x_right, y_right, dx, dy, status))
         return;
-    click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-          "Click on next peak vertically upwards (left most)", 2, up_help, x_up, y_up, status);
+    arrow();
+    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+               "Click on next peak vertically upwards (left most)", 2, up_help, x_up, y_up, dx, dy, status))
+        return;
+    arrow();
+    std::int32_t own = STATUS_GOOD;
+    const std::string line[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+    gs_fprompt(1, 1, line, own);
+    gs_update(own);
 }
 
 void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
