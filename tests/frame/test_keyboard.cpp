@@ -231,13 +231,6 @@ TEST(Keyboard, ExchangeAndRecallMoveTheWholeDataSet)
         "WARNING: No data exists at the moment, you must \"INPUT DATA\" or \"CREATE DATA\""));
 }
 
-TEST(Keyboard, CommandsNotBuiltSayNotYetImplemented)
-{
-    const qtest::RunResult r = keyboard("LINEARISE FILM\nEXIT\nYES\n", {"-data", "-dim10x10"});
-    EXPECT_TRUE(qtest::has_line(r.lines(), "WARNING: Not yet implemented"));
-    EXPECT_EQ(prompts(r), (std::vector<std::string>{"INPUT DATA", "LINEARISE FILM"}));
-}
-
 // Plain lines on standard input without command mode, so that an input
 // macro is replayed; HOME (and the working directory) is HOME_DIR.
 qtest::RunResult plain(const qtest::TempDir& home_dir, std::string input, std::string more = "-dim10x10")

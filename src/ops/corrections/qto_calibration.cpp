@@ -6,6 +6,7 @@
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "ops/corrections/qto_intensity.hpp"
 #include "ops/corrections/qto_dclut.hpp"
+#include "ops/corrections/qto_gridcal.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
@@ -57,6 +58,19 @@ void fast_correction(Call& c);
 void build_look_up_table(Call& c);
 void load_look_up_table(Call& c);
 void store_look_up_table(Call& c);
+void calculate_fitted_distortion(Call& c);
+void destroy_grid_peaks(Call& c);
+void fit_grid_peaks(Call& c);
+void inverse_distorted_ideal(Call& c);
+void recalculate_distortion(Call& c);
+void residuals_of_fit(Call& c);
+void save_peaks(Call& c);
+void transfer_distortion(Call& c);
+void view_peaks(Call& c);
+void display_distortion(Call& c);
+void false_peak(Call& c);
+void find_peaks(Call& c);
+void learn_hole_profile(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -64,29 +78,29 @@ constexpr int NUM_ITEMS = 30;
 const Item items[NUM_ITEMS] = {
     {"?", "?: List of available commands", {NO, NO}, 0, list_commands},
     {"CALCULATE FITTED DISTORTION", "CALCULATE FITTED DISTORTION: output in memory (for X or Y)",
-     {Need::set_fit_peaks, Need::memory}, 2, nullptr},
+     {Need::set_fit_peaks, Need::memory}, 2, calculate_fitted_distortion},
     {"DECAY CORRECTION", "DECAY CORRECTION: Correct intenisty decay (Molecular Dynamics)",
      {NO, NO}, 0, decay_correction},
     {"DESTROY GRID PEAKS", "DESTROY GRID PEAKS: Set \"found\" peaks to missing peaks",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, destroy_grid_peaks},
     {"DISPLAY DISTORTION", "DISPLAY DISTORTION: Create 2-D image in memory and display",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, display_distortion},
     {"EXIT", "EXIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
-    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, nullptr},
+    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, false_peak},
     {"FAST CORRECTION", "FAST CORRECTION: Using spatial distortion look-up table",
      {Need::table_fast, Need::memory}, 2, fast_correction},
-    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, nullptr},
+    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, find_peaks},
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, fit_grid_peaks},
     {"FLAT-FIELD CORRECTION", "FLAT-FIELD CORRECTION: Correct for source distribution, etc",
      {NO, NO}, 0, nullptr},
     {"HELP", "HELP: User help text", {NO, NO}, 0, help},
     {"INPUT SPATIAL FUNCTION", "INPUT SPATIAL FUNCTION: Recover from file distortion", {NO, NO},
      0, input_spatial_function},
     {"INVERSE DISTORTED/IDEAL", "INVERSE DISTORTED/IDEAL: definition of distortion mapping",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, inverse_distorted_ideal},
     {"LEARN HOLE PROFILE", "LEARN HOLE PROFILE: Average sub-pixel hole profile",
-     {Need::peaks, Need::memory}, 2, nullptr},
+     {Need::peaks, Need::memory}, 2, learn_hole_profile},
     {"LINEARISE INTENSITIES", "LINEARISE INTENSITIES: Correct intensities for non-linearity",
      {NO, NO}, 0, linearise_intensities},
     {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0,
@@ -100,10 +114,10 @@ const Item items[NUM_ITEMS] = {
      {NO, NO}, 0, withdrawn_option},
     {"QUIT", "QUIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
     {"RE-CALCULATE DISTORTION", "RE-CALCULATE DISTORTION: More user choice on distortion",
-     {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, NO}, 1, recalculate_distortion},
     {"RESIDUALS OF FIT", "RESIDUALS OF FIT: Fit minus measured distortion (in memory)",
-     {Need::set, Need::memory}, 2, nullptr},
-    {"SAVE PEAKS", "SAVE PEAKS: Output peak position to ASCII file", {Need::peaks, NO}, 1, nullptr},
+     {Need::set, Need::memory}, 2, residuals_of_fit},
+    {"SAVE PEAKS", "SAVE PEAKS: Output peak position to ASCII file", {Need::peaks, NO}, 1, save_peaks},
     {"SIZE (IMAGE DISPLAY)", "SIZE (IMAGE DISPLAY): Change region size for \"FIND PEAKS\"",
      {NO, NO}, 0, size_image_display},
     {"SPATIAL CORRECTION", "SPATIAL CORRECTION: Apply spatial correction function",
@@ -111,8 +125,8 @@ const Item items[NUM_ITEMS] = {
     {"STORE LOOK-UP TABLE", "STORE LOOK-UP TABLE: Save distortions LUT in a file",
      {Need::table_store, NO}, 1, store_look_up_table},
     {"TRANSFER DISTORTION", "TRANSFER DISTORTION: Save distortion values in memory",
-     {Need::peaks, Need::memory}, 2, nullptr},
-    {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, nullptr},
+     {Need::peaks, Need::memory}, 2, transfer_distortion},
+    {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, view_peaks},
     {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0, nullptr},
 };
 
@@ -403,6 +417,209 @@ void linearise_intensities(Call& c)
                    static_cast<float*>(d.data), c.status);
 }
 
+// ---- Grid peak table and distortion splines ------------------------------------
+
+float* table(std::unique_ptr<IoBlock<float>>& block) { return block->data(); }
+
+// The memory after an operation wrote into it: defined, with the current
+// labels.
+void memory_written(Call& c)
+{
+    c.mem.defined = true;
+    c.mem.xlabel = c.cur.xlabel;
+    c.mem.ylabel = c.cur.ylabel;
+    c.mem.zlabel = c.cur.zlabel;
+}
+
+void find_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    QtoDataSet& d = c.cur;
+    int return_code = 3;
+    qto_calibrate2dgrid(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                        static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
+                        static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel, s.num_display,
+                        s.xmax_peaks, s.ymax_peaks, s.grid_spacing, d.x_pixel_size, d.y_pixel_size, return_code,
+                        s.num_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
+                        table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status != STATUS_GOOD || return_code != 0) return;
+    s.peaks_exist = true;
+    c.command = "DISPLAY DISTORTION";
+}
+
+void learn_hole_profile(Call& c)
+{
+    QtoCalibrationState& s = state;
+    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    qto_learnprofile(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                     static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
+                     static_cast<const float*>(d.data), s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
+                     table(s.x_peaks), table(s.y_peaks), m.xnumdat, m.ynumdat, static_cast<float*>(m.xaxis),
+                     static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm,
+                     m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void display_distortion(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_display2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
+                            table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+// The image is changed in place; the item stays the default.
+void false_peak(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_falsepeak(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
+                  d.ylabel, d.zlabel, static_cast<float*>(d.data), c.status);
+}
+
+void fit_grid_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    const std::string help_line[] = {
+        "Enter required maximum AVERAGE discrepancy between the calculated peak",
+        "distortions and the values of the spline function at the corresponding",
+        "positions. Note this is the AVERAGE value and does not mean the the",
+        "function is better fitted for some peaks and worse for others. A value",
+        "around the estimated error in calculated peak distortion should be",
+        "about right."};
+    const std::string error[] = {"Value must be within given range"};
+    io_inpr(true, 1.0e-5f, 1000.0f, true, "AVERAGE FIT DISCREPANCY (PIXELS)", 6, help_line, 1, error,
+            s.closeness, c.status);
+    if (c.status != STATUS_GOOD) return;
+    QtoSplineSet& set = s.set;
+    const QtoDataSet& d = c.cur;
+    const float* xaxis = static_cast<const float*>(d.xaxis);
+    const float* yaxis = static_cast<const float*>(d.yaxis);
+    set.x_minimum = xaxis[d.xstrelm - 1] - 0.5f;
+    set.y_minimum = yaxis[d.ystrelm - 1] - 0.5f;
+    set.x_maximum = xaxis[d.xendelm - 1] + 0.5f;
+    set.y_maximum = yaxis[d.yendelm - 1] + 0.5f;
+    bool defined = false;
+    qto_qaltogrid(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, s.closeness, set.x_minimum,
+                  set.y_minimum, set.x_maximum, set.y_maximum, s.xmaxknots, s.ymaxknots, table(s.x_peaks),
+                  table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), defined,
+                  set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
+                  coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
+                  knots_y(set.ydis), coefficients(set.ydis), c.status);
+    if (c.status != STATUS_GOOD) return;
+    s.spatial_exist = defined;
+    if (!defined) return;
+    set.cor_grid_spacing = s.grid_spacing;
+    set.x_cor_size = d.x_pixel_size;
+    set.y_cor_size = d.y_pixel_size;
+    set.distorted_space = s.distorted_space;
+    c.command = "OUTPUT SPATIAL FUNCTION";
+}
+
+void inverse_distorted_ideal(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_idealspace(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
+                   table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status != STATUS_GOOD) return;
+    s.distorted_space = !s.distorted_space;
+    io_write(s.distorted_space ? "INFO: Distortion now defined from distorted grid to ideal grid"
+                               : "INFO: Distortion now defined from ideal grid to distorted grid",
+             c.status);
+    c.command = "FIT GRID PEAKS";
+}
+
+void recalculate_distortion(Call& c)
+{
+    QtoCalibrationState& s = state;
+    const std::string help_line[] = {"Enter distance between adjacent peaks in microns"};
+    const std::string error[] = {"Value must be within given range"};
+    io_inpr(true, 1.0f, 1.0e6f, true, "GRID SPACING (CENTRE TO CENTRE IN microns)", 1, help_line, 1, error,
+            s.grid_spacing, c.status);
+    qto_2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
+                     table(s.y_peaks), s.grid_spacing, c.cur.x_pixel_size, c.cur.y_pixel_size,
+                     table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void residuals_of_fit(Call& c)
+{
+    QtoCalibrationState& s = state;
+    QtoSplineSet& set = s.set;
+    QtoDataSet& m = c.mem;
+    qto_residuals(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
+                  table(s.x_distortions), table(s.y_distortions), s.xmaxknots, s.ymaxknots,
+                  set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
+                  coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
+                  knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
+                  static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.xnumdat = m.xendelm;
+    m.ynumdat = m.yendelm;
+    memory_written(c);
+    c.command = "EXIT";
+}
+
+void calculate_fitted_distortion(Call& c)
+{
+    QtoSplineSet& set = state.set;
+    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem;
+    qto_cal_distortion(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, state.xmaxknots,
+                       state.ymaxknots, set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis),
+                       knots_y(set.xdis), coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots,
+                       knots_x(set.ydis), knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
+                       static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm,
+                       d.ystrelm, d.xendelm, d.yendelm, static_cast<float*>(m.xaxis),
+                       static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm,
+                       m.xendelm, m.yendelm, m.title, c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.xnumdat = std::max(m.xnumdat, m.xendelm);
+    m.ynumdat = std::max(m.ynumdat, m.yendelm);
+    memory_written(c);
+    c.command = "EXIT";
+}
+
+void view_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_view2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
+                    table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void destroy_grid_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_destroypeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
+                     table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "DISPLAY DISTORTION";
+}
+
+void save_peaks(Call& c)
+{
+    QtoCalibrationState& s = state;
+    qto_save2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
+                    table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void transfer_distortion(Call& c)
+{
+    QtoCalibrationState& s = state;
+    QtoDataSet& m = c.mem;
+    qto_dist2mem(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
+                 table(s.y_distortions), c.xmaxdat, c.ymaxdat, m.xnumdat, m.ynumdat,
+                 static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                 m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel,
+                 c.status);
+    if (c.status != STATUS_GOOD) return;
+    m.defined = true;
+    c.command = "EXIT";
+}
+
 // The work arrays of the grid peak table and the spline set; on a refused
 // allocation none is kept.
 void obtain_arrays(std::int32_t& status)
@@ -530,12 +747,13 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
         io_menu(true, "Calibration sub-menu: ENTER COMMAND", NUM_ITEMS, lines.data(), 1, error,
                 NUM_ITEMS, NUM_ITEMS, names.data(), command, status);
         // An answer run by the operating system runs nothing here.
-        if (command == "null") command = offered;
+        const bool system_answer = command == "null";
+        if (system_answer) command = offered;
         bool resized = false;
         std::int32_t poll_status = STATUS_GOOD;
         tg_inp_resize(1, resized, poll_status);
 
-        const Item* item = status == STATUS_GOOD ? find_item(command) : nullptr;
+        const Item* item = status == STATUS_GOOD && !system_answer ? find_item(command) : nullptr;
         if (item != nullptr) {
             const std::string_view name = item->name;
             if (name == "EXIT" || name == "QUIT") {

@@ -1,0 +1,429 @@
+// FIND PEAKS: the three start clicks, the search settings, the grid
+// following, the re-indexing, the off-axis mask correction and the
+// distortion values; and LEARN HOLE PROFILE, the average over-sampled
+// profile of the found holes.
+#include "ops/corrections/qto_gridcal.hpp"
+
+#include "gs/gs_primitives.hpp"
+#include "gs/widgets/gs_coordinates.hpp"
+#include "gs/widgets/gs_prompt.hpp"
+#include "io/io.hpp"
+#include "ma/ma_geometry.hpp"
+#include "ops/diffraction/qto_geometry.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Kept between calls of FIND PEAKS and of its mask correction.
+struct FindState {
+    bool first_call = true;
+    int search_limit = 3;
+    float detect_ratio = 0.1f;
+    float sigma = 1.3f;
+    int sub_pixelling = 9;
+    int output_frequency = 200;
+    bool vignetting_correction = false;
+    float mask_width = 255.0e-6f;   // metres
+    float sample_distance = 0.14f;  // metres
+    bool beam_set = false;
+    float x_beam = 0.0f, y_beam = 0.0f; // pixels
+    int num_pixels = 11, sub_pixels = 5;
+};
+FindState kept;
+
+struct Table {
+    float* a;
+    int xmax;
+    float& operator()(int i, int j) const { return a[(i - 1) + std::int64_t{j - 1} * xmax]; }
+};
+
+// One click on the displayed part of the image, in pixel coordinates.
+bool click(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, int yendelm, int xendelm, const float* data,
+           const float* xaxis, const float* yaxis, std::string_view title, std::string_view xlabel,
+           std::string_view ylabel, std::string_view zlabel, std::string_view prompt, int num_info,
+           const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
+{
+    float cx[1] = {0.0f}, cy[1] = {0.0f};
+    int num = 1;
+    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xs, ys, xe, ye, data, nullptr, xaxis, yaxis, title, xlabel,
+                         ylabel, zlabel, prompt, num_info, info, false, 1, num, cx, cy, status);
+    if (status != STATUS_GOOD) return false;
+    if (num < 1) {
+        status = STATUS_ESCAPE; // no point given counts as an escape
+        return false;
+    }
+    xd = cx[0];
+    yd = cy[0];
+    ma_dc2pixc(xmaxdat, xendelm, xaxis, cx[0], x, status);
+    ma_dc2pixc(ymaxdat, yendelm, yaxis, cy[0], y, status);
+    return status == STATUS_GOOD;
+}
+
+} // namespace
+
+void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                        const float* data, const float* xaxis, const float* yaxis, std::string_view title,
+                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
+                        float& x_start, float& y_start, float& x_right, float& y_right, float& x_up, float& y_up,
+                        std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_INITGRIDSEARCH V0.3 ")) return;
+    const int xc = (xstrelm + xendelm) / 2, yc = (ystrelm + yendelm) / 2;
+    const int xs = std::max(xstrelm, xc - num_display / 2), xe = std::min(xendelm, xc + num_display / 2);
+    const int ys = std::max(ystrelm, yc - num_display / 2), ye = std::min(yendelm, yc + num_display / 2);
+    const std::string start_help[] = {"Click on peak to define starting point for the",
+                                      "peak search. It is best to choose a reasonably",
+                                      "central peak, by it must be positioned such",
+                                      "that the row and column do not contain any",
+                                      "missing peaks, and neither does the row above,",
+                                      "nor the column to the left."};
+    const std::string right_help[] = {"Click on next peak to the right of the starting",
+                                      "peak. This defines a horizontal search vector."};
+    const std::string up_help[] = {"Click on next peak above the starting peak.",
+                                   "This defines a vertical search vector."};
+    // The search vectors are drawn as arrows from the start; the drawing
+    // is a guide only and its failures do not stop the search.
+    float sx = 0.0f, sy = 0.0f, dx = 0.0f, dy = 0.0f;
+    auto arrow = [&] {
+        std::int32_t own = STATUS_GOOD;
+        gs_linestyle(1, 1.0f, GS_WHITE, own);
+        gs_arrow(dx, dy, sx, sy, 0, 1.0f, 1.0f, own);
+        gs_update(own);
+    };
+    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+               "Click on centre of starting peak", 6, start_help, x_start, y_start, sx, sy, status))
+        return;
+    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+               "Click on centre of next peak right horizontally", 2, right_help, x_right, y_right, dx, dy, status))
+        return;
+    arrow();
+    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+               "Click on next peak vertically upwards (left most)", 2, up_help, x_up, y_up, dx, dy, status))
+        return;
+    arrow();
+    std::int32_t own = STATUS_GOOD;
+    const std::string line[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+    gs_fprompt(1, 1, line, own);
+    gs_update(own);
+}
+
+void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
+                        const float* x_peaks, const float* y_peaks, float& i0, float& j0, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_GRIDBEAMCENTRE V0.2 ")) return;
+    double best = 1.0e300;
+    i0 = j0 = 1.0f;
+    for (int j = 1; j <= ynum_peaks; ++j)
+        for (int i = 1; i <= xnum_peaks; ++i) {
+            const std::int64_t at = (i - 1) + std::int64_t{j - 1} * xmax_peaks;
+            if (!(x_peaks[at] > QTO_MISSING_PEAK)) continue;
+            const double dx = x_peaks[at] - x_beam, dy = y_peaks[at] - y_beam;
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                i0 = static_cast<float>(i);
+                j0 = static_cast<float>(j);
+            }
+        }
+    (void)ymax_peaks;
+}
+
+void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, int yendelm, int xmax_peaks,
+                    int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks, float* y_peaks,
+                    std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_VIGNETTING V0.3 ")) return;
+    (void)grid_spacing;
+    if (!kept.beam_set) {
+        kept.x_beam = 0.5f * static_cast<float>(xstrelm + xendelm);
+        kept.y_beam = 0.5f * static_cast<float>(ystrelm + yendelm);
+        kept.beam_set = true;
+    }
+    float microns = kept.mask_width * 1.0e6f;
+    const std::string help[] = {
+        "Enter the thickness of the grid mask in microns. For counter-sunk masks",
+        "this is the thickness of the final small hole, not of the whole mask.",
+        "The shadow of an off-axis hole of a mask of finite thickness is narrowed",
+        "on the side away from the beam, which moves the measured centre of the",
+        "hole towards the beam centre. The correction moves the centres back.",
+        "Measured thicknesses of masks in use are 255 microns and 500 microns.",
+        "The correction is proportional to the thickness and to the distance of",
+        "the hole from the beam centre, and inversely proportional to the",
+        "sample-to-detector distance. An approximate value is adequate for",
+        "most purposes."};
+    const std::string error[] = {"Value must be within given range"};
+    io_inpr(true, 1.0f, 100000.0f, true, "MASK THICKNESS (microns)", 10, help, 1, error, microns, status);
+    if (status != STATUS_GOOD) return;
+    kept.mask_width = microns * 1.0e-6f;
+    qto_inp_sampledistance(false, kept.sample_distance, status);
+    io_write("INFO: The beam centre does not need to be specified accurately. An", status);
+    io_write("      approximate centre is appropriate.", status);
+    qto_inp_beamcentre(false, kept.x_beam, kept.y_beam, status);
+    if (status != STATUS_GOOD) return;
+    float i0 = 1.0f, j0 = 1.0f;
+    qto_gridbeamcentre(kept.x_beam, kept.y_beam, xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, x_peaks, y_peaks,
+                       i0, j0, status);
+    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks};
+    const double t = kept.mask_width, d = kept.sample_distance;
+    for (int j = 1; j <= ynum_peaks; ++j)
+        for (int i = 1; i <= xnum_peaks; ++i) {
+            if (!(x(i, j) > QTO_MISSING_PEAK)) continue;
+            const double dx = x(i, j) - kept.x_beam, dy = y(i, j) - kept.y_beam;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double ux = r > 0.0 ? dx / r : 0.0, uy = r > 0.0 ? dy / r : 0.0;
+            const double g = std::sqrt(std::pow(i - i0, 2.0) + std::pow(j - j0, 2.0));
+            if (std::abs(ux * g) > 1.0e-10) x(i, j) = static_cast<float>(x(i, j) - t * dx / (2.0 * d));
+            if (std::abs(uy * g) > 1.0e-10) y(i, j) = static_cast<float>(y(i, j) - t * dy / (2.0 * d));
+        }
+}
+
+void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                         const float* data, const float* xaxis, const float* yaxis, std::string_view title,
+                         std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
+                         int xmax_peaks, int ymax_peaks, float& grid_spacing, float& x_pixel_size,
+                         float& y_pixel_size, int& return_code, int& num_found, int& xnum_peaks, int& ynum_peaks,
+                         float* x_peaks, float* y_peaks, float* x_distortions, float* y_distortions,
+                         std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_CALIBRATE2DGRID V0.8 ")) return;
+    if (kept.first_call) {
+        int length = 0, retstat = 0;
+        std::string format = "None";
+        io_inq_keyvalue("#INPUT_FORMAT", length, format, retstat, status);
+        const bool imagequant = io_used(format) == "IMAGEQUANT";
+        kept.search_limit = imagequant ? 3 : 6;
+        kept.detect_ratio = imagequant ? 0.2f : 0.3f;
+        kept.sigma = imagequant ? 1.3f : 2.63f;
+        kept.vignetting_correction = !imagequant;
+        kept.first_call = false;
+    }
+    return_code = 3; // no search made
+    const std::int64_t cells = std::int64_t{xmax_peaks} * ymax_peaks;
+    std::fill_n(x_peaks, cells, QTO_MISSING_PEAK);
+
+    float xs = 0, ys = 0, xr = 0, yr = 0, xu = 0, yu = 0;
+    std::vector<float> coarse, fine;
+    QtoGridSearch search;
+    float correlation = 0.0f;
+    const std::string error[] = {"Value must be within given range"};
+    while (true) {
+        qto_initgridsearch(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, title, xlabel,
+                           ylabel, zlabel, num_display, xs, ys, xr, yr, xu, yu, status);
+        if (status == STATUS_ESCAPE) {
+            status = STATUS_GOOD;
+            return;
+        }
+        if (status != STATUS_GOOD) return;
+        if (!(xs <= xr && ys <= yu)) {
+            io_write("WARNING: The horizontal peak search vector must point to the right and", status);
+            io_write("         the vertical peak search vector must point upwards", status);
+            continue;
+        }
+        {
+            const std::string help[] = {"Enter the maximum number of pixels a search for a new peak centre may",
+                                        "continue from the original predicted centre (based on previously found",
+                                        "peaks). (This does not affect the searching for the starting three",
+                                        "peaks, but affects all other peaks)."};
+            io_inpi(true, 1, 100, true, "MAXIMUM PEAK SEARCH DISTANCE (PIXELS)", 4, help, 1, error,
+                    kept.search_limit, status);
+        }
+        {
+            const std::string help[] = {
+                "Enter ratio above which a new \"peak\" is considered to be found. This",
+                "is the ratio of the maximum cross-correlation value of the new peak to",
+                "that of the last found peak. A value which is too high may stop the",
+                "search at weak peaks; a value which is too low may accept noise as",
+                "peaks at the edges of the grid or in gaps. Values between 0.1 and 0.5",
+                "are usually adequate."};
+            io_inpr(true, 0.0f, 0.99f, true, "PEAK DETECTION RATIO", 6, help, 1, error, kept.detect_ratio, status);
+        }
+        {
+            const std::string help[] = {
+                "Enter standard deviation width of grid peaks in pixel units.  An approximate",
+                "value is adequate: the average centres are correct, but their variance",
+                "is higher when the width is wrong. The width of the grid peaks may be",
+                "learnt with \"LEARN HOLE PROFILE\", which places an average over-sampled",
+                "profile of the found peaks in the memory; a 2-D Gaussian fitted to it",
+                "in the \"FIT\" sub-menu gives the width (divide by the number of",
+                "sub-pixels used). The first search may be made with an approximate",
+                "width, the profile learnt, and the search repeated with the fitted",
+                "width."};
+            io_inpr(true, 0.0f, 100000.0f, true, "PEAK STANDARD DEVIATION WIDTH (PIXELS)", 9, help, 1, error,
+                    kept.sigma, status);
+        }
+        {
+            const std::string help[] = {"More takes longer, but can give more accurate results"};
+            io_inpi(true, 1, 100, true, "NUMBER OF SUB-PIXELS", 1, help, 1, error, kept.sub_pixelling, status);
+        }
+        if (status != STATUS_GOOD) return;
+        search.n1 = qto_template_size(kept.sigma, 1);
+        search.n2 = qto_template_size(kept.sigma, kept.sub_pixelling);
+        coarse.assign(static_cast<std::size_t>(search.n1) * static_cast<std::size_t>(search.n1), 0.0f);
+        fine.assign(static_cast<std::size_t>(search.n2) * static_cast<std::size_t>(search.n2), 0.0f);
+        qto_caltemplate(search.n1, search.n1, search.n1, kept.sigma, 1, coarse.data(), status);
+        qto_caltemplate(search.n2, search.n2, search.n2, kept.sigma, kept.sub_pixelling, fine.data(), status);
+        if (status != STATUS_GOOD) return;
+        search.coarse = coarse.data();
+        search.fine = fine.data();
+        search.k = kept.sub_pixelling;
+        search.search_limit = kept.search_limit;
+        search.detect_ratio = kept.detect_ratio;
+        bool all = true;
+        float* points[3][2] = {{&xs, &ys}, {&xr, &yr}, {&xu, &yu}};
+        for (int p = 2; p >= 0; --p) {
+            bool found = false;
+            qto_findcentre(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, search.n1, search.coarse,
+                           search.n2, search.fine, search.k, 5, *points[p][0], *points[p][1], found, correlation,
+                           status);
+            if (status != STATUS_GOOD) return;
+            all = all && found;
+        }
+        if (all) break;
+        io_write("WARNING: Problem finding the starting peaks, please re-enter", status);
+    }
+    io_write("INFO: Starting peaks found O.K.", status);
+    auto pair = [](float a, float b) { return io_fmt_f(a, 12, 5) + io_fmt_f(b, 12, 5); };
+    io_write("INFO: Starting peak is at position " + pair(xs, ys), status);
+    io_write("INFO: Next first grid axis peak is at position " + pair(xr, yr), status);
+    io_write("INFO: Next second grid axis peak is at position " + pair(xu, yu), status);
+    {
+        const std::string help[] = {"Number of peaks between progress report messages"};
+        io_inpi(true, 1, 100000, true, "PROGRESS REPORT FREQUENCY (PEAKS)", 1, help, 1, error,
+                kept.output_frequency, status);
+    }
+    if (status != STATUS_GOOD) return;
+    search.output_frequency = kept.output_frequency;
+    io_write("", status);
+    io_write("INFO: Starting peak search, this takes some time for big grids", status);
+    const auto start = std::chrono::steady_clock::now();
+    int left = 0, down = 0;
+    // The correlation of the start hole is the first reference.
+    qto_find2dgrid(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, search, xs, ys, xr, yr, xu, yu,
+                   xmax_peaks, ymax_peaks, correlation, return_code, xnum_peaks, ynum_peaks, num_found, left, down,
+                   x_peaks, y_peaks, status);
+    if (status != STATUS_GOOD) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    io_write("INFO: Number of peaks found = " + io_fmt_i(num_found, 6), status);
+    io_write("INFO: Number of grid peaks (X/Y) = " + io_fmt_i(xnum_peaks, 6) + io_fmt_i(ynum_peaks, 6) + " (" +
+                 io_fmt_i(std::int64_t{xnum_peaks} * ynum_peaks, 8) + ")",
+             status);
+    io_write("INFO: Time taken = " + io_fmt_g(seconds, 10, 2) + " seconds", status);
+    if (return_code == 0)
+        qto_findrotate(xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, xmax_peaks, ymax_peaks, xnum_peaks,
+                       ynum_peaks, left, down, x_peaks, y_peaks, x_distortions, y_distortions, status);
+    if (status != STATUS_GOOD) return;
+    {
+        const std::string help[] = {
+            "Enter the distance between the centres of adjacent grid holes in microns.",
+            "The distances between the grid holes must be known to calibrate the",
+            "absolute sizes of the pixels. The usual spacings are 5000 microns for",
+            "the grids of beryllium-window image intensifier systems, and 4000",
+            "microns or 2000 microns for the grids of image plates.",
+            "The spacing is the same in both directions; a difference in the",
+            "pixel sizes in the two directions is measured from the grid.",
+            "Give the value as accurately as it is known."};
+        io_inpr(true, 1.0f, 1.0e6f, true, "GRID SPACING (CENTRE TO CENTRE IN microns)", 8, help, 1, error,
+                grid_spacing, status);
+    }
+    {
+        const std::string help[] = {
+            "When a mask hole is off-axis  (non-orthogonal to  the beam)  the width of",
+            "the mask causes the shadow of the hole to be narrowed on the side away",
+            "from the beam, moving the measured centre towards the beam centre.",
+            "\"YES\" corrects the peak centres for this, given the mask thickness,",
+            "the sample-to-detector distance and the approximate beam centre."};
+        const std::string yes_no[] = {"Enter YES or NO"};
+        io_inpl(false, false, true, true, "CORRECT OFF-AXIS MASK VIGNETTING", 5, help, 1, yes_no,
+                kept.vignetting_correction, status);
+    }
+    if (status != STATUS_GOOD) return;
+    if (kept.vignetting_correction && num_found > 0 && xnum_peaks <= xmax_peaks && ynum_peaks <= ymax_peaks)
+        qto_vignetting(grid_spacing, xstrelm, ystrelm, xendelm, yendelm, xmax_peaks, ymax_peaks, xnum_peaks,
+                       ynum_peaks, x_peaks, y_peaks, status);
+    if (return_code == 0)
+        qto_2ddistortion(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, x_peaks, y_peaks, grid_spacing,
+                         x_pixel_size, y_pixel_size, x_distortions, y_distortions, status);
+}
+
+void qto_learnprofile(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      const float* xaxis, const float* yaxis, const float* data, int xmax_peaks, int ymax_peaks,
+                      int xnum_peaks, int ynum_peaks, const float* x_peaks, const float* y_peaks, int& mxnumdat,
+                      int& mynumdat, float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
+                      int& mxendelm, int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                      std::string& mzlabel, bool& mdefined, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_LEARNPROFILE V0.3 ")) return;
+    (void)ymax_peaks;
+    const std::string error[] = {"Value must be within given range"};
+    {
+        const std::string help[] = {"Enter size of profile to calculate in terms of input pixels",
+                                    "i.e. the number of input pixels whichwill be used to calculate the profile"};
+        io_inpi(true, 1, 100, true, "SIZE OF PROFILE (INPUT PIXELS)", 2, help, 1, error, kept.num_pixels, status);
+    }
+    {
+        const std::string help[] = {"Enter number of resolution samples per pixel to be used to calculate",
+                                    "the average profile e.g. 2 means that each output pixel corresponds to",
+                                    "half of the original pixel size"};
+        io_inpi(true, 1, 100, true, "NUMBER OF OVER-SAMPLING SUB-PIXELS", 3, help, 1, error, kept.sub_pixels,
+                status);
+    }
+    if (status != STATUS_GOOD) return;
+    const int k = kept.sub_pixels;
+    const int m = kept.num_pixels * k;
+    if (m > xmaxdat || m > ymaxdat) {
+        io_write("WARNING: Program arrays are not big enough to calculate required profile", status);
+        return;
+    }
+    int holes = 0;
+    for (int j = 1; j <= ynum_peaks; ++j)
+        for (int i = 1; i <= xnum_peaks; ++i)
+            if (x_peaks[(i - 1) + std::int64_t{j - 1} * xmax_peaks] > QTO_MISSING_PEAK) ++holes;
+    if (holes == 0) {
+        io_write("WARNING: No peaks have been found: no profile can be calculated", status);
+        return;
+    }
+    for (int b = 1; b <= m; ++b)
+        for (int a = 1; a <= m; ++a) mdata[(a - 1) + std::int64_t{b - 1} * xmaxdat] = 0.0f;
+    const int h = (m + 1) / 2;
+    auto floor_div = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    for (int j = 1; j <= ynum_peaks; ++j)
+        for (int i = 1; i <= xnum_peaks; ++i) {
+            const std::int64_t at = (i - 1) + std::int64_t{j - 1} * xmax_peaks;
+            if (!(x_peaks[at] > QTO_MISSING_PEAK)) continue;
+            float px = 0.0f, py = 0.0f;
+            ma_dc2pixc(xmaxdat, xendelm, xaxis, x_peaks[at], px, status);
+            ma_dc2pixc(ymaxdat, yendelm, yaxis, y_peaks[at], py, status);
+            if (status != STATUS_GOOD) return;
+            const int sx = static_cast<int>(static_cast<float>(k) * px) + 1;
+            const int sy = static_cast<int>(static_cast<float>(k) * py) + 1;
+            for (int b = 1; b <= m; ++b) {
+                const int dy = floor_div(b + sy - h - 1, k) + 1;
+                if (dy < ystrelm || dy > yendelm) continue;
+                for (int a = 1; a <= m; ++a) {
+                    const int dx = floor_div(a + sx - h - 1, k) + 1;
+                    if (dx < xstrelm || dx > xendelm) continue;
+                    mdata[(a - 1) + std::int64_t{b - 1} * xmaxdat] += data[(dx - 1) + std::int64_t{dy - 1} * xmaxdat];
+                }
+            }
+        }
+    for (int b = 1; b <= m; ++b)
+        for (int a = 1; a <= m; ++a) mdata[(a - 1) + std::int64_t{b - 1} * xmaxdat] /= static_cast<float>(holes);
+    for (int a = 1; a <= m; ++a) mxaxis[a - 1] = static_cast<float>(a) - 0.5f;
+    for (int b = 1; b <= m; ++b) myaxis[b - 1] = static_cast<float>(b) - 0.5f;
+    mxnumdat = mynumdat = m;
+    mxstrelm = mystrelm = 1;
+    mxendelm = myendelm = m;
+    mtitle = "Average Peak Profile";
+    mxlabel = "X-direction";
+    mylabel = "Y-direction";
+    mzlabel = "Intensity";
+    mdefined = true;
+}
+
+void qto_grid_find_reset_for_tests()
+{
+    kept = FindState{};
+}
