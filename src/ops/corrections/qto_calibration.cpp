@@ -48,6 +48,8 @@ void output_spatial_function(Call& c);
 void spatial_correction(Call& c);
 void size_image_display(Call& c);
 void withdrawn_option(Call& c);
+void flat_field(Call& c);
+void xrii_flat_field(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -70,7 +72,7 @@ const Item items[NUM_ITEMS] = {
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
      {Need::peaks, NO}, 1, nullptr},
     {"FLAT-FIELD CORRECTION", "FLAT-FIELD CORRECTION: Correct for source distribution, etc",
-     {NO, NO}, 0, nullptr},
+     {NO, NO}, 0, flat_field},
     {"HELP", "HELP: User help text", {NO, NO}, 0, help},
     {"INPUT SPATIAL FUNCTION", "INPUT SPATIAL FUNCTION: Recover from file distortion", {NO, NO},
      0, input_spatial_function},
@@ -102,7 +104,8 @@ const Item items[NUM_ITEMS] = {
     {"TRANSFER DISTORTION", "TRANSFER DISTORTION: Save distortion values in memory",
      {Need::peaks, Need::memory}, 2, nullptr},
     {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, nullptr},
-    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0, nullptr},
+    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0,
+     xrii_flat_field},
 };
 
 std::array<std::string, NUM_ITEMS> item_names()
@@ -266,6 +269,23 @@ void withdrawn_option(Call& c)
     io_write("WARNING: The \"VASKETT CORRECTION FILE\" option has been withdrawn: such", c.status);
     io_write("         calibration files are no longer produced. Use \"OUTPUT SPATIAL", c.status);
     io_write("         FUNCTION\" to save the distortion function instead.", c.status);
+}
+
+// The flood-field image in the current data becomes a flat-field image.
+void flat_field(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_flatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                  d.y_pixel_size, static_cast<float*>(d.data), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void xrii_flat_field(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_xriiflatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                      d.y_pixel_size, c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 // The work arrays of the grid peak table and the spline set; on a refused
