@@ -366,3 +366,79 @@ TEST_F(FlatFieldMenu, XriiFlatFieldAsksTheModelAndKeepsTheData)
 }
 
 } // namespace
+
+#include "gs/gs.hpp"
+#include "gs/gs_internal.hpp"
+#include "tg/tg.hpp"
+#include "tg/tg_internal.hpp"
+#include "tg/tg_record.hpp"
+
+namespace {
+
+// With a window, each order tried is drawn: NO redraws the graph with the
+// next order's curve; the curve styles and display region come back.
+TEST_F(FlatField, FitGraphIsRedrawnForEachOrderTried)
+{
+    tg_reset_for_tests();
+    gs_reset_for_tests();
+    tg_record_reset(0);
+    tg_record_reset(1);
+    tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
+    tg_set_driver(TG_CATEGORY_PS, tg_record_driver(1));
+    gs_open_graphics(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    tg_record_log(0).clear();
+
+    const float x[] = {0, 1, 2, 3};
+    const float y[] = {0, 1, 2, 3};
+    // Orders 0 and 1 of the line y = x over 0 .. 3 (4 coefficients per column).
+    std::vector<float> table(16, 0.0f);
+    table[0] = 3.0f;             // order 0: 1.5
+    table[4] = 3.0f;             // order 1: 1.5 + 1.5 u = x
+    table[5] = 1.5f;
+    std::vector<float> coefficients(4, -1.0f);
+    int order = 0;
+    {
+        qtest::Answers answers("NO\n1\nYES\n");
+        qtest::TerminalCapture terminal;
+        qto_polyfit(4, 4, x, y, 3, table.data(), 0.0f, 3.0f, 1, order, coefficients.data(), status);
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(coefficients, (std::vector<float>{3.0f, 1.5f, 0.0f, 0.0f}));
+    int titles = 0;
+    for (const std::string& line : tg_record_log(0))
+        if (line.find("Polynomial Fit to Data") != std::string::npos) ++titles;
+    EXPECT_EQ(titles, 2);
+    bool line = false, markers = true, boxes = true;
+    gs_inq_curvestyle(1, line, markers, boxes, status);
+    EXPECT_TRUE(line);
+    bool a1 = false, a2 = false, a3 = false, a4 = false;
+    gs_inq_autoddr(a1, a2, a3, a4, status);
+    EXPECT_TRUE(a1 && a2 && a3 && a4);
+    gs_reset_for_tests();
+    tg_reset_for_tests();
+}
+
+// The real program: FLAT-FIELD CORRECTION from the keyboard's calibration
+// sub-menu on the start-up data.
+TEST(FlatFieldKeyboard, CorrectionThroughTheProgram)
+{
+    qtest::TempDir dir;
+    const std::string scan = dir.file("source.scan");
+    corrtest::write_file(scan, emission_scan());
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-data", "-dim20x20"};
+    options.input = "CALIBRATION\nFLAT-FIELD CORRECTION\n" + scan +
+                    "\n\n\n\n\n\n\n\nYES\n\n\n100\n100\n100\n0.0\nXRII FLAT-FIELD\n\n\n1e-3\n\n\n1e-3\n\n\n\n\n\nEXIT\nNO\n"
+                    "EXIT\nYES\n";
+    const qtest::RunResult r = qtest::run_qalto(options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0);
+    const auto lines = r.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "NOTE: Corrected flat-field is in the current data array (don't EXCHANGE)"));
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: The detector system is modelled by two spheres of finite thicknesses:"));
+    EXPECT_FALSE(r.out.find("ERROR:") != std::string::npos);
+}
+
+} // namespace
