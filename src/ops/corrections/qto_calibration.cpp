@@ -71,6 +71,8 @@ void display_distortion(Call& c);
 void false_peak(Call& c);
 void find_peaks(Call& c);
 void learn_hole_profile(Call& c);
+void flat_field(Call& c);
+void xrii_flat_field(Call& c);
 
 constexpr Need NO = Need::peaks; // filler of an unused need
 
@@ -93,7 +95,7 @@ const Item items[NUM_ITEMS] = {
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
      {Need::peaks, NO}, 1, fit_grid_peaks},
     {"FLAT-FIELD CORRECTION", "FLAT-FIELD CORRECTION: Correct for source distribution, etc",
-     {NO, NO}, 0, nullptr},
+     {NO, NO}, 0, flat_field},
     {"HELP", "HELP: User help text", {NO, NO}, 0, help},
     {"INPUT SPATIAL FUNCTION", "INPUT SPATIAL FUNCTION: Recover from file distortion", {NO, NO},
      0, input_spatial_function},
@@ -127,7 +129,8 @@ const Item items[NUM_ITEMS] = {
     {"TRANSFER DISTORTION", "TRANSFER DISTORTION: Save distortion values in memory",
      {Need::peaks, Need::memory}, 2, transfer_distortion},
     {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, view_peaks},
-    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0, nullptr},
+    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0,
+     xrii_flat_field},
 };
 
 std::array<std::string, NUM_ITEMS> item_names()
@@ -618,6 +621,23 @@ void transfer_distortion(Call& c)
     if (c.status != STATUS_GOOD) return;
     m.defined = true;
     c.command = "EXIT";
+}
+
+// The flood-field image in the current data becomes a flat-field image.
+void flat_field(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_flatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                  d.y_pixel_size, static_cast<float*>(d.data), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
+}
+
+void xrii_flat_field(Call& c)
+{
+    QtoDataSet& d = c.cur;
+    qto_xriiflatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                      d.y_pixel_size, c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 // The work arrays of the grid peak table and the spline set; on a refused

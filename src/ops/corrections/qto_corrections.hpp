@@ -168,6 +168,95 @@ void qto_inp_correction(bool& dark_current, std::string& dark_current_file, bool
 void qto_gui_correction(bool memory_exist, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current,
                         QtoDataSet& memory, std::int32_t& status);
 
+// ---- Flat-field models and polynomial fits ------------------------------------
+//
+// The flood-field correction: a radial profile whose element k (k = 1 ..
+// N + 1) is the factor for a radius of k - 1 X pixel sizes from the centre
+// of the flood field. Pixel sizes are metres; centres are pixel
+// coordinates (pixel i spans i - 1 .. i). Chebyshev series are those of
+// ma/surface_fit/ma_surface.hpp: first coefficient halved, X normalised
+// to -1 .. 1 over XMIN .. XMAX.
+
+// FLAT-FIELD CORRECTION: reads the emission scan of the flood source
+// (angle in degrees, intensity) from a text file, fits it interactively
+// (qto_polynomial), asks the centre, distance, pixel sizes (returned) and
+// on-axis absorption, and multiplies every pixel of the region of DATA by
+// the radial factor sec^3(2-theta) x (absorption path factor) / (relative
+// emission). The answers are offered again for the rest of the run. A scan
+// of fewer than two points gives 110017 (nothing changed); a user escape
+// returns it. Entry checks as qto_region_bad.
+void qto_flatfield(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   float& x_pixel_size, float& y_pixel_size, float* data, std::int32_t& status);
+
+// The profile of N + 1 factors from the fitted emission series (ORDER,
+// COEFFICIENTS of MAXCOEFS over XMIN .. XMAX, in degrees), the distance and
+// the X pixel size (metres) and the on-axis ABSORPTION (0 .. 1). N < 1
+// gives 110017; a fitted emission of zero (a factor that is not finite)
+// gives 111014.
+void qto_calprofile(float xmin, float xmax, int maxcoefs, int order, const float* coefficients, float distance,
+                    float x_pixel_size, float absorption, int n, float* profile, std::int32_t& status);
+
+// Multiplies each pixel of the region by the profile's factor for its
+// distance from the centre, rounded to whole X pixel sizes (halves away
+// from zero) and held to 1 .. N. N < 1 gives 110017, a pixel size not
+// above 0 110021; region checks as qto_region_bad.
+void qto_calflatfield(int n, const float* profile, float x_centre, float y_centre, float x_pixel_size,
+                      float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                      int yendelm, float* data, std::int32_t& status);
+
+// VALUES(i) := VALUES(i) x (((AXIS(i) - AXIS(1)) / (AXIS(N) - AXIS(1))) x
+// (FACTOR - 1) + 1), i = 1 .. N. MAXDAT < 1 gives 110001, N outside 1 ..
+// MAXDAT 110005, AXIS(1) = AXIS(N) 20013.
+void qto_fltfield(int maxdat, int n, float factor, const float* axis, float* values, std::int32_t& status);
+
+// Fits Chebyshev series of every order 0 .. K - 1 to the scan X (increasing),
+// Y of N points with unit weights, K = min(MAX_COEFFS + 1, N - 1, and
+// MAX_ORDERS when above 0), writes the residual of each order (up to 30),
+// asks the order (the best fit offered) and lets the user accept it against
+// a graph of the fit (qto_polyfit). TABLE is (MAX_COEFFS + 1) x
+// (MAX_COEFFS + 1), column d + 1 the order-d coefficients; RESIDUALS and
+// COEFFICIENTS hold MAX_COEFFS + 1 values, WEIGHTS MAXDAT. XMIN, XMAX are
+// X(1) and X(N). MAXDAT or MAX_COEFFS below 1 gives 110001, N above MAXDAT
+// 110005, N below 2 110017; a user escape returns it.
+void qto_polynomial(int max_orders, int maxdat, int n, const float* x, const float* y, int max_coeffs,
+                    float* weights, float* table, float* residuals, float& xmin, float& xmax, int& order,
+                    float* coefficients, std::int32_t& status);
+
+// The accept loop: takes ORDER's coefficients from TABLE, draws the scan
+// and the fitted curve (when a window is open) and asks whether to accept;
+// on "NO" asks another order in 0 .. MAX_ORDER. COEFFICIENTS (MAX_COEFFS +
+// 1 values) receive the accepted order's coefficients, zeros beyond it.
+void qto_polyfit(int maxdat, int n, const float* x, const float* y, int max_coeffs, const float* table,
+                 float xmin, float xmax, int max_order, int& order, float* coefficients, std::int32_t& status);
+
+// The two curves of the fit's graph in X_CURVES, Y_CURVES (MAXPTS x 2):
+// curve 1 the scan, curve 2 the series (ORDER, COEFFICIENTS of MAXCOEFS) at
+// the 4N - 3 positions made of the scan's X values and three evenly spaced
+// ones between each pair; YMIN, YMAX over both. MAXPTS below 4N - 3 gives
+// 110009.
+void qto_polyfit2(int maxdat, int n, const float* x, const float* y, float xmin, float xmax, int maxcoefs,
+                  int order, const float* coefficients, int maxpts, float* x_curves, float* y_curves,
+                  float& ymin, float& ymax, std::int32_t& status);
+
+// XRII FLAT-FIELD: asks the two-sphere model of an image-intensifier
+// detector (kept for the run), the centre and the raw pixel sizes
+// (returned; both 0.0 on entry become 150 microns) and checks the geometry
+// with qto_calabsorption. The data are not changed.
+void qto_xriiflatfield(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
+
+// Checks that the source, on the axis at RADIUS_PROTECT + SOURCE_DISTANCE
+// from the spheres' centre, sees the detection layer along every line to
+// the outer detection surface at steps of one X pixel (up to N steps or
+// half a turn): a source on or inside the detection sphere writes the
+// impossible-geometry error, a line that misses the layer's inner surface
+// "ERROR: The detector cannot be hit by the X-ray !" (the status stays
+// good). N < 1 gives 110001, a radius or pixel size not above 0 110021.
+// PROFILE (N + 1 values) is not written.
+void qto_calabsorption(float radius_detect, float width_detect, float absorb_detect, float radius_protect,
+                       float width_protect, float absorb_protect, float source_distance, float x_pixel_size,
+                       int n, float* profile, std::int32_t& status);
+
 // ---- Calibration sub-menu -----------------------------------------------------
 
 // The detector-calibration keyboard sub-menu on the current data and the

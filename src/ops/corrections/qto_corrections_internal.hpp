@@ -71,6 +71,13 @@ QtoCalibrationState& qto_calibration_state_for_tests();
 void qto_calibration_reset_for_tests();
 void qto_spatial_file_reset_for_tests();
 void qto_dclut_file_reset_for_tests();
+// The flat-field and image-intensifier values back at their start values.
+void qto_flatfield_reset_for_tests();
+void qto_xriiflatfield_reset_for_tests();
+// N of a radial profile reaching from the centre to the farthest corner of
+// the region (whole pixels, plus 1); false when no profile can be that long.
+bool qto_profile_points(float x_centre, float y_centre, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                        int& n);
 // The correction chain's choices back at their start values (and its
 // waits on); the waits switched off or on.
 void qto_gui_correction_reset_for_tests();

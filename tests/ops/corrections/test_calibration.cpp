@@ -149,7 +149,6 @@ TEST_F(Calibration, NeedsWarningsAndNextDefaults)
          "LOOK-UP TABLE (SPATIAL DISTORTION)"},
         {"INPUT SPATIAL\n" + dir.file("shift.spline") + "\nSPATIAL CORRECTION\n", false,
          {"WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\""}, "EXIT"},
-        {"XRII\n", true, {"WARNING: Not yet implemented"}, "XRII FLAT-FIELD"},
         {"DECAY\nNO\n\n\n\n", true, {"INFO: Maximum correction factor =   1.00582"}, "EXIT"},
         {"VASKETT\n", true, {}, "VASKETT CORRECTION FILE"},
         {"SIZE\n123\n", true, {}, "FIND PEAKS"},
