@@ -411,13 +411,14 @@ void decay_correction(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-// The table is read and checked; until the ratio can be fitted the data
-// stay unchanged and the item stays the next default.
+// The data mapped through a fitted calibration table of raw and linear
+// intensities.
 void linearise_intensities(Call& c)
 {
     QtoDataSet& d = c.cur;
     qto_clinearise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                    static_cast<float*>(d.data), c.status);
+    if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 // ---- Grid peak table and distortion splines ------------------------------------

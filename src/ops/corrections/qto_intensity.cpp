@@ -2,6 +2,7 @@
 // table linearisation, film linearisation and the imaging-plate scanner's
 // logarithmic values. The answers of each stay as the next defaults.
 #include "ops/corrections/qto_intensity.hpp"
+#include "ops/corrections/qto_corrections.hpp"
 
 #include "fio/formats/fio_textin.hpp"
 #include "io/io.hpp"
@@ -254,7 +255,6 @@ void qto_clinearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     constexpr std::string_view pos = "Subroutine QTO_CLINEARISE V0.2 ";
     if (st_bad(status, pos)) return;
     if (!region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, pos)) return;
-    (void)data;
     write_lines({"INFO: To linearise the data it is necessary to give the name of a file",
                  "      which contains values of the raw intensity values together with",
                  "      corresponding values on the required (linearised) scale. The raw",
@@ -285,9 +285,19 @@ void qto_clinearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
         x[k] = std::log10(x[k]);
     }
 
-    // The ratio is fitted by the interactive polynomial fit of scans, which
-    // is not in this program yet: the data stay as they are.
-    io_write("WARNING: Not yet implemented", status);
+    // The ratio as a polynomial of log10(raw), its order chosen by the user
+    // against the residuals and a graph of the fit; then the mapping.
+    constexpr int max_coeffs = 50;
+    constexpr int size = max_coeffs + 1;
+    std::vector<float> weights(max_pairs), table(static_cast<std::size_t>(size) * size), residuals(size),
+        coefficients(size);
+    float l_lo = 0.0f, l_hi = 0.0f;
+    int order = 0;
+    qto_polynomial(0, max_pairs, num, x.data(), y.data(), max_coeffs, weights.data(), table.data(),
+                   residuals.data(), l_lo, l_hi, order, coefficients.data(), status);
+    if (status != STATUS_GOOD) return;
+    qto_clinearise_apply(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, l_lo, l_hi, size, order,
+                         coefficients.data(), data, status);
 }
 
 void qto_linearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, bool variances_exist,

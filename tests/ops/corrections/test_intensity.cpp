@@ -247,7 +247,7 @@ TEST_F(Intensity, EntryChecksAskNothing)
 // The table's raw values must be positive: a zero gives the division
 // status, a negative value the logarithm status; a sound table is read and
 // checked but cannot be fitted yet. The data stay unchanged every time.
-TEST_F(Intensity, TableLinearisationRefusesRawValuesNotPositive)
+TEST_F(Intensity, TableLinearisationRefusesRawValuesNotPositiveAndMapsAGoodTable)
 {
     struct Case {
         std::string table;
@@ -257,7 +257,7 @@ TEST_F(Intensity, TableLinearisationRefusesRawValuesNotPositive)
         {"10 20\n0 0\n100 150\n", 21003},
         {"10 20\n-1 -2\n100 150\n", 21004},
         {"1e-38 1\n100 150\n", 21004},
-        {"100 150\n10 20\n1 1\n", STATUS_GOOD},
+        {"100 200\n10 20\n1 2\n", STATUS_GOOD}, // linear = 2 x raw: the fit maps 50 to 100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -266,12 +266,12 @@ TEST_F(Intensity, TableLinearisationRefusesRawValuesNotPositive)
         std::ofstream(file) << c.table;
         std::vector<float> data(4, 50.0f);
         status = STATUS_GOOD;
-        qtest::Answers answers(file + "\n\n\n\n\n\n\n");
+        // The reader's six questions and the order offered as asked, then the fit accepted.
+        qtest::Answers answers(file + "\n\n\n\n\n\n\n\nYES\n");
         qtest::TerminalCapture terminal;
         qto_clinearise(2, 2, 1, 1, 2, 2, data.data(), status);
         EXPECT_EQ(status, c.code);
-        EXPECT_EQ(data, std::vector<float>(4, 50.0f));
-        EXPECT_EQ(qtest::has_line(terminal.lines(), "WARNING: Not yet implemented"), c.code == STATUS_GOOD);
+        for (float v : data) EXPECT_NEAR(v, c.code == STATUS_GOOD ? 100.0f : 50.0f, 1.0e-3f);
     }
     status = STATUS_GOOD;
 }
