@@ -367,6 +367,40 @@ TEST_F(PeakCommand, KeysAreReadOnTheFirstCallOnlyAndHeldInRange)
     EXPECT_EQ(qto_peaksearch_settings().min_spacing, 20);
 }
 
+TEST_F(PeakCommand, FormOkStoresKeysAndCancelSearchesNothing)
+{
+    plant({40.5f, 40.5f});
+    plant({47.5f, 40.5f, 800.0f});
+    auto with_form = [&](const std::vector<std::string>& answers) {
+        qtest::TerminalCapture terminal;
+        replay(answers);
+        qto_gui_peaksearch(false, "x", true, N, N, N, N, data.data(), mask.data(), axis.data(), axis.data(), xs, ys,
+                           xe, ye, "T", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, MAX, work.data(), found.num,
+                           found.types.data(), found.x.data(), found.y.data(), found.i.data(), found.sigma.data(),
+                           found.d.data(), draw_bad, status);
+        std::int32_t ok = STATUS_GOOD;
+        io_close_inmacro(ok);
+    };
+    found.num = -5;
+    with_form({"MIN. SPACING", "6", "CANCEL"});
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(found.num, -5);
+    EXPECT_EQ(work[0], -1.0f);
+    EXPECT_EQ(qto_peaksearch_settings().min_spacing, 12);
+
+    with_form({"MIN. SPACING", "6", "BAD WEAK", "YES", "O.K."});
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(found.num, 2);
+    EXPECT_TRUE(draw_bad);
+    int spacing = 0, r = 1;
+    io_inq_ikeyvalue("PEAK_SEARCH_MIN_SPACING", spacing, r, status);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(spacing, 6);
+    bool bad = false;
+    io_inq_lkeyvalue("PEAK_SEARCH_DRAW_BAD", bad, r, status);
+    EXPECT_TRUE(bad);
+}
+
 // ---- Drawing and editing ------------------------------------------------------------------
 
 TEST_F(PeakSearch, MarkersByTypeInsideTheDisplayedRegion)
