@@ -1,0 +1,373 @@
+// PEAK SEARCH: qto_gui_peaksearch, its control form, the peak file and the
+// statistics of I / sigma(I) and resolution. Keeps the search settings of
+// the run (most of them also under the keys "PEAK_SEARCH_...").
+#include "ops/corrections/qto_peaksearch.hpp"
+#include "ops/display/qto_calling.hpp"
+
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct PeakSearchState {
+    QtoPeakSettings settings;
+    bool save_peaks = false;
+    bool first_call = true;
+};
+PeakSearchState state;
+
+constexpr int NUM_ITEMS = 14;
+
+constexpr std::array<const char*, 62> FORM_INFO = {
+    "*****************************************************",
+    "*             PEAK SEARCH CONTROL FORM              *",
+    "*****************************************************",
+    "                                                     ",
+    "The peak search finds local maxima which stand out  ",
+    "from a locally estimated background. The values of  ",
+    "this form control it, in the order in which the     ",
+    "search uses them.                                   ",
+    "                                                     ",
+    "BLUR SIZE: The image region is first smoothed with a",
+    "square top-hat function of this many pixels a side. ",
+    "1 means no smoothing.                               ",
+    "                                                     ",
+    "DATA MINIMUM: Pixels below this value are not used  ",
+    "(inclusive: a pixel of this value is used). Masked  ",
+    "pixels are never used.                              ",
+    "                                                     ",
+    "MIN BACKGROUND: The smallest number of background   ",
+    "pixels for which background statistics are trusted.",
+    "                                                     ",
+    "BOX SIZE: The side of the box over which the local  ",
+    "background mean and standard deviation are found.   ",
+    "                                                     ",
+    "MIN. SPACING: Peaks closer than this many pixels to ",
+    "a peak found earlier are not accepted.              ",
+    "                                                     ",
+    "SATURATION: Peaks whose maximum pixel reaches this  ",
+    "value are counted as saturated.                     ",
+    "                                                     ",
+    "PEAK SIGMA: Pixels more than this many standard     ",
+    "deviations above the background mean are peak       ",
+    "candidates.                                         ",
+    "                                                     ",
+    "BAD SIGMA: Pixels more than this many standard      ",
+    "deviations below the background mean are left out.  ",
+    "                                                     ",
+    "NUM PIXELS: A peak needs at least this many         ",
+    "candidate pixels in the 5 by 5 pixels about its     ",
+    "maximum.                                            ",
+    "                                                     ",
+    "BAD WEAK: \"YES\" draws the \"peaks\" which are not     ",
+    "isolated from their surroundings (bad \"peaks\").     ",
+    "                                                     ",
+    "DATA OFFSET: The detector zero level.               ",
+    "                                                     ",
+    "DET. GAIN: The detector gain, a multiplier on the   ",
+    "Poisson statistics of the intensities.              ",
+    "                                                     ",
+    "SAVE PEAKS: \"YES\" writes the position, intensity,   ",
+    "sigma and d-spacing of the good peaks to a text     ",
+    "file.                                               ",
+    "                                                     ",
+    "OUTPUT FILE: The name of that file.                 ",
+    "                                                     ",
+    "The values are saved between sessions, except the   ",
+    "saturation value (taken from the image) and the     ",
+    "minimum number of background pixels.                ",
+    "                                                     ",
+    "O.K. starts the search, CANCEL returns without one. ",
+    "                                                     ",
+    "END OF HELP TEXT                                     ",
+    "                                                     ",
+};
+
+// The keys read at the first call, each held within its range.
+void read_keys(bool& draw_bad, std::int32_t& status)
+{
+    QtoPeakSettings& s = state.settings;
+    auto integer = [&](std::string_view key, int& value, int lo, int hi) {
+        int v = value, retstat = 0;
+        io_inq_ikeyvalue(key, v, retstat, status);
+        if (retstat == 0) value = std::clamp(v, lo, hi);
+    };
+    auto real = [&](std::string_view key, float& value, float lo, float hi) {
+        float v = value;
+        int retstat = 0;
+        io_inq_rkeyvalue(key, v, retstat, status);
+        if (retstat == 0 && v == v) value = std::clamp(v, lo, hi);
+    };
+    auto logical = [&](std::string_view key, bool& value) {
+        bool v = value;
+        int retstat = 0;
+        io_inq_lkeyvalue(key, v, retstat, status);
+        if (retstat == 0) value = v;
+    };
+    integer("PEAK_SEARCH_BLUR_SIZE", s.blur_size, 1, 9);
+    real("PEAK_SEARCH_DATA_LIMIT", s.data_limit, 0.0f, 100000.0f);
+    integer("PEAK_SEARCH_BOX_SIZE", s.box_size, 11, 51);
+    integer("PEAK_SEARCH_MIN_SPACING", s.min_spacing, 5, 30);
+    real("#OVERLOAD_VALUE", s.saturation_level, 100.0f, 1.0e20f);
+    real("PEAK_SEARCH_PEAK_SIGMA", s.num_peak_sigma, 2.0f, 30.0f);
+    real("PEAK_SEARCH_BAD_SIGMA", s.num_bad_sigma, 5.0f, 30.0f);
+    integer("PEAK_SEARCH_NUM_MINIMUM", s.num_adjacent, 1, 25);
+    logical("PEAK_SEARCH_DRAW_BAD", draw_bad);
+    real("PEAK_SEARCH_DET_OFFSET", s.data_offset, 0.0f, 100000.0f);
+    real("PEAK_SEARCH_DET_GAIN", s.gain, 0.01f, 10.0f);
+    logical("PEAK_SEARCH_OUTPUT", state.save_peaks);
+}
+
+void write_keys(bool draw_bad, std::int32_t& status)
+{
+    const QtoPeakSettings& s = state.settings;
+    int retstat = 0;
+    io_set_ikeyvalue("PEAK_SEARCH_BLUR_SIZE", s.blur_size, retstat, status);
+    io_set_rkeyvalue("PEAK_SEARCH_DATA_LIMIT", s.data_limit, retstat, status);
+    io_set_ikeyvalue("PEAK_SEARCH_BOX_SIZE", s.box_size, retstat, status);
+    io_set_ikeyvalue("PEAK_SEARCH_MIN_SPACING", s.min_spacing, retstat, status);
+    io_set_rkeyvalue("PEAK_SEARCH_PEAK_SIGMA", s.num_peak_sigma, retstat, status);
+    io_set_rkeyvalue("PEAK_SEARCH_BAD_SIGMA", s.num_bad_sigma, retstat, status);
+    io_set_ikeyvalue("PEAK_SEARCH_NUM_MINIMUM", s.num_adjacent, retstat, status);
+    io_set_lkeyvalue("PEAK_SEARCH_DRAW_BAD", draw_bad, retstat, status);
+    io_set_rkeyvalue("PEAK_SEARCH_DET_OFFSET", s.data_offset, retstat, status);
+    io_set_rkeyvalue("PEAK_SEARCH_DET_GAIN", s.gain, retstat, status);
+    io_set_lkeyvalue("PEAK_SEARCH_OUTPUT", state.save_peaks, retstat, status);
+}
+
+// The control form; RETSTAT 0 O.K. (the values taken), -1 CANCEL.
+void control_form(bool& draw_bad, std::string& output_file, int& retstat, std::int32_t& status)
+{
+    QtoPeakSettings& s = state.settings;
+    const std::string title[2] = {"CONTROL OF PEAK SEARCH VARIABLES", "(SAVED BETWEEN QALTO SESSIONS)"};
+    std::array<std::string, FORM_INFO.size()> info;
+    for (std::size_t i = 0; i < FORM_INFO.size(); ++i) info[i] = FORM_INFO[i];
+    constexpr int MAX_ITEMS = NUM_ITEMS + 5;
+    std::string names[MAX_ITEMS] = {"BLUR SIZE",  "DATA MINIMUM", "MIN BACKGROUND", "BOX SIZE",    "MIN. SPACING",
+                                    "SATURATION", "PEAK SIGMA",   "BAD SIGMA",      "NUM PIXELS",  "BAD WEAK",
+                                    "DATA OFFSET", "DET. GAIN",   "SAVE PEAKS",     "OUTPUT FILE"};
+    const int types[NUM_ITEMS] = {GS_FORM_INTEGER, GS_FORM_REAL,    GS_FORM_INTEGER, GS_FORM_INTEGER, GS_FORM_INTEGER,
+                                  GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_INTEGER, GS_FORM_LOGICAL,
+                                  GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_LOGICAL, GS_FORM_OUTPUT_FILE};
+    const std::string descriptions[NUM_ITEMS] = {
+        "NUMBER OF PIXELS IN SMOOTHING",      "MINIMUM ACCEPTED \"GOOD\" DATA VALUE",
+        "MINIMUM NUMBER OF BACKGROUND PIXELS", "SIZE OF BACKGROUND BOX",
+        "MINIMUM SPACING BETWEEN PEAKS",      "DETECTOR SATURATION VALUE",
+        "NUMBER OF SIGMA ABOVE MEAN",         "NUMBER OF SIGMA BELOW MEAN",
+        "MINIMUM NUMBER OF PIXELS IN A PEAK", "DRAW BAD BUT NON-SATURATED \"PEAKS\"",
+        "DETECTOR OFFSET VALUE (DATA ZERO)",  "DETECTOR GAIN FACTOR",
+        "SAVE PEAK X/Y/I IN ASCII FILE",      "NAME OF PEAK SEARCH OUTPUT FILE"};
+    std::string prompts[MAX_ITEMS] = {"Enter size of top-hat\"smoothing function",
+                                      "Enter lowest accepted value for a pixel value (inclusive)",
+                                      "Minimum number of background pixels for statistics",
+                                      "Size of region for calculatingsigma",
+                                      "Enter minimum spacing between peaks",
+                                      "Enter value above which pixelswill be considered as saturate",
+                                      "Enter number of standarddeviations above background",
+                                      "Enter number of standarddeviations below background",
+                                      "Enter minimum number of candidatepixels in a peak",
+                                      "Enter \"YES\" to output bad non-saturated \"peaks\"",
+                                      "Enter detector zero level value: detector offset value",
+                                      "Enter detector gain (multipler on Poisson statistics",
+                                      "Enter \"YES\" to save peak positions and intensities in an ASC",
+                                      "Enter name of ASCII file to store results of peak search"};
+    const bool ranges[NUM_ITEMS] = {true, true, true, true, true, true, true, true, true, false, true, true, false, false};
+    const int int_min[NUM_ITEMS] = {1, 0, 1, 11, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    const int int_max[NUM_ITEMS] = {9, 0, 10000, 51, 30, 0, 0, 0, 25, 0, 0, 0, 0, 0};
+    const float real_min[NUM_ITEMS] = {0, 0.0f, 0, 0, 0, 100.0f, 2.0f, 5.0f, 0, 0, 0.0f, 0.01f, 0, 0};
+    const float real_max[NUM_ITEMS] = {0, 100000.0f, 0, 0, 0, 1.0e20f, 30.0f, 30.0f, 0, 0, 100000.0f, 10.0f, 0, 0};
+    int integers[NUM_ITEMS] = {s.blur_size, 0, s.min_back_pixels, s.box_size, s.min_spacing, 0, 0, 0, s.num_adjacent,
+                               0, 0, 0, 0, 0};
+    bool logicals[NUM_ITEMS] = {};
+    logicals[9] = draw_bad;
+    logicals[12] = state.save_peaks;
+    float reals[NUM_ITEMS] = {0, s.data_limit, 0, 0, 0, s.saturation_level, s.num_peak_sigma, s.num_bad_sigma, 0, 0,
+                              s.data_offset, s.gain, 0, 0};
+    std::string strings[NUM_ITEMS];
+    strings[13] = output_file;
+    gs_form(2, 2, title, static_cast<int>(info.size()), static_cast<int>(info.size()), info.data(), MAX_ITEMS,
+            NUM_ITEMS, names, types, descriptions, prompts, ranges, int_min, int_max, real_min, real_max, integers,
+            logicals, reals, strings, retstat, status);
+    if (status != STATUS_GOOD || retstat != 0) return;
+    s.blur_size = integers[0];
+    s.data_limit = reals[1];
+    s.min_back_pixels = integers[2];
+    s.box_size = integers[3];
+    s.min_spacing = integers[4];
+    s.saturation_level = reals[5];
+    s.num_peak_sigma = reals[6];
+    s.num_bad_sigma = reals[7];
+    s.num_adjacent = integers[8];
+    draw_bad = logicals[9];
+    s.data_offset = reals[10];
+    s.gain = reals[11];
+    state.save_peaks = logicals[12];
+    output_file = strings[13];
+}
+
+// Writes TEXT to PATH through a temporary file beside it, renamed over it
+// when written whole; false (the temporary removed, an old file kept) when
+// any step fails or PATH is the log or a macro file.
+bool write_whole(const std::string& path, const std::string& text)
+{
+    for (const int unit : {IO_UNIT_LOG, IO_UNIT_RECORD, IO_UNIT_REPLAY})
+        if (io_stream_holds(unit, path)) return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    std::FILE* file = fdopen(fd, "w");
+    if (file == nullptr) {
+        close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && ok;
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void save_peaks(const std::string& file_name, int num_peaks, const int* types, const float* x, const float* y,
+                const float* intensities, const float* sigmas, const float* d_spacings, std::int32_t& status)
+{
+    std::string text = "      X         Y       INTENSITY      SIGMA    D (Angstroms) \n";
+    for (int k = 0; k < num_peaks; ++k)
+        if (types[k] == 0 && !(intensities[k] < 0.0f))
+            text += io_fmt("(2f10.1)", {x[k], y[k]}) + io_fmt("(2f12.1)", {intensities[k], sigmas[k]}) +
+                    io_fmt_f(d_spacings[k], 9, 3) + "\n";
+    int retstat = 0;
+    std::string path;
+    io_trans_path(file_name, retstat, path, status);
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0 || path.empty() || !write_whole(path, text))
+        io_write("WARNING: Problem outputing peak search results", status);
+}
+
+void statistics(int num_peaks, const int* types, const float* intensities, const float* sigmas,
+                const float* d_spacings, std::int32_t& status)
+{
+    constexpr std::array<float, 17> ratio_bounds = {0, 2, 4, 6, 8, 10, 13, 16, 19, 22, 25, 30, 35, 40, 45, 50, 100000};
+    constexpr std::array<float, 15> d_bounds = {1000.0f, 25.0f, 15.0f, 10.0f, 7.0f, 5.0f, 4.0f, 3.0f,
+                                                2.5f,    2.0f,  1.8f,  1.7f,  1.6f, 1.5f, 0.0f};
+    std::array<int, 16> ratio_count{};
+    std::array<int, 14> d_count{};
+    std::array<double, 14> d_sum{};
+    int n = 0;
+    double total = 0.0;
+    for (int k = 0; k < num_peaks; ++k) {
+        if (types[k] != 0 || !(sigmas[k] > 0.0f)) continue;
+        const double r = static_cast<double>(intensities[k]) / sigmas[k];
+        ++n;
+        total += r;
+        if (r > -2.0) {
+            std::size_t i = 0;
+            while (i + 1 < ratio_count.size() && r >= ratio_bounds[i + 1]) ++i;
+            ++ratio_count[i];
+        }
+        std::size_t j = 0;
+        while (j + 1 < d_count.size() && !(d_spacings[k] > d_bounds[j + 1])) ++j;
+        ++d_count[j];
+        d_sum[j] += r;
+    }
+    io_write("INFO: Average I / Sigma(I) of found peaks = " + io_fmt_f(n > 0 ? total / n : 0.0, 10, 2), status);
+    io_write("INFO: Number of peaks with given ranges of estimated I / sigma(I)", status);
+    io_write("      Lower    Upper   Number", status);
+    for (std::size_t i = 0; i < ratio_count.size(); ++i)
+        io_write("     " + io_fmt_f(ratio_bounds[i], 5, 1) + " to " + io_fmt_f(ratio_bounds[i + 1], 5, 1) + ": " +
+                     io_fmt_i(ratio_count[i], 5),
+                 status);
+    io_write("", status);
+    io_write("INFO: Number of peaks within given resolution ranges and average I / sigma(I)", status);
+    io_write("      Lower    Upper  Number <I/sigma(I)>", status);
+    for (std::size_t j = 0; j < d_count.size(); ++j)
+        io_write("     " + io_fmt_f(d_bounds[j], 5, 1) + " to " + io_fmt_f(d_bounds[j + 1], 5, 1) + ": " +
+                     io_fmt_i(d_count[j], 6) + io_fmt_f(d_count[j] > 0 ? d_sum[j] / d_count[j] : 0.0, 8, 2),
+                 status);
+    io_write("", status);
+}
+
+} // namespace
+
+const QtoPeakSettings& qto_peaksearch_settings() { return state.settings; }
+
+void qto_peaksearch_reset_for_tests()
+{
+    state = PeakSearchState{};
+    qto_peakintegrate_reset_for_tests();
+}
+
+void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xmaxdat, int ymaxdat, int xnumdat,
+                        int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
+                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
+                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                        float x_pixel_size, float y_pixel_size, int max_peaks, float* work, int& num_peaks,
+                        int* types, float* x, float* y, float* intensities, float* sigmas, float* d_spacings,
+                        bool& draw_bad, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_GUI_PEAKSEARCH V0.17";
+    if (st_bad(status, pos)) return;
+    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+
+    std::string output_file;
+    io_outfile(0, file_name, ".peaks", "data.peaks", output_file, status);
+    if (state.first_call) {
+        read_keys(draw_bad, status);
+        state.first_call = false;
+    }
+    if (status != STATUS_GOOD) return;
+
+    if (form) {
+        int retstat = 0;
+        control_form(draw_bad, output_file, retstat, status);
+        gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title,
+                    xlabel, ylabel, zlabel, status);
+        if (status != STATUS_GOOD || retstat != 0) return;
+        write_keys(draw_bad, status);
+    }
+
+    const std::string working[1] = {"WORKING: PEAK SEARCHING"};
+    gs_fprompt(1, 1, working, status);
+    gs_update(status);
+    const QtoPeakSettings& s = state.settings;
+    const auto start = std::chrono::steady_clock::now();
+    int return_code = 0, num_saturated = 0, num_bad = 0;
+    qto_peaksearch(x_pixel_size, y_pixel_size, 1, true, s.blur_size, s.box_size, s.data_limit, s.data_offset, s.gain,
+                   s.min_back_pixels, s.num_peak_sigma, s.num_bad_sigma, s.num_adjacent, s.min_spacing,
+                   s.saturation_level, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, max_peaks,
+                   work, return_code, num_peaks, num_saturated, num_bad, types, x, y, intensities, sigmas, d_spacings,
+                   status);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    io_write("INFO: Time taken for search = " + io_fmt_f(seconds, 7, 2) + " seconds", status);
+    if (status != STATUS_GOOD) return;
+
+    if (return_code == 0) {
+        io_write("INFO: Number of peaks found = " + io_fmt_i(num_peaks - num_bad, 6), status);
+        io_write("INFO: Number of saturated peaks found = " + io_fmt_i(num_saturated, 6), status);
+        io_write("INFO: Number of bad \"peaks\" found = " + io_fmt_i(num_bad, 6), status);
+        if (num_peaks > 0) qto_draw_peaks(draw_bad, max_peaks, num_peaks, types, x, y, status);
+        if (edit)
+            qto_editpeaks(draw_bad, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xnumdat, ynumdat, data, mask,
+                          xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, max_peaks,
+                          num_peaks, types, x, y, intensities, sigmas, d_spacings, status);
+        if (status != STATUS_GOOD) return;
+        if (state.save_peaks)
+            save_peaks(output_file, num_peaks, types, x, y, intensities, sigmas, d_spacings, status);
+    } else {
+        io_write("WARNING: Peak search failed: too many peaks for peak arrays", status);
+    }
+    statistics(num_peaks, types, intensities, sigmas, d_spacings, status);
+}

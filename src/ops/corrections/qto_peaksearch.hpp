@@ -1,0 +1,125 @@
+// 2-D peak search and the peak list: local maxima standing out from a
+// locally estimated background, integrated, listed, drawn, edited by clicks
+// and written to a text file.
+//
+// A peak list is six arrays of MAX_PEAKS entries owned by the caller, with
+// NUM_PEAKS of them used (index 0 is peak 1):
+//   TYPES  0 good, 1 saturated (the raw value at its maximum reached the
+//          saturation value), 10 bad (not isolated), 11 bad and saturated;
+//   X, Y   position in data coordinates (pixel coordinates for the default
+//          axes: pixel i spans i-1 .. i); a peak found at pixel (x, y)
+//          starts at (x - 0.5, y - 0.5) and is moved to its centroid;
+//   I, SIGMA  intensity above the background and its error estimate;
+//   D      d-spacing in Angstrom from the stored experimental geometry.
+//
+// Images are XMAXDAT by YMAXDAT, column-major, 1-based (io/io_arrays.hpp);
+// regions are four inclusive pixel limits.
+#pragma once
+
+#include "io/io_arrays.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The settings of a search (start values as the form offers them).
+struct QtoPeakSettings {
+    int blur_size = 3;            // side of the top-hat smoothing box (1: none)
+    float data_limit = 1.0f;      // lowest accepted data value
+    int min_back_pixels = 16;     // background pixels needed for statistics
+    int box_size = 31;            // background box side, least strip height
+    int min_spacing = 12;         // least distance between peak centres, pixels
+    float saturation_level = 65534.5f;
+    float num_peak_sigma = 3.5f;  // standard deviations above the mean
+    float num_bad_sigma = 12.0f;  // standard deviations below the mean
+    int num_adjacent = 16;        // candidates needed in the 5 x 5 neighbourhood
+    float data_offset = 0.0f;     // detector zero (takes no part in the sums)
+    float gain = 3.0f;            // multiplier on the Poisson variance
+};
+
+// The search of the region of interest. INTEGRATE (0 or 1) integrates
+// each good peak; USE_MASK leaves masked pixels out of the background and
+// the candidates. WORK (XMAXDAT by YMAXDAT) receives the smoothed region
+// (a copy with BLUR_SIZE 1). RETURN_CODE 0, or 1 when the peak arrays
+// filled up (the peaks found so far are kept). Codes (+110000): 1 XMAXDAT
+// or MAX_PEAKS below 1, 2 YMAXDAT below 1, 5 / 6 a bad region, 17
+// INTEGRATE not 0 or 1, BLUR_SIZE or BOX_SIZE below 1, 13 MIN_SPACING not above
+// BLUR_SIZE. A failed allocation leaves the status of io_malloc.
+void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool use_mask, int blur_size,
+                    int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
+                    float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
+                    float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
+                    int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, float* work,
+                    int& return_code, int& num_peaks, int& num_saturated, int& num_bad, int* types, float* x,
+                    float* y, float* intensities, float* sigmas, float* d_spacings, std::int32_t& status);
+
+// One strip of the search: rows S .. S + Hs - 1 (Hs = min(MAP_HEIGHT,
+// YENDELM - S + 1)) classified into MAP (MAP_WIDTH by MAP_HEIGHT bytes: 0
+// background, 1 candidate, 2 excluded) with running column statistics
+// (N_COLUMN, SUM_COLUMN, SUMSQ_COLUMN of MAP_WIDTH entries); peaks are
+// accepted in rows FIRST_ROW .. LAST_ROW and checked for spacing against
+// the peaks from index FIRST_CHECK (1-based) on. Codes as qto_peaksearch,
+// and 38 for a map narrower than the region or lower than BOX_SIZE.
+void qto_peakstrip(float x_pixel_size, float y_pixel_size, int integrate, bool use_mask, int blur_size,
+                   int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
+                   float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
+                   float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
+                   int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, const float* work, int s,
+                   int first_row, int last_row, int first_check, int map_width, int map_height, std::uint8_t* map,
+                   int* n_column, double* sum_column, double* sumsq_column, int& num_peaks, int& num_saturated,
+                   int& num_bad, int* types, float* x, float* y, float* intensities, float* sigmas,
+                   std::int32_t& status, int& return_code);
+
+// Integrates the peak at pixel (PX, PY) of the strip starting at row S:
+// background from the column statistics about PX, intensity and sigma(I)
+// from the candidate pixels of the box of half width HALF_WIDTH, centroid
+// over the whole box. Keeps the last background mean and sigma for the
+// next call (used when too few background pixels lie about a peak).
+void qto_peakintegrate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       const float* data, float data_offset, float gain, int s, int blur_size, int box_size,
+                       int map_width, int map_height, const std::uint8_t* map, const int* n_column,
+                       const double* sum_column, const double* sumsq_column, int min_back_pixels, int half_width,
+                       int px, int py, float& x, float& y, float& intensity, float& sigma, std::int32_t& status);
+
+// The d-spacing (Angstrom) of the position X, Y (pixel coordinates) for the
+// stored experimental geometry.
+float qto_peak_dspacing(float x, float y, float x_pixel_size, float y_pixel_size, std::int32_t& status);
+
+// Draws a marker at every listed peak inside the displayed data region: a
+// red cross for good peaks, a yellow cross for saturated ones, a red
+// asterisk for bad ones (only with DRAW_BAD) and a yellow asterisk for bad
+// saturated ones. MAX_PEAKS below 1 gives 110001.
+void qto_draw_peaks(bool draw_bad, int max_peaks, int num_peaks, const int* types, const float* x, const float* y,
+                    std::int32_t& status);
+
+// The EDIT PEAK LIST menu: zoom, scaling, and peaks added or removed by
+// clicks (an added peak is good, with intensity and sigma 0.0; a click
+// removes the nearest good peak).
+void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
+                   int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
+                   int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
+                   std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_peaks,
+                   int& num_peaks, int* types, float* x, float* y, float* intensities, float* sigmas,
+                   float* d_spacings, std::int32_t& status);
+// Its help text: a message page (GUI) or the terminal pager.
+void qto_editpeakshelp(bool gui, std::int32_t& status);
+
+// PEAK SEARCH: with FORM the control form first (its values kept for the
+// run and under the keys "PEAK_SEARCH_..."), then the search of the region
+// with the mask, the counts, the markers, with EDIT the editing menu, the
+// peak file when chosen, and the I / sigma(I) and resolution statistics.
+// WORK (the memory data) receives the smoothed region.
+void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xmaxdat, int ymaxdat, int xnumdat,
+                        int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
+                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
+                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                        float x_pixel_size, float y_pixel_size, int max_peaks, float* work, int& num_peaks,
+                        int* types, float* x, float* y, float* intensities, float* sigmas, float* d_spacings,
+                        bool& draw_bad, std::int32_t& status);
+
+// The settings PEAK SEARCH keeps for the run, and the block back at its
+// start (the keys read again at the next call); the background carried
+// between integrations back at zero.
+const QtoPeakSettings& qto_peaksearch_settings();
+void qto_peaksearch_reset_for_tests();
+void qto_peakintegrate_reset_for_tests();
