@@ -99,8 +99,10 @@ sanitize: deps
 
 RELEASE_BUILD = build-release
 
+# The program, its libraries and the benchmarks in the optimised build (the
+# tests are built and run by `make test` and `make sanitize`).
 release: deps
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQALTO_WERROR=ON
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQALTO_WERROR=ON -DQALTO_TESTS=OFF
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # The fuzz programs and the libraries they call are instrumented as for

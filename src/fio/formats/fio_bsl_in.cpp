@@ -9,6 +9,7 @@
 #include "gs/gs.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -187,9 +188,14 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
         return;
     }
     const int value_bytes = set.data_type == 0 ? 4 : 2;
-    const std::int64_t image_bytes = static_cast<std::int64_t>(set.nx) * set.ny * value_bytes;
-    // An image wider than the 64-bit range cannot be in a file; holds() says so.
-    const std::int64_t offset = fio_frames::holds(0, set.nx, set.ny, value_bytes) ? image_bytes * (image - 1) : -1;
+    // Sizes are checked before they are multiplied: an image or an offset
+    // beyond the 64-bit range cannot be in a file.
+    constexpr std::int64_t LARGEST = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t pixels = static_cast<std::int64_t>(set.nx) * set.ny; // both below 2^31
+    const bool sized = pixels <= LARGEST / value_bytes && fio_frames::holds(0, set.nx, set.ny, value_bytes);
+    const std::int64_t image_bytes = sized ? pixels * value_bytes : 0;
+    const std::int64_t offset =
+        sized && image_bytes > 0 && image - 1 <= LARGEST / image_bytes ? image_bytes * (image - 1) : -1;
     if (offset < 0 || !fio_frames::holds(offset, set.nx, set.ny, value_bytes)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
         return fio_frames::close_input(file_id);
