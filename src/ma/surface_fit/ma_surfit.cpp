@@ -220,7 +220,7 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
         finish();
     };
 
-    // ---- Part 1: the number of knots and their positions -----------------------
+    // ---- Stage 1: the number of knots and their positions -----------------------
     for (int iter = 1; iter <= m; ++iter) {
         for (int i = 1, l = nx; i <= kx1; ++i, --l) {
             TX(i) = x0;
@@ -383,7 +383,7 @@ void fpsurf(Fit& in, int& nx0, float* tx0, int& ny0, float* ty0, float* c, float
     }
     if (ier == -2) return finish();
 
-    // ---- Part 2: the smoothing parameter p -------------------------------------
+    // ---- Stage 2: the smoothing parameter p -------------------------------------
     const int kx2 = kx1 + 1;
     const int ky2 = ky1 + 1;
     const int nminx = 2 * kx1;
