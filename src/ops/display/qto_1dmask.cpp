@@ -156,22 +156,10 @@ void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
     menu.title_width = 14;
     menu.item_width = 17;
 
-    QtoView view;
-    view.xmaxdat = xmaxdat;
-    view.ymaxdat = ymaxdat;
-    view.xnumdat = xnumdat;
-    view.ynumdat = ynumdat;
-    view.xaxis = xaxis;
-    view.yaxis = yaxis;
-    view.data = data;
+    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
     view.mask = mask;
     view.mask_on = true;
-    view.title = title;
-    view.xlabel = xlabel;
-    view.ylabel = ylabel;
-    view.zlabel = zlabel;
-    view.x_pixel_size = x_pixel_size;
-    view.y_pixel_size = y_pixel_size;
     auto sync = [&] {
         view.xstrelm = xstrelm;
         view.ystrelm = ystrelm;

@@ -233,24 +233,10 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
     menu.item_width = 12;
     menu.before_view = [&](std::int32_t&) { display_type = "image"; };
 
-    QtoView view;
-    view.xmaxdat = xmaxdat;
-    view.ymaxdat = ymaxdat;
-    view.xnumdat = d.xnumdat;
-    view.ynumdat = d.ynumdat;
-    view.xstrelm = d.xstrelm;
-    view.ystrelm = d.ystrelm;
-    view.xendelm = d.xendelm;
-    view.yendelm = d.yendelm;
-    view.xaxis = static_cast<const float*>(d.xaxis);
-    view.yaxis = static_cast<const float*>(d.yaxis);
-    view.data = static_cast<const float*>(d.data);
-    view.title = d.title;
-    view.xlabel = d.xlabel;
-    view.ylabel = d.ylabel;
-    view.zlabel = d.zlabel;
-    view.x_pixel_size = d.x_pixel_size;
-    view.y_pixel_size = d.y_pixel_size;
+    const QtoView view = qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
+                                     static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title,
+                                     d.xlabel, d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                                     d.x_pixel_size, d.y_pixel_size);
     const float* variances = variances_exist ? static_cast<const float*>(d.variances) : nullptr;
 
     const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {

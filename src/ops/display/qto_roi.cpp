@@ -220,20 +220,8 @@ void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     menu.item_width = 9;
     menu.escape_continues = false;
 
-    QtoView view;
-    view.xmaxdat = xmaxdat;
-    view.ymaxdat = ymaxdat;
-    view.xnumdat = xnumdat;
-    view.ynumdat = ynumdat;
-    view.xaxis = xaxis;
-    view.yaxis = yaxis;
-    view.data = data;
-    view.title = title;
-    view.xlabel = xlabel;
-    view.ylabel = ylabel;
-    view.zlabel = zlabel;
-    view.x_pixel_size = x_pixel_size;
-    view.y_pixel_size = y_pixel_size;
+    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
     auto sync = [&] {
         view.xstrelm = xstrelm;
         view.ystrelm = ystrelm;

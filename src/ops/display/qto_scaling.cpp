@@ -194,26 +194,10 @@ void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynu
     menu.item_width = 15;
     menu.input_type = 2;
 
-    QtoView view;
-    view.xmaxdat = xmaxdat;
-    view.ymaxdat = ymaxdat;
-    view.xnumdat = xnumdat;
-    view.ynumdat = ynumdat;
-    view.xstrelm = xstrelm;
-    view.ystrelm = ystrelm;
-    view.xendelm = xendelm;
-    view.yendelm = yendelm;
-    view.xaxis = xaxis;
-    view.yaxis = yaxis;
-    view.data = data;
+    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
     view.mask = mask;
     view.mask_on = mask_on;
-    view.title = title;
-    view.xlabel = xlabel;
-    view.ylabel = ylabel;
-    view.zlabel = zlabel;
-    view.x_pixel_size = x_pixel_size;
-    view.y_pixel_size = y_pixel_size;
 
     const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
         if (choice.type == GS_CHOICE_REDRAW) return false;
