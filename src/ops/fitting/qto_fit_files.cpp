@@ -64,6 +64,31 @@ std::string trim_right(std::string s)
     return s;
 }
 
+// The parameter file's name asked (offered "qalto.par") and a leading "~"
+// expanded; false when there is no file to use (an escape, which ends
+// quietly, or a path that cannot be expanded, which is warned).
+bool ask_parameter_file(const std::string& prompt, const std::string& help_line, std::string& path,
+                        std::int32_t& status)
+{
+    const std::string help[] = {help_line};
+    const std::string error[] = {"Unacceptable input"};
+    std::string name = "qalto.par";
+    io_inpc(true, prompt, 1, help, 1, error, 101, name, status);
+    if (status == STATUS_ESCAPE) {
+        st_def_system(status);
+        return false;
+    }
+    if (status != STATUS_GOOD) return false;
+    int retstat = 0;
+    io_trans_path(name, retstat, path, status);
+    if (status != STATUS_GOOD) return false;
+    if (retstat != 0) {
+        io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Model file -------------------------------------------------------------------
@@ -323,23 +348,9 @@ void qto_out_parameters(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
         const auto k = static_cast<std::size_t>(i);
         model.info[k] = qto_info_constrain(model.info[k], model.constraints[k]);
     }
-    const std::string help[] = {"Name of file to contain output data"};
-    const std::string error[] = {"Unacceptable input"};
-    std::string name = "qalto.par";
-    io_inpc(true, "OUTPUT FILE NAME", 1, help, 1, error, 101, name, status);
-    if (status == STATUS_ESCAPE) {
-        st_def_system(status);
-        return;
-    }
-    if (status != STATUS_GOOD) return;
     std::string path;
+    if (!ask_parameter_file("OUTPUT FILE NAME", "Name of file to contain output data", path, status)) return;
     int retstat = 0;
-    io_trans_path(name, retstat, path, status);
-    if (status != STATUS_GOOD) return;
-    if (retstat != 0) {
-        io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-        return;
-    }
     qto_write_parameter_file(path, xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, resnames, num_results, shape,
                              setup, retstat, status);
 }
@@ -501,23 +512,10 @@ void qto_inp_parameters(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, Ma
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
-    const std::string help[] = {"Name of input file containing fit parameters"};
-    const std::string error[] = {"Unacceptable input"};
-    std::string name = "qalto.par";
-    io_inpc(true, "PARAMETER FILE NAME", 1, help, 1, error, 101, name, status);
-    if (status == STATUS_ESCAPE) {
-        st_def_system(status);
-        return;
-    }
-    if (status != STATUS_GOOD) return;
     std::string path;
-    int retstat = 0;
-    io_trans_path(name, retstat, path, status);
-    if (status != STATUS_GOOD) return;
-    if (retstat != 0) {
-        io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    if (!ask_parameter_file("PARAMETER FILE NAME", "Name of input file containing fit parameters", path, status))
         return;
-    }
+    int retstat = 0;
     qto_read_parameter_file(path, xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, resnames, num_results, shape,
                             setup, retstat, status);
     if (status == STATUS_GOOD && retstat == 0) params_exist = true;
