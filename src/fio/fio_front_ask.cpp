@@ -1,14 +1,12 @@
 // The dialogue of the file layer's graphical front ends: the warning box
 // fio_warning_box, the menu choice fio_menu_choice and the text pages
 // fio_show_text, each through the graphical widgets while the graphics
-// window is open and in the terminal otherwise; and fio_say, which writes
-// straight to standard output.
+// window is open and in the terminal otherwise.
 #include "fio/fio_internal.hpp"
 
 #include "gs/gs.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 
 #include <cstdio>
@@ -126,19 +124,7 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status)
 {
     if (!gui || !fio_graphical()) return io_text(num_lines, lines, status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    if (fixed_width) gs_set_message_font(2, status);
+    if (fixed_width) return gs_show_help(true, std::span(lines, static_cast<std::size_t>(num_lines)), status);
     gs_message(num_lines, num_lines, lines, status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
 }
 
-void fio_say(const std::string& text)
-{
-    std::FILE* f = io_stream(IO_UNIT_STDOUT);
-    if (f == nullptr) return;
-    std::fputs(text.c_str(), f);
-    std::fputc('\n', f);
-    std::fflush(f);
-}

@@ -7,6 +7,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
@@ -331,20 +332,6 @@ bool run_command(const CalcCommand& c, std::int32_t& status)
     return true;
 }
 
-// After a bad status (explained): asks whether to reset it; false
-// when the sub-menu is to be left with the status bad.
-bool reset_or_leave(std::int32_t& status)
-{
-    const std::string help[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
-}
-
 // One answer of the calculator; false when it leaves.
 bool calculator_cycle(std::int32_t& status)
 {
@@ -436,7 +423,7 @@ void qto_calculator(std::int32_t& status)
         if (status == STATUS_ESCAPE) st_def_system(status);
         if (status != STATUS_GOOD) {
             st_out(status);
-            if (!reset_or_leave(status)) return;
+            if (!gs_inp_reset(false, status)) return;
         }
         if (!go_on) return;
     }
@@ -525,6 +512,6 @@ void qto_bragg(std::int32_t& status)
             }
         }
         st_out(status);
-        if (status != STATUS_GOOD && !reset_or_leave(status)) return;
+        if (status != STATUS_GOOD && !gs_inp_reset(false, status)) return;
     }
 }

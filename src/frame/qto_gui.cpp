@@ -136,22 +136,6 @@ void keyboard_interface(std::string_view version, QtoRun& run, const Rect& gui_r
     qto_keyboard(version, true, run, status);
 }
 
-// After a bad status: true to go on (the status reset), false to leave
-// with it. CANCEL and an empty answer reset; an answer that cannot be read
-// at all (the end of the input) leaves.
-bool offer_reset(std::int32_t& status)
-{
-    const std::string help[1] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[1] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    gs_inpl(false, false, true, true, "Bad \"status\": RESET \"status\" ?", 1, help, 1, error, reset, own);
-    if (own == STATUS_ESCAPE) reset = true;
-    else if (own != STATUS_GOOD) reset = false;
-    if (reset) st_def_system(status);
-    return reset;
-}
-
 } // namespace
 
 void qto_gui_menu_items(std::string items[QTO_GUI_NUM_ITEMS], std::string help[QTO_GUI_NUM_ITEMS])
@@ -238,7 +222,7 @@ void qto_gui(std::string_view version, bool main_interface, QtoRun& run, std::in
 
         if (status == STATUS_ESCAPE) st_def_system(status);
         st_out(status);
-        if (status != STATUS_GOOD && !offer_reset(status)) going = false;
+        if (status != STATUS_GOOD && !gs_inp_reset(true, status)) going = false;
     }
     state.items.back() = outer_item;
     state.help.back() = outer_help;

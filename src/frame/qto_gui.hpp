@@ -34,8 +34,6 @@ void qto_gui_state_reset_for_tests();
 
 // ---- The interface menu loop -----------------------------------------------
 
-// What the next cycle redraws after an item.
-enum class QtoRedraw { none, menu, both };
 
 struct QtoGuiContext;
 using QtoGuiHandler = void (*)(QtoGuiContext&);
@@ -49,9 +47,6 @@ struct QtoGuiItem {
     QtoGuiHandler handler; // null: the warning "NOT YET IMPLEMENTED"
 };
 
-// The help-text routines of the menus: GUI true shows the text in the
-// window, false pages it in the terminal.
-using QtoHelpText = void (*)(bool gui, std::int32_t& status);
 
 // An interface: what qto_gui_loop needs to run its menu.
 struct QtoGuiInterface {
@@ -163,10 +158,6 @@ struct QtoHelpTable {
     std::vector<std::string> (*lines)();
 };
 std::span<const QtoHelpTable> qto_help_tables();
-
-// Shows LINES: in the message box with the fixed-width font (GUI), or
-// through the pager.
-void qto_show_help(bool gui, const std::vector<std::string>& lines, std::int32_t& status);
 
 // ---- Sizes of the program arrays ------------------------------------------------
 

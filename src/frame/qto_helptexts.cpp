@@ -140,25 +140,9 @@ std::vector<std::string> help_lines()
 
 } // namespace
 
-void qto_show_help(bool gui, const std::vector<std::string>& lines, std::int32_t& status)
-{
-    if (status != STATUS_GOOD) return;
-    const int n = static_cast<int>(lines.size());
-    if (!gui) {
-        io_text(n, lines.data(), status);
-        return;
-    }
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
-}
-
 // One routine per text: nothing under a bad status (and no position kept).
 #define QTO_HELP_ROUTINE(routine, lines)                                                                          \
-    void routine(bool gui, std::int32_t& status) { qto_show_help(gui, lines(), status); }
+    void routine(bool gui, std::int32_t& status) { gs_show_help(gui, lines(), status); }
 
 QTO_HELP_ROUTINE(qto_guihelp, guihelp_lines)
 QTO_HELP_ROUTINE(qto_gui_2dfithelp, fithelp_lines)

@@ -5,6 +5,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -81,20 +82,6 @@ void end_macro_and_sequence()
     }
 }
 
-// After a bad status: asks whether to reset it. True to go on. A question
-// that cannot be answered (the end of the input) counts as NO.
-bool reset_status(std::int32_t& status)
-{
-    const std::string help[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
-}
-
 } // namespace
 
 void qto_keyboard_state_reset_for_tests()
@@ -158,7 +145,7 @@ void qto_keyboard(std::string_view version, bool gui, QtoRun& run, std::int32_t&
         if (status != STATUS_GOOD) end_macro_and_sequence();
 
         st_out(status);
-        if (status != STATUS_GOOD && !reset_status(status)) continue_loop = false;
+        if (status != STATUS_GOOD && !gs_inp_reset(false, status)) continue_loop = false;
 
         if (return_code >= QTO_RC_NO_DATA && return_code <= QTO_RC_NO_VARIANCES) {
             const ReturnCodeText& text = return_code_texts[return_code - 1];

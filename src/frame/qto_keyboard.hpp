@@ -2,6 +2,8 @@
 // of the 135 commands.
 #pragma once
 
+#include "ops/common/qto_menu.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,25 +13,6 @@ struct QtoRun;
 struct QtoKeyContext;
 
 constexpr int QTO_NUM_COMMANDS = 135;
-
-// What a command needs before it can run. A command's needs are tested in
-// the order of this list and the first that does not hold is reported
-// (QtoReturnCode); graphics come first, so that a drawing command without
-// data and without graphics reports the graphics.
-enum QtoNeeds : unsigned {
-    NEED_NOTHING = 0,
-    NEED_GRAPHICS = 1u << 0,      // the graphics window is open
-    NEED_DATA = 1u << 1,          // current data are defined
-    NEED_MEMORY = 1u << 2,        // data are stored in the memory
-    NEED_ROI_IN_MEMORY = 1u << 3, // the ROI lies inside the memory's extent
-    NEED_MEMORY_ARRAYS = 1u << 4, // the memory arrays exist
-    NEED_VARIANCES = 1u << 5,     // the variance arrays exist
-};
-
-constexpr QtoNeeds operator|(QtoNeeds a, QtoNeeds b)
-{
-    return static_cast<QtoNeeds>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
 
 // Runs one command whose needs hold (frame/qto_keycommands.hpp).
 using QtoKeyHandler = void (*)(QtoKeyContext&);

@@ -52,17 +52,6 @@ bool graphics_on()
     return open && own == STATUS_GOOD;
 }
 
-// A warning box with the window, else a WARNING line.
-void warn(const std::string& text, std::int32_t& status)
-{
-    if (graphics_on()) {
-        const std::string lines[] = {text};
-        gs_fwarning(1, 1, lines, status);
-    } else {
-        io_write("WARNING: " + text, status);
-    }
-}
-
 const std::string YES_NO[] = {"Enter \"YES\" or \"NO\""};
 const std::string VALID_STRING[] = {"Enter valid character string"};
 
@@ -467,7 +456,7 @@ void qto_open_inmacro(std::string& file_name, std::int32_t& status)
     io_open_inmacro(false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING MACRO FILE", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING MACRO FILE", {"PROBLEM OPENING MACRO FILE"}, status);
     }
 }
 
@@ -508,7 +497,7 @@ void qto_open_outmacro(std::string& file_name, std::int32_t& status)
     io_open_outmacro(true, false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING FILE FOR THE MACRO", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING FILE FOR THE MACRO", {"PROBLEM OPENING FILE FOR THE MACRO"}, status);
     }
 }
 
@@ -525,7 +514,7 @@ void qto_open_log(std::int32_t& status)
     io_open_logfile(false, state.log_file, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING FILE FOR THE LOG", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING FILE FOR THE LOG", {"PROBLEM OPENING FILE FOR THE LOG"}, status);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ops/corrections/qto_dclut.hpp"
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -684,19 +685,6 @@ void release_arrays()
     s.spatial_exist = false;
 }
 
-// After a bad status: true when the user resets it and the menu goes on.
-bool reset_status(std::int32_t& status)
-{
-    const std::string help_line[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help_line, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
-}
-
 void ask_destroy()
 {
     const std::string help_line[] = {
@@ -792,7 +780,7 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
             }
         }
         st_out(status);
-        if (status != STATUS_GOOD && !reset_status(status)) leave = true;
+        if (status != STATUS_GOOD && !gs_inp_reset(false, status)) leave = true;
     }
     ask_destroy();
 }

@@ -57,13 +57,6 @@ void prompt(const std::array<std::string, N>& lines, std::int32_t& status)
     gs_update(status);
 }
 
-void warning(std::initializer_list<std::string> lines, std::int32_t& status)
-{
-    const std::vector<std::string> text(lines);
-    const int n = static_cast<int>(text.size());
-    gs_fwarning(n, n, text.data(), status);
-}
-
 void inq_logical(const char* key, bool& value, std::int32_t& status)
 {
     bool v = false;
@@ -129,7 +122,7 @@ bool read_image(const ImageStep& step, const std::string& file_name, bool varian
     memory.yendelm = ny;
     memory.defined = true;
     if (nx > current.xnumdat || ny > current.ynumdat) {
-        warning({std::string(step.name) + " IMAGE LARGER THAN THE DATA:", "NOT APPLIED"}, status);
+        gs_warn(true, {std::string(step.name) + " IMAGE LARGER THAN THE DATA:", "NOT APPLIED"}, status);
         return false;
     }
     current.xnumdat = nx;
@@ -151,7 +144,7 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
     std::int32_t alloc = STATUS_GOOD;
     IoBlock<float> x_xknots(MAX_KNOTS, alloc), x_yknots(MAX_KNOTS, alloc), y_xknots(MAX_KNOTS, alloc),
         y_yknots(MAX_KNOTS, alloc), x_coefficients(COEFFICIENTS, alloc), y_coefficients(COEFFICIENTS, alloc);
-    if (alloc != STATUS_GOOD) return warning({"DYNAMIC MEMORY ALLOCATION FAILED"}, status);
+    if (alloc != STATUS_GOOD) return gs_warn(true, {"DYNAMIC MEMORY ALLOCATION FAILED"}, status);
 
     prompt(std::array<std::string, 1>{"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
     std::string file_name = choices.spline_file;
@@ -164,9 +157,9 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
                    x_coefficients.data(), y_xnumknots, y_ynumknots, y_xknots.data(), y_yknots.data(),
                    y_coefficients.data(), status);
     if (status != STATUS_GOOD) return;
-    if (return_code == 1) return warning({"TOO MANY COEFFICIENTS"}, status);
-    if (return_code == 2) return warning({"WRONG TYPE OF FILE"}, status);
-    if (return_code != 0) return warning({"PROBLEM OPENNING FILE"}, status);
+    if (return_code == 1) return gs_warn(true, {"TOO MANY COEFFICIENTS"}, status);
+    if (return_code == 2) return gs_warn(true, {"WRONG TYPE OF FILE"}, status);
+    if (return_code != 0) return gs_warn(true, {"PROBLEM OPENNING FILE"}, status);
 
     prompt(std::array<std::string, 2>{"CALCULATING CORRECTION TRANSFORMATION",
                                       "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},
@@ -262,7 +255,7 @@ void qto_gui_correction(bool memory_exist, bool variances_exist, int xmaxdat, in
     // The chain works in the memory's arrays.
     if (!memory_exist || memory.data == nullptr || memory.xaxis == nullptr || memory.yaxis == nullptr ||
         (variances_exist && memory.variances == nullptr))
-        return warning({"MEMORY DOES NOT EXIST"}, status);
+        return gs_warn(true, {"MEMORY DOES NOT EXIST"}, status);
 
     float overload_value = 100000.0f;
     {

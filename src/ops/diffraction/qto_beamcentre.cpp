@@ -11,6 +11,7 @@
 #include "gs/widgets/gs_menu.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ops/diffraction/qto_beamfits.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -82,16 +83,6 @@ struct Shown {
                              num, x, y, status);
     }
 };
-
-void warn(bool gui, const std::string& line, std::int32_t& status)
-{
-    if (gui) {
-        const std::string box[] = {line};
-        gs_fwarning(1, 1, box, status);
-    } else {
-        io_write(line, status);
-    }
-}
 
 void write_centre(float x, float y, float x_pixel_size, float y_pixel_size, std::int32_t& status)
 {
@@ -244,7 +235,7 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
                     const int used = 2 * (num / 2);
                     if (used < 2) {
                         // No pair to average: the centre stays.
-                        warn(gui && window, "WARNING: Less than two coordinates input", status);
+                        gs_warn(gui && window, {"WARNING: Less than two coordinates input"}, status);
                         write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
                         again = true;
                     } else {
@@ -271,10 +262,10 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
                              false, MAX_CLICKS, 0, num, x.data(), y.data(), status);
                 const int least = circle ? 3 : 5;
                 if (status == STATUS_GOOD && num < least) {
-                    warn(gui && window,
-                         circle ? "WARNING: Less than three coordinates input"
-                                : "WARNING: Less than five coordinates input",
-                         status);
+                    gs_warn(gui && window,
+                            {circle ? "WARNING: Less than three coordinates input"
+                                    : "WARNING: Less than five coordinates input"},
+                            status);
                     write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
                     again = true;
                 } else if (status == STATUS_GOOD) {

@@ -11,7 +11,6 @@
 #include "ops/display/qto_scaling.hpp"
 
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -82,14 +81,7 @@ const std::array<std::string, 32> CAKE_HELP = {
 void qto_cakehelp(bool gui, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
-    const int n = static_cast<int>(CAKE_HELP.size());
-    if (!gui) return io_text(n, CAKE_HELP.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, CAKE_HELP.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, CAKE_HELP, status);
 }
 
 void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& g, bool& mask_data, bool& mask_memory,

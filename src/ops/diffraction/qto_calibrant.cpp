@@ -115,29 +115,29 @@ void store_keys(const QtoCalibrantOptions& o, std::int32_t& status)
 bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_pixel_size, QtoCalibrantOptions& o,
               std::int32_t& status)
 {
-    QtoFormField f[] = {
-        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
+    GsFormRow f[] = {
+        {"DISTANCE", GS_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
          "Enter approximate sample to detector distance (mm)", true, 0, 0, 0.0f, 10000.0f},
-        {"WAVELENGTH", QTO_FORM_REAL, "WAVELENGTH (ANGSTROMS) (STARTING)",
+        {"WAVELENGTH", GS_FORM_REAL, "WAVELENGTH (ANGSTROMS) (STARTING)",
          "Enter approximate X-ray wavelength (Angstroms)", true, 0, 0, 0.0001f, 10000.0f},
-        {"X-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+        {"X-PIXEL SIZE", GS_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (mm)", true, 0, 0, 0.01f, 10000.0f},
-        {"Y-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
+        {"Y-PIXEL SIZE", GS_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (mm)", true, 0, 0, 0.01f, 10000.0f},
-        {"ANGULAR SECTIONS", QTO_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
+        {"ANGULAR SECTIONS", GS_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
          "Enter number of azimuthal divisions to find average ring positions", true, 10, 360},
-        {"REJECT OUTLIERS", QTO_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
+        {"REJECT OUTLIERS", GS_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
          "Enter \"YES\" to reject badly fittingpositions and re-fit without them"},
-        {"REJECT LIMIT", QTO_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
+        {"REJECT LIMIT", GS_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
          "Enter number of standard deviations from ideal before rejection", true, 0, 0, 2.0f, 100.0f},
-        {"FULL INFO", QTO_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
+        {"FULL INFO", GS_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
          "Enter \"YES\" to output full diagnostics information in terminal window"},
-        {"REFINE BEAM X/Y", QTO_FORM_LOGICAL, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre"},
-        {"REFINE DISTANCE", QTO_FORM_LOGICAL, "REFINE SAMPLE TO DETECTOR DISTANCE",
+        {"REFINE BEAM X/Y", GS_FORM_LOGICAL, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre"},
+        {"REFINE DISTANCE", GS_FORM_LOGICAL, "REFINE SAMPLE TO DETECTOR DISTANCE",
          "Refine sample to detector distance"},
-        {"REFINE WAVELENGTH", QTO_FORM_LOGICAL, "REFINE X-RAY WAVELENGTH", "Refine x-ray wavelength"},
-        {"REFINE TILT", QTO_FORM_LOGICAL, "REFINE DETECTOR NON-ORTHOGONALITY", "Refine detector non-orthogonality"},
-        {"EXTRA ITERATIONS", QTO_FORM_LOGICAL, "FIT INTERMEDIATE NUMBER OF RINGS",
+        {"REFINE WAVELENGTH", GS_FORM_LOGICAL, "REFINE X-RAY WAVELENGTH", "Refine x-ray wavelength"},
+        {"REFINE TILT", GS_FORM_LOGICAL, "REFINE DETECTOR NON-ORTHOGONALITY", "Refine detector non-orthogonality"},
+        {"EXTRA ITERATIONS", GS_FORM_LOGICAL, "FIT INTERMEDIATE NUMBER OF RINGS",
          "Enter \"YES\" to add extra partialfitting iterations for difficult probl"},
     };
     f[0].rvalue = distance * 1000.0f;
@@ -156,7 +156,7 @@ bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_
     const std::string title[] = {"CALIBRANT PATTERN REFINEMENT", "OF DISTANCE WAVELENGTH ETC."};
     const std::string help[] = {"HELP TEXT TO BE ADDED WHEN OPTION COMPLETE", "(PRESENTLY UNDER DEVELOPMENT)"};
     int retstat = 0;
-    qto_dif_form(f, title, help, retstat, status);
+    gs_inp_form(title, help, f, retstat, status);
     if (status == STATUS_ESCAPE || retstat != 0) {
         if (status == STATUS_ESCAPE) st_def_system(status);
         return false;
@@ -177,12 +177,6 @@ bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_
     o.extra_iterations = f[12].lvalue;
     store_keys(o, status);
     return true;
-}
-
-void warning_box(std::string_view text, std::int32_t& status)
-{
-    const std::string box[] = {std::string(text)};
-    gs_fwarning(1, 1, box, status);
 }
 
 double predicted_radius(double distance, double wavelength, double d)
@@ -277,12 +271,7 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                 gs_message(NUM_ITEMS, NUM_ITEMS, menu_help, status);
                 redraw = true;
             } else if (chosen == "HELP") {
-                int font = 1;
-                tg_inq_textfont(font, status);
-                tg_textfont(2, status);
-                gs_message(28, 28, help_page, status);
-                std::int32_t own = STATUS_GOOD;
-                tg_textfont(font, own);
+                gs_show_help(true, help_page, status);
                 redraw = true;
             } else if (!chosen.empty()) {
                 choice = chosen;
@@ -441,7 +430,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         return;
     }
     if (status != STATUS_GOOD) return;
-    if (clicks < 3) return warning_box("WARNING: Less than three coordinates input", status);
+    if (clicks < 3) return gs_warn(true, {"WARNING: Less than three coordinates input"}, status);
 
     // 7. A circle or an ellipse through the clicks (metres).
     for (int k = 0; k < clicks; ++k) {
@@ -522,7 +511,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
                               "         the graphical entry form. Also check that you are using the",
                               "         correct ring."})
             io_write(l, status);
-        return warning_box("WARNING: Too poor initial values for distance and wavelength", status);
+        return gs_warn(true, {"WARNING: Too poor initial values for distance and wavelength"}, status);
     }
 
     // 11. The working distance (and wavelength).

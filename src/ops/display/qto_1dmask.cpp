@@ -78,14 +78,7 @@ void qto_1dmaskhelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, HELP_1D.size()> lines;
     for (std::size_t i = 0; i < HELP_1D.size(); ++i) lines[i] = HELP_1D[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,

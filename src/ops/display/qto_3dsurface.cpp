@@ -198,10 +198,10 @@ void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* da
             const std::string help_levels[1] = {"Enter number of colour levels"};
             gs_inq_pixellimits(image_limit, limit_3d, st);
             int limit = std::clamp(limit_3d, 10, 1000);
-            qto_ask(true, true, 10, 1000, true, "MAXIMUM OUTPUT DIMENSION", 1, help_limit, 1, error, limit, st);
+            gs_ask(true, true, 10, 1000, true, "MAXIMUM OUTPUT DIMENSION", 1, help_limit, 1, error, limit, st);
             const int available = std::max(colours.last - colours.first + 1, 1);
             int levels = std::clamp(colours.levels, 1, available);
-            qto_ask(true, true, 1, available, true, "COLOUR LEVELS", 1, help_levels, 1, error, levels, st);
+            gs_ask(true, true, 1, available, true, "COLOUR LEVELS", 1, help_levels, 1, error, levels, st);
             if (st != STATUS_GOOD || !normal_updating) break;
             gs_set_pixellimits(image_limit, limit, st);
             tg_set_imagerange(colours.first, std::min(colours.last, colours.first + std::max(levels, 2) - 1), st);
@@ -349,9 +349,9 @@ void qto_3dsurface(std::string& display_type, int xmaxdat, int ymaxdat, const fl
             const std::string help_rotation[1] = {"Enter view rotation angle, around image"};
             const std::string help_elevation[1] = {"Enter view elevation angle"};
             float rotation = state.longitude * 180.0f / PI, elevation = state.latitude * 180.0f / PI;
-            qto_ask(true, true, -360.0f, 360.0f, true, "VIEW ROTATION ANGLE", 1, help_rotation, 1, error, rotation,
+            gs_ask(true, true, -360.0f, 360.0f, true, "VIEW ROTATION ANGLE", 1, help_rotation, 1, error, rotation,
                     st);
-            qto_ask(true, true, -90.0f, 90.0f, true, "VIEW ELEVATION ANGLE", 1, help_elevation, 1, error,
+            gs_ask(true, true, -90.0f, 90.0f, true, "VIEW ELEVATION ANGLE", 1, help_elevation, 1, error,
                     elevation, st);
             if (st != STATUS_GOOD) break;
             state.longitude = rotation * PI / 180.0f;

@@ -1,5 +1,5 @@
 // The calling pattern of the display and image-processing operations: one
-// question in the window or the terminal (qto_ask), the entry checks of an
+// question in the window or the terminal (gs_ask), the entry checks of an
 // operation's sizes and region (qto_region_bad, qto_sizes_bad), and the
 // completion of the memory's descriptors after an operation that wrote
 // into it (qto_complete_memory). Keeps no state.
@@ -11,42 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-void qto_ask(bool gui, bool range_flag, float minimum, float maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], float& value, std::int32_t& status)
-{
-    if (gui)
-        gs_inpr(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-    else
-        io_inpr(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-}
-
-void qto_ask(bool gui, bool range_flag, int minimum, int maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], int& value, std::int32_t& status)
-{
-    if (gui)
-        gs_inpi(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-    else
-        io_inpi(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-}
-
-void qto_ask(bool gui, bool range_flag, bool minimum, bool maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], bool& value, std::int32_t& status)
-{
-    if (gui)
-        gs_inpl(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-    else
-        io_inpl(range_flag, minimum, maximum, default_flag, prompt, num_help, help, num_error,
-                error, value, status);
-}
 
 bool qto_sizes_bad(int xmaxdat, int ymaxdat, std::string_view pos, std::int32_t& status)
 {

@@ -8,7 +8,7 @@
 // XENDELM, YENDELM, and the status last. Where an operation has a GUI flag it
 // comes first: true asks every question in the window (gs_inpr ...), false
 // in the terminal (io_inpr ...), with the same prompt, help, range and
-// default (qto_ask). Four kinds of argument lists occur:
+// default (gs_ask). Four kinds of argument lists occur:
 //   A  in place:     [GUI], sizes, region, [more], [VARIANCES_EXIST], DATA,
 //                    [VARIANCES]; only the region changes.
 //   B  into memory:  as A plus the memory arrays (and, for some, the memory's
@@ -29,6 +29,7 @@
 #pragma once
 
 #include "frame/qto_arrays.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>
@@ -38,19 +39,6 @@
 #include <vector>
 
 // ---- The calling pattern ----------------------------------------------------
-
-// One question, in the window (GUI true) or in the terminal, with the
-// arguments of io_inpr / io_inpi / io_inpl. VALUE holds the default and
-// receives the answer; a user escape leaves it and sets the status.
-void qto_ask(bool gui, bool range_flag, float minimum, float maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], float& value, std::int32_t& status);
-void qto_ask(bool gui, bool range_flag, int minimum, int maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], int& value, std::int32_t& status);
-void qto_ask(bool gui, bool range_flag, bool minimum, bool maximum, bool default_flag,
-             std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], bool& value, std::int32_t& status);
 
 // The entry guard of an operation with a region: true (the position POS
 // recorded, the status set when a check failed) when the operation is to
@@ -80,52 +68,6 @@ void qto_complete_memory(int xmaxdat, int ymaxdat, bool copy_axes, const QtoData
 void qto_dc2pixel(int maxdat, int numdat, const float* axis, float coordinate, int& pixel, std::int32_t& status);
 
 // ---- Graphical sub-menus ------------------------------------------------------
-
-// What a sub-menu redraws and what a click off its buttons is answered
-// about: the displayed data set (arrays with their declared sizes, region,
-// labels, pixel sizes in metres). MASK is read only with MASK_ON.
-struct QtoView {
-    int xmaxdat = 0, ymaxdat = 0;
-    int xnumdat = 0, ynumdat = 0;
-    int xstrelm = 0, ystrelm = 0, xendelm = 0, yendelm = 0;
-    const float* xaxis = nullptr;
-    const float* yaxis = nullptr;
-    const float* data = nullptr;
-    const MaskByte* mask = nullptr;
-    bool mask_on = false;
-    std::string_view title, xlabel, ylabel, zlabel;
-    float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
-};
-
-// A view of the data set given by its parts, the mask off.
-inline QtoView qto_view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                           const float* data, std::string_view title, std::string_view xlabel,
-                           std::string_view ylabel, std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
-                           int yendelm, float x_pixel_size = 1.0e-4f, float y_pixel_size = 1.0e-4f)
-{
-    QtoView v;
-    v.xmaxdat = xmaxdat;
-    v.ymaxdat = ymaxdat;
-    v.xnumdat = xnumdat;
-    v.ynumdat = ynumdat;
-    v.xstrelm = xstrelm;
-    v.ystrelm = ystrelm;
-    v.xendelm = xendelm;
-    v.yendelm = yendelm;
-    v.xaxis = xaxis;
-    v.yaxis = yaxis;
-    v.data = data;
-    v.title = title;
-    v.xlabel = xlabel;
-    v.ylabel = ylabel;
-    v.zlabel = zlabel;
-    v.x_pixel_size = x_pixel_size;
-    v.y_pixel_size = y_pixel_size;
-    return v;
-}
-
-// Draws the view's region (with the mask in the mask colour when MASK_ON).
-void qto_draw_view(const QtoView& view, std::int32_t& status);
 
 // One button of a sub-menu and its line of the "?" list.
 struct QtoMenuItem {

@@ -9,7 +9,6 @@
 #include "ops/display/qto_inspect_internal.hpp"
 
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -94,14 +93,7 @@ const std::string ERROR_LINES[] = {"Enter integer in given range"};
 void qto_colourshelp(bool gui, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
-    const int n = static_cast<int>(COLOURS_HELP.size());
-    if (!gui) return io_text(n, COLOURS_HELP.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, COLOURS_HELP.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, COLOURS_HELP, status);
 }
 
 void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,

@@ -11,7 +11,6 @@
 #include "ops/display/qto_statistics.hpp"
 
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -151,14 +150,7 @@ void qto_displayhelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, DISPLAY_HELP.size()> lines;
     std::copy(DISPLAY_HELP.begin(), DISPLAY_HELP.end(), lines.begin());
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,

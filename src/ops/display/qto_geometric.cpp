@@ -46,21 +46,21 @@ using Lines = std::vector<std::string>;
 void ask(bool gui, bool range, float lo, float hi, std::string_view prompt, const Lines& help,
          const Lines& error, float& value, std::int32_t& status, bool default_flag = true)
 {
-    qto_ask(gui, range, lo, hi, default_flag, prompt, static_cast<int>(help.size()), help.data(),
+    gs_ask(gui, range, lo, hi, default_flag, prompt, static_cast<int>(help.size()), help.data(),
             static_cast<int>(error.size()), error.data(), value, status);
 }
 
 void ask(bool gui, bool range, int lo, int hi, std::string_view prompt, const Lines& help,
          const Lines& error, int& value, std::int32_t& status)
 {
-    qto_ask(gui, range, lo, hi, true, prompt, static_cast<int>(help.size()), help.data(),
+    gs_ask(gui, range, lo, hi, true, prompt, static_cast<int>(help.size()), help.data(),
             static_cast<int>(error.size()), error.data(), value, status);
 }
 
 void ask(bool gui, std::string_view prompt, const Lines& help, const Lines& error, bool& value,
          std::int32_t& status)
 {
-    qto_ask(gui, false, false, true, true, prompt, static_cast<int>(help.size()), help.data(),
+    gs_ask(gui, false, false, true, true, prompt, static_cast<int>(help.size()), help.data(),
             static_cast<int>(error.size()), error.data(), value, status);
 }
 

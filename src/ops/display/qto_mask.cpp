@@ -216,10 +216,10 @@ void qto_maskthreshold(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                                    "\"NO\" if mask elements are to be selected by a greater than comparison",
                                    "(exclusive)"};
     const std::string error_l[1] = {"Enter \"YES\" or \"NO\""};
-    qto_ask(gui, false, false, true, true, "LESS THAN COMPARISON", 4, help_l, 1, error_l, state.less_than, status);
+    gs_ask(gui, false, false, true, true, "LESS THAN COMPARISON", 4, help_l, 1, error_l, state.less_than, status);
     const std::string help_r[1] = {"Input pixel data value for threshold decision"};
     const std::string error_r[1] = {"Enter real number"};
-    qto_ask(gui, false, 0.0f, 0.0f, true, "DECISION THRESHOLD DATA VALUE", 1, help_r, 1, error_r, state.level,
+    gs_ask(gui, false, 0.0f, 0.0f, true, "DECISION THRESHOLD DATA VALUE", 1, help_r, 1, error_r, state.level,
             status);
     if (status != STATUS_GOOD) return;
     if (gui) prompt("CALCULATING MASK: PLEASE WAIT", status);
@@ -242,7 +242,7 @@ void qto_maskgrow(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, 
     const std::string help[1] = {"Enter number of cycles to grow the mask"};
     const std::string error[1] = {"Enter integer within given range"};
     int cycles = std::clamp(state.num_cycles, 1, 40);
-    qto_ask(gui, true, 1, 40, true, "NUMBER OF GROWTH CYCLES", 1, help, 1, error, cycles, status);
+    gs_ask(gui, true, 1, 40, true, "NUMBER OF GROWTH CYCLES", 1, help, 1, error, cycles, status);
     if (status != STATUS_GOOD) return;
     state.num_cycles = cycles;
     io_set_ikeyvalue("MASK_GROWTH_CYCLES", state.num_cycles, retstat, status);

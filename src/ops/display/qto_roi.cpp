@@ -186,14 +186,7 @@ void qto_gui_roihelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, ROI_HELP.size()> lines;
     for (std::size_t i = 0; i < ROI_HELP.size(); ++i) lines[i] = ROI_HELP[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,

@@ -145,14 +145,7 @@ void qto_gui_scaledsubhelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, help_text.size()> lines;
     for (std::size_t i = 0; i < help_text.size(); ++i) lines[i] = help_text[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,

@@ -26,11 +26,11 @@ const std::string LIMIT_ERROR[] = {"Enter valid real"};
 void ask_limits(bool gui, int mode, float& minimum, float& maximum, std::int32_t& status)
 {
     if (mode == 1 || mode == 2)
-        qto_ask(gui, false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, minimum,
+        gs_ask(gui, false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, minimum,
                 status);
     if (status != STATUS_GOOD) return;
     if (mode == 1 || mode == 3)
-        qto_ask(gui, false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, maximum,
+        gs_ask(gui, false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, maximum,
                 status);
 }
 

@@ -10,17 +10,6 @@
 
 #include <algorithm>
 
-void qto_draw_view(const QtoView& v, std::int32_t& status)
-{
-    if (st_bad(status, "Subroutine QTO_DRAW_VIEW V0.1 ")) return;
-    if (v.mask_on)
-        gs_mplot(true, v.xmaxdat, v.ymaxdat, v.data, v.mask, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm,
-                 v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, status);
-    else
-        gs_plot(v.xmaxdat, v.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-                v.title, v.xlabel, v.ylabel, v.zlabel, status);
-}
-
 namespace {
 
 void draw(const QtoSubMenu& menu, const QtoView& view, std::int32_t& status)

@@ -630,19 +630,6 @@ void radial_profile(Call& c)
     c.command = "EXIT";
 }
 
-// After a bad status: true when the user resets it and the menu goes on.
-bool reset_status(std::int32_t& status)
-{
-    const std::string help_line[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help_line, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
-}
-
 } // namespace
 
 QtoFitState& qto_fit_state()
@@ -724,7 +711,7 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
             }
         }
         st_out(status);
-        if (status != STATUS_GOOD && !reset_status(status)) leave = true;
+        if (status != STATUS_GOOD && !gs_inp_reset(false, status)) leave = true;
     }
     std::int32_t store_status = STATUS_GOOD;
     qto_set_geometry(true, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle,

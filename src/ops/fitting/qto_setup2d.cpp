@@ -22,12 +22,6 @@ constexpr int TABLE_MODE = 1;
 constexpr float HWHM_TO_SD = 0.8496f; // half width at half height to standard deviation
 const std::string ROOM_WARNING = "Parameter array full, not enough room to store feature parameters";
 
-void warning(const std::string& text, std::int32_t& status)
-{
-    const std::string lines[1] = {text};
-    gs_fwarning(1, 1, lines, status);
-}
-
 // The region and arrays a set-up works on.
 struct Scene {
     float x_pixel_size, y_pixel_size;
@@ -156,17 +150,17 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
     const std::string bounds[1] = {"Must be within specified bounds"};
     int x_order = 0, y_order = 0;
     const std::string hx[1] = {"Order of polynomial function in X-direction"};
-    qto_ask(true, true, 0, max_x_order - 1, true, "2-D POLYNOMIAL X ORDER", 1, hx, 1, bounds, x_order, status);
+    gs_ask(true, true, 0, max_x_order - 1, true, "2-D POLYNOMIAL X ORDER", 1, hx, 1, bounds, x_order, status);
     const std::string hy[1] = {"Order of polynomial function in Y-direction"};
-    qto_ask(true, true, 0, max_y_order - 1, true, "POLYNOMIAL Y ORDER", 1, hy, 1, bounds, y_order, status);
+    gs_ask(true, true, 0, max_y_order - 1, true, "POLYNOMIAL Y ORDER", 1, hy, 1, bounds, y_order, status);
     int init_x = x_order, init_y = y_order;
     const std::string hix[1] = {"Order of initialisation polynomial function in X-direction"};
-    qto_ask(true, true, 0, x_order, true, "INITIALISATION POLYNOMIAL X ORDER", 1, hix, 1, bounds, init_x, status);
+    gs_ask(true, true, 0, x_order, true, "INITIALISATION POLYNOMIAL X ORDER", 1, hix, 1, bounds, init_x, status);
     const std::string hiy[1] = {"Order of initialisation polynomial function in Y-direction"};
-    qto_ask(true, true, 0, y_order, true, "INITIALISATION POLYNOMIAL Y ORDER", 1, hiy, 1, bounds, init_y, status);
+    gs_ask(true, true, 0, y_order, true, "INITIALISATION POLYNOMIAL Y ORDER", 1, hiy, 1, bounds, init_y, status);
     if (status != STATUS_GOOD) return;
     // Parameter numbers have two digits.
-    if ((x_order + 1) * (y_order + 1) > 99) return warning(ROOM_WARNING, status);
+    if ((x_order + 1) * (y_order + 1) > 99) return gs_warn(true, {ROOM_WARNING}, status);
 
     std::vector<float> coeffs(static_cast<std::size_t>(QTO_SETUP_TABLE * QTO_SETUP_TABLE), 0.0f);
     int failure = 0;
@@ -175,7 +169,7 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
                      s.mask, QTO_SETUP_TABLE, QTO_SETUP_TABLE, init_x, init_y, failure, x_min, y_min, x_max, y_max,
                      coeffs.data(), status);
     if (status != STATUS_GOOD) return;
-    if (failure != 0) return warning("Failed to fit polynomial coefficients", status);
+    if (failure != 0) return gs_warn(true, {"Failed to fit polynomial coefficients"}, status);
 
     m.polynomial_defined = true;
     m.x_order = x_order;
@@ -213,7 +207,7 @@ void add_rowline(const Scene& s, int max_order, QtoSetupModel& m, std::int32_t& 
         qto_rowline(s.x_pixel_size, s.y_pixel_size, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm,
                     s.yendelm, TABLE_MODE, max_order, low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda,
                     heights.data(), s.xaxis, s.yaxis, s.work, status);
-        return warning(ROOM_WARNING, status);
+        return gs_warn(true, {ROOM_WARNING}, status);
     }
     m.rowline_defined = true;
     m.polar_x = xc;
@@ -295,7 +289,7 @@ void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int yma
         switch (c.item) {
         case POLYNOMIAL:
             if (setup.polynomial_defined)
-                warning("The 2-D polynomial is already defined", st);
+                gs_warn(true, {"The 2-D polynomial is already defined"}, st);
             else
                 add_polynomial(scene, max_x_order, max_y_order, setup, st);
             return true;
@@ -311,7 +305,7 @@ void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int yma
         }
         case ROWLINE:
             if (setup.rowline_defined)
-                warning("A \"row-line\" is already defined (1 maximum)", st);
+                gs_warn(true, {"A \"row-line\" is already defined (1 maximum)"}, st);
             else
                 add_rowline(scene, max_order, setup, st);
             return true;
@@ -423,7 +417,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     if (setup.polynomial_defined) {
         const int ncoef = (setup.x_order + 1) * (setup.y_order + 1);
         if (!b.room(ncoef)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
             for (int k = 0; k <= setup.y_order; ++k)
@@ -449,7 +443,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
         const float ang_sd = r > 0.0f ? SD * p.second_width / r : 0.0f;
         if (p.kind == QTO_PEAK_GAUSSIAN) {
             if (!b.room(6)) {
-                warning(ROOM_WARNING, status);
+                gs_warn(true, {ROOM_WARNING}, status);
                 continue;
             }
             ++b.feature;
@@ -470,7 +464,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
                            : (own_centre ? QTO_POLAR_GAUSSIAN : QTO_POLAR_GAUSSIAN_KEPT);
         const int needed = (own_centre ? 7 : 5) + (twin ? 1 : 0);
         if (!b.room(needed)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
             continue;
         }
         polar_seen = true;
@@ -499,7 +493,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     if (setup.rowline_defined) {
         const int orders = setup.hig - setup.low + 1;
         if (!b.room(12 + orders)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
             constexpr int t = QTO_ROW_LINE;
