@@ -24,10 +24,10 @@ namespace {
 const float* axis(void* handle) { return static_cast<const float*>(handle); }
 
 // The region of interest drawn as an image (or a graph for one row or column).
-void plot_roi(QtoKeyContext& c)
+void plot_roi(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    gs_plot(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+    gs_plot(c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
             d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
 }
 
@@ -40,10 +40,10 @@ void control_returned(std::int32_t& status)
 }
 
 // The first row of the region as an x/y graph.
-void graph_row(QtoKeyContext& c)
+void graph_row(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    gs_xysgraph(c.com.xmaxdat, d.xstrelm, d.xendelm, axis(d.xaxis), c.data(), d.title, d.xlabel, d.zlabel,
+    gs_xysgraph(c.xmaxdat, d.xstrelm, d.xendelm, axis(d.xaxis), c.data(), d.title, d.xlabel, d.zlabel,
                 c.status);
 }
 
@@ -53,28 +53,28 @@ void graph_row(QtoKeyContext& c)
 
 // IMAGE: the region of interest as an image with the movement menu, which
 // moves and zooms the region.
-void qto_key_image(QtoKeyContext& c)
+void qto_key_image(QtoCall& c)
 {
-    qto_image(false, c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist, c.com.memory,
+    qto_image(false, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist, c.mem(),
               c.display_type, c.status);
-    c.display_command = "IMAGE";
+    *c.display_command = "IMAGE";
 }
 
-void qto_key_plot_data(QtoKeyContext& c)
+void qto_key_plot_data(QtoCall& c)
 {
     plot_roi(c);
     c.display_type = "image";
     gs_update(c.status);
-    c.display_command = "PLOT DATA";
+    *c.display_command = "PLOT DATA";
 }
 
 // CONTOUR PLOT: contours of three rows or more; otherwise a region that
 // starts at row 1 shows its first row as a graph.
-void qto_key_contour_plot(QtoKeyContext& c)
+void qto_key_contour_plot(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     if (d.yendelm - d.ystrelm >= 2) {
-        gs_2dcontour(c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+        gs_2dcontour(c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
                      d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
         c.display_type = "contour";
     } else if (d.ystrelm == 1) {
@@ -87,7 +87,7 @@ void qto_key_contour_plot(QtoKeyContext& c)
 // 3-D SURFACE PLOT: three rows or more in the interactive 3-D viewer;
 // otherwise a region that starts at row 1 shows its rows one after another
 // in the x/y graph viewer.
-void qto_key_3d_surface_plot(QtoKeyContext& c)
+void qto_key_3d_surface_plot(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     const bool surface = d.yendelm - d.ystrelm >= 2;
@@ -98,20 +98,20 @@ void qto_key_3d_surface_plot(QtoKeyContext& c)
     // Without the graphics system nothing can be drawn.
     if (!c.run.graphics) return;
     if (surface) {
-        qto_3dsurface(c.display_type, c.com.xmaxdat, c.com.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis),
+        qto_3dsurface(c.display_type, c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis),
                       d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
         control_returned(c.status);
     } else if (d.ystrelm == 1) {
-        qto_xygraph(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+        qto_xygraph(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                     c.run.variances_exist, c.data(), c.variances(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel,
                     d.ylabel, d.zlabel, c.status);
     }
     gs_update(c.status);
 }
 
-void qto_key_banner(QtoKeyContext& c)
+void qto_key_banner(QtoCall& c)
 {
-    qto_draw_banner(c.version, c.gui, c.status);
+    qto_draw_banner(qto_key_visit(c).version, qto_key_visit(c).from_gui, c.status);
     float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
     gs_inq_dddr(x1, y1, x2, y2, c.status);
     tg_datawindow(x1, y1, x2, y2, c.status);
@@ -126,35 +126,36 @@ void qto_key_banner(QtoKeyContext& c)
 // further drawings until END GRAPHICS FILE. Without data only the banner
 // can be drawn again (and the region, not yet set, is not read: one pixel
 // stands for it).
-void qto_key_print_graphics(QtoKeyContext& c)
+void qto_key_print_graphics(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     const bool drawable = c.display_type == "banner" || d.defined;
     const int xs = d.defined ? d.xstrelm : 1, ys = d.defined ? d.ystrelm : 1;
     const int xe = d.defined ? d.xendelm : 1, ye = d.defined ? d.yendelm : 1;
-    qto_print(false, drawable ? std::string_view(c.display_type) : std::string_view(), c.run.mask_exist,
-              c.com.xmaxdat, c.com.ymaxdat, axis(d.xaxis), axis(d.yaxis), c.data(), c.variances(),
-              static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel, d.ylabel, d.zlabel,
+    const bool mask_flag = c.mask_data != nullptr ? *c.mask_data : c.run.mask_exist;
+    qto_print(c.gui, drawable ? std::string_view(c.display_type) : std::string_view(), mask_flag,
+              c.xmaxdat, c.ymaxdat, axis(d.xaxis), axis(d.yaxis), c.data(), c.variances(),
+              static_cast<const MaskByte*>(c.mask), d.title, d.xlabel, d.ylabel, d.zlabel,
               c.run.variances_exist, xs, ys, xe, ye, c.status);
 }
 
-void qto_key_end_graphics_file(QtoKeyContext& c) { gs_close_ps(c.status); }
+void qto_key_end_graphics_file(QtoCall& c) { gs_close_ps(c.status); }
 
-void qto_key_postscript_options(QtoKeyContext& c) { qto_postscript(c.status); }
+void qto_key_postscript_options(QtoCall& c) { qto_postscript(c.status); }
 
 // ---- Graphics styles ------------------------------------------------------------------
 
-void qto_key_publication_quality(QtoKeyContext& c) { gs_mset_publication(c.status); }
+void qto_key_publication_quality(QtoCall& c) { gs_mset_publication(c.status); }
 
-void qto_key_font(QtoKeyContext& c) { gs_inp_font(c.status); }
+void qto_key_font(QtoCall& c) { gs_inp_font(c.status); }
 
-void qto_key_set_colours(QtoKeyContext& c) { gs_inp_acolours(c.status); }
+void qto_key_set_colours(QtoCall& c) { gs_inp_acolours(c.status); }
 
-void qto_key_page_position(QtoKeyContext& c) { gs_inp_gpp(c.status); }
+void qto_key_page_position(QtoCall& c) { gs_inp_gpp(c.status); }
 
 // COLOUR TABLE: one of the eleven tables and the number of levels, loaded
 // at once and remembered under "COLOUR_TABLE".
-void qto_key_colour_table(QtoKeyContext& c)
+void qto_key_colour_table(QtoCall& c)
 {
     int first = 0, last = -1;
     tg_inq_imagerange(first, last, c.status);
@@ -197,28 +198,28 @@ void qto_key_colour_table(QtoKeyContext& c)
     io_set_keyvalue("COLOUR_TABLE", static_cast<int>(stored.size()), stored, retstat, c.status);
 }
 
-void qto_key_aspect_ratio(QtoKeyContext& c) { qto_aspectratio(c.status); }
+void qto_key_aspect_ratio(QtoCall& c) { qto_aspectratio(c.status); }
 
-void qto_key_display_limits(QtoKeyContext& c) { qto_displaylimits(c.status); }
+void qto_key_display_limits(QtoCall& c) { qto_displaylimits(c.status); }
 
 // ---- Intensity scaling, colour table rotation, pixel read-out ----------------------------
 
-void qto_key_zscale(QtoKeyContext& c) { qto_zscale(c.status); }
+void qto_key_zscale(QtoCall& c) { qto_zscale(c.status); }
 
-void qto_key_rotate_lut(QtoKeyContext& c)
+void qto_key_rotate_lut(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_rotatelut(c.com.xmaxdat, c.com.ymaxdat, d.xnumdat, d.ynumdat, axis(d.xaxis), axis(d.yaxis), c.data(),
+    qto_rotatelut(c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, axis(d.xaxis), axis(d.yaxis), c.data(),
                   c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.xstrelm, d.ystrelm,
                   d.xendelm, d.yendelm, c.status);
     if (c.status == STATUS_ESCAPE) st_def_system(c.status);
     control_returned(c.status);
 }
 
-void qto_key_peep(QtoKeyContext& c)
+void qto_key_peep(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_peep(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, axis(d.xaxis), axis(d.yaxis),
+    qto_peep(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, axis(d.xaxis), axis(d.yaxis),
              c.data(), c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size,
              d.y_pixel_size, c.status);
     c.display_type = "image";

@@ -9,23 +9,23 @@
 #include <cstdint>
 #include <string_view>
 
-void qto_key_image(QtoKeyContext& c);
-void qto_key_plot_data(QtoKeyContext& c);
-void qto_key_contour_plot(QtoKeyContext& c);
-void qto_key_3d_surface_plot(QtoKeyContext& c);
-void qto_key_banner(QtoKeyContext& c);
-void qto_key_print_graphics(QtoKeyContext& c);
-void qto_key_end_graphics_file(QtoKeyContext& c);
-void qto_key_postscript_options(QtoKeyContext& c);
-void qto_key_publication_quality(QtoKeyContext& c);
-void qto_key_font(QtoKeyContext& c); // "FONT", "SET FONT"
-void qto_key_set_colours(QtoKeyContext& c);
-void qto_key_page_position(QtoKeyContext& c);
-void qto_key_colour_table(QtoKeyContext& c);
-void qto_key_aspect_ratio(QtoKeyContext& c);
-void qto_key_display_limits(QtoKeyContext& c);
-void qto_key_zscale(QtoKeyContext& c);
-void qto_key_rotate_lut(QtoKeyContext& c);
-void qto_key_peep(QtoKeyContext& c);
+void qto_key_image(QtoCall& c);
+void qto_key_plot_data(QtoCall& c);
+void qto_key_contour_plot(QtoCall& c);
+void qto_key_3d_surface_plot(QtoCall& c);
+void qto_key_banner(QtoCall& c);
+void qto_key_print_graphics(QtoCall& c);
+void qto_key_end_graphics_file(QtoCall& c);
+void qto_key_postscript_options(QtoCall& c);
+void qto_key_publication_quality(QtoCall& c);
+void qto_key_font(QtoCall& c); // "FONT", "SET FONT"
+void qto_key_set_colours(QtoCall& c);
+void qto_key_page_position(QtoCall& c);
+void qto_key_colour_table(QtoCall& c);
+void qto_key_aspect_ratio(QtoCall& c);
+void qto_key_display_limits(QtoCall& c);
+void qto_key_zscale(QtoCall& c);
+void qto_key_rotate_lut(QtoCall& c);
+void qto_key_peep(QtoCall& c);
 
 

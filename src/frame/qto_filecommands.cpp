@@ -9,10 +9,10 @@
 // Reads a data set into the current data. Whatever the outcome, the region
 // of interest becomes the whole defined data and the image display region
 // its extent; the next command is the display command.
-void qto_key_input_data(QtoKeyContext& c)
+void qto_key_input_data(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    fio_input(c.com.xmaxdat, c.com.ymaxdat, c.run.input_file, c.run.variances_exist, d.defined, d.xnumdat,
+    fio_input(c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist, d.defined, d.xnumdat,
               d.ynumdat, static_cast<float*>(d.xaxis), static_cast<float*>(d.yaxis), c.data(), c.variances(),
               d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
     d.xstrelm = 1;
@@ -26,10 +26,10 @@ void qto_key_input_data(QtoKeyContext& c)
 }
 
 // Writes the region of interest of the current data.
-void qto_key_output_data(QtoKeyContext& c)
+void qto_key_output_data(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    fio_output(c.run.input_file, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    fio_output(c.run.input_file, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.data(), c.variances(),
                d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size,
                c.status);

@@ -10,6 +10,8 @@
 // a 1-D q scan.
 #include "frame/qto_gui.hpp"
 #include "frame/qto_gui_interfaces.hpp"
+#include "frame/qto_displaycommands.hpp"
+#include "frame/qto_keycommands.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
@@ -51,13 +53,12 @@ constexpr const char* FORGET_HELP = "FORGET ROI: Don't remember region of intere
 // Reads an image into the current data. SAXS keeps a remembered region
 // that still fits; otherwise the region becomes the whole defined data,
 // whatever the outcome. True after a good read.
-bool read_image(QtoGuiContext& c, bool keep_roi)
+bool read_image(QtoCall& c, bool keep_roi)
 {
-    QtoComArrays& com = c.com;
-    QtoDataSet& cur = com.current;
+    QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT OF IMAGE DATA", "(click on \"HELP\" for list of formats)"};
     bool success = false;
-    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, com.xmaxdat, com.ymaxdat, c.run.input_file, c.run.variances_exist,
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
                   success, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
                   static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
                   cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
@@ -75,19 +76,18 @@ bool read_image(QtoGuiContext& c, bool keep_roi)
 // chain is handed the data already marked defined, so that after its
 // spline step the uncorrected image it leaves in the memory counts as
 // defined.
-void pd_input(QtoGuiContext& c)
+void pd_input(QtoCall& c)
 {
     if (!read_image(c, false) || !c.run.memory_exist || c.status != STATUS_GOOD) return;
-    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.com.xmaxdat, c.com.ymaxdat, c.com.current,
-                       c.com.memory, c.status);
+    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.cur(),
+                       c.mem(), c.status);
 }
-void saxs_input(QtoGuiContext& c) { read_image(c, saxs_switch.remember_roi); }
+void saxs_input(QtoCall& c) { read_image(c, saxs_switch.remember_roi); }
 
 // The current data and the memory trade places, and so do their mask flags.
-void exchange(QtoGuiContext& c)
+void exchange(QtoCall& c)
 {
-    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
-    qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+    qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
     if (c.status == STATUS_GOOD) io_lswap(active->mask_data, active->mask_memory, c.status);
 }
 
@@ -101,17 +101,16 @@ void graph_setup(std::int32_t& status)
     if (!line && !markers) gs_set_curvestyle(1, true, markers, error_boxes, status);
 }
 
-void integrate(QtoGuiContext& c)
+void integrate(QtoCall& c)
 {
     // The scan is written into the memory and exchanged.
-    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
     QtoGuiSavedGeometry& g = *active;
     const void* image = c.cur().data;
     int geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    qto_integrate(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist,
-                  static_cast<const MaskByte*>(c.com.mask), g.sample_distance, g.wavelength, g.correct_polarisation,
+    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
+                  static_cast<const MaskByte*>(c.mask), g.sample_distance, g.wavelength, g.correct_polarisation,
                   g.polarisation, geometric_type, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle,
-                  c.com.memory, c.status);
+                  c.mem(), c.status);
     g.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
     // A cancelled integration exchanged nothing: the flags stay.
     if (c.status != STATUS_GOOD || c.cur().data == image) return;
@@ -121,15 +120,15 @@ void integrate(QtoGuiContext& c)
 
 // The beam-centre menu on the image with the mask shown. The menu takes and
 // returns the centre in metres; the interface keeps it in pixels.
-void beam_centre(QtoGuiContext& c)
+void beam_centre(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
     const QtoDataSet& d = c.cur();
     float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
     int method = 0;
     float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, true, c.com.xmaxdat, c.com.ymaxdat, static_cast<const float*>(d.data),
-                   static_cast<const MaskByte*>(c.com.mask), static_cast<const float*>(d.xaxis),
+    qto_beamcentre(true, true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data),
+                   static_cast<const MaskByte*>(c.mask), static_cast<const float*>(d.xaxis),
                    static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true, method, x_beam, y_beam, radius1, radius2,
                    angle, error, c.status);
@@ -140,9 +139,8 @@ void beam_centre(QtoGuiContext& c)
 
 // The cake menu with the interface's geometry; it may leave the cake as
 // the current data and the image in the memory.
-void cake(QtoGuiContext& c)
+void cake(QtoCall& c)
 {
-    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
     QtoGuiSavedGeometry& g = *active;
     QtoCakeGeometry cg;
     cg.sample_distance = g.sample_distance;
@@ -170,16 +168,16 @@ void cake(QtoGuiContext& c)
 // the centre in metres. It works on copies: an early end may leave the
 // form's start distance in them, which the interface would store on
 // "EXIT", so only a refinement that reached its end changes the geometry.
-void calibrant(QtoGuiContext& c)
+void calibrant(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
     QtoDataSet& d = c.cur();
     float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
     float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_plane_rotation,
           tilt = g.tilt_angle, polarisation = g.polarisation;
-    qto_calibrant(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_calibrant(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                  static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
+                  static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.mask), d.title, d.xlabel,
                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, distance, polarisation, x_beam,
                   y_beam, wavelength, rotation, tilt, c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
@@ -193,167 +191,157 @@ void calibrant(QtoGuiContext& c)
 }
 
 // The mask editor on the current data; its zoom items change the region.
-void mask_editor(QtoGuiContext& c)
+void mask_editor(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_mask(true, c.com.xmaxdat, c.com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
+    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
              static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
              d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             static_cast<MaskByte*>(c.com.mask), c.status);
+             static_cast<MaskByte*>(c.mask), c.status);
 }
 
 // The tilt and beam centre from the rings of the image; the interface
 // keeps what the refinement and its forms return.
-void tilt(QtoGuiContext& c)
+void tilt(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
     QtoDataSet& d = c.cur();
-    qto_tiltcentre(true, c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_tiltcentre(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                    static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.com.mask), d.title, d.xlabel,
+                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.mask), d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
                    g.wavelength, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle, c.status);
 }
 
-void unzoom(QtoGuiContext& c)
-{
-    QtoDataSet& d = c.cur();
-    gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
-}
-
 // "CORRECTION": the detector-correction chain on the current data, with
 // the memory arrays as its work space.
-void correction(QtoGuiContext& c)
+void correction(QtoCall& c)
 {
-    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
-    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.com.xmaxdat, c.com.ymaxdat, c.com.current,
-                       c.com.memory, c.status);
+    qto_gui_correction(c.run.memory_exist, c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.cur(),
+                       c.mem(), c.status);
 }
 
-void not_yet(QtoGuiContext& c) { qto_gui_warning("NOT YET IMPLEMENTED", c.status); }
+void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 
 // ---- Items of the SAXS interface ---------------------------------------------------------
 
 // The slab projected into a scan in the memory, which is then swapped in
 // and shown as a graph.
-void projection(QtoGuiContext& c)
+void projection(QtoCall& c)
 {
-    if (!qto_gui_memory_ok(QtoMemoryNeed::arrays, c.run, c.com, c.status)) return;
     QtoGuiSavedGeometry& g = *active;
-    qto_gui_projection(g.mask_data, c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.run.variances_exist,
-                       static_cast<const MaskByte*>(c.com.mask), g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
-                       g.tilt_plane_rotation, g.tilt_angle, c.com.memory, c.status);
+    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
+                       static_cast<const MaskByte*>(c.mask), g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
+                       g.tilt_plane_rotation, g.tilt_angle, c.mem(), c.status);
     if (c.status != STATUS_GOOD) return;
-    if (c.com.memory.defined) {
-        qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.com.current, c.com.memory, c.status);
+    if (c.mem().defined) {
+        qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
         io_lswap(g.mask_data, g.mask_memory, c.status);
     }
     graph_setup(c.status);
 }
 
 // The transforms of a one-row q scan; only a transformed scan is reported.
-void transforms(QtoGuiContext& c)
+void transforms(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     const bool one_row = d.ystrelm == d.yendelm;
-    qto_1dtransforms(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_1dtransforms(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                      static_cast<float*>(d.xaxis), static_cast<const float*>(d.yaxis), static_cast<float*>(d.data),
                      c.status);
     if (one_row && c.status == STATUS_GOOD) io_write("Transformation completed", c.status);
 }
 
-void spherical_mod(QtoGuiContext& c)
+void spherical_mod(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     const QtoGuiSavedGeometry& g = *active;
-    qto_spherical_mod(c.com.xmaxdat, c.com.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
+    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
                       static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
                       d.xendelm, d.yendelm, g.x_beam, g.y_beam, static_cast<float*>(d.data), c.status);
 }
 
-void maths(QtoGuiContext& c) { qto_gui_maths(c.run, c.status); }
+void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }
 
 // ---- Powder diffraction --------------------------------------------------------------
 
-constexpr QtoGuiItem pd_items[] = {
-    {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
-    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, beam_centre},
-    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
-    {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
-    {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
-    {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, pd_input},
-    {"TILT", "TILT: Fit tilt and beam centre to powder rings", true, MENU, tilt},
-    {"HELP", "HELP: Help text on this graphical menu", false, BOTH, qto_gui_item_help},
-    {"CORRECTION", "CORRECTION: Spatial distortion correction", true, BOTH, correction},
-    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
-    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU,
+constexpr QtoMenuRow pd_rows[] = {
+    {"EXIT", "EXIT: Exit menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", NEED_DATA, MENU, beam_centre},
+    {"FULL", "FULL: View image of full data", NEED_NOTHING, BOTH, qto_gui_item_full_display},
+    {"OUTPUT", "OUTPUT: Save data in an output file", NEED_DATA, BOTH, qto_gui_item_output},
+    {"?", "?: This help on the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, cake},
+    {"INPUT", "INPUT: Input data from a file on disk", NEED_NOTHING, BOTH, pd_input},
+    {"TILT", "TILT: Fit tilt and beam centre to powder rings", NEED_DATA, MENU, tilt},
+    {"HELP", "HELP: Help text on this graphical menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"CORRECTION", "CORRECTION: Spatial distortion correction", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, correction},
+    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, integrate},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_DATA, MENU,
      qto_gui_item_zscale},
-    {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, qto_gui_item_print},
-    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
-    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, qto_gui_item_zoomin},
-    {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", true, MENU, calibrant},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, qto_gui_item_display},
-    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, qto_gui_item_options},
-    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_DATA, MENU, qto_key_print_graphics},
+    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", NEED_MEMORY_ARRAYS, BOTH, exchange},
+    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, mask_editor},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_DATA, BOTH, qto_gui_item_zoomin},
+    {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", NEED_DATA, MENU, calibrant},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, qto_gui_item_display},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", NEED_NOTHING, MENU, qto_gui_item_options},
+    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", NEED_NOTHING, BOTH, qto_gui_item_unzoom},
 };
 
-const QtoGuiInterface pd_interface = {
-    "", pd_items, qto_gui_pdhelp, {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO",
-                                   "SELECT A DATA FILE"},
-    4, 12, 10, true};
+const QtoMenu pd_menu = qto_gui_menu(
+    pd_rows, qto_gui_pdhelp, {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO", "SELECT A DATA FILE"},
+    {0, 4, 12, 10});
 
 // ---- SAXS / GISAXS -------------------------------------------------------------------------
 
-void remember_roi(QtoGuiContext& c);
+void remember_roi(QtoCall& c);
 
 // Item 23 shows the state of the region switch, so the table is part of
 // the interface's state.
-std::array<QtoGuiItem, 23> saxs_items = {{
-    {"EXIT", "EXIT: Exit menu", false, NONE, qto_gui_item_exit},
-    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", true, MENU, beam_centre},
-    {"FULL", "FULL: View image of full data", false, BOTH, qto_gui_item_full_display},
-    {"OUTPUT", "OUTPUT: Save data in an output file", true, BOTH, qto_gui_item_output},
-    {"?", "?: This help on the menu choices", false, BOTH, qto_gui_item_help_lines},
-    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", true, BOTH, cake},
-    {"INPUT", "INPUT: Input data from a file on disk", false, BOTH, saxs_input},
-    {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", false, BOTH, not_yet},
-    {"HELP", "HELP: Help text on this grphical menu", false, BOTH, qto_gui_item_help},
-    {"PROJECTION", "PROJECTION: Integrate rectangular region to 1-D scan", true, BOTH, projection},
-    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", true, BOTH, integrate},
-    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", true, MENU,
+std::array<QtoMenuRow, 23> saxs_rows = {{
+    {"EXIT", "EXIT: Exit menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"BEAM CENTRE", "BEAM CENTRE: Determine beam centre by a choice of methods", NEED_DATA, MENU, beam_centre},
+    {"FULL", "FULL: View image of full data", NEED_NOTHING, BOTH, qto_gui_item_full_display},
+    {"OUTPUT", "OUTPUT: Save data in an output file", NEED_DATA, BOTH, qto_gui_item_output},
+    {"?", "?: This help on the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
+    {"CAKE", "CAKE: Versatile multiple 2-theta scans integration", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, cake},
+    {"INPUT", "INPUT: Input data from a file on disk", NEED_NOTHING, BOTH, saxs_input},
+    {"NORMALISE", "NORMALISE: Apply intensity normalisation corrections", NEED_NOTHING, BOTH, not_yet},
+    {"HELP", "HELP: Help text on this grphical menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"PROJECTION", "PROJECTION: Integrate rectangular region to 1-D scan", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, projection},
+    {"INTEGRATE", "INTEGRATE: 2-D to 1-D 2-theta integration", NEED_DATA | NEED_MEMORY_ARRAYS, BOTH, integrate},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_DATA, MENU,
      qto_gui_item_zscale},
-    {"PRINT", "PRINT: Output current graphics to PostScript file", true, MENU, qto_gui_item_print},
-    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", true, MENU, mask_editor},
-    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", true, BOTH, qto_gui_item_zoomin},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", false, BOTH, qto_gui_item_display},
-    {"OPTIONS", "OPTIONS: Graphics display control menu", false, MENU, qto_gui_item_options},
-    {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", true, BOTH, transforms},
-    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", false, BOTH, unzoom},
-    {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", true, BOTH,
+    {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_DATA, MENU, qto_key_print_graphics},
+    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", NEED_MEMORY_ARRAYS, BOTH, exchange},
+    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, mask_editor},
+    {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_DATA, BOTH, qto_gui_item_zoomin},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, qto_gui_item_display},
+    {"OPTIONS", "OPTIONS: Graphics display control menu", NEED_NOTHING, MENU, qto_gui_item_options},
+    {"1-D TRANSFORMS", "1-D TRANSFORMS: Choice of conversion of intensity and Q scales", NEED_DATA, BOTH, transforms},
+    {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", NEED_NOTHING, BOTH, qto_gui_item_unzoom},
+    {"SPHERICAL MOD", "SPHERICAL MOD: I' = I * ABS(SIN(angle)) starting from Meridian", NEED_DATA, BOTH,
      spherical_mod},
-    {"MATHS", "MATHS: Maths operations, with scalars or element by element", true, MENU, maths},
-    {REMEMBER_ITEM, REMEMBER_HELP, false, BOTH, remember_roi},
+    {"MATHS", "MATHS: Maths operations, with scalars or element by element", NEED_DATA, MENU, maths},
+    {REMEMBER_ITEM, REMEMBER_HELP, NEED_NOTHING, BOTH, remember_roi},
 }};
 
 void show_roi_switch()
 {
-    saxs_items[22].name = saxs_switch.remember_roi ? FORGET_ITEM : REMEMBER_ITEM;
-    saxs_items[22].help = saxs_switch.remember_roi ? FORGET_HELP : REMEMBER_HELP;
+    saxs_rows[22].name = saxs_switch.remember_roi ? FORGET_ITEM : REMEMBER_ITEM;
+    saxs_rows[22].help = saxs_switch.remember_roi ? FORGET_HELP : REMEMBER_HELP;
 }
 
-void remember_roi(QtoGuiContext&)
+void remember_roi(QtoCall&)
 {
     saxs_switch.remember_roi = !saxs_switch.remember_roi;
     show_roi_switch();
 }
 
-const QtoGuiInterface saxs_interface = {
-    "", saxs_items, qto_gui_saxshelp, {"WELCOME TO THE SAXS /", "    GISAXS GUI", "PRESS \"INPUT\" TO",
-                                       "SELECT A DATA FILE"},
-    4, 15, 14, true};
+const QtoMenu saxs_menu = qto_gui_menu(
+    saxs_rows, qto_gui_saxshelp, {"WELCOME TO THE SAXS /", "    GISAXS GUI", "PRESS \"INPUT\" TO", "SELECT A DATA FILE"},
+    {0, 4, 15, 14});
 
 // ---- Entry and exit ----------------------------------------------------------------------
 
@@ -363,7 +351,7 @@ void store_geometry(const QtoGuiSavedGeometry& g, std::int32_t& status)
                      g.detector_rotation, status);
 }
 
-void run_interface(std::string_view pos, const QtoGuiInterface& ui, QtoGuiSavedGeometry& g, QtoRun& run,
+void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiSavedGeometry& g, QtoRun& run,
                    std::int32_t& status)
 {
     if (st_bad(status, pos)) return;
@@ -392,9 +380,7 @@ void run_interface(std::string_view pos, const QtoGuiInterface& ui, QtoGuiSavedG
         run.mask_exist = true;
     }
 
-    QtoGuiHooks hooks;
-    hooks.mask_data = &g.mask_data;
-    qto_gui_loop(ui, hooks, run, status);
+    qto_gui_run(menu, run, &g.mask_data, status);
     // Nothing is stored after a loop ended by a bad status.
     store_geometry(g, status);
 }
@@ -403,7 +389,7 @@ void run_interface(std::string_view pos, const QtoGuiInterface& ui, QtoGuiSavedG
 
 void qto_gui_pd(QtoRun& run, std::int32_t& status)
 {
-    run_interface("Subroutine QTO_GUI_PD V0.30 ", pd_interface, pd_state, run, status);
+    run_interface("Subroutine QTO_GUI_PD V0.30 ", pd_menu, pd_state, run, status);
 }
 
 void qto_gui_saxs(QtoRun& run, std::int32_t& status)
@@ -416,12 +402,12 @@ void qto_gui_saxs(QtoRun& run, std::int32_t& status)
     io_inq_lkeyvalue("REMEMBER_ROI", remember, retstat, status);
     saxs_switch.remember_roi = retstat == 0 && remember;
     show_roi_switch();
-    run_interface(pos, saxs_interface, saxs_state, run, status);
+    run_interface(pos, saxs_menu, saxs_state, run, status);
 }
 
 const QtoGuiSavedGeometry& qto_gui_pd_state() { return pd_state; }
 const QtoGuiSavedGeometry& qto_gui_saxs_state() { return saxs_state; }
-std::string qto_gui_saxs_roi_item() { return saxs_items[22].name; }
+std::string qto_gui_saxs_roi_item() { return saxs_rows[22].name; }
 
 void qto_gui_interfaces_reset_for_tests()
 {

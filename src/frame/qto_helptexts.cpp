@@ -64,10 +64,10 @@ std::vector<std::string> command_sections(std::size_t width)
         {NEED_MEMORY_ARRAYS, "the memory arrays"},
         {NEED_VARIANCES, "the variance arrays"},
     };
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     std::vector<std::string> lines;
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
-        const QtoCommand& c = table[i];
+        const QtoMenuRow& c = table[i];
         const std::string_view name = c.name;
         lines.push_back("\"" + std::string(name) + "\"");
         std::string_view explanation = c.help;
@@ -91,7 +91,7 @@ std::vector<std::string> command_sections(std::size_t width)
         else if (qto_next_is_display(c))
             next = "the display command (\"IMAGE\" or \"PLOT DATA\")";
         else
-            next = "\"" + std::string(c.next) + "\"";
+            next = "\"" + std::string(c.next.command) + "\"";
         lines.push_back("    Next command offered: " + next);
 
         std::size_t k = 1;

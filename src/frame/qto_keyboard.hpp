@@ -10,31 +10,23 @@
 #include <vector>
 
 struct QtoRun;
-struct QtoKeyContext;
 
 constexpr int QTO_NUM_COMMANDS = 135;
 
-// Runs one command whose needs hold (frame/qto_keycommands.hpp).
-using QtoKeyHandler = void (*)(QtoKeyContext&);
+// The keyboard menu: the 135 commands in menu order, each a row of the menu
+// engine (ops/common/qto_menu.hpp): its name, its help line, what it needs
+// (the codes of the dispatcher), the command suggested next (a command
+// name, QTO_NEXT_SAME or QTO_NEXT_DISPLAY) and its handler, null while its
+// operation is not built (the command then says "WARNING: Not yet
+// implemented"; docs/UNWIRED.md lists those).
+const QtoMenu& qto_keyboard_menu();
 
-// One command of the keyboard menu.
-struct QtoCommand {
-    const char* name;      // the full command name
-    const char* help;      // its help line: the name, a colon and an explanation
-    QtoNeeds needs;        // what it needs before it can run
-    const char* next;      // the command suggested next ("" the same, "*" the
-                           // display command)
-    QtoKeyHandler handler; // its operation; null while that is not built, and
-                           // the command says "WARNING: Not yet implemented"
-                           // (docs/UNWIRED.md lists those)
-};
-
-// The table in menu order (QTO_NUM_COMMANDS entries), and one command by
-// its full name (nullptr when there is none).
-const QtoCommand* qto_command_table();
-const QtoCommand* qto_find_command(std::string_view name);
-bool qto_next_is_same(const QtoCommand& command);
-bool qto_next_is_display(const QtoCommand& command);
+// The table in menu order (QTO_NUM_COMMANDS rows), and one command by its
+// full name (nullptr when there is none).
+const QtoMenuRow* qto_command_table();
+const QtoMenuRow* qto_find_command(std::string_view name);
+bool qto_next_is_same(const QtoMenuRow& command);
+bool qto_next_is_display(const QtoMenuRow& command);
 
 // Reasons a command cannot run, as the dispatcher reports them.
 enum QtoReturnCode {
@@ -51,7 +43,9 @@ enum QtoReturnCode {
 // user leaves. GUI is true when it was entered from the graphical menu.
 void qto_keyboard(std::string_view version, bool gui, QtoRun& run, std::int32_t& status);
 
-// Runs one command: COMMAND in, the suggested next command out.
+// Runs one command: COMMAND in, the suggested next command out;
+// RETURN_CODE the need that does not hold (QtoReturnCode), CONTINUE_LOOP
+// false after "EXIT".
 void qto_keysub(int max_menu, int num_menu, const std::vector<std::string>& menutxt,
                 std::string_view version, bool gui, std::string& command,
                 std::string& display_command, std::string& display_type, QtoRun& run,

@@ -4,7 +4,7 @@
 #include "frame/qto_keycommands.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 
-void qto_key_draw_cake(QtoKeyContext& c)
+void qto_key_draw_cake(QtoCall& c)
 {
     qto_draw_cake_cmd(c.cur().x_pixel_size, c.cur().y_pixel_size, c.status);
 }

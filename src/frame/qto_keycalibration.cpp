@@ -5,8 +5,8 @@
 
 #include "ops/corrections/qto_corrections.hpp"
 
-void qto_key_calibration(QtoKeyContext& c)
+void qto_key_calibration(QtoCall& c)
 {
-    qto_calibration(c.run.memory_exist, c.run.variances_exist, c.run.input_file, c.com.xmaxdat,
-                    c.com.ymaxdat, c.cur(), c.mem(), c.status);
+    qto_calibration(c.run.memory_exist, c.run.variances_exist, c.run.input_file, c.xmaxdat,
+                    c.ymaxdat, c.cur(), c.mem(), c.status);
 }

@@ -21,7 +21,7 @@ struct QtoKeysubState {
 QtoKeysubState keysub_state;
 
 // TITLE and the axis labels: a new text, the current one as default.
-void ask_text(QtoKeyContext& c, std::string_view prompt, std::string_view help_line,
+void ask_text(QtoCall& c, std::string_view prompt, std::string_view help_line,
               std::string_view error_line, std::string& text)
 {
     const std::string help[] = {std::string(help_line)};
@@ -40,28 +40,23 @@ void qto_keysub_state_reset_for_tests()
 
 // ---- Program and help commands ----------------------------------------
 
-void qto_key_information(QtoKeyContext& c)
+void qto_key_information(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     const QtoDataSet& m = c.mem();
-    qto_information(c.com.xmaxdat, c.com.ymaxdat, d.defined, c.run.variances_exist, d.xnumdat,
+    qto_information(c.xmaxdat, c.ymaxdat, d.defined, c.run.variances_exist, d.xnumdat,
                     d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, m.defined, m.xnumdat,
                     m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
-}
-
-void qto_key_list_commands(QtoKeyContext& c)
-{
-    io_text(c.num_menu, c.menutxt.data(), c.status);
 }
 
 // DIMENSIONS: the new sizes and arrays are asked first; the new arrays are
 // allocated before the old ones are given back, so an escape or a refused
 // allocation leaves the program working with its old arrays.
-void qto_key_dimensions(QtoKeyContext& c)
+void qto_key_dimensions(QtoCall& c)
 {
     QtoRun& r = c.run;
-    int x = c.com.xmaxdat;
-    int y = c.com.ymaxdat;
+    int x = c.xmaxdat;
+    int y = c.ymaxdat;
     bool memory = r.memory_exist;
     bool variances = r.variances_exist;
     const std::string bounds[] = {"Must be within specified bounds"};
@@ -78,10 +73,10 @@ void qto_key_dimensions(QtoKeyContext& c)
     qto_redimension(r, x, y, memory, variances, c.status);
 }
 
-void qto_key_exit(QtoKeyContext& c)
+void qto_key_exit(QtoCall& c)
 {
-    if (c.gui) {
-        c.continue_loop = false;
+    if (qto_key_visit(c).from_gui) {
+        c.leave();
         return;
     }
     const std::string help[] = {"YES: to exit program, NO: to continue"};
@@ -90,12 +85,12 @@ void qto_key_exit(QtoKeyContext& c)
     io_inpl(false, false, true, true, "CONFIRM EXIT", 1, help, 1, error, confirm, c.status);
     if (c.status != STATUS_GOOD) return;
     if (confirm)
-        c.continue_loop = false;
+        c.leave();
     else
         c.next("INPUT DATA");
 }
 
-void qto_key_fast_image(QtoKeyContext& c)
+void qto_key_fast_image(QtoCall& c)
 {
     io_write("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript",
              c.status);
@@ -104,31 +99,31 @@ void qto_key_fast_image(QtoKeyContext& c)
     io_write("         remove it from any macros.", c.status);
 }
 
-void qto_key_filter(QtoKeyContext& c)
+void qto_key_filter(QtoCall& c)
 {
     io_write("WARNING: Not yet implemented", c.status);
 }
 
 // ---- Titles and labels ------------------------------------------------
 
-void qto_key_title(QtoKeyContext& c)
+void qto_key_title(QtoCall& c)
 {
     ask_text(c, "NEW TITLE", "Enter new title", "Enter valid characters", c.cur().title);
 }
 
-void qto_key_x_label(QtoKeyContext& c)
+void qto_key_x_label(QtoCall& c)
 {
     ask_text(c, "LABEL TEXT", "Enter X-axis label text for graphics", "Enter text or return",
              c.cur().xlabel);
 }
 
-void qto_key_y_label(QtoKeyContext& c)
+void qto_key_y_label(QtoCall& c)
 {
     ask_text(c, "LABEL TEXT", "Enter Y-axis label text for graphics", "Enter text or return",
              c.cur().ylabel);
 }
 
-void qto_key_z_label(QtoKeyContext& c)
+void qto_key_z_label(QtoCall& c)
 {
     ask_text(c, "LABEL TEXT", "Enter Z-axis (intensity) label text for graphics",
              "Enter text or return", c.cur().zlabel);
@@ -136,34 +131,34 @@ void qto_key_z_label(QtoKeyContext& c)
 
 // ---- Macros, variables and the log file -------------------------------
 
-void qto_key_start_macro(QtoKeyContext& c)
+void qto_key_start_macro(QtoCall& c)
 {
     io_open_outmacro(false, true, keysub_state.outmacro_file, c.status);
 }
 
-void qto_key_stop_macro(QtoKeyContext& c)
+void qto_key_stop_macro(QtoCall& c)
 {
     io_close_outmacro(c.status);
     // The macro just recorded is the one offered next.
     keysub_state.inmacro_file = keysub_state.outmacro_file;
 }
 
-void qto_key_run_macro(QtoKeyContext& c)
+void qto_key_run_macro(QtoCall& c)
 {
     io_open_inmacro(true, keysub_state.inmacro_file, c.status);
 }
 
-void qto_key_sequence(QtoKeyContext& c)
+void qto_key_sequence(QtoCall& c)
 {
     qto_sequence(keysub_state.inmacro_file, c.status);
 }
 
-void qto_key_define_variable(QtoKeyContext& c)
+void qto_key_define_variable(QtoCall& c)
 {
     io_variable(c.status);
 }
 
-void qto_key_open_log(QtoKeyContext& c)
+void qto_key_open_log(QtoCall& c)
 {
     // The log closes itself after a failed write.
     io_inq_logfile(c.run.log_file_open, c.status);
@@ -176,7 +171,7 @@ void qto_key_open_log(QtoKeyContext& c)
     if (c.status == STATUS_GOOD) c.run.log_file_open = true;
 }
 
-void qto_key_close_log(QtoKeyContext& c)
+void qto_key_close_log(QtoCall& c)
 {
     io_inq_logfile(c.run.log_file_open, c.status);
     if (!c.run.log_file_open) {
@@ -190,7 +185,7 @@ void qto_key_close_log(QtoKeyContext& c)
 
 // Waits for RETURN at the terminal; a running macro waits too. The end of
 // standard input counts as RETURN.
-void qto_key_pause(QtoKeyContext& c)
+void qto_key_pause(QtoCall& c)
 {
     io_writena("WAIT: Enter <RETURN> to continue: ", c.status);
     std::string line;
@@ -199,7 +194,7 @@ void qto_key_pause(QtoKeyContext& c)
 
 // ---- The current data and the memory ----------------------------------
 
-void qto_key_full_region(QtoKeyContext& c)
+void qto_key_full_region(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     d.xstrelm = 1;
@@ -208,33 +203,43 @@ void qto_key_full_region(QtoKeyContext& c)
     d.yendelm = d.ynumdat;
 }
 
-void qto_key_store(QtoKeyContext& c)
+void qto_key_store(QtoCall& c)
 {
-    qto_copy_dataset(c.com.xmaxdat, c.com.ymaxdat, c.run.variances_exist, c.cur(), c.mem(),
+    qto_copy_dataset(c.xmaxdat, c.ymaxdat, c.run.variances_exist, c.cur(), c.mem(),
                      c.status);
 }
 
-void qto_key_recall(QtoKeyContext& c)
+void qto_key_recall(QtoCall& c)
 {
-    qto_copy_dataset(c.com.xmaxdat, c.com.ymaxdat, c.run.variances_exist, c.mem(), c.cur(),
+    qto_copy_dataset(c.xmaxdat, c.ymaxdat, c.run.variances_exist, c.mem(), c.cur(),
                      c.status);
 }
 
-void qto_key_exchange(QtoKeyContext& c)
+void qto_key_exchange(QtoCall& c)
 {
-    qto_exchange(c.com.xmaxdat, c.com.ymaxdat, c.cur(), c.mem(), c.status);
+    qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
+}
+
+void qto_key_show_memory(QtoCall& c, bool take_pixel_sizes)
+{
+    if (!c.gui || c.status != STATUS_GOOD) return;
+    if (take_pixel_sizes) {
+        c.mem().x_pixel_size = c.cur().x_pixel_size;
+        c.mem().y_pixel_size = c.cur().y_pixel_size;
+    }
+    qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
 }
 
 // The variances become the current data and back.
-void qto_key_v2c(QtoKeyContext& c)
+void qto_key_v2c(QtoCall& c)
 {
     io_iswap(c.cur().data, c.cur().variances, c.status);
 }
 
-void qto_key_clear_data(QtoKeyContext& c)
+void qto_key_clear_data(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     ma_rvalue(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, 0.0f, c.data(), c.status);
     if (c.run.variances_exist)
         ma_rvalue(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, 0.0f, c.variances(),
@@ -243,10 +248,10 @@ void qto_key_clear_data(QtoKeyContext& c)
 
 // Counting noise: every ROI value becomes a Poisson deviate of that mean;
 // the variances of the new values are the values themselves.
-void qto_key_poissonian_noise(QtoKeyContext& c)
+void qto_key_poissonian_noise(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     ma_2dpoisson(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, -1.0f, c.data(), c.status);
     if (c.status == STATUS_GOOD && c.run.variances_exist)
         ma_rcopy(x, y, c.data(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, x, y, c.variances(),
@@ -255,10 +260,10 @@ void qto_key_poissonian_noise(QtoKeyContext& c)
 
 // The memory is the first operand, the current data the second (and the
 // result), both over the region of interest of the current data.
-void qto_key_add(QtoKeyContext& c)
+void qto_key_add(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     ma_radd(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mdata(), x, y, c.data(),
             c.status);
     if (c.run.variances_exist)
@@ -266,10 +271,10 @@ void qto_key_add(QtoKeyContext& c)
                 c.variances(), c.status);
 }
 
-void qto_key_subtract(QtoKeyContext& c)
+void qto_key_subtract(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     ma_rsubtract(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mdata(), x, y, c.data(),
                  c.status);
     if (c.run.variances_exist)
@@ -277,10 +282,10 @@ void qto_key_subtract(QtoKeyContext& c)
                 c.variances(), c.status);
 }
 
-void qto_key_multiply(QtoKeyContext& c)
+void qto_key_multiply(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     if (c.run.variances_exist)
         ma_rvarmult(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mdata(), c.mvariances(),
                     x, y, c.data(), c.variances(), c.status);
@@ -288,10 +293,10 @@ void qto_key_multiply(QtoKeyContext& c)
                  c.status);
 }
 
-void qto_key_weighted_average(QtoKeyContext& c)
+void qto_key_weighted_average(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    const int x = c.com.xmaxdat, y = c.com.ymaxdat;
+    const int x = c.xmaxdat, y = c.ymaxdat;
     ma_waverage(x, y, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mdata(), c.mvariances(), x,
                 y, c.data(), c.variances(), c.status);
 }

@@ -5,10 +5,10 @@
 
 #include "ops/fitting/qto_fitting.hpp"
 
-void qto_key_fit(QtoKeyContext& c)
+void qto_key_fit(QtoCall& c)
 {
     bool memory_defined = c.mem().defined;
-    qto_fit(c.run.variances_exist, c.com.xmaxdat, c.com.ymaxdat, c.cur(), c.mem(),
-            static_cast<MaskByte*>(c.com.mask), memory_defined, c.status);
+    qto_fit(c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.cur(), c.mem(),
+            static_cast<MaskByte*>(c.mask), memory_defined, c.status);
     c.mem().defined = memory_defined;
 }

@@ -7,36 +7,36 @@
 
 #include "ops/diffraction/qto_diffraction.hpp"
 
-void qto_key_load_geometry(QtoKeyContext& c)
+void qto_key_load_geometry(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_loadgeometry(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+    qto_loadgeometry(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                      d.y_pixel_size, c.status);
 }
 
-void qto_key_save_geometry(QtoKeyContext& c)
+void qto_key_save_geometry(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_savegeometry(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+    qto_savegeometry(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                      d.y_pixel_size, c.status);
 }
 
-void qto_key_polarisation_effect(QtoKeyContext& c)
+void qto_key_polarisation_effect(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_polarisation(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+    qto_polarisation(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                      d.y_pixel_size, c.run.variances_exist, c.data(), c.variances(), c.status);
 }
 
-void qto_key_unit_cell_parameters(QtoKeyContext& c)
+void qto_key_unit_cell_parameters(QtoCall& c)
 {
     qto_reciprocal(c.status);
 }
 
-void qto_key_diffraction_pattern(QtoKeyContext& c)
+void qto_key_diffraction_pattern(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_difpattern(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
+    qto_difpattern(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
                    static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
 }

@@ -7,15 +7,15 @@
 
 #include "ops/corrections/qto_intensity.hpp"
 
-void qto_key_fuji_linearisation(QtoKeyContext& c)
+void qto_key_fuji_linearisation(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_fuji(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), c.status);
+    qto_fuji(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), c.status);
 }
 
-void qto_key_linearise_film(QtoKeyContext& c)
+void qto_key_linearise_film(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_linearise(c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_linearise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   c.run.variances_exist && c.variances() != nullptr, c.data(), c.variances(), c.status);
 }

@@ -2,7 +2,8 @@
 // memory, logarithm, powers, normalisation, thresholds, selected pixels,
 // one pixel, the linear 1-D factor, scale and offset, variances. Each
 // passes the program arrays and the current region to its operation;
-// questions are asked in the terminal.
+// questions are asked in the terminal, or in the window for the rows of
+// the maths menu that share the handlers.
 #include "frame/qto_keycommands.hpp"
 
 #include "ops/display/qto_pixel.hpp"
@@ -14,81 +15,81 @@ struct Region {
     int xmax, ymax, xs, ys, xe, ye;
 };
 
-Region region(const QtoKeyContext& c)
+Region region(const QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    return {c.com.xmaxdat, c.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
+    return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
 }
 
 } // namespace
 
-void qto_key_cadd(QtoKeyContext& c)
+void qto_key_cadd(QtoCall& c)
 {
     const Region r = region(c);
     qto_cadd(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
 }
 
-void qto_key_cdivide(QtoKeyContext& c)
+void qto_key_cdivide(QtoCall& c)
 {
     const Region r = region(c);
     qto_cdiv(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
              c.variances(), c.status);
 }
 
-void qto_key_cmultiply(QtoKeyContext& c)
+void qto_key_cmultiply(QtoCall& c)
 {
     const Region r = region(c);
     qto_cmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
               c.variances(), c.status);
 }
 
-void qto_key_divide(QtoKeyContext& c)
+void qto_key_divide(QtoCall& c)
 {
     const Region r = region(c);
     qto_divide(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.mdata(),
                c.mvariances(), c.data(), c.variances(), c.status);
 }
 
-void qto_key_logarithm(QtoKeyContext& c)
+void qto_key_logarithm(QtoCall& c)
 {
     const Region r = region(c);
-    qto_logarithm(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    qto_logarithm(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
                   c.variances(), c.status);
 }
 
-void qto_key_raise_to_a_power(QtoKeyContext& c)
+void qto_key_raise_to_a_power(QtoCall& c)
 {
     const Region r = region(c);
-    qto_power(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    qto_power(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
               c.variances(), c.status);
 }
 
-void qto_key_normalise(QtoKeyContext& c)
+void qto_key_normalise(QtoCall& c)
 {
     const Region r = region(c);
     qto_normalise(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
                   c.variances(), c.status);
 }
 
-void qto_key_threshold(QtoKeyContext& c)
+void qto_key_threshold(QtoCall& c)
 {
     const Region r = region(c);
-    qto_threshold(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
+    qto_threshold(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
 }
 
-void qto_key_select_pixel_operation(QtoKeyContext& c)
+void qto_key_select_pixel_operation(QtoCall& c)
 {
     const Region r = region(c);
     qto_selectpixel(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
 }
 
-void qto_key_set_pixel_value(QtoKeyContext& c)
+void qto_key_set_pixel_value(QtoCall& c)
 {
-    qto_pixel_value(c.com.xmaxdat, c.com.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.data(),
+    qto_pixel_value(c.xmaxdat, c.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.data(),
                     c.status);
 }
 
-void qto_key_1d_interpolation(QtoKeyContext& c)
+void qto_key_1d_interpolation(QtoCall& c)
 {
     const Region r = region(c);
     qto_1dinterpolate(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
@@ -96,14 +97,14 @@ void qto_key_1d_interpolation(QtoKeyContext& c)
                       static_cast<const float*>(c.cur().yaxis), c.data(), c.status);
 }
 
-void qto_key_offset_scale(QtoKeyContext& c)
+void qto_key_offset_scale(QtoCall& c)
 {
     const Region r = region(c);
     qto_offset(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
                c.variances(), c.mdata(), c.mvariances(), c.status);
 }
 
-void qto_key_variances_definition(QtoKeyContext& c)
+void qto_key_variances_definition(QtoCall& c)
 {
     const Region r = region(c);
     qto_variances(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.variances(), c.status);

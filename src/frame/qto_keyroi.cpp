@@ -4,9 +4,9 @@
 
 #include "ops/display/qto_roi.hpp"
 
-void qto_key_pixel_region(QtoKeyContext& c)
+void qto_key_pixel_region(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_pixelregion(c.com.xmaxdat, c.com.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_pixelregion(c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                     c.status);
 }

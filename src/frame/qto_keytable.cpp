@@ -1,18 +1,20 @@
-// The keyboard command table: the 135 commands in menu order, each with
-// its help line, what it needs before it can run, the command it suggests
-// next and its handler (null while its operation is not built).
+// The keyboard menu: the 135 commands in menu order, each with its help
+// line, what it needs before it can run, the command it suggests next and
+// its handler (null while its operation is not built), and how the menu
+// asks ("Main menu: ENTER COMMAND") and treats a bad status.
 #include "frame/qto_keycommands.hpp"
 #include "frame/qto_displaycommands.hpp"
+#include "frame/qto_gui.hpp"
 
 namespace {
 
 // Next-command markers: the command just run again, or the display command.
-constexpr const char* SAME = "";
-constexpr const char* DISPLAY = "*";
+constexpr const char* SAME = QTO_NEXT_SAME;
+constexpr const char* DISPLAY = QTO_NEXT_DISPLAY;
 
-constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
+constexpr QtoMenuRow table[QTO_NUM_COMMANDS] = {
     {"?", "?: List of available commands and functions",
-     NEED_NOTHING, "HELP", qto_key_list_commands},
+     NEED_NOTHING, "HELP", qto_menu_list},
     {"ADD", "ADD: Add memory to current data (ROI)",
      NEED_DATA | NEED_MEMORY | NEED_ROI_IN_MEMORY, "FIT", qto_key_add},
     {"ANNOTATION LABEL", "ANNOTATION LABEL: Define or remove annotation labels for graphics",
@@ -96,7 +98,7 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
     {"GRID", "GRID: Draw a grid over graphs and images, or remove it",
      NEED_NOTHING, DISPLAY, qto_key_grid},
     {"GUI", "GUI: Go to the graphical user interface", NEED_GRAPHICS, "EXIT", qto_key_gui},
-    {"HELP", "HELP: Help text on the program and its use", NEED_NOTHING, SAME, qto_key_help},
+    {"HELP", "HELP: Help text on the program and its use", NEED_NOTHING, SAME, qto_menu_help},
     {"HISTOGRAM", "HISTOGRAM: Histogram of ROI values, output in memory",
      NEED_DATA | NEED_MEMORY_ARRAYS, "EXCHANGE", qto_key_histogram},
     {"I2C", "I2C: Convert an integer into a text variable",
@@ -261,26 +263,60 @@ constexpr QtoCommand table[QTO_NUM_COMMANDS] = {
      NEED_DATA, "PRINT GRAPHICS", qto_key_3d_surface_plot},
 };
 
+const std::string ERRORS[] = {"Please enter one of the available menu choices", "Enter ? for list of menu choices"};
+
+// A command whose needs do not hold: the warning lines and the command
+// they suggest; every need but the variance arrays also ends a running
+// macro or file sequence.
+void refuse(QtoCall& c, QtoNeeds need)
+{
+    qto_menu_refuse(c, need);
+    if (need != NEED_VARIANCES) qto_menu_end_macro();
+}
+
+QtoMenu make_menu()
+{
+    QtoMenu m;
+    m.title = "Main menu: ENTER COMMAND";
+    m.rows = table;
+    m.help = qto_help;
+    m.presenter = QtoPresenter::terminal;
+    m.escape_resets = false;
+    m.ask_reset = true;
+    m.bad_ends_macro = true;
+    m.start = "INPUT DATA";
+    m.errors = ERRORS;
+    m.escape_next = "EXIT";
+    m.sequence_next = "SEQUENCE";
+    m.poll = true;
+    m.refuse = refuse;
+    return m;
+}
+
 } // namespace
 
-const QtoCommand* qto_command_table()
+const QtoMenu& qto_keyboard_menu()
+{
+    static const QtoMenu menu = make_menu();
+    return menu;
+}
+
+const QtoMenuRow* qto_command_table()
 {
     return table;
 }
 
-const QtoCommand* qto_find_command(std::string_view name)
+const QtoMenuRow* qto_find_command(std::string_view name)
 {
-    for (const QtoCommand& command : table)
-        if (name == command.name) return &command;
-    return nullptr;
+    return qto_menu_find(qto_keyboard_menu(), name);
 }
 
-bool qto_next_is_same(const QtoCommand& command)
+bool qto_next_is_same(const QtoMenuRow& command)
 {
-    return std::string_view(command.next) == SAME;
+    return std::string_view(command.next.command) == SAME;
 }
 
-bool qto_next_is_display(const QtoCommand& command)
+bool qto_next_is_display(const QtoMenuRow& command)
 {
-    return std::string_view(command.next) == DISPLAY;
+    return std::string_view(command.next.command) == DISPLAY;
 }
