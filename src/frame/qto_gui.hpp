@@ -40,7 +40,8 @@ void qto_gui_state_reset_for_tests();
 //
 // MASK_DATA not null: the image is drawn with the mask, its masked pixels
 // marked while the flag is true (the display type is then
-// "masked_image"). The operations of the rows ask in the window.
+// "masked_image"). The operations of the rows ask in the window. 110001 /
+// 110002 when the array sizes are below 1.
 void qto_gui_run(const QtoMenu& menu, QtoRun& run, bool* mask_data, std::int32_t& status);
 
 // The menu of an interface with its usual settings: the window presenter,

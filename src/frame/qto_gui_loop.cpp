@@ -29,6 +29,11 @@ QtoMenu qto_gui_menu(std::span<const QtoMenuRow> rows, QtoHelpText help, std::ar
 
 void qto_gui_run(const QtoMenu& menu, QtoRun& run, bool* mask_data, std::int32_t& status)
 {
+    constexpr std::string_view pos = "Subroutine QTO_GUI_RUN V0.1 ";
+    if (st_bad(status, pos)) return;
+    const QtoComArrays& com = qto_com_arrays();
+    if (com.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     std::string display_type;
     QtoCall c = qto_call(run, display_type, true, status);
     c.mask_data = mask_data;

@@ -404,8 +404,6 @@ void qto_menu_run(const QtoMenu& menu, QtoCall& c)
 {
     constexpr std::string_view pos = "Subroutine QTO_MENU_RUN V0.1 ";
     if (st_bad(c.status, pos)) return;
-    if (c.xmaxdat < 1) return st_error(c.status, ST_QTO + 1, pos);
-    if (c.ymaxdat < 1) return st_error(c.status, ST_QTO + 2, pos);
     if (menu.rows.empty()) return st_error(c.status, ST_QTO + 17, pos);
 
     c.menu = &menu;

@@ -90,6 +90,7 @@ constexpr const char* QTO_NEXT_DISPLAY = "*";
 struct QtoNext {
     const char* command = QTO_NEXT_SAME;
     QtoRedraw redraw = QtoRedraw::both;
+    constexpr QtoNext() = default;
     constexpr QtoNext(const char* next_command) : command(next_command) {}
     constexpr QtoNext(QtoRedraw after) : redraw(after) {}
 };
@@ -280,7 +281,8 @@ struct QtoMenu {
 };
 
 // Runs MENU until a row ends it or a bad status does (as the menu says).
-// 110001 / 110002 when the array sizes are below 1, 110017 without rows.
+// 110017 without rows. (The array sizes are checked by the menu's owner,
+// with its own position.)
 void qto_menu_run(const QtoMenu& menu, QtoCall& c);
 
 // Runs the row named c.command (terminal) or the row ROW (window) once:

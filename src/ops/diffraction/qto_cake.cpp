@@ -5,6 +5,7 @@
 #include "frame/qto_arrays.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "ops/display/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_roi.hpp"

@@ -29,11 +29,9 @@
 #pragma once
 
 #include "frame/qto_arrays.hpp"
-#include "ops/common/qto_menu.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,61 +64,3 @@ void qto_complete_memory(int xmaxdat, int ymaxdat, bool copy_axes, const QtoData
 // NUMDAT, so that a click on the far edge of the last pixel reads that
 // pixel and nothing is read outside the arrays.
 void qto_dc2pixel(int maxdat, int numdat, const float* axis, float coordinate, int& pixel, std::int32_t& status);
-
-// ---- Graphical sub-menus ------------------------------------------------------
-
-// One button of a sub-menu and its line of the "?" list.
-struct QtoMenuItem {
-    std::string text;
-    std::string help;
-};
-
-// A graphical sub-menu: title lines, items (EXIT first), the layout of a
-// portrait window (landscape windows get one column filled downwards), the
-// input type of the choice (1 buttons only, 2 clicks off the buttons too).
-struct QtoSubMenu {
-    std::vector<std::string> title;
-    std::vector<QtoMenuItem> items;
-    int fill_order = 0; // portrait: 0 across rows, 1 down columns
-    int columns = 3;    // portrait
-    int title_width = 20;
-    int item_width = 15;
-    int input_type = 2;
-    bool escape_continues = true; // false: a user escape ends the menu too
-    // Not empty: called before each drawing of the view (what a menu
-    // applies or records when its picture comes back).
-    std::function<void(std::int32_t&)> before_view;
-    // Not empty: draws the view in place of the image of the region (a
-    // menu whose picture is another kind of drawing).
-    std::function<void(std::int32_t&)> draw_view;
-};
-
-// A choice read in a sub-menu: TYPE a GS_CHOICE_ value; ITEM the 1-based
-// position of a button (0 for none); X, Y a click off the buttons in data
-// coordinates.
-struct QtoMenuChoice {
-    int type = 0;
-    int item = 0;
-    float x = 0.0f, y = 0.0f;
-};
-
-// The loop's flags: redraw the view and the menu on the next cycle; the
-// loop ends when FINISHED (the view is redrawn then when UPDATE_IMAGE).
-struct QtoMenuFlags {
-    bool update_image = false;
-    bool update_menu = true;
-    bool finished = false;
-};
-
-// An item's action: returns true when it dealt with the choice; false
-// leaves it to the loop (EXIT ends without redraw, "?" shows the help
-// lines, an exposure redraws, a click off the buttons goes to qto_click,
-// other items redraw nothing). It may change the items' texts (toggles).
-using QtoMenuAction = std::function<bool(const QtoMenuChoice&, QtoSubMenu&, QtoMenuFlags&, std::int32_t&)>;
-
-// Runs the sub-menu until EXIT or an action ends it: before each choice
-// the flags are both set for the next cycle (an action clears what it
-// keeps); a user escape inside a choice is reset and the menu goes on
-// (unless ESCAPE_CONTINUES is false), any other bad status ends it. UPDATE_IMAGE on entry draws the view first.
-void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const QtoMenuAction& action,
-                 std::int32_t& status);

@@ -1,95 +1,82 @@
-// The graphical sub-menu loop the display operations share (qto_submenu):
-// redraw flags, the menu's layout by window format, "?" lists, exposures,
-// clicks off the buttons answered by qto_click, user escapes reset; and the
-// drawing of the displayed view (qto_draw_view). Keeps no state.
+// The menus of the display operations drawn over their picture: their
+// usual settings (qto_view_menu), the click off their buttons on the view
+// (qto_view_click), the rows that move their region, and their running on
+// the menu engine (qto_view_run). Keeps no state.
 #include "ops/display/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
+#include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 
-#include <algorithm>
-
-namespace {
-
-void draw(const QtoSubMenu& menu, const QtoView& view, std::int32_t& status)
+QtoMenu qto_view_menu(std::string_view title, std::span<const QtoMenuRow> rows, QtoMenuLayout layout)
 {
-    if (menu.draw_view)
-        menu.draw_view(status);
-    else
-        qto_draw_view(view, status);
+    QtoMenu m;
+    m.title = title;
+    m.rows = rows;
+    m.presenter = QtoPresenter::window;
+    m.layout = layout;
+    m.click = qto_view_click;
+    return m;
 }
 
-} // namespace
-
-void qto_submenu(QtoSubMenu& menu, const QtoView& view, bool update_image, const QtoMenuAction& action,
-                 std::int32_t& status)
+void qto_view_click(QtoCall& c, float x, float y)
 {
-    constexpr std::string_view pos = "Subroutine QTO_SUBMENU V0.1 ";
-    if (st_bad(status, pos)) return;
-    const int num_items = static_cast<int>(menu.items.size());
-    const int num_title = static_cast<int>(menu.title.size());
-    if (num_items < 1) return st_error(status, ST_QTO + 17, pos);
-    int format = 0;
-    gs_inq_windowformat(format, status);
-    const bool landscape = gs_landscape_format(format);
+    c.redraw = QtoRedraw::none;
+    if (c.view == nullptr) return;
+    const QtoView& v = *c.view;
+    bool update_image = false, update_menu = false;
+    qto_click(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data, v.title,
+              v.xlabel, v.ylabel, v.zlabel, x, y, v.x_pixel_size, v.y_pixel_size, update_image, update_menu,
+              c.status);
+    if (update_image)
+        c.redraw = QtoRedraw::both;
+    else if (update_menu)
+        c.redraw = QtoRedraw::menu;
+}
 
-    QtoMenuFlags f;
-    f.update_image = update_image;
-    std::vector<std::string> texts(static_cast<std::size_t>(num_items));
-    int idle = 0;
-    while (!f.finished && status == STATUS_GOOD) {
-        if (f.update_image) {
-            if (menu.before_view) menu.before_view(status);
-            draw(menu, view, status);
-            f.update_menu = true;
-        }
-        for (int i = 0; i < num_items; ++i) texts[static_cast<std::size_t>(i)] = menu.items[static_cast<std::size_t>(i)].text;
-        if (f.update_menu) {
-            if (landscape)
-                gs_set_menulayout(1, 1, menu.title_width, menu.item_width, status);
-            else
-                gs_set_menulayout(menu.fill_order, menu.columns, menu.title_width, menu.item_width, status);
-            // A menu without title lines still declares room for one.
-            const std::string no_title[1];
-            gs_fmenu(std::max(num_title, 1), num_title, num_title > 0 ? menu.title.data() : no_title, num_items,
-                     num_items, texts.data(), status);
-        }
-        f.update_image = f.update_menu = true;
+void qto_view_zoom_in(QtoCall& c)
+{
+    QtoRegionMenu& m = c.state<QtoRegionMenu>();
+    qto_zoomin(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.title, m.xlabel, m.ylabel,
+               m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    m.follow();
+}
 
-        QtoMenuChoice choice;
-        std::string chosen = "null";
-        gs_inp_menuchoice(num_items, num_items, texts.data(), menu.input_type, choice.type, chosen, choice.x,
-                          choice.y, status);
-        if (status != STATUS_GOOD) break;
-        if (choice.type == GS_CHOICE_ITEM)
-            for (int i = 0; i < num_items && choice.item == 0; ++i)
-                if (chosen == texts[static_cast<std::size_t>(i)]) choice.item = i + 1;
-        // Nothing to wait on twice running: no window answers this menu.
-        idle = choice.type == GS_CHOICE_NOTHING ? idle + 1 : 0;
-        if (idle >= 2) break;
+void qto_view_unzoom(QtoCall& c)
+{
+    QtoRegionMenu& m = c.state<QtoRegionMenu>();
+    gs_inp_unzoom(m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    m.follow();
+}
 
-        if (!(action && action(choice, menu, f, status))) {
-            if (choice.type == GS_CHOICE_ITEM && choice.item == 1) {
-                f.finished = true;
-                f.update_image = false;
-            } else if (choice.type == GS_CHOICE_ITEM && choice.item > 0 && texts[static_cast<std::size_t>(choice.item - 1)] == "?") {
-                std::vector<std::string> help;
-                for (const QtoMenuItem& item : menu.items) help.push_back(item.help);
-                gs_message(num_items, num_items, help.data(), status);
-            } else if (choice.type == GS_CHOICE_POINT) {
-                qto_click(view.xmaxdat, view.ymaxdat, view.xstrelm, view.ystrelm, view.xendelm, view.yendelm,
-                          view.xaxis, view.yaxis, view.data, view.title, view.xlabel, view.ylabel, view.zlabel,
-                          choice.x, choice.y, view.x_pixel_size, view.y_pixel_size, f.update_image, f.update_menu,
-                          status);
-            } else if (choice.type != GS_CHOICE_REDRAW) {
-                f.update_image = f.update_menu = false;
-            }
-        }
-        if (status == STATUS_ESCAPE && menu.escape_continues) st_def_system(status);
-    }
-    if (f.finished && f.update_image && status == STATUS_GOOD) {
-        if (menu.before_view) menu.before_view(status);
-        draw(menu, view, status);
-    }
+void qto_view_full(QtoCall& c)
+{
+    QtoRegionMenu& m = c.state<QtoRegionMenu>();
+    qto_full(m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    m.follow();
+}
+
+void qto_view_full_unzoom(QtoCall& c)
+{
+    QtoRegionMenu& m = c.state<QtoRegionMenu>();
+    m.xstrelm = 1;
+    m.ystrelm = 1;
+    m.xendelm = m.xnumdat;
+    m.yendelm = m.ynumdat;
+    m.follow();
+}
+
+void qto_view_run(const QtoMenu& menu, const QtoView& view, void* own, std::string& display_type,
+                  std::int32_t& status)
+{
+    // No program state: the menu's rows work on the view and their own.
+    QtoRun run;
+    QtoDataSet current, memory;
+    void* mask = nullptr;
+    QtoCall c{run, view.xmaxdat, view.ymaxdat, current, memory, mask, display_type, true, status};
+    c.own = own;
+    c.view = &view;
+    qto_menu_run(menu, c);
 }

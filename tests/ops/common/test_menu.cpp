@@ -308,8 +308,8 @@ TEST_F(Menu, ATextThatNamesNoRow)
 }
 
 // The window draws the current data, or the welcome box without them, and
-// a menu without rows or with arrays below one pixel is refused.
-TEST_F(Menu, WindowDrawsDataOrWelcomeAndBadMenusAreRefused)
+// a menu without rows is refused.
+TEST_F(Menu, WindowDrawsDataOrWelcomeAndAMenuWithoutRowsIsRefused)
 {
     qto_com_arrays().current.defined = false;
     run_menu(QtoPresenter::window, "EXIT\n");
@@ -321,11 +321,6 @@ TEST_F(Menu, WindowDrawsDataOrWelcomeAndBadMenusAreRefused)
     menu.rows = {};
     run_menu(QtoPresenter::window, "EXIT\n");
     EXPECT_EQ(status, ST_QTO + 17);
-    status = STATUS_GOOD;
-    menu.rows = rows;
-    qto_com_arrays().ymaxdat = 0;
-    run_menu(QtoPresenter::terminal, "EXIT\n");
-    EXPECT_EQ(status, ST_QTO + 2);
 }
 
 } // namespace
