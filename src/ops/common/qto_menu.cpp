@@ -398,6 +398,20 @@ void qto_menu_ignore_click(QtoCall& c, float, float)
     c.redraw = QtoRedraw::none;
 }
 
+void qto_menu_run_own(const QtoMenu& menu, void* own, bool gui, std::string& display_type, std::int32_t& status,
+                      const QtoView* view, std::string_view command)
+{
+    QtoRun run;
+    QtoDataSet current, memory;
+    void* mask = nullptr;
+    const int xmaxdat = view != nullptr ? view->xmaxdat : 0, ymaxdat = view != nullptr ? view->ymaxdat : 0;
+    QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask, display_type, gui, status};
+    c.own = own;
+    c.view = view;
+    c.command = command;
+    qto_menu_run(menu, c);
+}
+
 // ---- The loop ---------------------------------------------------------------------------------
 
 void qto_menu_run(const QtoMenu& menu, QtoCall& c)

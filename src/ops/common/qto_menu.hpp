@@ -285,6 +285,13 @@ struct QtoMenu {
 // with its own position.)
 void qto_menu_run(const QtoMenu& menu, QtoCall& c);
 
+// Runs MENU for rows that work on their own state (OWN, QtoCall::state)
+// and on no program arrays: the call has an empty program state. VIEW, if
+// given, is what a window menu shows; COMMAND the command a terminal menu
+// offers first (when the menu names none).
+void qto_menu_run_own(const QtoMenu& menu, void* own, bool gui, std::string& display_type, std::int32_t& status,
+                      const QtoView* view = nullptr, std::string_view command = {});
+
 // Runs the row named c.command (terminal) or the row ROW (window) once:
 // needs, handler, what follows. Exposed for the keyboard's dispatcher and
 // the tests.

@@ -71,12 +71,5 @@ void qto_view_full_unzoom(QtoCall& c)
 void qto_view_run(const QtoMenu& menu, const QtoView& view, void* own, std::string& display_type,
                   std::int32_t& status)
 {
-    // No program state: the menu's rows work on the view and their own.
-    QtoRun run;
-    QtoDataSet current, memory;
-    void* mask = nullptr;
-    QtoCall c{run, view.xmaxdat, view.ymaxdat, current, memory, mask, display_type, true, status};
-    c.own = own;
-    c.view = &view;
-    qto_menu_run(menu, c);
+    qto_menu_run_own(menu, own, true, display_type, status, &view);
 }
