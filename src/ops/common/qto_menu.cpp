@@ -113,6 +113,7 @@ void window_cycle(const QtoMenu& menu, QtoCall& c)
     }
     if (type != GS_CHOICE_ITEM || choice == "null") {
         c.redraw = QtoRedraw::none;
+        if (type == GS_CHOICE_NOTHING && menu.nothing_ends) c.leave();
         return;
     }
     c.command = choice;

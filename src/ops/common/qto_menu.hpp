@@ -262,6 +262,8 @@ struct QtoMenu {
     int input_type = 2;                      // of gs_inp_menuchoice: 2 clicks off the buttons too
     std::array<std::string_view, 4> welcome; // without data: lines 2, 4, 6, 8 of a ten-line box
     QtoRedraw first = QtoRedraw::both;       // what the first cycle draws
+    bool nothing_ends = false;               // nothing chosen (the end of a replayed macro at the
+                                             // menu) ends the menu; else the menu stands
 
     // Hooks.
     // Draws what the menu shows (the view, or the current data or the
