@@ -4,8 +4,8 @@
 #   make test   install missing packages, build the program and the tests,
 #               run the whole test suite
 #   make deps   install the Debian packages the build and the tests need
-#   make        build the program and the tests (Release with debug info)
-#               into build/
+#   make        build the program and the tests into build/ (g++, the
+#               optimised Release build with debug information)
 #   make bench  build the benchmarks into build/
 #   make sanitize  build into build-sanitize/ with clang, the address and
 #               undefined-behaviour sanitizers and the fuzzers' coverage
@@ -13,11 +13,9 @@
 #               `make test`)
 #   make fuzz   build the fuzz programs in build-sanitize/ and run each for
 #               FUZZ_SECONDS (as many at once as there are cores)
-#   make release   compile the program and the benchmarks as a Release
-#               build (-O3) with g++ into build-release/, and the program
-#               with clang++ into build-release-clang/, without running
-#               them: every build type and both compilers stay free of
-#               warnings
+#   make release   compile the program as a Release build with clang++
+#               into build-release/, without running it: both compilers
+#               stay free of warnings
 # The project's own builds treat warnings as errors (QALTO_WERROR); a plain
 # CMake build does not.
 
@@ -59,8 +57,11 @@ deps:
 clang-deps: deps
 	$(call install_packages,$(CLANG_PACKAGES))
 
+# The build a developer works in is the optimised Release build of the
+# program, with debug information: the suite runs on what users run, and CI
+# compiles it once for both.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQALTO_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG -g" -DQALTO_WERROR=ON
 
 # A build directory first configured by hand gets the project's choice too.
 configure: $(BUILD)/CMakeCache.txt
@@ -121,18 +122,15 @@ sanitize: sanitize-configure
 	  fi; \
 	  exit $$rc
 
-RELEASE_BUILD       = build-release
-RELEASE_CLANG_BUILD = build-release-clang
+RELEASE_BUILD = build-release
 
-# The program, its libraries and the benchmarks in the optimised build with
-# g++, and the program with clang++ (the tests are built and run by `make
-# test` and `make sanitize`).
+# The program and its libraries as a plain Release build with clang++
+# (`make` builds the same with g++ and debug information): both compilers
+# stay free of warnings. Compiled, not run.
 release: clang-deps
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQALTO_WERROR=ON -DQALTO_TESTS=OFF
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target qalto benchmarks
-	cmake -S . -B $(RELEASE_CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
 	  -DQALTO_WERROR=ON -DQALTO_TESTS=OFF -DQALTO_BENCH=OFF
-	cmake --build $(RELEASE_CLANG_BUILD) -j $(JOBS) --target qalto
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target qalto
 
 # The fuzz programs, built in the sanitizer build (its libraries carry the
 # coverage counters); each runs on a corpus seeded from the tests'
@@ -148,4 +146,4 @@ fuzz: sanitize-configure
 	  xargs -P $(JOBS) -I{} fuzz/run_one.sh {} $(SANITIZE_BUILD) $(FUZZ_SECONDS) $(CURDIR)/tests/lsan.supp
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(RELEASE_CLANG_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
