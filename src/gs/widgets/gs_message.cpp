@@ -248,7 +248,11 @@ void gs_draw_message(int max_lines, int num_lines, const std::string text[], int
         constexpr float proportional[4] = {2.6f, 2.4f, 1.9f, 1.85f};
         constexpr float fixed[4] = {1.5f, 1.4f, 1.4f, 1.4f};
         const float factor = gs_band_factor(style.font == 2 ? fixed : proportional, status);
-        height = std::min(area_h / 3.0f, area_w * factor / static_cast<float>(std::max(longest + 2, 3)));
+        // Lowered where the font that draws the lines would be wider than
+        // the text area (the clip would cut them).
+        height = gs_fit_textheight(style.font,
+                                   std::min(area_h / 3.0f, area_w * factor / static_cast<float>(std::max(longest + 2, 3))),
+                                   area_w, num_lines, text, status);
         spacing = 1.2f * height;
     }
 
@@ -265,8 +269,10 @@ void gs_draw_message(int max_lines, int num_lines, const std::string text[], int
         tg_clipwindow(area[0], area[1], area[2], area[3], status);
         tg_clip(true, status);
         gs_textstyle(style.font, style.text_colour, height, 1.0f, 0.0f, 1, 1, 1, 0.0f, 1.0f, status);
+        // The lines that fit the area whole: a further line would be cut
+        // by the clip.
         const int first = std::max(first_line, 1);
-        const int last = std::min(first + lines_per_page, num_lines);
+        const int last = std::min(first + lines_per_page - 1, num_lines);
         for (int k = first; k <= last && status == STATUS_GOOD; ++k)
             if (slen(text[k - 1]) > 0)
                 tg_text(area[0], area[3] - static_cast<float>(k - first) * spacing, io_used(text[k - 1]), status);
