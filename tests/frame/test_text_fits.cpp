@@ -9,7 +9,8 @@
 // characters cover, from the metrics of the font that draws it; for each
 // filled polygon and image the pixel box it paints. At every flush the
 // screen since the last clear is judged: a text lies inside the window,
-// inside the clip rectangle in force when it was drawn, and inside its box
+// inside the clip rectangle in force when it was drawn (a text page's line
+// below its last whole one may leave it downwards), and inside its box
 // (the last filled shape drawn before it under its anchor); a shape drawn
 // later that covers part of a text (and no copy of the text drawn after
 // it) cuts it.
@@ -133,6 +134,15 @@ bool hidden(std::size_t k)
     return false;
 }
 
+// A text page shows one line more than it has room for, cut by its lower
+// edge, to show that the text goes on: a line that leaves its clip
+// rectangle only there.
+bool peeks_below(const Painted& t)
+{
+    return t.box.left >= t.clip.left && t.box.right <= t.clip.right && t.box.top >= t.clip.top &&
+           t.box.top <= t.clip.bottom;
+}
+
 // The screen as it stands: every text judged against what was drawn
 // before and after it.
 void judge()
@@ -165,12 +175,16 @@ void judge()
         if (gone) continue;
         std::string why;
         if (!window.contains(t.box)) why = "runs out of the window " + window.str();
-        else if (t.clipped && !t.clip.contains(t.box)) why = "is clipped by " + t.clip.str();
+        else if (t.clipped && !t.clip.contains(t.box) && !peeks_below(t)) why = "is clipped by " + t.clip.str();
         else if (cut_by > 0 && !redrawn) why = "is covered in part by a later box " + v[cut_by].box.str();
         else {
+            // What shows of it: the part inside its clip rectangle.
+            Box seen = t.box;
+            if (t.clipped) seen = {std::max(seen.left, t.clip.left), std::max(seen.top, t.clip.top),
+                                   std::min(seen.right, t.clip.right), std::min(seen.bottom, t.clip.bottom)};
             for (std::size_t k = i; k-- > 0;)
                 if (!v[k].is_text && v[k].box.contains(t.column, t.row)) {
-                    if (!v[k].box.contains(t.box)) why = "leaves its box " + v[k].box.str();
+                    if (!v[k].box.contains(seen)) why = "leaves its box " + v[k].box.str();
                     break;
                 }
         }

@@ -269,10 +269,8 @@ void gs_draw_message(int max_lines, int num_lines, const std::string text[], int
         tg_clipwindow(area[0], area[1], area[2], area[3], status);
         tg_clip(true, status);
         gs_textstyle(style.font, style.text_colour, height, 1.0f, 0.0f, 1, 1, 1, 0.0f, 1.0f, status);
-        // The lines that fit the area whole: a further line would be cut
-        // by the clip.
         const int first = std::max(first_line, 1);
-        const int last = std::min(first + lines_per_page - 1, num_lines);
+        const int last = std::min(first + lines_per_page, num_lines);
         for (int k = first; k <= last && status == STATUS_GOOD; ++k)
             if (slen(text[k - 1]) > 0)
                 tg_text(area[0], area[3] - static_cast<float>(k - first) * spacing, io_used(text[k - 1]), status);
