@@ -401,4 +401,68 @@ TEST(FileSeriesProgram, ProjectionsWriteOneFilePerMember)
     }
 }
 
+// The whole road over five files in one session: SUMMATION, COMPOSITE,
+// INTEGRATE with saved scans and PROJECTIONS, each result written out.
+TEST(FileSeriesProgram, FiveFilesThroughTheInterface)
+{
+    qtest::TempDir home;
+    constexpr int W = 20, H = 12;
+    write_series(home, 5, W, H);
+    const std::string first = series_file(home, 1), last = series_file(home, 5);
+    const std::string sum = home.file("sum.qto"), mosaic = home.file("mosaic.qto"), scans = home.file("scans.qto"),
+                      projections = home.file("projections.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\nSUMMATION\n" + define(first, last, 1) + output(sum) + "COMPOSITE\n" +
+                  define(first, last, 1) + "O.K.\n" + output(mosaic) + integrate(first, last) + output(scans) +
+                  "PROJECTIONS\n" + define(first, last, 1) +
+                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + output(projections) + LEAVE);
+    expect_clean(run);
+
+    const Image s = read_image(sum);
+    ASSERT_EQ(s.nx, W);
+    for (int j = 1; j <= H; ++j)
+        for (int i = 1; i <= W; ++i)
+            EXPECT_FLOAT_EQ(s.at(i, j), value(1, i, j) + value(2, i, j) + value(3, i, j) + value(4, i, j) +
+                                            value(5, i, j));
+
+    // 2 images per row, re-binned by 2: 3 rows of 10 by 6 tiles, member 1
+    // at the top left, member 5 alone in the bottom row.
+    const Image m = read_image(mosaic);
+    ASSERT_EQ(m.nx, 20);
+    ASSERT_EQ(m.ny, 18);
+    auto block = [](int k, int x0, int y0) {
+        return (value(k, x0, y0) + value(k, x0 + 1, y0) + value(k, x0, y0 + 1) + value(k, x0 + 1, y0 + 1)) / 4.0f;
+    };
+    EXPECT_FLOAT_EQ(m.at(1, 13), block(1, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(11, 13), block(2, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(1, 7), block(3, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(1, 1), block(5, 1, 1));
+    EXPECT_EQ(m.at(11, 1), 0.0f);
+
+    const Image r = read_image(scans);
+    EXPECT_EQ(r.ny, 5);
+    const Image p = read_image(projections);
+    EXPECT_EQ(p.ny, 5);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_00" + std::to_string(k) + ".int"))) << k;
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_00" + std::to_string(k) + ".mrv"))) << k;
+    }
+}
+
+// RECIPROCAL SPACE MAPPING runs the same menu and operations.
+TEST(FileSeriesProgram, ReciprocalSpaceMappingRunsTheSameOperations)
+{
+    qtest::TempDir home;
+    write_series(home, 2, NX, NY);
+    const std::string average = home.file("average.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" + define(series_file(home, 1), series_file(home, 2), 1) +
+                  output(average) + LEAVE);
+    expect_clean(run);
+    const Image im = read_image(average);
+    ASSERT_EQ(im.nx, NX);
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) EXPECT_FLOAT_EQ(im.at(i, j), (value(1, i, j) + value(2, i, j)) / 2.0f);
+}
+
 } // namespace

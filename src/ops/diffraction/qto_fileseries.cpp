@@ -81,6 +81,8 @@ bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int
                   variances_exist ? variances : nullptr, set.title, set.xlabel, set.ylabel, set.zlabel,
                   set.x_pixel_size, set.y_pixel_size, status);
     if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
+    // A file without variances adds none.
+    if (variances_exist && !variances_read) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, variances, status);
     set.xnumdat = nx;
     set.ynumdat = ny;
     return true;
@@ -404,8 +406,8 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
             fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, bx_max, by_max, k.background, variances_read, read, nx, ny,
                           bx_axis.data(), by_axis.data(), background.data(), nullptr, b.title, b.xlabel, b.ylabel,
                           b.zlabel, b.x_pixel_size, b.y_pixel_size, status);
-            if (status != STATUS_GOOD) return;
-            if (!read) continue;
+            // A cancelled selection ends the operation.
+            if (status != STATUS_GOOD || !read) return;
             gs_plot(bx_max, by_max, background.data(), bx_axis.data(), by_axis.data(), xs, ys,
                     std::min(xe, nx), std::min(ye, ny), "Background", b.xlabel, b.ylabel, b.zlabel, status);
             accepted = qto_fs_confirm(status);

@@ -535,8 +535,8 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
                           static_cast<float*>(current.xaxis), static_cast<float*>(current.yaxis), background.data(),
                           nullptr, current.title, current.xlabel, current.ylabel, current.zlabel,
                           current.x_pixel_size, current.y_pixel_size, status);
-            if (status != STATUS_GOOD) return;
-            if (!read) continue;
+            // A cancelled selection ends the operation.
+            if (status != STATUS_GOOD || !read) return;
             gs_plot(xmaxdat, ymaxdat, background.data(), static_cast<const float*>(current.xaxis),
                     static_cast<const float*>(current.yaxis), 1, 1, bx, by, "Background", current.xlabel,
                     current.ylabel, current.zlabel, status);
