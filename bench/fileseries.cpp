@@ -1,13 +1,16 @@
 // Integration of a file series as INTEGRATE of the FILE SERIES interface
 // runs it: 20 members of 2048 by 2048 pixels, each read from its file and
 // re-binned into 1000 bins of 2-theta over the full circle (tilt 2
-// degrees, polarisation and 1/cos^3 on), single-threaded.
+// degrees, polarisation and 1/cos^3 on), single-threaded. The pixels are
+// placed once per series (the scan plan), then each member is applied.
 //
-//   BM_SeriesIntegrate   the whole series; with the counters
+//   BM_SeriesIntegrate   the whole series, plan included; with the counters
 //     member/single      the time per member (read excluded) over the time
-//                        of the single-image scan of the same run
+//                        of the single-image scan by the cake core in the
+//                        same run (target: at most 1)
 //     series/reading     the time of the whole series over the time of
-//                        reading its files alone
+//                        reading its files alone (target: bounded, a small
+//                        multiple)
 //
 // The members are written once into a temporary folder. The progress
 // lines go to /dev/null.
@@ -15,6 +18,7 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "ops/diffraction/qto_diffraction.hpp"
+#include "ops/diffraction/qto_fs_internal.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -135,10 +139,15 @@ void BM_SeriesIntegrate(benchmark::State& state)
         for (const std::string& name : series.names) read_member(name, data, axes);
         auto t2 = Clock::now();
         reading += seconds(t1, t2);
+        QtoScanPlan plan;
+        if (!qto_scan_plan(SIZE, SIZE, 1, 1, SIZE, SIZE, mask.data(), false, 1, 20.0f, PIXEL, PIXEL, DISTANCE,
+                           1.0e-10f, 1023.7f, 1030.2f, 1024.0f * PIXEL * 1.4142f, 0.5235988f, 0.0349066f, BINS, true,
+                           0.95f, 1, plan, status))
+            state.SkipWithError("no plan");
         for (int m = 0; m < MEMBERS; ++m) {
             read_member(series.names[static_cast<std::size_t>(m)], data, axes);
             auto a = Clock::now();
-            integrate(data, mask, weights, scans.data() + static_cast<std::ptrdiff_t>(m) * BINS, status);
+            qto_scan_apply(plan, data.data(), scans.data() + static_cast<std::ptrdiff_t>(m) * BINS);
             integrating += seconds(a, Clock::now());
         }
         auto t3 = Clock::now();
