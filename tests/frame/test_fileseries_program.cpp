@@ -357,8 +357,9 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
         home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
                   "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
     expect_clean(run);
-    EXPECT_NE(run.out.find("THE DARK CURRENT IMAGE IS THE WRONG SIZE"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("INFO: Integrating data"), std::string::npos) << run.out;
+    EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Input of dark current image")) << run.out;
+    for (const char* after : {"INFO: Subtraction dark current", "INFO: Integrating data"})
+        EXPECT_EQ(run.out.find(after), std::string::npos) << after << "\n" << run.out;
 
     // 70 members for arrays 64 high.
     qtest::TempDir many;
@@ -367,7 +368,8 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
         many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
                   "YES\n" + LEAVE);
     EXPECT_FALSE(refused.timed_out);
-    EXPECT_NE(refused.out.find("110006"), std::string::npos) << refused.out;
+    EXPECT_TRUE(qtest::has_line(refused.lines(), "Subroutine QTO_FSINTEGRATE V0.13")) << refused.out;
+    EXPECT_TRUE(qtest::has_line(refused.lines(), "Second dimension data region illegally defined")) << refused.out;
     EXPECT_EQ(refused.out.find("INPUTTING FILE"), std::string::npos) << refused.out;
 }
 

@@ -11,6 +11,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
+#include "ops/corrections/qto_fsintegrate.hpp"
 #include "ops/diffraction/qto_fileseries.hpp"
 
 #include <array>

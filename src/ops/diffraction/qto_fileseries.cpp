@@ -568,5 +568,4 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
 void qto_fileseries_reset_for_tests()
 {
     composite_state = CompositeState{};
-    qto_fsintegrate_reset_for_tests();
 }

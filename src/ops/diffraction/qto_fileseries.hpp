@@ -1,8 +1,7 @@
 // Operations over a numbered series of image files (run_001, run_002, ...):
 // the series definition (qto_def_fs), the average and sum of its members
-// (qto_average), their mosaic (qto_composite), one row of every member
-// stacked into an image (qto_fsinput), and the unattended integration
-// (qto_fsintegrate) and projection (qto_fsprojections) of every member.
+// (qto_average), their mosaic (qto_composite) and one row of every member
+// stacked into an image (qto_fsinput).
 //
 // Every operation asks in the window. A member that cannot be read is
 // reported and skipped; the loop goes on.
@@ -69,23 +68,9 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
 void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
                  std::int32_t& status);
 
-// INTEGRATE: the corrections (dark current, flat field, spline distortion)
-// prepared once, the mask and region edited once on the first member, the
-// integration parameters asked once; then every member read, corrected,
-// integrated over all azimuths, plotted and optionally saved beside its
-// file. The current data becomes the N bins by M members image of the
-// scans. The memory is work space.
-void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, MaskByte* mask,
-                     QtoDataSet& memory, std::int32_t& status);
+// The unattended integration and projection of a series are
+// ops/corrections/qto_fsintegrate.hpp (they run the detector corrections).
 
-// PROJECTIONS: an optional background subtracted from every member, a band
-// defined once on the first, every member projected onto its line, plotted
-// and saved beside its file (".mrv" by default). The current data becomes
-// the bins by members image of the projections.
-void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
-                       std::int32_t& status);
-
-// Test seams: the kept answers back at their start-of-run values; the
-// waits that let the user read the prompts off (or on).
+// Test seam: the kept answers of the composite form back at their
+// start-of-run values.
 void qto_fileseries_reset_for_tests();
-void qto_fileseries_pauses_for_tests(bool on);

@@ -60,4 +60,3 @@ bool qto_scan_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 // The scan (N values) of DATA (the plan's XMAXDAT wide) by the plan.
 void qto_scan_apply(const QtoScanPlan& plan, const float* data, float* scan);
 
-void qto_fsintegrate_reset_for_tests();

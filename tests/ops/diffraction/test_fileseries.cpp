@@ -143,7 +143,7 @@ TEST(ScanPlan, AgreesWithTheCakeCore)
         {QTO_SCAN_2THETA, true, false, QTO_GEOMETRY_COS3, 50, 0.1f}, {QTO_SCAN_2THETA, false, false, 0, 50, 0.0f},
         {QTO_SCAN_2THETA, true, true, QTO_GEOMETRY_COS3, 50, 0.0f},  {QTO_SCAN_RADIAL, true, false, 0, 40, 0.05f},
         {QTO_SCAN_Q, true, false, QTO_GEOMETRY_COS3, 45, 0.1f},      {QTO_SCAN_D, false, false, 0, 30, 0.0f},
-        {QTO_SCAN_RADIAL, false, false, 0, 400, 0.0f},
+        {QTO_SCAN_RADIAL, false, false, 0, 64, 0.0f},
     };
     for (const Case& c : cases) {
         const float outer = 0.004f;

@@ -3,7 +3,7 @@
 // PROJECTIONS (qto_fsprojections), every member projected onto one band.
 // Keeps the correction, save and integration choices and the projection
 // choices for the run; the keyed ones also in the internal database.
-#include "ops/diffraction/qto_fileseries.hpp"
+#include "ops/corrections/qto_fsintegrate.hpp"
 #include "ops/diffraction/qto_fs_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
