@@ -7,7 +7,7 @@
 // While the graphics window is open the questions, prompt boxes, warning
 // boxes, file selections and the interface menu are the widgets; without
 // it they are asked and written in the terminal.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
@@ -556,6 +556,7 @@ constexpr QtoMenuRow macros_rows[] = {
     {"OPEN LOG FILE", "OPEN LOG FILE: Open and starting recording a session log", NEED_NOTHING, BOTH, open_log},
     {"CLOSE LOG FILE", "CLOSE LOG FILE: Stop recording a session log", NEED_NOTHING, BOTH, close_log},
 };
+const QtoMenuEntry macros_log_file_entry{"MACROS / LOG FILE", macros_rows};
 
 } // namespace
 

@@ -3,10 +3,10 @@
 // operations (average, sum, mosaic, 1-D input, integration, projections)
 // under two welcome boxes and help texts. A missing mask is created on
 // entry; the image is drawn with its masked pixels marked.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
-#include "frame/qto_displaycommands.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -57,6 +57,9 @@ constexpr std::array<QtoMenuRow, 14> fs_rows = {{
     {"PRINT", "PRINT: Output current graphics a PostScript file", NEED_DATA, MENU, qto_key_print_graphics},
     {"OUTPUT", "OUTPUT: Save data in an output file", NEED_DATA, BOTH, qto_gui_item_output},
 }};
+
+// The reciprocal-space menu runs the same table.
+const QtoMenuEntry file_series_entry{"FILE SERIES", fs_rows};
 
 // Without data: the welcome box (text on the even lines) in the message
 // region.

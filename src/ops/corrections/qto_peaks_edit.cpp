@@ -2,7 +2,7 @@
 // the EDIT PEAK LIST menu qto_editpeaks (peaks added and removed by clicks)
 // and its help text qto_editpeakshelp. Keeps no state.
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -221,6 +221,7 @@ constexpr QtoMenuRow peaks_rows[] = {
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING,
      QtoRedraw::menu, z_scaling},
 };
+const QtoMenuEntry peak_list_entry{"PEAK LIST", peaks_rows};
 
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 #include "ops/common/qto_menu.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -341,6 +341,7 @@ constexpr QtoMenuRow cake_rows[] = {
     {"ASPECT RATIO", "ASPECT RATIO: Control automatic correct aspect ratio (or not)", NEED_NOTHING, BOTH,
      aspect_ratio},
 };
+const QtoMenuEntry cake_entry{"CAKE", cake_rows};
 
 } // namespace
 

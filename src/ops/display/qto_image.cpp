@@ -3,7 +3,7 @@
 // caller's data set.
 #include "ops/display/qto_image.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_display.hpp"
 #include "ops/display/qto_print.hpp"
@@ -181,6 +181,7 @@ constexpr QtoMenuRow image_rows[] = {
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, display},
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, BOTH, print},
 };
+const QtoMenuEntry movement_entry{"MOVEMENT", image_rows};
 
 } // namespace
 

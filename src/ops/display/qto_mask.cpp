@@ -3,7 +3,7 @@
 // qto_maskinvert. Keeps the remembered answers of the run: the mask file
 // name, the arc width, the growth cycles and the threshold test and level.
 #include "ops/display/qto_mask.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_polygon.hpp"
 #include "ops/display/qto_roi.hpp"
@@ -386,6 +386,7 @@ constexpr QtoMenuRow mask_rows[] = {
     {"LOAD MASK", "LOAD MASK: Input a previously saved mask from a selected file", NEED_NOTHING, BOTH, load},
     {"SAVE MASK", "SAVE MASK: Save current mask to a named output file", NEED_NOTHING, BOTH, save},
 };
+const QtoMenuEntry mask_entry{"MASK", mask_rows};
 
 } // namespace
 

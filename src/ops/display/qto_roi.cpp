@@ -3,7 +3,7 @@
 // state: the region belongs to the caller, the graph display region to the
 // graphics system.
 #include "ops/display/qto_roi.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
@@ -222,6 +222,7 @@ constexpr QtoMenuRow roi_rows[] = {
     {"FULL", "FULL: Make display region cover all defined data", NEED_NOTHING, QtoRedraw::both, roi_full},
     {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, QtoRedraw::both, roi_zoom_in},
 };
+const QtoMenuEntry region_entry{"REGION", roi_rows};
 
 } // namespace
 

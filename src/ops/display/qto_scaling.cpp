@@ -6,7 +6,7 @@
 // scaling lives in the graphics system and the internal database.
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 
@@ -245,6 +245,7 @@ constexpr std::array<QtoMenuRow, 12> scale_rows = {{
     {"USER MAXIMUM", "USER MAXIMUM: User set maximum, automatic full minimum", NEED_NOTHING, BOTH, user_maximum},
     {"LOG SCALE", "", NEED_NOTHING, BOTH, toggle_log},
 }};
+const QtoMenuEntry intensity_scaling_entry{"INTENSITY SCALING", scale_rows};
 
 } // namespace
 

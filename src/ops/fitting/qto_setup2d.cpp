@@ -9,7 +9,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_mask.hpp"
 
@@ -309,6 +309,7 @@ constexpr QtoMenuRow setup_rows[] = {
     {"TWIN POLAR GAUSSIAN", "TWIN POLAR GAUSSIAN: Add symmetric polar Gaussians to model", NEED_NOTHING, BOTH,
      twin_polar_gaussian},
 };
+const QtoMenuEntry peak_type_entry{"PEAK TYPE", setup_rows};
 
 } // namespace
 
