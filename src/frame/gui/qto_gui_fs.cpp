@@ -101,15 +101,8 @@ void run_interface(std::string_view pos, const QtoMenu& menu, bool reciprocal, Q
     QtoComArrays& com = qto_com_arrays();
     if (com.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
-    if (!run.mask_exist) {
-        void* mask = nullptr;
-        io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
-        if (status != STATUS_GOOD) return;
-        com.mask = mask;
-        ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask),
-                   status);
-        run.mask_exist = true;
-    }
+    qto_gui_make_mask(run, status);
+    if (status != STATUS_GOOD) return;
     if (reciprocal) gs_warn(true, {"This interface is under development, incomplete and likely to change"}, status);
     bool mask_data = true;
     qto_gui_run(menu, run, &mask_data, status);

@@ -94,21 +94,55 @@ bool ask_extension(std::string_view prompt, std::string_view help_line, std::str
     return status == STATUS_GOOD;
 }
 
-// A correction image read by name into BLOCK (XMAXDAT by YMAXDAT), with the
-// memory's descriptors as the other destinations. 0 read and of the first
-// member's extent NX by NY; 1 not read; 2 read but of another extent.
-int read_correction_image(const std::string& file, const std::string& select, int xmaxdat, int ymaxdat, int nx,
-                          int ny, float* block, QtoDataSet& memory, std::int32_t& status)
+// The texts of one correction image.
+struct CorrectionImage {
+    const char* prompt;     // shown over the page before the read
+    const char* info;       // the line written then
+    const char* select;     // first line of the reader's prompt
+    const char* not_read;   // the warning when it cannot be read
+    const char* wrong_size; // the warning when it is not the members' size
+};
+constexpr CorrectionImage DARK_IMAGE = {"INPUT OF DARK CURRENT IMAGE", "INFO: Input of dark current image",
+                                        "SELECT DARK CURRENT FILE", "PROBLEM INPUTTING THE DARK CURRENT IMAGE",
+                                        "THE DARK CURRENT IMAGE IS THE WRONG SIZE"};
+constexpr CorrectionImage FLAT_IMAGE = {"INPUT OF FLAT-FIELD IMAGE", "INFO: Input of flat-field image",
+                                        "SELECT FLAT FIELD FILE", "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
+                                        "THE FLAT-FIELD IMAGE IS THE WRONG SIZE"};
+
+// With ON, the correction image FILE read by name into BLOCK (XMAXDAT by
+// YMAXDAT, so that an image of any other extent than the first member's NX
+// by NY is read and found wrong), with the memory's descriptors as the
+// other destinations. An image that cannot be read is warned about and ON
+// becomes false (the series runs without it); false (the operation ends)
+// for one of the wrong size or a bad status.
+bool prepare_image(const CorrectionImage& t, const std::string& file, bool& on, int xmaxdat, int ymaxdat, int nx,
+                   int ny, float* block, QtoDataSet& memory, std::int32_t& status)
 {
-    const std::string prompt[2] = {select, "(click on \"HELP\" for list of formats)"};
+    if (!on) return status == STATUS_GOOD;
+    std::string lines[] = {t.prompt};
+    gs_pprompt(1, 1, lines, status);
+    gs_update(status);
+    pause(1.0f, status);
+    io_write(t.info, status);
+    const std::string prompt[2] = {t.select, "(click on \"HELP\" for list of formats)"};
     std::string name = file;
     bool variances = false, read = false;
     int xn = 0, yn = 0;
     fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, name, variances, read, xn, yn,
                   static_cast<float*>(memory.xaxis), static_cast<float*>(memory.yaxis), block, nullptr, memory.title,
                   memory.xlabel, memory.ylabel, memory.zlabel, memory.x_pixel_size, memory.y_pixel_size, status);
-    if (status != STATUS_GOOD || !read) return 1;
-    return xn == nx && yn == ny ? 0 : 2;
+    if (status != STATUS_GOOD) return false;
+    if (!read) {
+        gs_warn(true, {t.not_read}, status);
+        on = false;
+        return status == STATUS_GOOD;
+    }
+    if (xn != nx || yn != ny) {
+        gs_warn(true, {t.wrong_size}, status);
+        return false;
+    }
+    gs_background(status);
+    return status == STATUS_GOOD;
 }
 
 // The spline set of at most 100 knots each way.
@@ -235,66 +269,37 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     std::int32_t alloc = STATUS_GOOD;
     IoBlock<float> dark_image(dark ? image : 1, alloc);
     if (alloc != STATUS_GOOD) return gs_warn(true, {"PROBLEM ALLOCATING MEMORY FOR DARK CURRENT IMAGE"}, status);
+    if (!prepare_image(DARK_IMAGE, s.dark_file, dark, xmaxdat, ymaxdat, nx, ny, dark_image.data(), memory, status))
+        return;
     if (dark) {
-        std::string lines[] = {"INPUT OF DARK CURRENT IMAGE"};
-        gs_pprompt(1, 1, lines, status);
-        gs_update(status);
-        pause(1.0f, status);
-        io_write("INFO: Input of dark current image", status);
-        const int read = read_correction_image(s.dark_file, "SELECT DARK CURRENT FILE", xmaxdat, ymaxdat, nx, ny,
-                                               dark_image.data(),
-                                               memory, status);
-        if (status != STATUS_GOOD) return;
-        if (read == 1) {
-            gs_warn(true, {"PROBLEM INPUTTING THE DARK CURRENT IMAGE"}, status);
-            dark = false;
-        } else if (read == 2) {
-            return gs_warn(true, {"THE DARK CURRENT IMAGE IS THE WRONG SIZE"}, status);
-        } else {
-            gs_background(status);
-            io_write("INFO: Subtraction dark current", status);
-            ma_rsubtract(xmaxdat, ymaxdat, 1, 1, nx, ny, dark_image.data(), xmaxdat, ymaxdat, data, status);
-        }
+        io_write("INFO: Subtraction dark current", status);
+        ma_rsubtract(xmaxdat, ymaxdat, 1, 1, nx, ny, dark_image.data(), xmaxdat, ymaxdat, data, status);
     }
 
     // Flat field: its scaled inverse, so that every member is multiplied.
     bool flat = s.flat;
     IoBlock<float> flat_image(flat ? image : 1, alloc);
     if (alloc != STATUS_GOOD) return gs_warn(true, {"PROBLEM ALLOCATING MEMORY FOR FLAT-FIELD IMAGE"}, status);
-    if (flat && status == STATUS_GOOD) {
-        std::string lines[] = {"INPUT OF FLAT-FIELD IMAGE"};
-        gs_pprompt(1, 1, lines, status);
-        gs_update(status);
-        pause(1.0f, status);
-        io_write("INFO: Input of flat-field image", status);
-        const int read = read_correction_image(s.flat_file, "SELECT FLAT FIELD FILE", xmaxdat, ymaxdat, nx, ny,
-                                               flat_image.data(),
-                                               memory, status);
-        if (status != STATUS_GOOD) return;
-        if (read == 1) {
-            gs_warn(true, {"PROBLEM INPUTTING THE FLAT-FIELD IMAGE"}, status);
-            flat = false;
-        } else if (read == 2) {
-            return gs_warn(true, {"THE FLAT-FIELD IMAGE IS THE WRONG SIZE"}, status);
-        } else {
-            gs_background(status);
-            gs_say(true, "", {"CALCULATING SCALED INVERSE OF FLAT-FIELD"}, status);
-            int zeros = 0;
-            ma_power(xmaxdat, ymaxdat, 1, 1, nx, ny, -1.0f, flat_image.data(), zeros, status);
-            if (zeros == 2) {
-                gs_warn(true, {"THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS"}, status);
-                static const std::string help[] = {"Enter maximum value to increase intensity"};
-                static const std::string error[] = {"Enter real number within given range"};
-                gs_ask(true, true, 0.001f, 1.7e10f, true, "MAXIMUM MULTIPLER FOR FLAT-FIELD CORRECTION", 1, help, 1,
-                       error, s.largest_multiplier, status);
-                if (status == STATUS_ESCAPE) return st_def_system(status);
-            }
-            if (s.scale) ma_rcmult(xmaxdat, ymaxdat, 1, 1, nx, ny, s.scaler, flat_image.data(), status);
-            if (zeros == 2)
-                ma_threshold(xmaxdat, ymaxdat, 1, 1, nx, ny, false, true, 0.0f, s.largest_multiplier, flat_image.data(), status);
-            io_write("INFO: Applying flat-field correction", status);
-            ma_rmultiply(xmaxdat, ymaxdat, 1, 1, nx, ny, flat_image.data(), xmaxdat, ymaxdat, data, status);
+    if (!prepare_image(FLAT_IMAGE, s.flat_file, flat, xmaxdat, ymaxdat, nx, ny, flat_image.data(), memory, status))
+        return;
+    if (flat) {
+        gs_say(true, "", {"CALCULATING SCALED INVERSE OF FLAT-FIELD"}, status);
+        int zeros = 0;
+        ma_power(xmaxdat, ymaxdat, 1, 1, nx, ny, -1.0f, flat_image.data(), zeros, status);
+        if (zeros == 2) {
+            gs_warn(true, {"THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS"}, status);
+            static const std::string help[] = {"Enter maximum value to increase intensity"};
+            static const std::string error[] = {"Enter real number within given range"};
+            gs_ask(true, true, 0.001f, 1.7e10f, true, "MAXIMUM MULTIPLER FOR FLAT-FIELD CORRECTION", 1, help, 1,
+                   error, s.largest_multiplier, status);
+            if (status == STATUS_ESCAPE) return st_def_system(status);
         }
+        if (s.scale) ma_rcmult(xmaxdat, ymaxdat, 1, 1, nx, ny, s.scaler, flat_image.data(), status);
+        if (zeros == 2)
+            ma_threshold(xmaxdat, ymaxdat, 1, 1, nx, ny, false, true, 0.0f, s.largest_multiplier, flat_image.data(),
+                         status);
+        io_write("INFO: Applying flat-field correction", status);
+        ma_rmultiply(xmaxdat, ymaxdat, 1, 1, nx, ny, flat_image.data(), xmaxdat, ymaxdat, data, status);
     }
     if (status != STATUS_GOOD) return;
 
