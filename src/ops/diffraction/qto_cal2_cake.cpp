@@ -58,15 +58,11 @@ struct Pass {
     double min_numerator = QTO_NO_LIMIT, min_denominator = 1.0;
 };
 
-// The sum and weight of one bin, side by side.
-using BinPair = double __attribute__((vector_size(16), aligned(8), may_alias));
-
 // Adds VALUE times F to the sum and F to the weight of the bin at Q (in one
 // operation: 1.0 times F is F).
 __attribute__((always_inline)) inline void add_bin(double* q, double value, double f)
 {
-    BinPair* pair = reinterpret_cast<BinPair*>(q);
-    *pair += BinPair{value, 1.0} * f;
+    qto_add_pair(q, QtoBinPair{value, 1.0}, f);
 }
 
 // The radial bins of one pixel: RS, and for an extent over at most two
