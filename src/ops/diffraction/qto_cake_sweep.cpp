@@ -1,12 +1,15 @@
 // The row sweep of the cake core (qto_sweep_row): the kernel of
 // qto_cake_sweep.inc built once for every processor and again for
-// processors with 256-bit and with 512-bit vectors, the choice among them,
-// and the vector width in use for the run.
+// processors with 256-bit and with 512-bit vectors, and the choice among
+// them by the vector width in use (ma/ma_lanes.hpp).
 #include "ops/diffraction/qto_cake_sweep.hpp"
 
 #include "ops/diffraction/qto_integration.hpp"
 
+#include "ma/ma.hpp"
+
 #include <cmath>
+#include <cstdint>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -37,74 +40,24 @@ struct RowTerms {
 namespace sweep_base {
 #include "ops/diffraction/qto_cake_sweep.inc"
 } // namespace sweep_base
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QTO_SWEEP_TARGETS 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-#define QTO_SWEEP_QUAD 1
+#if defined(MA_LANES_TARGETS)
+MA_TARGET_AVX2
+#define MA_LANES_QUAD 1
 namespace sweep_avx2 {
 #include "ops/diffraction/qto_cake_sweep.inc"
 } // namespace sweep_avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
-#define QTO_SWEEP_OCT 1
+MA_TARGET_END
+MA_TARGET_AVX512
+#define MA_LANES_OCT 1
 namespace sweep_avx512 {
 #include "ops/diffraction/qto_cake_sweep.inc"
 } // namespace sweep_avx512
-#undef QTO_SWEEP_OCT
-#undef QTO_SWEEP_QUAD
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
+#undef MA_LANES_OCT
+#undef MA_LANES_QUAD
+MA_TARGET_END
 #endif
-#endif
-
-// The widest vectors the processor has, in doubles.
-int widest()
-{
-#if defined(QTO_SWEEP_TARGETS)
-    if (__builtin_cpu_supports("avx512f")) return 8;
-    if (__builtin_cpu_supports("avx2")) return 4;
-#endif
-#if defined(__SSE2__)
-    return 2;
-#else
-    return 1;
-#endif
-}
-
-int lanes_in_use = 0; // 0 until chosen
 
 } // namespace
-
-int qto_set_sweep_lanes(int lanes)
-{
-    const int most = widest();
-    lanes_in_use = most;
-    for (const int width : {1, 2, 4, 8})
-        if (width == lanes && width <= most) lanes_in_use = width;
-    return lanes_in_use;
-}
-
-int qto_inq_sweep_lanes()
-{
-    if (lanes_in_use == 0) lanes_in_use = widest();
-    return lanes_in_use;
-}
-
-void qto_cake_sweep_reset_for_tests() { lanes_in_use = 0; }
 
 QtoSweepRow::QtoSweepRow(std::size_t n)
     : x(n), value(n), numerator(n, 1.0), denominator(n, 1.0), lateral(n), along(n), lower(n), upper(n),
@@ -141,8 +94,8 @@ void qto_sweep_row(const QtoSweep& sweep, int xmaxdat, int xstrelm, int xendelm,
 
     const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(j - 1) * xmaxdat + (xstrelm - 1);
     const int n = xendelm - xstrelm + 1;
-    const int lanes = qto_inq_sweep_lanes();
-#if defined(QTO_SWEEP_TARGETS)
+    const int lanes = ma_inq_lanes();
+#if defined(MA_LANES_TARGETS)
     if (lanes >= 8) return sweep_avx512::sweep_row(p, lanes, t, data + offset, mask + offset, n, row);
     if (lanes >= 4) return sweep_avx2::sweep_row(p, lanes, t, data + offset, mask + offset, n, row);
 #endif

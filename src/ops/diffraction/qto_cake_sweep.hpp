@@ -9,9 +9,9 @@
 // polarisation factor from one rational expression.
 //
 // The sweep is built for every processor and again for processors with
-// 256-bit and with 512-bit vectors; the widest the processor has is used
-// unless a test asks for a narrower one. The results are the same at every
-// width. Keeps the width in use for the run.
+// 256-bit and with 512-bit vectors and runs at the vector width in use
+// (ma/ma_lanes.hpp); the results are the same at every width. Keeps no
+// state.
 #pragma once
 
 #include "io/io_arrays.hpp"
@@ -75,10 +75,3 @@ void qto_sweep_columns(const QtoSweep& sweep, int xstrelm, int xendelm, QtoSweep
 // XSTRELM..XENDELM, into ROW.
 void qto_sweep_row(const QtoSweep& sweep, int xmaxdat, int xstrelm, int xendelm, int j, const float* data,
                    const MaskByte* mask, QtoSweepRow& row);
-
-// Test seam: the vector width in doubles (1 plain, 2, 4 or 8). Asking for
-// a width the processor lacks, or 0, gives the widest it has; the width in
-// use is returned.
-int qto_set_sweep_lanes(int lanes);
-int qto_inq_sweep_lanes();
-void qto_cake_sweep_reset_for_tests();
