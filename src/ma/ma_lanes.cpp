@@ -1,6 +1,7 @@
 // The vector width in use for the run (ma_set_lanes, ma_inq_lanes): the
 // widest the processor has unless a test asks for a narrower one.
 #include "ma/ma_lanes.hpp"
+#include "ma/ma_internal.hpp"
 
 #include <initializer_list>
 

@@ -11,7 +11,6 @@
 // returned.
 int ma_set_lanes(int lanes);
 int ma_inq_lanes();
-void ma_lanes_reset_for_tests();
 
 // Targets with 256-bit (AVX2) and 512-bit (AVX-512F) vectors, on x86-64 with
 // GCC or Clang: MA_TARGET_AVX2 ... MA_TARGET_END around the code of one.
