@@ -11,9 +11,9 @@
 //                   ratio to the 2-theta scan (target at most 1.5).
 //
 // Counters: input pixels per second; "ratio" the case's time over that of
-// the 2-theta scan, both run in every iteration (bench/paired.hpp). The
+// the 2-theta scan, both run in every iteration (bench/support.hpp). The
 // progress lines go to /dev/null.
-#include "paired.hpp"
+#include "support.hpp"
 
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "io/io.hpp"
@@ -21,9 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,25 +38,6 @@ std::vector<float> image()
                 100.0f + 50.0f * std::sin(0.01f * x) * std::cos(0.013f * y);
     return a;
 }
-
-// Standard output to /dev/null while alive.
-struct Quiet {
-    int saved;
-    Quiet()
-    {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, 1);
-        close(sink);
-    }
-    ~Quiet()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-};
 
 // The image, its mask and the outputs of one core run.
 struct Core {
@@ -86,7 +64,7 @@ struct Core {
 
 void run(benchmark::State& state, int scan_type, int radial, int azimuthal)
 {
-    Quiet quiet;
+    bench::Quiet quiet;
     Core core;
     bool good = true;
     bench::run_paired(

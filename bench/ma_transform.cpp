@@ -4,7 +4,7 @@
 //   BM_RotateTriangles   30 degrees by area re-binning (the two triangles of
 //                        every input pixel); "ratio" its time over that of
 //                        the whole-pixel rotation (BM_RotateSubPixels), both
-//                        run in every iteration (bench/paired.hpp): target at
+//                        run in every iteration (bench/support.hpp): target at
 //                        most 4
 //   BM_RotateQuarter     an exact quarter turn (no re-binning)
 //   BM_RotateSubPixels   30 degrees, each pixel whole into one output pixel
@@ -12,7 +12,7 @@
 //   BM_BlockRebin        sums of 2 by 2 blocks
 //
 // Counter: input pixels per second.
-#include "paired.hpp"
+#include "support.hpp"
 
 #include "ma/ma.hpp"
 #include "io/io.hpp"

@@ -7,10 +7,10 @@
 //
 // Each is paired with the cake core's 2-theta scan of the same image (1000
 // bins over the full circle, the same tilt and polarisation, 1/cos^3 on):
-// "ratio" is the case's time over the scan's (bench/paired.hpp), target at
+// "ratio" is the case's time over the scan's (bench/support.hpp), target at
 // most 1.5 for both. Counter: input pixels per second. The progress lines
 // go to /dev/null.
-#include "paired.hpp"
+#include "support.hpp"
 
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_powderscans.hpp"
@@ -19,9 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,25 +36,6 @@ std::vector<float> image()
                 100.0f + 50.0f * std::sin(0.01f * x) * std::cos(0.013f * y);
     return a;
 }
-
-// Standard output to /dev/null while alive.
-struct Quiet {
-    int saved;
-    Quiet()
-    {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, 1);
-        close(sink);
-    }
-    ~Quiet()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-};
 
 // The reference: the cake core's 2-theta scan of DATA.
 struct Scan {
@@ -78,7 +56,7 @@ struct Scan {
 
 void BM_TiltRadial(benchmark::State& state)
 {
-    Quiet quiet;
+    bench::Quiet quiet;
     const std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int MAXOUT = 4096;
@@ -106,7 +84,7 @@ BENCHMARK(BM_TiltRadial)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Rtheta(benchmark::State& state)
 {
-    Quiet quiet;
+    bench::Quiet quiet;
     const std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int AZIMUTH = 360, RADIAL = 500;

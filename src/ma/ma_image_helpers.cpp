@@ -79,16 +79,9 @@ void ma_rebin_pixels(const float* data, int xmaxdat, int ymaxdat, int xstrelm, i
                         xmaxout, ymaxout, xstrout, ystrout, xendout, yendout, x_wide, y_wide, output, status);
             return;
         }
-        const double fx = t.first_x[k], fy = t.first_y[k], lx = t.last_x[k], ly = t.last_y[k];
-        if (lx < xstrout || ly < ystrout || fx > xendout || fy > yendout) return;
-        if (lx - fx + 1.0 > 3.0) {
-            ++x_wide;
+        const double fx = t.first_x[k], fy = t.first_y[k];
+        if (!ma_triangle_adds(fx, fy, t.last_x[k], t.last_y[k], xstrout, ystrout, xendout, yendout, x_wide, y_wide))
             return;
-        }
-        if (ly - fy + 1.0 > 3.0) {
-            ++y_wide;
-            return;
-        }
         const int xlow = static_cast<int>(fx), ylow = static_cast<int>(fy);
         if (xlow >= xstrout && xlow + 2 <= xendout && ylow >= ystrout && ylow + 2 <= yendout) {
             // All nine pixels inside the region (those without a part add 0).

@@ -150,6 +150,25 @@ enum class MaDiagonal {
     along,  // (P, P+dX, P+dX+dY) and (P, P+dX+dY, P+dY)
 };
 
+// Whether a triangle whose first and last column are FX..LX and rows
+// FY..LY adds to the output region: not when it misses the region, nor
+// when it is more than three pixels wide (counted in X_WIDE) or, at most
+// three wide, more than three high (counted in Y_WIDE).
+inline bool ma_triangle_adds(double fx, double fy, double lx, double ly, int xstrout, int ystrout, int xendout,
+                             int yendout, int& x_wide, int& y_wide)
+{
+    if (lx < xstrout || ly < ystrout || fx > xendout || fy > yendout) return false;
+    if (lx - fx + 1.0 > 3.0) {
+        ++x_wide;
+        return false;
+    }
+    if (ly - fy + 1.0 > 3.0) {
+        ++y_wide;
+        return false;
+    }
+    return true;
+}
+
 // Triangles whose coordinates are all at least 0, re-binned as ma_trirebin
 // does, several at a time: for triangle k its vertices (X[i][k], Y[i][k])
 // (single-precision values) and VALUE; ma_triangle_parts gives its first

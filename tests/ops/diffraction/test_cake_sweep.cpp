@@ -244,6 +244,21 @@ std::vector<std::pair<int, double>> round_share(double lower, double upper, int 
     return out;
 }
 
+// F(x, y, r, value) for every unmasked pixel: its offsets from the beam
+// centre and its effective radius.
+template <class F>
+void each_pixel(const Detector& d, F f)
+{
+    const QtoCone cone = d.cone();
+    for (int j = 1; j <= d.n; ++j)
+        for (int i = 1; i <= d.n; ++i) {
+            if (d.mask[d.at(i, j)]) continue;
+            const double x = (i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size;
+            const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
+            f(x, y, qto_cone_radius(cone, qto_cone_ray(cone, x, y)), d.data[d.at(i, j)]);
+        }
+}
+
 // The polarisation factor of the profiles: 1 within 1e-6 m of the centre.
 double profile_factor(const QtoCone& c, double x, double y, double r)
 {
@@ -268,26 +283,21 @@ TEST(CakeSweep, PolarRebinningMatchesThePlainRebinningOfEveryPixel)
             const double bin = (equal_angle ? max_angle : max_radius) / static_cast<double>(NR);
             const double abin = 6.283185 / NA;
             std::vector<double> sums(NA * NR), fractions(NA * NR);
-            for (int j = 1; j <= d.n; ++j)
-                for (int i = 1; i <= d.n; ++i) {
-                    if (d.mask[d.at(i, j)]) continue;
-                    const double x = (i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size;
-                    const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
-                    const double r = qto_cone_radius(cone, qto_cone_ray(cone, x, y));
-                    if (!(r > 0.0)) continue;
-                    const double lo = equal_angle ? std::atan2(r - h, cone.distance) / bin : (r - h) / bin;
-                    const double hi = equal_angle ? std::atan2(r + h, cone.distance) / bin : (r + h) / bin;
-                    const double v = d.data[d.at(i, j)] / (polarisation ? profile_factor(cone, x, y, r) : 1.0);
-                    const QtoBinShare rs = qto_bin_share(lo, hi, NR);
-                    double phi = std::atan2(y, x);
-                    if (phi < 0.0) phi += TWO_PI;
-                    for (int b = rs.first; b <= rs.last; ++b)
-                        for (const auto& [a, fa] : round_share((phi - h / r) / abin, (phi + h / r) / abin, NA)) {
-                            const auto e = static_cast<std::size_t>((b - 1) * NA + a - 1);
-                            sums[e] += v * rs.fraction(b) * fa;
-                            fractions[e] += rs.fraction(b) * fa;
-                        }
-                }
+            each_pixel(d, [&](double x, double y, double r, float value) {
+                if (!(r > 0.0)) return;
+                const double lo = equal_angle ? std::atan2(r - h, cone.distance) / bin : (r - h) / bin;
+                const double hi = equal_angle ? std::atan2(r + h, cone.distance) / bin : (r + h) / bin;
+                const double v = value / (polarisation ? profile_factor(cone, x, y, r) : 1.0);
+                const QtoBinShare rs = qto_bin_share(lo, hi, NR);
+                double phi = std::atan2(y, x);
+                if (phi < 0.0) phi += TWO_PI;
+                for (int b = rs.first; b <= rs.last; ++b)
+                    for (const auto& [a, fa] : round_share((phi - h / r) / abin, (phi + h / r) / abin, NA)) {
+                        const auto e = static_cast<std::size_t>((b - 1) * NA + a - 1);
+                        sums[e] += v * rs.fraction(b) * fa;
+                        fractions[e] += rs.fraction(b) * fa;
+                    }
+            });
             std::vector<float> plain(NA * NR), out(NA * NR), weights(NA * NR);
             for (std::size_t e = 0; e < plain.size(); ++e)
                 plain[e] = static_cast<float>(fractions[e] > 0.01 ? sums[e] / fractions[e] : 0.0);
@@ -315,23 +325,18 @@ TEST(CakeSweep, PowderProfileMatchesThePlainRebinningOfEveryPixel)
         const float step = equal_angle ? 5.0e-4f : 5.0e-5f;
         std::vector<double> sums(MAXOUT + 1), squares(MAXOUT + 1), weights(MAXOUT + 1);
         int numout = 0;
-        for (int j = 1; j <= d.n; ++j)
-            for (int i = 1; i <= d.n; ++i) {
-                if (d.mask[d.at(i, j)]) continue;
-                const double x = (i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size;
-                const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
-                const double r = qto_cone_radius(cone, qto_cone_ray(cone, x, y));
-                const double lo = equal_angle ? std::atan2(r - h, cone.distance) / step : (r - h) / step;
-                const double hi = equal_angle ? std::atan2(r + h, cone.distance) / step : (r + h) / step;
-                const double v = d.data[d.at(i, j)] / profile_factor(cone, x, y, r);
-                const QtoBinShare s = qto_bin_share(lo, hi, MAXOUT);
-                numout = std::max(numout, s.last_raw);
-                for (int b = s.first; b <= s.last; ++b) {
-                    sums[b] += v * s.fraction(b);
-                    weights[b] += s.fraction(b);
-                    squares[b] += s.fraction(b) * v * v;
-                }
+        each_pixel(d, [&](double x, double y, double r, float value) {
+            const double lo = equal_angle ? std::atan2(r - h, cone.distance) / step : (r - h) / step;
+            const double hi = equal_angle ? std::atan2(r + h, cone.distance) / step : (r + h) / step;
+            const double v = value / profile_factor(cone, x, y, r);
+            const QtoBinShare s = qto_bin_share(lo, hi, MAXOUT);
+            numout = std::max(numout, s.last_raw);
+            for (int b = s.first; b <= s.last; ++b) {
+                sums[b] += v * s.fraction(b);
+                weights[b] += s.fraction(b);
+                squares[b] += s.fraction(b) * v * v;
             }
+        });
         std::vector<float> x(MAXOUT), v(MAXOUT), var(MAXOUT), w(MAXOUT);
         int got = 0;
         std::int32_t status = STATUS_GOOD;

@@ -1,18 +1,45 @@
-// Speed targets stated as ratios between two cases of the same run: each
-// iteration runs the reference and then the case, the iteration's time is
-// the case's (manual time), and the counter "ratio" is the case's best time
-// per unit over the reference's best time per unit. The best of each is the
-// run least disturbed by whatever else the machine does, so the ratio holds
-// on a loaded machine too. Register with ->UseManualTime().
+// What the benchmarks share: speed targets stated as ratios between two
+// cases of the same run (run_paired), and standard output sent to
+// /dev/null while operations write their progress lines (Quiet).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace bench {
+
+// Standard output to /dev/null while alive.
+struct Quiet {
+    int saved;
+    Quiet()
+    {
+        std::fflush(stdout);
+        saved = dup(1);
+        const int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, 1);
+        close(sink);
+    }
+    ~Quiet()
+    {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+};
+
+// Each iteration runs the reference and then the case; the iteration's
+// time is the case's (register with ->UseManualTime()), and the counter
+// "ratio" is the case's best time per unit over the reference's best time
+// per unit. The best of each is the run least disturbed by whatever else
+// the machine does, so the ratio holds on a loaded machine too.
 
 // CASE and REFERENCE are callables without arguments; CASE_UNITS and
 // REFERENCE_UNITS the amounts of work (pixels) each does per call.
