@@ -1,14 +1,13 @@
 // The dialogue of the file layer's graphical front ends: the warning box
 // fio_warning_box, the menu choice fio_menu_choice and the text pages
 // fio_show_text, each through the graphical widgets while the graphics
-// window is open and in the terminal otherwise; and fio_say, which writes
-// straight to standard output.
+// window is open and in the terminal otherwise.
 #include "fio/fio_internal.hpp"
 
 #include "gs/gs.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 
 #include <cstdio>
@@ -49,54 +48,47 @@ void terminal_choice(std::string_view prompt, int num_items, const std::string i
     }
 }
 
-// The graphical menu in the menu region, laid out by the window format:
-// landscape down one column, portrait across four.
-void draw_menu(std::string_view prompt, int num_items, const std::string items[], int title_width, int item_width,
-               std::int32_t& status)
+// A graphical choice: the item chosen.
+struct Choice {
+    std::string answer;
+    bool chosen = false;
+};
+
+void choose(QtoCall& c)
 {
-    int format = 0;
-    gs_inq_windowformat(format, status);
-    const bool landscape = format == 1 || format == 3;
-    gs_set_menulayout(landscape ? 1 : 0, landscape ? 1 : 4, title_width, item_width, status);
-    const std::string title[1] = {std::string(prompt)};
-    gs_fmenu(1, 1, title, num_items, num_items, items, status);
+    Choice& choice = c.state<Choice>();
+    choice.answer = c.row->name;
+    choice.chosen = true;
+    c.redraw = QtoRedraw::none;
+    c.leave();
 }
 
+// The drawing above the menu stays.
+void keep_drawing(QtoCall&) {}
+
+// A menu of the items in the menu region, titled PROMPT: landscape windows
+// one column, portrait four. An exposure draws the menu again; a click off
+// the buttons waits again; the end of a replayed macro leaves the window
+// to answer. Left without a choice, the answer is "CANCEL".
 void graphical_choice(std::string_view prompt, int num_items, const std::string items[], int title_width,
                       int item_width, std::string& answer, std::int32_t& status)
 {
-    draw_menu(prompt, num_items, items, title_width, item_width, status);
-    while (status == STATUS_GOOD) {
-        bool replay = false;
-        io_inq_inmacro(replay, status);
-        int return_type = GS_CHOICE_NOTHING;
-        std::string chosen;
-        float x = 0.0f, y = 0.0f;
-        gs_inp_menuchoice(num_items, num_items, items, 2, return_type, chosen, x, y, status);
-        if (status != STATUS_GOOD) return;
-        if (return_type == GS_CHOICE_REDRAW) {
-            draw_menu(prompt, num_items, items, title_width, item_width, status);
-            continue;
-        }
-        if (return_type == GS_CHOICE_NOTHING) {
-            // The macro has ended: the window takes over. Without a
-            // window to wait on nothing can be chosen.
-            bool open = false;
-            gs_inq_window(open, status);
-            if (replay && open) continue;
-            answer = "CANCEL";
-            return;
-        }
-        if (return_type != GS_CHOICE_ITEM) continue; // a click off the buttons, a move
-        const std::string text = io_upper(io_used(chosen));
-        for (int i = 0; i < num_items; ++i) {
-            if (text == io_upper(io_used(items[i]))) {
-                answer = items[i];
-                return;
-            }
-        }
-        // "null" and anything else that is no item: wait again.
-    }
+    std::vector<QtoMenuRow> rows;
+    for (int i = 0; i < num_items; ++i)
+        rows.push_back({items[i].c_str(), "", NEED_NOTHING, QtoRedraw::none, choose});
+    QtoMenu menu;
+    menu.title = prompt;
+    menu.rows = rows;
+    menu.presenter = QtoPresenter::window;
+    menu.layout = {0, 4, title_width, item_width};
+    menu.click = qto_menu_ignore_click;
+    menu.draw_view = keep_drawing;
+    menu.first = QtoRedraw::menu;
+    Choice choice;
+    std::string display_type;
+    qto_menu_run_own(menu, &choice, true, display_type, status);
+    if (status != STATUS_GOOD) return;
+    answer = choice.chosen ? choice.answer : "CANCEL";
 }
 
 } // namespace
@@ -126,19 +118,7 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status)
 {
     if (!gui || !fio_graphical()) return io_text(num_lines, lines, status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    if (fixed_width) gs_set_message_font(2, status);
+    if (fixed_width) return gs_show_help(true, std::span(lines, static_cast<std::size_t>(num_lines)), status);
     gs_message(num_lines, num_lines, lines, status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
 }
 
-void fio_say(const std::string& text)
-{
-    std::FILE* f = io_stream(IO_UNIT_STDOUT);
-    if (f == nullptr) return;
-    std::fputs(text.c_str(), f);
-    std::fputc('\n', f);
-    std::fflush(f);
-}

@@ -388,7 +388,7 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
         fio_file_type(file_name, retstat, g.file_format, status);
     } else if (input_option == FIO_NAMED_FILE) {
         fio_file_type(file_name, retstat, g.file_format, status);
-        fio_say("File format = " + std::string(io_used(g.file_format)));
+        io_say_stdout("File format = " + std::string(io_used(g.file_format)));
     } else {
         if (!g.file_defined) {
             static const std::string box[] = {"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"};

@@ -71,7 +71,5 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
 // A text page (gs_message, in the fixed-width font with FIXED_WIDTH) when
 // GUI and graphical, else the terminal pager.
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status);
-// Writes TEXT and a line end straight to standard output (not to the log).
-void fio_say(const std::string& text);
 // The information text of the input file selection (41 lines).
 const std::string* fio_input_file_information(int& num_lines);

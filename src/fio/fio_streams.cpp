@@ -25,16 +25,6 @@ struct StreamBlock {
 };
 StreamBlock streams;
 
-// Messages of the system-level calls go straight to standard output.
-void say(const std::string& text)
-{
-    std::FILE* f = io_stream(IO_UNIT_STDOUT);
-    if (f == nullptr) return;
-    std::fputs(text.c_str(), f);
-    std::fputc('\n', f);
-    std::fflush(f);
-}
-
 bool is_input(int file_id)
 {
     return file_id == FIO_INPUT_STREAM && streams.in_id == FIO_INPUT_STREAM;
@@ -156,14 +146,14 @@ void fio_filereadc(int file_id, std::int64_t max_bytes, std::int64_t num_bytes, 
         return;
     }
     if (streams.in_open == 0) {
-        say("WARNING: Input file is not open");
+        io_say_stdout("WARNING: Input file is not open");
         retstat = 2;
         return;
     }
     num_read = read_bytes(buffer, num_bytes);
     retstat = 0;
     if (num_read < num_bytes) {
-        say("WARNING: " + io_fmt_i(num_read, 0) + " bytes input instead of " + io_fmt_i(num_bytes, 0) +
+        io_say_stdout("WARNING: " + io_fmt_i(num_read, 0) + " bytes input instead of " + io_fmt_i(num_bytes, 0) +
             " requested");
         retstat = 5;
     }
@@ -197,7 +187,7 @@ void fio_asciireadc(int file_id, int max_chars, int& retstat, char* line)
         return;
     }
     if (streams.in_open == 0) {
-        say("WARNING: Input file is not open");
+        io_say_stdout("WARNING: Input file is not open");
         retstat = 2;
         return;
     }
@@ -236,7 +226,7 @@ void fio_filewritec(int file_id, std::int64_t max_bytes, std::int64_t num_bytes,
             piece = copy.data();
         }
         if (!fio_out_write(streams.out, piece, static_cast<std::size_t>(n))) {
-            say("fio_filewritec: errno = " + io_fmt_i(errno, 0));
+            io_say_stdout("fio_filewritec: errno = " + io_fmt_i(errno, 0));
             retstat = 3;
             return;
         }
@@ -257,7 +247,7 @@ void fio_filewrealc(int file_id, std::int64_t max_values, std::int64_t num_value
     }
     num_written = 0;
     if (!fio_out_write(streams.out, values, static_cast<std::size_t>(num_values) * sizeof(float))) {
-        say("ERROR: fio_filewrealc: errno = " + io_fmt_i(errno, 0));
+        io_say_stdout("ERROR: fio_filewrealc: errno = " + io_fmt_i(errno, 0));
         retstat = 3;
         return;
     }

@@ -15,15 +15,6 @@
 
 namespace {
 
-void say(const std::string& text)
-{
-    std::FILE* f = io_stream(IO_UNIT_STDOUT);
-    if (f == nullptr) return;
-    std::fputs(text.c_str(), f);
-    std::fputc('\n', f);
-    std::fflush(f);
-}
-
 // V scaled by FACTOR after taking off OFFSET, rounded half away from zero
 // and held within LO..HI (a value that is not a number gives 0).
 double scaled(double v, double offset, double factor, double lo, double hi)
@@ -70,14 +61,14 @@ void io_uwrite_rarray(bool ask_range, int unit, int xmaxdat, int ymaxdat, int xs
     if (xstart < 1 || xend > xmaxdat || xend < xstart) return st_error(status, ST_IO + 5, pos);
     if (ystart < 1 || yend > ymaxdat || yend < ystart) return st_error(status, ST_IO + 6, pos);
     if (record_bytes < 1) {
-        say("record_length = " + io_fmt_i(record_bytes, 6));
+        io_say_stdout("record_length = " + io_fmt_i(record_bytes, 6));
         return st_error(status, ST_IO + 17, pos);
     }
     if (record_bytes > 12000) return st_error(status, ST_IO + 9, pos);
     const char letter = type == 'i' ? 'I' : (type == 'r' ? 'R' : type);
     if (letter != 'I' && letter != 'R') return st_error(status, ST_IO + 33, pos);
     if ((num_bytes != 1 && num_bytes != 2 && num_bytes != 4) || (letter == 'R' && num_bytes != 4)) {
-        say("ERROR: Unsupported data type: num_bytes = " + io_fmt_i(num_bytes, 6));
+        io_say_stdout("ERROR: Unsupported data type: num_bytes = " + io_fmt_i(num_bytes, 6));
         return st_error(status, ST_IO + 17, pos);
     }
     // A record must hold at least one value, or no value would ever be written.

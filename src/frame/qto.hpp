@@ -4,7 +4,7 @@
 
 #include "frame/qto_arrays.hpp"
 #include "frame/qto_commands.hpp"
-#include "frame/qto_keyboard.hpp"
+#include "frame/keyboard/qto_keyboard.hpp"
 #include "ops/display/qto_banner.hpp" // qto_draw_banner
 
 #include <cstdint>
@@ -14,28 +14,6 @@
 
 // The version text of this program.
 constexpr std::string_view QTO_VERSION = "V12.081";
-
-// The program state the main program owns for the whole run and hands by
-// reference to the interfaces: the flags of the arrays and the session and
-// the results vectors. The array sizes and the two data sets (current data
-// and memory, with their descriptors and handles) are qto_com_arrays().
-struct QtoRun {
-    bool graphics = true;          // the graphics window is open
-    bool shared_memory = false;    // the arrays lie in the shared segment
-    int memory_id = 0;             // shared-memory identifier
-    std::string input_file = "no_data.dat";
-
-    bool memory_exist = true;
-    bool variances_exist = false;
-    bool mask_exist = false;
-    bool log_file_open = false;
-
-    // Results vectors (the values are the VECTORS array of qto_com_arrays).
-    int max_vec_values = 500, max_vectors = 50;
-    int num_vectors = 0;
-    std::vector<int> str_vectors, end_vectors; // first and last defined element
-    std::vector<std::string> vector_titles;
-};
 
 // Empties the results vectors: every value 0.0, no vector defined.
 void qto_clear_vectors(QtoRun& run, std::int32_t& status);

@@ -35,13 +35,6 @@ bool byte_counts(int x, int y, ByteCounts& counts)
     return !__builtin_mul_overflow(xy, std::int64_t{4}, &counts.real2d);
 }
 
-// Writes one line straight to standard output (never to the log).
-void say(std::string_view text)
-{
-    std::int32_t status = STATUS_GOOD;
-    io_write_file(IO_UNIT_STDOUT, text, status);
-}
-
 // The segment's base: the lowest of the four 2-D real arrays, which the
 // exchange of data and memory and V2C may have permuted.
 void* segment_base(void* data, void* variances, void* mdata, void* mvariances)
@@ -142,70 +135,70 @@ void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
     retstat = -1;
     const std::int64_t size = qto_sharedsizec(x, y, memory_exist, variances_exist);
     if (size < 0) {
-        say("qto_sharedarraysc: the program arrays are too large for a shared segment");
+        io_say_stdout("qto_sharedarraysc: the program arrays are too large for a shared segment");
         return;
     }
-    say("NOTE: Minimum size of shared segment must be " + io_fmt_i(size, 0) + " bytes");
-    say("qto_sharedarraysc: memory_id = " + io_fmt_i(memory_id, 0));
+    io_say_stdout("NOTE: Minimum size of shared segment must be " + io_fmt_i(size, 0) + " bytes");
+    io_say_stdout("qto_sharedarraysc: memory_id = " + io_fmt_i(memory_id, 0));
 
     // The layout has no padding: the arrays after the mask stay aligned
     // only when the mask's byte count is a multiple of 4.
     if ((std::int64_t{x} * y) % 4 != 0) {
-        say("qto_sharedarraysc: X times Y must be a multiple of 4 to attach the arrays aligned");
+        io_say_stdout("qto_sharedarraysc: X times Y must be a multiple of 4 to attach the arrays aligned");
         return;
     }
 
     const int id = shmget(qto_shared_key(), static_cast<std::size_t>(size), 0600);
     if (id == -1) {
         const int error = errno;
-        say("shmget failed");
+        io_say_stdout("shmget failed");
         switch (error) {
-        case EACCES: say("shmat failed: EACCESS, Could not access shared memory"); break;
-        case EINVAL: say("shmat failed: EINVAL error"); break;
-        case EEXIST: say("shmat failed: EEXIST, Memory exists"); break;
-        case ENOSPC: say("shmat failed: ENOSPC, all memory id's have been taken"); break;
-        case ENOENT: say("shmat failed: ENOENT, no segment exists"); break;
-        case ENOMEM: say("shmat failed: ENOMEM, no memory available for segment"); break;
+        case EACCES: io_say_stdout("shmat failed: EACCESS, Could not access shared memory"); break;
+        case EINVAL: io_say_stdout("shmat failed: EINVAL error"); break;
+        case EEXIST: io_say_stdout("shmat failed: EEXIST, Memory exists"); break;
+        case ENOSPC: io_say_stdout("shmat failed: ENOSPC, all memory id's have been taken"); break;
+        case ENOENT: io_say_stdout("shmat failed: ENOENT, no segment exists"); break;
+        case ENOMEM: io_say_stdout("shmat failed: ENOMEM, no memory available for segment"); break;
         default: break;
         }
         return;
     }
     memory_id = id;
-    say("qto_sharedarraysc: internal memory_id = " + io_fmt_i(id, 0));
+    io_say_stdout("qto_sharedarraysc: internal memory_id = " + io_fmt_i(id, 0));
 
     // Attach only a segment that this user owns, that others cannot write,
     // and that holds the whole layout.
     struct shmid_ds info {};
     if (shmctl(id, IPC_STAT, &info) == -1) {
-        say("qto_sharedarraysc: the state of the shared segment cannot be read");
+        io_say_stdout("qto_sharedarraysc: the state of the shared segment cannot be read");
         return;
     }
     const uid_t me = geteuid();
     if (info.shm_perm.uid != me && info.shm_perm.cuid != me) {
-        say("qto_sharedarraysc: the shared segment belongs to another user: not attached");
+        io_say_stdout("qto_sharedarraysc: the shared segment belongs to another user: not attached");
         return;
     }
     if ((info.shm_perm.mode & S_IWOTH) != 0) {
-        say("qto_sharedarraysc: the shared segment is writable by others: not attached");
+        io_say_stdout("qto_sharedarraysc: the shared segment is writable by others: not attached");
         return;
     }
     if (static_cast<std::int64_t>(info.shm_segsz) < size) {
-        say("qto_sharedarraysc: the shared segment is smaller than the program arrays: not attached");
+        io_say_stdout("qto_sharedarraysc: the shared segment is smaller than the program arrays: not attached");
         return;
     }
 
     void* base = shmat(id, nullptr, 0);
     if (base == reinterpret_cast<void*>(-1)) {
         switch (errno) {
-        case EACCES: say("shmat failed: Could not access shared memory"); break;
-        case EINVAL: say("shmat failed: Shared memory identifier invalid"); break;
-        case ENOMEM: say("shmat failed: Couldn't allocate memory"); break;
+        case EACCES: io_say_stdout("shmat failed: Could not access shared memory"); break;
+        case EINVAL: io_say_stdout("shmat failed: Shared memory identifier invalid"); break;
+        case ENOMEM: io_say_stdout("shmat failed: Couldn't allocate memory"); break;
         default: break;
         }
         return;
     }
     if (base == nullptr) {
-        say("Could not attach to shared memory");
+        io_say_stdout("Could not attach to shared memory");
         return;
     }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Texts of the data descriptors (titles and labels) are cut to this.
 constexpr std::size_t QTO_LABEL_WIDTH = 80;
@@ -66,6 +67,28 @@ struct QtoComArrays {
     void* vectors = nullptr;      // results vectors, on the heap
 
     bool operator==(const QtoComArrays&) const = default;
+};
+
+// The program state the main program owns for the whole run and hands by
+// reference to the interfaces and the menus: the flags of the arrays and the session and
+// the results vectors. The array sizes and the two data sets (current data
+// and memory, with their descriptors and handles) are qto_com_arrays().
+struct QtoRun {
+    bool graphics = true;          // the graphics window is open
+    bool shared_memory = false;    // the arrays lie in the shared segment
+    int memory_id = 0;             // shared-memory identifier
+    std::string input_file = "no_data.dat";
+
+    bool memory_exist = true;
+    bool variances_exist = false;
+    bool mask_exist = false;
+    bool log_file_open = false;
+
+    // Results vectors (the values are the VECTORS array of qto_com_arrays).
+    int max_vec_values = 500, max_vectors = 50;
+    int num_vectors = 0;
+    std::vector<int> str_vectors, end_vectors; // first and last defined element
+    std::vector<std::string> vector_titles;
 };
 
 // The one record of the run.

@@ -7,6 +7,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
@@ -331,20 +332,6 @@ bool run_command(const CalcCommand& c, std::int32_t& status)
     return true;
 }
 
-// After a bad status (explained): asks whether to reset it; false
-// when the sub-menu is to be left with the status bad.
-bool reset_or_leave(std::int32_t& status)
-{
-    const std::string help[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
-}
-
 // One answer of the calculator; false when it leaves.
 bool calculator_cycle(std::int32_t& status)
 {
@@ -436,7 +423,7 @@ void qto_calculator(std::int32_t& status)
         if (status == STATUS_ESCAPE) st_def_system(status);
         if (status != STATUS_GOOD) {
             st_out(status);
-            if (!reset_or_leave(status)) return;
+            if (!gs_inp_reset(false, status)) return;
         }
         if (!go_on) return;
     }
@@ -473,58 +460,61 @@ void inp_d_spacing(std::int32_t& status)
     if (status == STATUS_GOOD) bragg.d_spacing = angstrom * ANGSTROM;
 }
 
+void d_spacing(QtoCall& c)
+{
+    inp_wavelength(bragg.wavelength, c.status);
+    inp_two_theta(c.status);
+    if (c.status != STATUS_GOOD) return;
+    const double d = bragg.wavelength / (2.0 * std::sin(bragg.two_theta / 2.0));
+    io_write("INFO: D-spacing (Angstroms) = " + io_fmt_f(d / ANGSTROM, 12, 5), c.status);
+}
+
+void two_theta(QtoCall& c)
+{
+    inp_wavelength(bragg.wavelength, c.status);
+    inp_d_spacing(c.status);
+    if (c.status != STATUS_GOOD) return;
+    bragg.two_theta = 2.0 * std::asin(bragg.wavelength / (2.0 * bragg.d_spacing));
+    io_write("INFO: Two theta angle (Degrees) = " + io_fmt_f(bragg.two_theta / DEGREES_TO_RADIANS, 12, 5), c.status);
+}
+
+void wavelength(QtoCall& c)
+{
+    inp_d_spacing(c.status);
+    inp_two_theta(c.status);
+    if (c.status != STATUS_GOOD) return;
+    bragg.wavelength = 2.0 * bragg.d_spacing * std::sin(bragg.two_theta / 2.0);
+    const double angstrom = bragg.wavelength / ANGSTROM;
+    io_write("INFO: Wavelength (Angstroms) = " + io_fmt_f(angstrom, 12, 5), c.status);
+    io_write("INFO: Energy (keV) = " + io_fmt_f(QTO_HC / angstrom, 12, 5), c.status);
+}
+
+constexpr QtoMenuRow bragg_rows[] = {
+    {"D-SPACING", "D-SPACING: Calculate D-spacing from two theta angle/ wavelength", NEED_NOTHING,
+     "TWO THETA ANGLE", d_spacing},
+    {"EXIT", "EXIT: Return to main menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"QUIT", "QUIT: Return to main menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"TWO THETA ANGLE", "TWO THETA ANGLE: 2 theta angle from d-spacing/ wavelength", NEED_NOTHING, "D-SPACING",
+     two_theta},
+    {"WAVELENGTH/ENERGY", "WAVELENGTH/ENERGY: Calculate from d-spacing/ 2 theta angle", NEED_NOTHING, "D-SPACING",
+     wavelength},
+};
+const QtoMenuEntry bragg_equation_entry{"BRAGG EQUATION", bragg_rows};
+
 } // namespace
 
 void qto_bragg(std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_BRAGG V0.4 ")) return;
-    const std::string items[] = {"D-SPACING", "EXIT", "QUIT", "TWO THETA ANGLE",
-                                 "WAVELENGTH/ENERGY"};
-    const std::string help[] = {"D-SPACING: Calculate D-spacing from two theta angle/ wavelength",
-                                "EXIT: Return to main menu", "QUIT: Return to main menu",
-                                "TWO THETA ANGLE: 2 theta angle from d-spacing/ wavelength",
-                                "WAVELENGTH/ENERGY: Calculate from d-spacing/ 2 theta angle"};
     const std::string error[] = {"Enter one of the available commands"};
-    std::string command = "D-SPACING";
-    while (true) {
-        io_menu(true, "Bragg equation sub-menu: ENTER COMMAND", 5, help, 1, error, 5, 5, items,
-                command, status);
-        if (status == STATUS_GOOD) {
-            if (command == "EXIT" || command == "QUIT") return;
-            if (command == "D-SPACING") {
-                inp_wavelength(bragg.wavelength, status);
-                inp_two_theta(status);
-                if (status == STATUS_GOOD) {
-                    const double d = bragg.wavelength / (2.0 * std::sin(bragg.two_theta / 2.0));
-                    io_write("INFO: D-spacing (Angstroms) = " + io_fmt_f(d / ANGSTROM, 12, 5),
-                             status);
-                }
-                command = "TWO THETA ANGLE";
-            } else if (command == "TWO THETA ANGLE") {
-                inp_wavelength(bragg.wavelength, status);
-                inp_d_spacing(status);
-                if (status == STATUS_GOOD) {
-                    bragg.two_theta = 2.0 * std::asin(bragg.wavelength / (2.0 * bragg.d_spacing));
-                    io_write("INFO: Two theta angle (Degrees) = " +
-                                 io_fmt_f(bragg.two_theta / DEGREES_TO_RADIANS, 12, 5),
-                             status);
-                }
-                command = "D-SPACING";
-            } else if (command == "WAVELENGTH/ENERGY") {
-                inp_d_spacing(status);
-                inp_two_theta(status);
-                if (status == STATUS_GOOD) {
-                    bragg.wavelength = 2.0 * bragg.d_spacing * std::sin(bragg.two_theta / 2.0);
-                    const double angstrom = bragg.wavelength / ANGSTROM;
-                    io_write("INFO: Wavelength (Angstroms) = " + io_fmt_f(angstrom, 12, 5), status);
-                    io_write("INFO: Energy (keV) = " + io_fmt_f(QTO_HC / angstrom, 12, 5), status);
-                }
-                command = "D-SPACING";
-            } else {
-                io_write("WARNING: Unknown command, please enter new command", status);
-            }
-        }
-        st_out(status);
-        if (status != STATUS_GOOD && !reset_or_leave(status)) return;
-    }
+    QtoMenu menu;
+    menu.title = "Bragg equation sub-menu: ENTER COMMAND";
+    menu.rows = bragg_rows;
+    menu.presenter = QtoPresenter::terminal;
+    menu.escape_resets = false;
+    menu.ask_reset = true;
+    menu.start = "D-SPACING";
+    menu.errors = error;
+    std::string display_type;
+    qto_menu_run_own(menu, nullptr, false, display_type, status);
 }

@@ -3,9 +3,9 @@
 // interface. Each is a fixed table of lines of one width
 // (qto_helptexts_data.cpp), shown in the window's message box in the
 // fixed-width font or paged in the terminal.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto_helptexts_data.hpp"
-#include "frame/qto_keyboard.hpp"
+#include "frame/keyboard/qto_keyboard.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -64,10 +64,10 @@ std::vector<std::string> command_sections(std::size_t width)
         {NEED_MEMORY_ARRAYS, "the memory arrays"},
         {NEED_VARIANCES, "the variance arrays"},
     };
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     std::vector<std::string> lines;
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
-        const QtoCommand& c = table[i];
+        const QtoMenuRow& c = table[i];
         const std::string_view name = c.name;
         lines.push_back("\"" + std::string(name) + "\"");
         std::string_view explanation = c.help;
@@ -91,7 +91,7 @@ std::vector<std::string> command_sections(std::size_t width)
         else if (qto_next_is_display(c))
             next = "the display command (\"IMAGE\" or \"PLOT DATA\")";
         else
-            next = "\"" + std::string(c.next) + "\"";
+            next = "\"" + std::string(c.next.command) + "\"";
         lines.push_back("    Next command offered: " + next);
 
         std::size_t k = 1;
@@ -140,25 +140,9 @@ std::vector<std::string> help_lines()
 
 } // namespace
 
-void qto_show_help(bool gui, const std::vector<std::string>& lines, std::int32_t& status)
-{
-    if (status != STATUS_GOOD) return;
-    const int n = static_cast<int>(lines.size());
-    if (!gui) {
-        io_text(n, lines.data(), status);
-        return;
-    }
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
-}
-
 // One routine per text: nothing under a bad status (and no position kept).
 #define QTO_HELP_ROUTINE(routine, lines)                                                                          \
-    void routine(bool gui, std::int32_t& status) { qto_show_help(gui, lines(), status); }
+    void routine(bool gui, std::int32_t& status) { gs_show_help(gui, lines(), status); }
 
 QTO_HELP_ROUTINE(qto_guihelp, guihelp_lines)
 QTO_HELP_ROUTINE(qto_gui_2dfithelp, fithelp_lines)

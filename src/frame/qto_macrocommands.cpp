@@ -7,7 +7,7 @@
 // While the graphics window is open the questions, prompt boxes, warning
 // boxes, file selections and the interface menu are the widgets; without
 // it they are asked and written in the terminal.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 
@@ -50,17 +50,6 @@ bool graphics_on()
     std::int32_t own = STATUS_GOOD;
     gs_inq_window(open, own);
     return open && own == STATUS_GOOD;
-}
-
-// A warning box with the window, else a WARNING line.
-void warn(const std::string& text, std::int32_t& status)
-{
-    if (graphics_on()) {
-        const std::string lines[] = {text};
-        gs_fwarning(1, 1, lines, status);
-    } else {
-        io_write("WARNING: " + text, status);
-    }
 }
 
 const std::string YES_NO[] = {"Enter \"YES\" or \"NO\""};
@@ -467,7 +456,7 @@ void qto_open_inmacro(std::string& file_name, std::int32_t& status)
     io_open_inmacro(false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING MACRO FILE", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING MACRO FILE", {"PROBLEM OPENING MACRO FILE"}, status);
     }
 }
 
@@ -508,7 +497,7 @@ void qto_open_outmacro(std::string& file_name, std::int32_t& status)
     io_open_outmacro(true, false, file_name, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING FILE FOR THE MACRO", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING FILE FOR THE MACRO", {"PROBLEM OPENING FILE FOR THE MACRO"}, status);
     }
 }
 
@@ -525,117 +514,69 @@ void qto_open_log(std::int32_t& status)
     io_open_logfile(false, state.log_file, status);
     if (status != STATUS_GOOD) {
         st_def_system(status);
-        warn("PROBLEM OPENING FILE FOR THE LOG", status);
+        gs_warn(graphics_on(), "WARNING: PROBLEM OPENING FILE FOR THE LOG", {"PROBLEM OPENING FILE FOR THE LOG"}, status);
     }
 }
 
 namespace {
 
-// The welcome box over the page and the menu.
-void draw_macros_menu(int count, const std::string items[], std::int32_t& status)
+// The welcome box over the page, below the menu.
+void draw_welcome(QtoCall& c)
 {
     static const std::string welcome[] = {
         " ", "WELCOME TO THE MACRO /", " ", "LOG FILE GUI", " ", "Macros can be created", " ",
         "with \"CREATE MACRO\" and", " ", "\"STOP MACRO\" and run", " ", "with \"RUN SEQUENCE\".", " ",
         "A log of the session", " ", "can be created with", " ",
         "\"OPEN LOG\" and \"CLOSE LOG\"", " ", " ", " ", " "};
-    gs_pprompt(22, 22, welcome, status);
-    int format = 0;
-    gs_inq_windowformat(format, status);
-    gs_set_menulayout(1, (format == 1 || format == 3) ? 1 : 3, 20, 9, status);
-    const std::string title[] = {"MACROS/LOG FILE MENU"};
-    gs_fmenu(1, 1, title, count, count, items, status);
+    gs_pprompt(22, 22, welcome, c.status);
 }
+
+void create_macro(QtoCall& c) { qto_open_outmacro(state.outmacro_file, c.status); }
+void stop_macro(QtoCall& c)
+{
+    io_close_outmacro(c.status);
+    state.inmacro_file = state.outmacro_file;
+}
+void run_macro(QtoCall& c) { qto_open_inmacro(state.inmacro_file, c.status); }
+void run_sequence(QtoCall& c) { qto_gui_sequence(state.inmacro_file, c.status); }
+void open_log(QtoCall& c) { qto_open_log(c.status); }
+void close_log(QtoCall& c) { io_close_logfile(c.status); }
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow macros_rows[] = {
+    {"EXIT", "EXIT: Exit QALTO", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: This help on the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
+    {"HELP", "HELP: Help text on the \"MACROS / LOG FILE\" menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"CREATE MACRO", "CREATE MACRO: Start recording a macro in a named file", NEED_NOTHING, BOTH, create_macro},
+    {"STOP MACRO", "STOP MACRO: Stop recording a macro", NEED_NOTHING, BOTH, stop_macro},
+    {"RUN MACRO", "RUN MACRO: Run a macro once", NEED_NOTHING, BOTH, run_macro},
+    {"RUN SEQUENCE", "RUN SEQUENCE: Run a macro repeatedly e.g. on a file sequence", NEED_NOTHING, BOTH,
+     run_sequence},
+    {"OPEN LOG FILE", "OPEN LOG FILE: Open and starting recording a session log", NEED_NOTHING, BOTH, open_log},
+    {"CLOSE LOG FILE", "CLOSE LOG FILE: Stop recording a session log", NEED_NOTHING, BOTH, close_log},
+};
+const QtoMenuEntry macros_log_file_entry{"MACROS / LOG FILE", macros_rows};
 
 } // namespace
 
 // The interface's menu: the graphical menu with the window, else a
-// keyboard menu.
+// keyboard menu. The end of the macro of a running file sequence at the
+// menu starts its next pass.
 void qto_gui_macros(std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GUI_MACROS V0.3")) return;
-    static const std::string items[] = {"EXIT",         "?",          "HELP",
-                                        "CREATE MACRO", "STOP MACRO", "RUN MACRO",
-                                        "RUN SEQUENCE", "OPEN LOG FILE", "CLOSE LOG FILE"};
-    static const std::string help[] = {
-        "EXIT: Exit QALTO",
-        "?: This help on the menu choices",
-        "HELP: Help text on the \"MACROS / LOG FILE\" menu",
-        "CREATE MACRO: Start recording a macro in a named file",
-        "STOP MACRO: Stop recording a macro",
-        "RUN MACRO: Run a macro once",
-        "RUN SEQUENCE: Run a macro repeatedly e.g. on a file sequence",
-        "OPEN LOG FILE: Open and starting recording a session log",
-        "CLOSE LOG FILE: Stop recording a session log"};
-    constexpr int count = 9;
     const std::string error[] = {"Enter one of the menu choices"};
-    std::string choice = "EXIT";
-    const bool graphical = graphics_on();
-    bool redraw = true;
-    while (true) {
-        if (graphical) {
-            if (redraw) draw_macros_menu(count, items, status);
-            redraw = true;
-            int return_type = 0;
-            float x = 0.0f, y = 0.0f;
-            choice = "null";
-            gs_inp_menuchoice(count, count, items, 1, return_type, choice, x, y, status);
-            if (status == STATUS_GOOD && return_type == GS_CHOICE_REDRAW) continue;
-            if (status == STATUS_GOOD && return_type == GS_CHOICE_NOTHING) {
-                if (choice != "null") {
-                    // The window could not be waited on.
-                    io_write("WARNING: No input from the graphics window: the graphical menu is left",
-                             status);
-                    return;
-                }
-                // A replayed macro ended at the menu: the next pass of a
-                // running sequence, else the menu stands.
-                bool sequence = false;
-                std::int32_t own = STATUS_GOOD;
-                io_inq_sequence_mode(sequence, own);
-                if (!sequence) {
-                    redraw = false;
-                    continue;
-                }
-                choice = "RUN SEQUENCE";
-            }
-        } else {
-            io_menu(true, "MACROS/LOG FILE MENU", count, help, 1, error, count, count, items,
-                    choice, status);
-        }
-        if (status == STATUS_NO_ANSWER) {
-            // The macro of a running sequence has ended: its next pass.
-            bool sequence = false;
-            std::int32_t own = STATUS_GOOD;
-            io_inq_sequence_mode(sequence, own);
-            st_def_system(status);
-            if (!sequence) continue;
-            choice = "RUN SEQUENCE";
-        }
-        if (status == STATUS_GOOD) {
-            if (choice == "EXIT") return;
-            if (choice == "?") {
-                if (graphical)
-                    gs_message(count, count, help, status);
-                else
-                    io_text(count, help, status);
-            } else if (choice == "HELP")
-                qto_gui_macroshelp(graphical, status);
-            else if (choice == "CREATE MACRO")
-                qto_open_outmacro(state.outmacro_file, status);
-            else if (choice == "STOP MACRO") {
-                io_close_outmacro(status);
-                state.inmacro_file = state.outmacro_file;
-            } else if (choice == "RUN MACRO")
-                qto_open_inmacro(state.inmacro_file, status);
-            else if (choice == "RUN SEQUENCE")
-                qto_gui_sequence(state.inmacro_file, status);
-            else if (choice == "OPEN LOG FILE")
-                qto_open_log(status);
-            else if (choice == "CLOSE LOG FILE")
-                io_close_logfile(status);
-        }
-        if (status == STATUS_ESCAPE) st_def_system(status);
-        if (status != STATUS_GOOD) return;
-    }
+    QtoMenu menu;
+    menu.title = "MACROS/LOG FILE MENU";
+    menu.rows = macros_rows;
+    menu.help = qto_gui_macroshelp;
+    menu.presenter = graphics_on() ? QtoPresenter::window : QtoPresenter::terminal;
+    menu.errors = error;
+    menu.sequence_next = "RUN SEQUENCE";
+    menu.layout = {1, 3, 20, 9};
+    menu.input_type = 1;
+    menu.draw_view = draw_welcome;
+    std::string display_type;
+    qto_menu_run_own(menu, nullptr, menu.presenter == QtoPresenter::window, display_type, status, nullptr, "EXIT");
 }

@@ -347,17 +347,6 @@ bool graphics_on()
     return open && own == STATUS_GOOD;
 }
 
-// A warning box with the window, else a WARNING line.
-void warn(const std::string& text, std::int32_t& status)
-{
-    if (graphics_on()) {
-        const std::string lines[] = {text};
-        gs_fwarning(1, 1, lines, status);
-    } else {
-        io_write("WARNING: " + text, status);
-    }
-}
-
 } // namespace
 
 // The warning boxes, file selections and the two questions are the
@@ -373,7 +362,7 @@ void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
             for (const std::string& line : WITHIN_MACRO) io_write(line, status);
             return;
         }
-        warn("AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS", status);
+        gs_warn(graphics_on(), "WARNING: AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS", {"AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS"}, status);
         const std::string macro_title[] = {"SELECT MACRO FILE", "TO RUN"};
         const std::string macro_help[] = {"Use the file selection tool to select a directory",
                                           "and a macro file to run.",
@@ -398,7 +387,7 @@ void qto_gui_sequence(std::string& macro_file, std::int32_t& status)
                         s.extension, status);
         if (status != STATUS_GOOD) return;
         if (retstat != 0) {
-            warn("COULD NOT DEDUCE REQUIRED FILE SEQUENCE", status);
+            gs_warn(graphics_on(), "WARNING: COULD NOT DEDUCE REQUIRED FILE SEQUENCE", {"COULD NOT DEDUCE REQUIRED FILE SEQUENCE"}, status);
             return;
         }
         if (slen(s.postfix) > 0) s.extension = std::string(io_used(s.postfix)) + s.extension;

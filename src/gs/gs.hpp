@@ -9,6 +9,7 @@
 #include "gs/gs_primitives.hpp" // colour numbers, attributes, shapes, banner glyphs
 #include "gs/gs_style.hpp"      // plot style records
 #include "gs/widgets/gs_form.hpp"    // forms and file selection
+#include "gs/widgets/gs_dialogue.hpp" // warnings, help texts, questions and forms in the window or the terminal
 #include "gs/gs_styleprompts.hpp" // keyboard questions for the plot style
 #include "gs/widgets/gs_coordinates.hpp" // click input, spy-glass, zoom, x/y graph viewer
 #include "gs/widgets/gs_input.hpp"   // typed questions of the graphical interface

@@ -82,6 +82,18 @@ void io_write(std::string_view text, std::int32_t& status)
     if (io_dbdb().log_open != 0) put_checked(IO_UNIT_LOG, line, true);
 }
 
+void io_say(std::string_view text)
+{
+    std::int32_t own = STATUS_GOOD;
+    io_write(text, own);
+}
+
+void io_say_stdout(std::string_view text)
+{
+    const std::string_view line = io_used(text);
+    put(IO_UNIT_STDOUT, line.empty() ? std::string_view(" ") : line, true);
+}
+
 void io_writena(std::string_view text, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine IO_WRITENA V0.3 ";

@@ -12,6 +12,14 @@
 // while the log is open, to the log. An empty text writes one blank.
 void io_write(std::string_view text, std::int32_t& status);
 
+// One line whatever the status (io_write with a status of its own): the
+// messages of routines that report without setting a status.
+void io_say(std::string_view text);
+
+// One line straight to standard output, never to the log, whatever the
+// status: the messages of the system-level routines.
+void io_say_stdout(std::string_view text);
+
 // Writes TEXT up to its used length without ending the line (a prompt),
 // also to the log while it is open. An empty text writes nothing.
 void io_writena(std::string_view text, std::int32_t& status);

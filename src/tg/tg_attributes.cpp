@@ -10,12 +10,6 @@
 
 namespace {
 
-void say(std::string_view line)
-{
-    std::int32_t ok = STATUS_GOOD;
-    io_write(line, ok);
-}
-
 // Sends an attribute through ENTRY of every active workstation's driver.
 template <class Entry, class... Args>
 void send(Entry TgDriver::*entry, std::int32_t fail_code, std::string_view pos, std::int32_t& status,
@@ -42,7 +36,7 @@ void send_linecolour(int index, std::string_view pos, std::int32_t& status)
     tg_dispatch(status, ST_TG + 1, pos, [&](const TgDriver& d, int category) {
         if (d.linecolour == nullptr) return 0;
         if (category == TG_CATEGORY_PS && index <= 0) {
-            say("WARNING: The PostScript driver does not support inverse video");
+            io_say("WARNING: The PostScript driver does not support inverse video");
             return 0;
         }
         return d.linecolour(index, status);
@@ -216,7 +210,7 @@ void tg_inq_textfont(int& font, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine TG_INQ_TEXTFONT V0.1 ")) return;
     if (!tg_db_system().system_open)
-        return say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTFONT)");
+        return io_say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTFONT)");
     font = tg_db_textatts().font;
 }
 
@@ -224,7 +218,7 @@ void tg_inq_textwidth(int num_chars, std::string_view text, float& width, std::i
 {
     if (st_bad(status, "Subroutine TG_INQ_TEXTWIDTH V0.2 ")) return;
     const TgDbSystem& s = tg_db_system();
-    if (!s.system_open) return say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTWIDTH)");
+    if (!s.system_open) return io_say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTWIDTH)");
     // Measured in the window's font for the current font and height: a
     // window that is not active (while a file is printed) has not been sent
     // them, so it gets them first (activation sends them again in any case).

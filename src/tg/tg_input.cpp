@@ -12,23 +12,17 @@
 
 namespace {
 
-void say(std::string_view line)
-{
-    std::int32_t ok = STATUS_GOOD;
-    io_write(line, ok);
-}
-
 // The driver of WK_ID, or null after the message for an unknown id (with
 // ROUTINE in brackets) or a PostScript workstation (PS_WARNING).
 const TgDriver* input_driver(int wk_id, std::string_view routine, std::string_view ps_warning)
 {
     const int slot = tg_find_wk(wk_id);
     if (slot < 0) {
-        say("ERROR: Workstation ID is unknown (" + std::string(routine) + ")");
+        io_say("ERROR: Workstation ID is unknown (" + std::string(routine) + ")");
         return nullptr;
     }
     if (tg_db_system().category[slot] != TG_CATEGORY_X11) {
-        say(ps_warning);
+        io_say(ps_warning);
         return nullptr;
     }
     return tg_slot_driver(slot);
@@ -49,7 +43,7 @@ void tg_inp_event(int wk_id, int mode, bool prompt_on, std::string_view prompt, 
     const std::string shown(prompt.substr(0, static_cast<std::size_t>(std::min(slen(prompt), 131))));
     const float box[4] = {x1, y1, x2, y2};
     if (d->event(mode, prompt_on, shown, default_on, slen(text), box, event_type, text, x, y) != 0) {
-        say("WARNING: String not successfully input from X-11 workstation");
+        io_say("WARNING: String not successfully input from X-11 workstation");
         // Without a font nothing can be typed: the caller must not wait again.
         st_error(status, ST_TG + 1, pos);
     }
@@ -63,7 +57,7 @@ void tg_inp_coordinate(int wk_id, int mode, int& event_type, float& x, float& y,
                                      "WARNING: Coordinate input is not possible from a Postscript device");
     if (d == nullptr || d->coordinate == nullptr) return;
     if (d->coordinate(mode, event_type, x, y) != 0) {
-        say("WARNING: Coordinate not successfully input from X-11 workstation");
+        io_say("WARNING: Coordinate not successfully input from X-11 workstation");
         return;
     }
     if (event_type != 0) return;
@@ -99,7 +93,7 @@ void tg_set_update(int wk_id, std::int32_t& status)
     const TgDriver* d =
         input_driver(wk_id, "TG_SET_UPDATE", "WARNING: SET UPDATE is not possible on a Postscript device");
     if (d == nullptr || d->set_update == nullptr) return;
-    if (d->set_update() != 0) say("WARNING: SET UPDATE wasnot successful for X-11 workstation");
+    if (d->set_update() != 0) io_say("WARNING: SET UPDATE wasnot successful for X-11 workstation");
 }
 
 void tg_spyglass(int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -46,15 +46,9 @@ bool is_landscape(int type)
     return type == TG_X11_LANDSCAPE || type == TG_PS_COLOUR_LANDSCAPE || type == TG_PS_GREY_LANDSCAPE;
 }
 
-void say(std::string_view line)
-{
-    std::int32_t ok = STATUS_GOOD;
-    io_write(line, ok);
-}
-
 void not_open(std::string_view routine)
 {
-    say("ERROR: Tavro Graphics system is not open (" + std::string(routine) + ")");
+    io_say("ERROR: Tavro Graphics system is not open (" + std::string(routine) + ")");
 }
 
 // Sends the transform to every open or active workstation.
@@ -90,14 +84,14 @@ void switch_state(int wk_id, int from, int to, std::string_view routine, std::st
 {
     if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
     const int slot = tg_find_wk(wk_id);
-    if (slot < 0) return say("ERROR: Workstation ID is unknown (" + std::string(routine) + ")");
+    if (slot < 0) return io_say("ERROR: Workstation ID is unknown (" + std::string(routine) + ")");
     int& state = system_block.state[slot];
     if (state == from)
         state = to;
     else if (state == to)
-        say(std::string(already) + " (" + std::string(routine) + ")");
+        io_say(std::string(already) + " (" + std::string(routine) + ")");
     else
-        say("ERROR: Workstation is not open (" + std::string(routine) + ")");
+        io_say("ERROR: Workstation is not open (" + std::string(routine) + ")");
 }
 
 } // namespace
@@ -175,7 +169,7 @@ void tg_open(int zero, std::int32_t& status)
     if (st_bad(status, pos)) return;
     if (zero != 0) return st_error(status, ST_TG + 17, pos);
     if (system_block.system_open) {
-        say("WARNING: Tavro Graphics system is already open ! (TG_OPEN)");
+        io_say("WARNING: Tavro Graphics system is already open ! (TG_OPEN)");
         return;
     }
 
@@ -222,14 +216,14 @@ void tg_open_wk(int wk_id, int conid, int type, std::int32_t& status)
     if (st_bad(status, pos)) return;
     if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
     TgDbSystem& s = system_block;
-    if (!s.system_open) return say("WARNING: Tavro Graphics system is not open (TG_OPEN_WK)");
+    if (!s.system_open) return io_say("WARNING: Tavro Graphics system is not open (TG_OPEN_WK)");
     const int found = tg_find_wk(wk_id);
     if (found >= 0 && (s.state[found] == TG_STATE_OPEN || s.state[found] == TG_STATE_ACTIVE))
-        return say("WARNING: Workstation already open (TG_OPEN_WK)");
+        return io_say("WARNING: Workstation already open (TG_OPEN_WK)");
 
     // The slot is claimed only once the device has opened.
     if (s.entry_count >= TG_MAX_WORKSTATIONS) {
-        say("WARNING: Maximum number of workstations are already open (TG_OPEN_WK)");
+        io_say("WARNING: Maximum number of workstations are already open (TG_OPEN_WK)");
         return st_error(status, ST_TG + 2002, pos);
     }
     int category = 0;
@@ -238,15 +232,15 @@ void tg_open_wk(int wk_id, int conid, int type, std::int32_t& status)
     else if (is_ps_type(type))
         category = TG_CATEGORY_PS;
     else
-        return say("WARNING: Unknown graphics device type (TG_OPEN_WK)");
+        return io_say("WARNING: Unknown graphics device type (TG_OPEN_WK)");
 
     const TgDriver* d = tg_driver(category);
     TgDbColours& c = tg_db_colours();
     if (category == TG_CATEGORY_X11) {
         if (openwk_block.x11 >= 1)
-            return say("WARNING: Maximum number of X-11 workstations are already open (TG_OPEN_WK)");
+            return io_say("WARNING: Maximum number of X-11 workstations are already open (TG_OPEN_WK)");
         if (d == nullptr || d->open == nullptr || d->open(type, conid, status) != 0) {
-            say("WARNING: X-11 workstation not opened successfully (TG_OPEN_WK)");
+            io_say("WARNING: X-11 workstation not opened successfully (TG_OPEN_WK)");
             if (status == STATUS_GOOD) st_error(status, ST_TG + 2001, "Subroutine TG_X11_OPEN V0.7 ");
             return;
         }
@@ -266,9 +260,9 @@ void tg_open_wk(int wk_id, int conid, int type, std::int32_t& status)
         ++openwk_block.x11;
     } else {
         if (openwk_block.ps >= 1)
-            return say("WARNING: Maximum number of PostScript workstations are already open (TG_OPEN_WK)");
+            return io_say("WARNING: Maximum number of PostScript workstations are already open (TG_OPEN_WK)");
         if (d == nullptr || d->open == nullptr)
-            return say("WARNING: Unknown graphics device type (TG_OPEN_WK)");
+            return io_say("WARNING: Unknown graphics device type (TG_OPEN_WK)");
         if (d->open(type, conid, status) != 0 || status != STATUS_GOOD) return;
         if (d->transform != nullptr) d->transform(transform_block.dw, transform_block.vp, status);
         ++openwk_block.ps;
@@ -291,7 +285,7 @@ void tg_close_wk(int wk_id, std::int32_t& status)
     if (wk_id <= 0) return st_error(status, ST_TG + 17, pos);
     TgDbSystem& s = system_block;
     const int slot = tg_find_wk(wk_id);
-    if (slot < 0) return say("ERROR: Workstation ID is unknown (TG_CLOSE_WK)");
+    if (slot < 0) return io_say("ERROR: Workstation ID is unknown (TG_CLOSE_WK)");
 
     const TgDriver* d = tg_slot_driver(slot);
     if (s.category[slot] == TG_CATEGORY_X11) {
@@ -335,7 +329,7 @@ void tg_update(int wk_id, std::int32_t& status)
     constexpr std::string_view pos = "Subroutine TG_UPDATE V0.3 ";
     if (st_bad(status, pos)) return;
     const int slot = tg_find_wk(wk_id);
-    if (slot < 0) return say("ERROR: Workstation ID is unknown (TG_UPDATE)");
+    if (slot < 0) return io_say("ERROR: Workstation ID is unknown (TG_UPDATE)");
     const TgDriver* d = tg_slot_driver(slot);
     if (d != nullptr && d->update != nullptr) d->update(status);
 }

@@ -10,12 +10,6 @@
 
 namespace {
 
-void say(std::string_view line)
-{
-    std::int32_t ok = STATUS_GOOD;
-    io_write(line, ok);
-}
-
 bool colour_index_ok(int index) { return index >= 0 && index <= 255; }
 
 // The intensity range actually drawn: equal limits are spread apart, and a
@@ -166,8 +160,8 @@ void tg_rmaskcellarray(bool mask_on, float x1, float y1, float x2, float y2, int
         if (d.rmcellarray == nullptr) return 0;
         const int ret = d.rmcellarray(mask_on, x1, y1, x2, y2, xmaxdat, ymaxdat, xstrelm, ystrelm, xnumelm,
                                       ynumelm, data, mask, lo, hi, mask_colour, log_z, status);
-        if (ret == 1) say("ERROR: Function TG_X11_RMCA failed to allocate memory for image display");
-        if (ret == 2) say("ERROR: Function TG_X11_RMCA failed because of bad data scaling range");
+        if (ret == 1) io_say("ERROR: Function TG_X11_RMCA failed to allocate memory for image display");
+        if (ret == 2) io_say("ERROR: Function TG_X11_RMCA failed because of bad data scaling range");
         return ret;
     });
 }
@@ -194,7 +188,7 @@ void tg_3dmimage(bool mask_on, const float view[10], int xmaxdat, int ymaxdat, i
     // The rows are read too, so they must lie inside the array.
     if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_TG + 6, pos);
     const TgDbRastermode& r = tg_db_rastermode();
-    if (!r.raster_on) return say("WARNING: Only raster mode output is presently available for 3-d images");
+    if (!r.raster_on) return io_say("WARNING: Only raster mode output is presently available for 3-d images");
     // The view: intensity range, then the projected corners P1..P4.
     tg_ras_3dmimage(mask_on, view[0], view[1], view[2], view[3], view[4], view[5], view[6], view[7], view[8],
                     view[9], xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, mask_colour, r.nx,

@@ -86,7 +86,7 @@ protected:
 
 TEST(KeyTable, NamesAreUniqueAndReachableAndHelpLinesFit)
 {
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     std::set<std::string> names;
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
         const std::string name = table[i].name;
@@ -100,7 +100,7 @@ TEST(KeyTable, NamesAreUniqueAndReachableAndHelpLinesFit)
                 EXPECT_NE(std::string(table[j].name).rfind(name, 0), 0u) << name;
             }
         if (!qto_next_is_same(table[i]) && !qto_next_is_display(table[i])) {
-            EXPECT_NE(qto_find_command(table[i].next), nullptr) << table[i].next;
+            EXPECT_NE(qto_find_command(table[i].next.command), nullptr) << table[i].next.command;
         }
     }
     EXPECT_EQ(std::string(table[0].help), "?: List of available commands and functions");
@@ -119,7 +119,7 @@ TEST(KeyTable, UnwiredListMatchesTheTable)
         if (line.rfind("- \"", 0) == 0 && line.size() > 4 && line.back() == '"')
             listed.insert(line.substr(3, line.size() - 4));
     std::set<std::string> unwired;
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i)
         if (table[i].handler == nullptr) unwired.insert(table[i].name);
     EXPECT_EQ(listed, unwired);
@@ -136,7 +136,7 @@ TEST_F(Keysub, EveryUnwiredCommandSaysSoAndChangesNothing)
     const QtoComArrays before = qto_com_arrays();
     const std::vector<float> values(data(), data() + X * Y);
     const std::vector<float> memory_values(mdata(), mdata() + X * Y);
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
         if (table[i].handler != nullptr) continue;
         qtest::TerminalCapture terminal;

@@ -2,8 +2,9 @@
 // recording window, whose waits are answered by a script resolved at the
 // moment of each wait (a click on a button of the menu then drawn, a click
 // beside the buttons, an exposure); and the help texts as tables.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto_internal.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"
 #include "io/io_internal.hpp"
@@ -262,29 +263,37 @@ TEST_F(TopMenu, AnErrorInsideAnInterfaceOffersTheReset)
 // ---- The interface menu loop ---------------------------------------------------------
 
 bool memory_passed = false;
-void check_memory(QtoGuiContext& c)
+void check_memory(QtoCall&)
 {
-    memory_passed = qto_gui_memory_ok(QtoMemoryNeed::covers_roi, c.run, c.com, c.status);
+    memory_passed = true;
 }
-void fail(QtoGuiContext& c)
+void fail(QtoCall& c)
 {
     st_error(c.status, ST_QTO + 99, "Subroutine TEST_FAIL V0.1 ");
 }
 
-constexpr QtoGuiItem test_items[] = {
-    {"EXIT", "EXIT: Exit menu", false, QtoRedraw::none, qto_gui_item_exit},
-    {"?", "?: This help on the menu choices", false, QtoRedraw::both, qto_gui_item_help_lines},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", true, QtoRedraw::both, nullptr},
-    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", false, QtoRedraw::both, qto_gui_item_exchange},
-    {"FULL", "FULL: View image of full data", false, QtoRedraw::both, qto_gui_item_full},
-    {"SUBTRACT", "SUBTRACT: Subtract the memory", true, QtoRedraw::both, check_memory},
-    {"BROKEN", "BROKEN: Fails", false, QtoRedraw::both, fail},
-    {"INPUT", "INPUT: Input data from a file on disk", false, QtoRedraw::both, qto_gui_item_input},
+constexpr QtoNeeds MEMORY_OVER_ROI = NEED_DATA | NEED_MEMORY_ARRAYS | NEED_MEMORY | NEED_ROI_IN_MEMORY;
+
+constexpr QtoMenuRow test_rows[] = {
+    {"EXIT", "EXIT: Exit menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: This help on the menu choices", NEED_NOTHING, QtoRedraw::both, qto_menu_list},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_DATA, QtoRedraw::both, nullptr},
+    {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", NEED_MEMORY_ARRAYS, QtoRedraw::both,
+     qto_key_exchange},
+    {"FULL", "FULL: View image of full data", NEED_NOTHING, QtoRedraw::both, qto_key_full_region},
+    {"SUBTRACT", "SUBTRACT: Subtract the memory", MEMORY_OVER_ROI, QtoRedraw::both, check_memory},
+    {"BROKEN", "BROKEN: Fails", NEED_NOTHING, QtoRedraw::both, fail},
+    {"INPUT", "INPUT: Input data from a file on disk", NEED_NOTHING, QtoRedraw::both, qto_gui_item_input},
 };
 
-const QtoGuiInterface test_interface = {
-    "TEST MENU", test_items, qto_gui_iphelp, {"WELCOME TO THE", "TEST GUI", "PRESS \"INPUT\" TO", "SELECT A FILE"},
-    4, 12, 9, false};
+QtoMenu test_menu()
+{
+    QtoMenu m = qto_gui_menu(test_rows, qto_gui_iphelp,
+                             {"WELCOME TO THE", "TEST GUI", "PRESS \"INPUT\" TO", "SELECT A FILE"}, {0, 4, 12, 9});
+    m.title = "TEST MENU";
+    return m;
+}
+const QtoMenu test_interface = test_menu();
 
 using InterfaceLoop = TopMenu;
 
@@ -320,7 +329,7 @@ TEST_F(InterfaceLoop, ItemsNeedingDataOrMemoryWarnAndChangeNothing)
         memory_passed = false;
         status = STATUS_GOOD;
         qtest::Answers answers(std::string(c.choice) + "\nEXIT\n");
-        qto_gui_loop(test_interface, run, status);
+        qto_gui_run(test_interface, run, nullptr, status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_EQ(memory_passed, c.passed);
         for (const char* w : {"DATA NEEDED, BUT NONE IS DEFINED", "NOT YET IMPLEMENTED", "MEMORY DOES NOT EXIST",
@@ -339,7 +348,7 @@ TEST_F(InterfaceLoop, ExchangeWithoutMemoryArraysLeavesTheDataAlone)
     const QtoComArrays before = qto_com_arrays();
     qtest::TerminalCapture terminal;
     qtest::Answers answers("EXCHANGE\nEXIT\n");
-    qto_gui_loop(test_interface, run, status);
+    qto_gui_run(test_interface, run, nullptr, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(qto_com_arrays() == before);
     EXPECT_EQ(shown("MEMORY DOES NOT EXIST"), 1);
@@ -348,7 +357,7 @@ TEST_F(InterfaceLoop, ExchangeWithoutMemoryArraysLeavesTheDataAlone)
     make_arrays(true);
     define(qto_com_arrays().memory, 3, 2);
     qtest::Answers again("EXCHANGE\nFULL\nEXIT\n");
-    qto_gui_loop(test_interface, run, status);
+    qto_gui_run(test_interface, run, nullptr, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(qto_com_arrays().current.data, mdata.data());
     EXPECT_EQ(qto_com_arrays().current.xendelm, 3);
@@ -372,7 +381,7 @@ TEST_F(InterfaceLoop, InputDefinesTheDataAndTheRegion)
     }
     qtest::TerminalCapture terminal;
     qtest::Answers choice("INPUT\n" + file + "\nEXIT\n");
-    qto_gui_loop(test_interface, run, status);
+    qto_gui_run(test_interface, run, nullptr, status);
     EXPECT_EQ(status, STATUS_GOOD) << terminal.text();
     const QtoDataSet& cur = qto_com_arrays().current;
     EXPECT_TRUE(cur.defined);
@@ -392,14 +401,14 @@ TEST_F(InterfaceLoop, DrawsAndEndsOnABadStatusOnly)
 {
     qtest::TerminalCapture terminal;
     qtest::Answers answers("\\\\\nBROKEN\nEXIT\n");
-    qto_gui_loop(test_interface, run, status);
+    qto_gui_run(test_interface, run, nullptr, status);
     EXPECT_EQ(status, ST_QTO + 99);
     EXPECT_EQ(shown("WELCOME TO THE"), 2);
     EXPECT_EQ(shown("TEST MENU"), 2);
 
     qto_com_arrays().ymaxdat = 0;
     status = STATUS_GOOD;
-    qto_gui_loop(test_interface, run, status);
+    qto_gui_run(test_interface, run, nullptr, status);
     EXPECT_EQ(status, ST_QTO + 2);
 }
 
@@ -441,7 +450,7 @@ TEST(HelpTexts, EachTextHasItsSizeAndOpening)
 TEST(HelpTexts, KeyboardHelpCoversEveryCommand)
 {
     const std::vector<std::string> lines = qto_help_tables().back().lines();
-    const QtoCommand* table = qto_command_table();
+    const QtoMenuRow* table = qto_command_table();
     for (int i = 0; i < QTO_NUM_COMMANDS; ++i) {
         const std::string name = table[i].name;
         const std::string heading = "\"" + name + "\"";

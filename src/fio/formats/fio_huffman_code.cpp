@@ -9,6 +9,7 @@
 
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
+#include "io/io.hpp"
 
 #include <algorithm>
 #include <array>
@@ -399,8 +400,8 @@ void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16
     nx = head[0];
     ny = head[1];
     const int predictor = head[3], min = head[4], max = head[5];
-    fio_say("Image size = " + std::to_string(nx) + " by " + std::to_string(ny) + " pixels");
-    fio_say("predictor, min_symbol, max_symbol = " + std::to_string(predictor) + " " + std::to_string(min) + " " +
+    io_say_stdout("Image size = " + std::to_string(nx) + " by " + std::to_string(ny) + " pixels");
+    io_say_stdout("predictor, min_symbol, max_symbol = " + std::to_string(predictor) + " " + std::to_string(min) + " " +
             std::to_string(max));
     const std::int64_t range = static_cast<std::int64_t>(max) - min;
     if (range >= 2047) {

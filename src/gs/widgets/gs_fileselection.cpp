@@ -102,12 +102,6 @@ bool has_control(std::string_view text)
     return false;
 }
 
-void warn(std::string_view line, std::int32_t& status)
-{
-    const std::string text[1] = {std::string(line)};
-    gs_fwarning(1, 1, text, status);
-}
-
 // ---- Drawing -----------------------------------------------------------------------------------
 
 // The visible lines of one list.
@@ -273,7 +267,7 @@ struct Dialogue {
         f.count = f.shown = 0;
         static const std::string problems[3] = {"Problem opening directory", "Too many files in directory to store names",
                                                 "Not enough space to store all file names"};
-        warn(problems[std::clamp(retstat, 1, 3) - 1], status);
+        gs_warn(true, {problems[std::clamp(retstat, 1, 3) - 1]}, status);
         end = End::failed;
         return false;
     }
@@ -420,7 +414,7 @@ struct Dialogue {
         const std::string full = absolute || name == ".." ? name : joined(name);
         if (has_control(full)) {
             // A macro line must never be split into several answers.
-            warn(" !!! FILE NAMES MAY NOT HOLD CONTROL CHARACTERS !!!", status);
+            gs_warn(true, {" !!! FILE NAMES MAY NOT HOLD CONTROL CHARACTERS !!!"}, status);
             entry.clear();
             draw(status);
             return;
@@ -433,9 +427,10 @@ struct Dialogue {
             std::error_code error;
             const auto kind = std::filesystem::status(rs == 0 ? path : full, error).type();
             if (kind != std::filesystem::file_type::regular) {
-                warn(kind == std::filesystem::file_type::not_found || error ? " !!! FILE DOES NOT EXIST !!!"
-                                                                           : " !!! NOT A REGULAR FILE !!!",
-                     status);
+                gs_warn(true,
+                        {kind == std::filesystem::file_type::not_found || error ? " !!! FILE DOES NOT EXIST !!!"
+                                                                                : " !!! NOT A REGULAR FILE !!!"},
+                        status);
                 entry.clear();
                 rebuild_files(status, true);
                 return;
@@ -473,8 +468,8 @@ struct Dialogue {
         entry = std::string(io_used(entry));
         if (directory != before && !rebuild(status)) return;
         if (!tab && code == 1 && mode != GS_SELECT_OUTPUT && mode != GS_SELECT_NEW)
-            warn(" !!! FILE DOES NOT EXIST, OR WRONG PATH !!!", status);
-        if (!tab && code == 2) warn(" BAD FILE PATH SYNTAX", status);
+            gs_warn(true, {" !!! FILE DOES NOT EXIST, OR WRONG PATH !!!"}, status);
+        if (!tab && code == 2) gs_warn(true, {" BAD FILE PATH SYNTAX"}, status);
         if (status != STATUS_GOOD) return;
 
         const bool moved_into_directory = code == 0 && !is_file;
@@ -492,9 +487,10 @@ struct Dialogue {
             if (accepted) {
                 finish(entry, status);
             } else {
-                warn(mode == GS_SELECT_EXISTING ? " !!! FILE DOES NOT EXIST !!!"
-                                                : " !!! FILE MUST NOT ALREADY EXIST !!!",
-                     status);
+                gs_warn(true,
+                        {mode == GS_SELECT_EXISTING ? " !!! FILE DOES NOT EXIST !!!"
+                                                    : " !!! FILE MUST NOT ALREADY EXIST !!!"},
+                        status);
                 entry.clear();
                 rebuild_files(status, true);
             }
@@ -622,7 +618,7 @@ struct Dialogue {
             int retstat = 0;
             io_up_directory(directory, retstat, status);
             if (retstat == 1) {
-                warn("WARNING: You can't go above the \"root\" directory", status);
+                gs_warn(true, {"WARNING: You can't go above the \"root\" directory"}, status);
                 draw(status);
             } else {
                 rebuild(status);

@@ -3,6 +3,7 @@
 // fixed-width font or, outside the graphical interface, through the
 // terminal pager. Keeps no state.
 #include "gs/gs.hpp"
+#include "gs/widgets/gs_dialogue.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
 
 #include "io/io.hpp"
@@ -230,14 +231,7 @@ const std::array<std::string, 116> FILE_SELECTION_HELP = {
 template <std::size_t N>
 void show(bool gui, const std::array<std::string, N>& text, std::int32_t& status)
 {
-    const int n = static_cast<int>(N);
-    if (!gui) return io_text(n, text.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, text.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, text, status);
 }
 
 } // namespace

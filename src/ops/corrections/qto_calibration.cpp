@@ -8,6 +8,8 @@
 #include "ops/corrections/qto_dclut.hpp"
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "gs/gs.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -18,195 +20,155 @@ namespace {
 
 QtoCalibrationState state;
 
-// What a command needs before it can run, tested in the order given.
-enum class Need { peaks, set, set_fit_peaks, set_then_exit, memory, table_fast, table_store };
-
-// The command runs with these; it may set the next command itself.
-struct Call {
-    bool memory_exist;
-    int xmaxdat, ymaxdat;
-    QtoDataSet& cur;
-    QtoDataSet& mem;
-    std::string& command; // in: the command run; out: the next default
-    std::int32_t& status;
-    std::string_view file_name; // of the current data
+// What one visit of the sub-menu hands its commands besides the call
+// context: the name of the current data's file.
+struct Visit {
+    std::string_view file_name;
 };
 
-using Action = void (*)(Call&);
+// The needs of the commands of their own state, tested before the memory
+// arrays: grid peaks found, a distortion function (three ways of refusing
+// it), a look-up table (two ways).
+constexpr QtoNeeds PEAKS = NEED_OWN_1;
+constexpr QtoNeeds SPATIAL = NEED_OWN_2;          // else "FIT GRID PEAKS" is offered
+constexpr QtoNeeds SPATIAL_FIT_PEAKS = NEED_OWN_3; // the same, the warning naming "FIT GRID PEAKS"
+constexpr QtoNeeds SPATIAL_THEN_EXIT = NEED_OWN_4; // else "EXIT" is offered
+constexpr QtoNeeds TABLE_FAST = NEED_OWN_5;
+constexpr QtoNeeds TABLE_STORE = NEED_OWN_6;
+constexpr QtoNeeds MEMORY = NEED_MEMORY_ARRAYS;
 
-// One item of the menu: its needs and its action, which proposes the next
-// command (an action that does not keeps the item as the default; so does
-// a failed one). ACTION null: the operation is not built yet.
-struct Item {
-    const char* name;
-    const char* help;
-    std::array<Need, 2> needs;
-    int num_needs;
-    Action action;
-};
-
-void list_commands(Call& c);
-void help(Call& c);
-void input_spatial_function(Call& c);
-void output_spatial_function(Call& c);
-void spatial_correction(Call& c);
-void size_image_display(Call& c);
-void withdrawn_option(Call& c);
-void decay_correction(Call& c);
-void linearise_intensities(Call& c);
-void fast_correction(Call& c);
-void build_look_up_table(Call& c);
-void load_look_up_table(Call& c);
-void store_look_up_table(Call& c);
-void calculate_fitted_distortion(Call& c);
-void destroy_grid_peaks(Call& c);
-void fit_grid_peaks(Call& c);
-void inverse_distorted_ideal(Call& c);
-void recalculate_distortion(Call& c);
-void residuals_of_fit(Call& c);
-void save_peaks(Call& c);
-void transfer_distortion(Call& c);
-void view_peaks(Call& c);
-void display_distortion(Call& c);
-void false_peak(Call& c);
-void find_peaks(Call& c);
-void learn_hole_profile(Call& c);
-void flat_field(Call& c);
-void xrii_flat_field(Call& c);
-
-constexpr Need NO = Need::peaks; // filler of an unused need
+void list_commands(QtoCall& c);
+void help(QtoCall& c);
+void input_spatial_function(QtoCall& c);
+void output_spatial_function(QtoCall& c);
+void spatial_correction(QtoCall& c);
+void size_image_display(QtoCall& c);
+void withdrawn_option(QtoCall& c);
+void decay_correction(QtoCall& c);
+void linearise_intensities(QtoCall& c);
+void fast_correction(QtoCall& c);
+void build_look_up_table(QtoCall& c);
+void load_look_up_table(QtoCall& c);
+void store_look_up_table(QtoCall& c);
+void calculate_fitted_distortion(QtoCall& c);
+void destroy_grid_peaks(QtoCall& c);
+void fit_grid_peaks(QtoCall& c);
+void inverse_distorted_ideal(QtoCall& c);
+void recalculate_distortion(QtoCall& c);
+void residuals_of_fit(QtoCall& c);
+void save_peaks(QtoCall& c);
+void transfer_distortion(QtoCall& c);
+void view_peaks(QtoCall& c);
+void display_distortion(QtoCall& c);
+void false_peak(QtoCall& c);
+void find_peaks(QtoCall& c);
+void learn_hole_profile(QtoCall& c);
+void flat_field(QtoCall& c);
+void xrii_flat_field(QtoCall& c);
 
 constexpr int NUM_ITEMS = 30;
-const Item items[NUM_ITEMS] = {
-    {"?", "?: List of available commands", {NO, NO}, 0, list_commands},
+constexpr QtoMenuRow rows[NUM_ITEMS] = {
+    {"?", "?: List of available commands", NEED_NOTHING, QTO_NEXT_SAME, list_commands},
     {"CALCULATE FITTED DISTORTION", "CALCULATE FITTED DISTORTION: output in memory (for X or Y)",
-     {Need::set_fit_peaks, Need::memory}, 2, calculate_fitted_distortion},
+     SPATIAL_FIT_PEAKS | MEMORY, QTO_NEXT_SAME, calculate_fitted_distortion},
     {"DECAY CORRECTION", "DECAY CORRECTION: Correct intenisty decay (Molecular Dynamics)",
-     {NO, NO}, 0, decay_correction},
+     NEED_NOTHING, QTO_NEXT_SAME, decay_correction},
     {"DESTROY GRID PEAKS", "DESTROY GRID PEAKS: Set \"found\" peaks to missing peaks",
-     {Need::peaks, NO}, 1, destroy_grid_peaks},
+     PEAKS, QTO_NEXT_SAME, destroy_grid_peaks},
     {"DISPLAY DISTORTION", "DISPLAY DISTORTION: Create 2-D image in memory and display",
-     {Need::peaks, NO}, 1, display_distortion},
-    {"EXIT", "EXIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
-    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", {NO, NO}, 0, false_peak},
+     PEAKS, QTO_NEXT_SAME, display_distortion},
+    {"EXIT", "EXIT: Exit fit sub-menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"FALSE PEAK", "FALSE PEAK: Create false peak from existing peak positions", NEED_NOTHING, QTO_NEXT_SAME, false_peak},
     {"FAST CORRECTION", "FAST CORRECTION: Using spatial distortion look-up table",
-     {Need::table_fast, Need::memory}, 2, fast_correction},
-    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", {NO, NO}, 0, find_peaks},
+     TABLE_FAST | MEMORY, QTO_NEXT_SAME, fast_correction},
+    {"FIND PEAKS", "FIND PEAKS: Measure centres of grid mask peaks", NEED_NOTHING, QTO_NEXT_SAME, find_peaks},
     {"FIT GRID PEAKS", "FIT GRID PEAKS: Fit interpolation function to distortion",
-     {Need::peaks, NO}, 1, fit_grid_peaks},
+     PEAKS, QTO_NEXT_SAME, fit_grid_peaks},
     {"FLAT-FIELD CORRECTION", "FLAT-FIELD CORRECTION: Correct for source distribution, etc",
-     {NO, NO}, 0, flat_field},
-    {"HELP", "HELP: User help text", {NO, NO}, 0, help},
-    {"INPUT SPATIAL FUNCTION", "INPUT SPATIAL FUNCTION: Recover from file distortion", {NO, NO},
-     0, input_spatial_function},
+     NEED_NOTHING, QTO_NEXT_SAME, flat_field},
+    {"HELP", "HELP: User help text", NEED_NOTHING, QTO_NEXT_SAME, help},
+    {"INPUT SPATIAL FUNCTION", "INPUT SPATIAL FUNCTION: Recover from file distortion", NEED_NOTHING, QTO_NEXT_SAME, input_spatial_function},
     {"INVERSE DISTORTED/IDEAL", "INVERSE DISTORTED/IDEAL: definition of distortion mapping",
-     {Need::peaks, NO}, 1, inverse_distorted_ideal},
+     PEAKS, QTO_NEXT_SAME, inverse_distorted_ideal},
     {"LEARN HOLE PROFILE", "LEARN HOLE PROFILE: Average sub-pixel hole profile",
-     {Need::peaks, Need::memory}, 2, learn_hole_profile},
+     PEAKS | MEMORY, QTO_NEXT_SAME, learn_hole_profile},
     {"LINEARISE INTENSITIES", "LINEARISE INTENSITIES: Correct intensities for non-linearity",
-     {NO, NO}, 0, linearise_intensities},
-    {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", {NO, NO}, 0,
+     NEED_NOTHING, QTO_NEXT_SAME, linearise_intensities},
+    {"LOAD LOOK-UP TABLE", "LOAD LOOK-UP TABLE: Input distortions LUT from a file", NEED_NOTHING, QTO_NEXT_SAME,
      load_look_up_table},
     {"LOOK-UP TABLE (SPATIAL DISTORTION)",
-     "LOOK-UP TABLE (SPATIAL DISTORTION): Create look-up table", {Need::set_then_exit, NO}, 1,
+     "LOOK-UP TABLE (SPATIAL DISTORTION): Create look-up table", SPATIAL_THEN_EXIT, QTO_NEXT_SAME,
      build_look_up_table},
     {"OUTPUT SPATIAL FUNCTION", "OUTPUT SPATIAL FUNCTION: Save current distortion function",
-     {Need::set_then_exit, NO}, 1, output_spatial_function},
+     SPATIAL_THEN_EXIT, QTO_NEXT_SAME, output_spatial_function},
     {"VASKETT CORRECTION FILE", "VASKETT CORRECTION FILE: Create VASKETT calibration file",
-     {NO, NO}, 0, withdrawn_option},
-    {"QUIT", "QUIT: Exit fit sub-menu", {NO, NO}, 0, nullptr},
+     NEED_NOTHING, QTO_NEXT_SAME, withdrawn_option},
+    {"QUIT", "QUIT: Exit fit sub-menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
     {"RE-CALCULATE DISTORTION", "RE-CALCULATE DISTORTION: More user choice on distortion",
-     {Need::peaks, NO}, 1, recalculate_distortion},
+     PEAKS, QTO_NEXT_SAME, recalculate_distortion},
     {"RESIDUALS OF FIT", "RESIDUALS OF FIT: Fit minus measured distortion (in memory)",
-     {Need::set, Need::memory}, 2, residuals_of_fit},
-    {"SAVE PEAKS", "SAVE PEAKS: Output peak position to ASCII file", {Need::peaks, NO}, 1, save_peaks},
+     SPATIAL | MEMORY, QTO_NEXT_SAME, residuals_of_fit},
+    {"SAVE PEAKS", "SAVE PEAKS: Output peak position to ASCII file", PEAKS, QTO_NEXT_SAME, save_peaks},
     {"SIZE (IMAGE DISPLAY)", "SIZE (IMAGE DISPLAY): Change region size for \"FIND PEAKS\"",
-     {NO, NO}, 0, size_image_display},
+     NEED_NOTHING, QTO_NEXT_SAME, size_image_display},
     {"SPATIAL CORRECTION", "SPATIAL CORRECTION: Apply spatial correction function",
-     {Need::set, Need::memory}, 2, spatial_correction},
+     SPATIAL | MEMORY, QTO_NEXT_SAME, spatial_correction},
     {"STORE LOOK-UP TABLE", "STORE LOOK-UP TABLE: Save distortions LUT in a file",
-     {Need::table_store, NO}, 1, store_look_up_table},
+     TABLE_STORE, QTO_NEXT_SAME, store_look_up_table},
     {"TRANSFER DISTORTION", "TRANSFER DISTORTION: Save distortion values in memory",
-     {Need::peaks, Need::memory}, 2, transfer_distortion},
-    {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", {Need::peaks, NO}, 1, view_peaks},
-    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", {NO, NO}, 0,
+     PEAKS | MEMORY, QTO_NEXT_SAME, transfer_distortion},
+    {"VIEW PEAKS", "VIEW PEAKS: Examine peak positions and distortions", PEAKS, QTO_NEXT_SAME, view_peaks},
+    {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", NEED_NOTHING, QTO_NEXT_SAME,
      xrii_flat_field},
 };
+const QtoMenuEntry calibration_entry{"CALIBRATION", rows};
 
-std::array<std::string, NUM_ITEMS> item_names()
+// Whether an own need holds.
+bool own_need(QtoCall&, QtoNeeds need)
 {
-    std::array<std::string, NUM_ITEMS> names;
-    for (int i = 0; i < NUM_ITEMS; ++i) names[static_cast<std::size_t>(i)] = items[i].name;
-    return names;
+    if (need == PEAKS) return state.peaks_exist;
+    if (need == TABLE_FAST || need == TABLE_STORE) return state.dc_lut_defined;
+    return state.spatial_exist;
 }
 
-std::array<std::string, NUM_ITEMS> help_lines()
+// The warning lines of a need that does not hold, and the command offered
+// then.
+void refuse(QtoCall& c, QtoNeeds need)
 {
-    std::array<std::string, NUM_ITEMS> lines;
-    for (int i = 0; i < NUM_ITEMS; ++i) lines[static_cast<std::size_t>(i)] = items[i].help;
-    return lines;
-}
-
-const Item* find_item(std::string_view name)
-{
-    for (const Item& item : items)
-        if (name == item.name) return &item;
-    return nullptr;
-}
-
-// False, after its warning lines and with the next default set, when the
-// need does not hold.
-bool need_holds(Need need, Call& c)
-{
-    const std::string no_set =
-        "WARNING: No spatial calibration function exists present, you must \"FIT GRID";
-    switch (need) {
-    case Need::peaks:
-        if (state.peaks_exist) return true;
-        io_write("WARNING: No peak centres have been found you must \"FIND PEAKS\"", c.status);
+    std::int32_t& status = c.status;
+    if (need == PEAKS) {
+        io_write("WARNING: No peak centres have been found you must \"FIND PEAKS\"", status);
         c.command = "FIND PEAKS";
-        return false;
-    case Need::set:
-    case Need::set_fit_peaks:
-    case Need::set_then_exit:
-        if (state.spatial_exist) return true;
-        io_write(no_set + (need == Need::set_fit_peaks ? " PEAKS\"" : "\""), c.status);
-        io_write("WARNING: to create a function.", c.status);
-        c.command = need == Need::set_then_exit ? "EXIT" : "FIT GRID PEAKS";
-        return false;
-    case Need::memory:
-        if (c.memory_exist) return true;
-        io_write("WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\"",
-                 c.status);
+    } else if (need == SPATIAL || need == SPATIAL_FIT_PEAKS || need == SPATIAL_THEN_EXIT) {
+        const std::string no_set =
+            "WARNING: No spatial calibration function exists present, you must \"FIT GRID";
+        io_write(no_set + (need == SPATIAL_FIT_PEAKS ? " PEAKS\"" : "\""), status);
+        io_write("WARNING: to create a function.", status);
+        c.command = need == SPATIAL_THEN_EXIT ? "EXIT" : "FIT GRID PEAKS";
+    } else if (need == MEMORY) {
+        io_write("WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\"", status);
         c.command = "EXIT";
-        return false;
-    case Need::table_fast:
-    case Need::table_store:
-        if (state.dc_lut_defined) return true;
-        io_write("WARNING: No spatial distortion look-up table is defined, you must use",
-                 c.status);
-        if (need == Need::table_fast) {
-            io_write("         \"LOOK-UP TABLE (SPATIAL DISTORTION)\" or", c.status);
-            io_write("         \"LOAD LOOK-UP TABLE\"", c.status);
+    } else if (need == TABLE_FAST || need == TABLE_STORE) {
+        io_write("WARNING: No spatial distortion look-up table is defined, you must use", status);
+        if (need == TABLE_FAST) {
+            io_write("         \"LOOK-UP TABLE (SPATIAL DISTORTION)\" or", status);
+            io_write("         \"LOAD LOOK-UP TABLE\"", status);
         } else {
-            io_write("         \"LOOK-UP TABLE(SPATIAL DISTORTION)\"", c.status);
+            io_write("         \"LOOK-UP TABLE(SPATIAL DISTORTION)\"", status);
         }
         c.command = "LOOK-UP TABLE (SPATIAL DISTORTION)";
-        return false;
     }
-    return true;
 }
 
 // ---- Commands ------------------------------------------------------------------
 
-void list_commands(Call& c)
+void list_commands(QtoCall& c)
 {
-    const auto lines = help_lines();
-    io_text(NUM_ITEMS, lines.data(), c.status);
+    qto_menu_list(c);
     if (c.status == STATUS_GOOD) c.command = "HELP";
 }
 
-void help(Call& c)
+void help(QtoCall& c)
 {
     qto_help_calibrate(c.status);
     if (c.status == STATUS_GOOD) c.command = "?";
@@ -216,7 +178,7 @@ float* knots_x(QtoDistortionSpline& s) { return s.xknots->data(); }
 float* knots_y(QtoDistortionSpline& s) { return s.yknots->data(); }
 float* coefficients(QtoDistortionSpline& s) { return s.coefficients->data(); }
 
-void input_spatial_function(Call& c)
+void input_spatial_function(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
     int return_code = 0;
@@ -239,7 +201,7 @@ void input_spatial_function(Call& c)
     c.command = "SPATIAL CORRECTION";
 }
 
-void output_spatial_function(Call& c)
+void output_spatial_function(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
     qto_out_spatial(set.distorted_space, set.x_minimum, set.y_minimum, set.x_maximum,
@@ -251,11 +213,11 @@ void output_spatial_function(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void spatial_correction(Call& c)
+void spatial_correction(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
-    QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     qto_corr_spatial(false, false, set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum,
                      set.x_cor_size, set.y_cor_size, set.xdis.xnumknots, set.xdis.ynumknots,
                      knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
@@ -299,10 +261,10 @@ bool obtain_look_up_table(int xmax_lut, int ymax_lut, std::int32_t& status)
     return true;
 }
 
-void build_look_up_table(Call& c)
+void build_look_up_table(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     // The table covers the valid region from pixel (1, 1).
     auto extent = [](float maximum, int most) {
         if (!(maximum - 1.0e-5f < static_cast<float>(most))) return most;
@@ -327,12 +289,12 @@ void build_look_up_table(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void fast_correction(Call& c)
+void fast_correction(QtoCall& c)
 {
     QtoLookUpTable& t = state.lut;
     QtoSplineSet& set = state.set;
-    QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     qto_corr_fast(false, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut, t.xnum_lut,
                   t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(),
                   c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
@@ -354,14 +316,14 @@ void fast_correction(Call& c)
     c.command = "EXIT";
 }
 
-void load_look_up_table(Call& c)
+void load_look_up_table(QtoCall& c)
 {
     if (!obtain_look_up_table(c.xmaxdat, c.ymaxdat, c.status)) return;
     QtoLookUpTable& t = state.lut;
     QtoSplineSet& set = state.set;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     int return_code = 0;
-    qto_inp_dclut(false, c.file_name, return_code, set.x_cor_size, set.y_cor_size, t.xmax_lut,
+    qto_inp_dclut(false, c.state<Visit>().file_name, return_code, set.x_cor_size, set.y_cor_size, t.xmax_lut,
                   t.ymax_lut, t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
                   t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm,
                   d.ystrelm, d.xendelm, d.yendelm, static_cast<float*>(d.data), d.title,
@@ -371,20 +333,20 @@ void load_look_up_table(Call& c)
     c.command = "FAST CORRECTION";
 }
 
-void store_look_up_table(Call& c)
+void store_look_up_table(QtoCall& c)
 {
     QtoLookUpTable& t = state.lut;
     QtoSplineSet& set = state.set;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     int return_code = 0;
-    qto_out_dclut(false, c.file_name, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut,
+    qto_out_dclut(false, c.state<Visit>().file_name, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut,
                   t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
                   t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
                   static_cast<const float*>(d.data), return_code, c.status);
     if (c.status == STATUS_GOOD && return_code == 0) c.command = "EXIT";
 }
 
-void size_image_display(Call& c)
+void size_image_display(QtoCall& c)
 {
     const std::string help_line[] = {
         "Enter number of pixels to be displayed in \"FIND PEAKS\" (each dimension)"};
@@ -394,7 +356,7 @@ void size_image_display(Call& c)
     if (c.status == STATUS_GOOD) c.command = "FIND PEAKS";
 }
 
-void withdrawn_option(Call& c)
+void withdrawn_option(QtoCall& c)
 {
     io_write("WARNING: The \"VASKETT CORRECTION FILE\" option has been withdrawn: such", c.status);
     io_write("         calibration files are no longer produced. Use \"OUTPUT SPATIAL", c.status);
@@ -402,9 +364,9 @@ void withdrawn_option(Call& c)
 }
 
 // The variances exist when their array does.
-void decay_correction(Call& c)
+void decay_correction(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_decay(c.xmaxdat, c.ymaxdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
               d.variances != nullptr, static_cast<float*>(d.data), static_cast<float*>(d.variances),
               c.status);
@@ -413,9 +375,9 @@ void decay_correction(Call& c)
 
 // The data mapped through a fitted calibration table of raw and linear
 // intensities.
-void linearise_intensities(Call& c)
+void linearise_intensities(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_clinearise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                    static_cast<float*>(d.data), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
@@ -427,18 +389,18 @@ float* table(std::unique_ptr<IoBlock<float>>& block) { return block->data(); }
 
 // The memory after an operation wrote into it: defined, with the current
 // labels.
-void memory_written(Call& c)
+void memory_written(QtoCall& c)
 {
-    c.mem.defined = true;
-    c.mem.xlabel = c.cur.xlabel;
-    c.mem.ylabel = c.cur.ylabel;
-    c.mem.zlabel = c.cur.zlabel;
+    c.mem().defined = true;
+    c.mem().xlabel = c.cur().xlabel;
+    c.mem().ylabel = c.cur().ylabel;
+    c.mem().zlabel = c.cur().zlabel;
 }
 
-void find_peaks(Call& c)
+void find_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     int return_code = 3;
     qto_calibrate2dgrid(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                         static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
@@ -451,11 +413,11 @@ void find_peaks(Call& c)
     c.command = "DISPLAY DISTORTION";
 }
 
-void learn_hole_profile(Call& c)
+void learn_hole_profile(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    const QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    const QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     qto_learnprofile(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                      static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
                      static_cast<const float*>(d.data), s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
@@ -465,7 +427,7 @@ void learn_hole_profile(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void display_distortion(Call& c)
+void display_distortion(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     qto_display2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
@@ -474,15 +436,15 @@ void display_distortion(Call& c)
 }
 
 // The image is changed in place; the item stays the default.
-void false_peak(Call& c)
+void false_peak(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_falsepeak(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
                   d.ylabel, d.zlabel, static_cast<float*>(d.data), c.status);
 }
 
-void fit_grid_peaks(Call& c)
+void fit_grid_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     const std::string help_line[] = {
@@ -497,7 +459,7 @@ void fit_grid_peaks(Call& c)
             s.closeness, c.status);
     if (c.status != STATUS_GOOD) return;
     QtoSplineSet& set = s.set;
-    const QtoDataSet& d = c.cur;
+    const QtoDataSet& d = c.cur();
     const float* xaxis = static_cast<const float*>(d.xaxis);
     const float* yaxis = static_cast<const float*>(d.yaxis);
     set.x_minimum = xaxis[d.xstrelm - 1] - 0.5f;
@@ -521,7 +483,7 @@ void fit_grid_peaks(Call& c)
     c.command = "OUTPUT SPATIAL FUNCTION";
 }
 
-void inverse_distorted_ideal(Call& c)
+void inverse_distorted_ideal(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     qto_idealspace(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
@@ -534,7 +496,7 @@ void inverse_distorted_ideal(Call& c)
     c.command = "FIT GRID PEAKS";
 }
 
-void recalculate_distortion(Call& c)
+void recalculate_distortion(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     const std::string help_line[] = {"Enter distance between adjacent peaks in microns"};
@@ -542,16 +504,16 @@ void recalculate_distortion(Call& c)
     io_inpr(true, 1.0f, 1.0e6f, true, "GRID SPACING (CENTRE TO CENTRE IN microns)", 1, help_line, 1, error,
             s.grid_spacing, c.status);
     qto_2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                     table(s.y_peaks), s.grid_spacing, c.cur.x_pixel_size, c.cur.y_pixel_size,
+                     table(s.y_peaks), s.grid_spacing, c.cur().x_pixel_size, c.cur().y_pixel_size,
                      table(s.x_distortions), table(s.y_distortions), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void residuals_of_fit(Call& c)
+void residuals_of_fit(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     QtoSplineSet& set = s.set;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& m = c.mem();
     qto_residuals(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
                   table(s.x_distortions), table(s.y_distortions), s.xmaxknots, s.ymaxknots,
                   set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
@@ -566,11 +528,11 @@ void residuals_of_fit(Call& c)
     c.command = "EXIT";
 }
 
-void calculate_fitted_distortion(Call& c)
+void calculate_fitted_distortion(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
-    const QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    const QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     qto_cal_distortion(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, state.xmaxknots,
                        state.ymaxknots, set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis),
                        knots_y(set.xdis), coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots,
@@ -586,7 +548,7 @@ void calculate_fitted_distortion(Call& c)
     c.command = "EXIT";
 }
 
-void view_peaks(Call& c)
+void view_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     qto_view2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
@@ -594,7 +556,7 @@ void view_peaks(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void destroy_grid_peaks(Call& c)
+void destroy_grid_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     qto_destroypeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
@@ -602,7 +564,7 @@ void destroy_grid_peaks(Call& c)
     if (c.status == STATUS_GOOD) c.command = "DISPLAY DISTORTION";
 }
 
-void save_peaks(Call& c)
+void save_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     qto_save2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
@@ -610,10 +572,10 @@ void save_peaks(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void transfer_distortion(Call& c)
+void transfer_distortion(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& m = c.mem();
     qto_dist2mem(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
                  table(s.y_distortions), c.xmaxdat, c.ymaxdat, m.xnumdat, m.ynumdat,
                  static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
@@ -625,17 +587,17 @@ void transfer_distortion(Call& c)
 }
 
 // The flood-field image in the current data becomes a flat-field image.
-void flat_field(Call& c)
+void flat_field(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_flatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                   d.y_pixel_size, static_cast<float*>(d.data), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void xrii_flat_field(Call& c)
+void xrii_flat_field(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_xriiflatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                       d.y_pixel_size, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
@@ -682,19 +644,6 @@ void release_arrays()
     s.arrays_exist = false;
     s.peaks_exist = false;
     s.spatial_exist = false;
-}
-
-// After a bad status: true when the user resets it and the menu goes on.
-bool reset_status(std::int32_t& status)
-{
-    const std::string help_line[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help_line, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
 }
 
 void ask_destroy()
@@ -756,44 +705,31 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
         if (status != STATUS_GOOD) return;
     }
 
-    const auto names = item_names();
-    const auto lines = help_lines();
     const std::string error[] = {"Enter one of available commands (\"HELP\" for help)"};
-    std::string command = state.dc_lut_defined  ? "FAST CORRECTION"
-                          : state.spatial_exist ? "SPATIAL CORRECTION"
-                                                : "FIND PEAKS";
-    bool leave = false;
-    while (!leave) {
-        const std::string offered = command;
-        io_menu(true, "Calibration sub-menu: ENTER COMMAND", NUM_ITEMS, lines.data(), 1, error,
-                NUM_ITEMS, NUM_ITEMS, names.data(), command, status);
-        // An answer run by the operating system runs nothing here.
-        const bool system_answer = command == "null";
-        if (system_answer) command = offered;
-        bool resized = false;
-        std::int32_t poll_status = STATUS_GOOD;
-        tg_inp_resize(1, resized, poll_status);
+    QtoMenu menu;
+    menu.title = "Calibration sub-menu: ENTER COMMAND";
+    menu.rows = rows;
+    menu.presenter = QtoPresenter::terminal;
+    menu.escape_resets = false;
+    menu.ask_reset = true;
+    menu.errors = error;
+    menu.poll = true;
+    menu.own_need = own_need;
+    menu.refuse = refuse;
 
-        const Item* item = status == STATUS_GOOD && !system_answer ? find_item(command) : nullptr;
-        if (item != nullptr) {
-            const std::string_view name = item->name;
-            if (name == "EXIT" || name == "QUIT") {
-                leave = true;
-            } else {
-                Call call{memory_exist, xmaxdat, ymaxdat, current, memory, command, status, file_name};
-                bool can_run = true;
-                for (int i = 0; i < item->num_needs && can_run; ++i)
-                    can_run = need_holds(item->needs[static_cast<std::size_t>(i)], call);
-                if (can_run && item->action == nullptr) {
-                    io_write("WARNING: Not yet implemented", status);
-                } else if (can_run) {
-                    item->action(call);
-                }
-            }
-        }
-        st_out(status);
-        if (status != STATUS_GOOD && !reset_status(status)) leave = true;
-    }
+    // The arrays of the call are the caller's sets; only the flag of the
+    // memory arrays is read of the run state.
+    QtoRun run;
+    run.memory_exist = memory_exist;
+    void* mask = nullptr;
+    std::string display_type;
+    Visit visit{file_name};
+    QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask, display_type, false, status};
+    c.own = &visit;
+    c.command = state.dc_lut_defined  ? "FAST CORRECTION"
+                : state.spatial_exist ? "SPATIAL CORRECTION"
+                                      : "FIND PEAKS";
+    qto_menu_run(menu, c);
     ask_destroy();
 }
 

@@ -2,7 +2,8 @@
 // the EDIT PEAK LIST menu qto_editpeaks (peaks added and removed by clicks)
 // and its help text qto_editpeakshelp. Keeps no state.
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 
@@ -93,15 +94,136 @@ void qto_editpeakshelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, EDIT_HELP.size()> lines;
     for (std::size_t i = 0; i < EDIT_HELP.size(); ++i) lines[i] = EDIT_HELP[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
+
+namespace {
+
+// What the rows of the EDIT PEAK LIST menu work on besides the region and
+// the view: the mask drawn, the peak list, and the clicked points CX, CY.
+struct PeaksMenu : QtoRegionMenu {
+    bool draw_bad;
+    const MaskByte* mask;
+    int max_peaks;
+    int& num_peaks;
+    int* types;
+    float *x, *y, *intensities, *sigmas, *d_spacings;
+    std::vector<float> cx = std::vector<float>(MAX_CLICKS), cy = std::vector<float>(MAX_CLICKS);
+};
+
+PeaksMenu& peaks_menu(QtoCall& c)
+{
+    return static_cast<PeaksMenu&>(c.state<QtoRegionMenu>());
+}
+
+void draw_peaks(PeaksMenu& m, std::int32_t& status)
+{
+    if (m.num_peaks > 0) qto_draw_peaks(m.draw_bad, m.max_peaks, m.num_peaks, m.types, m.x, m.y, status);
+}
+
+// The image with the peaks marked.
+void draw_image(QtoCall& c)
+{
+    PeaksMenu& m = peaks_menu(c);
+    qto_draw_view(m.view, c.status);
+    draw_peaks(m, c.status);
+}
+
+// Clicked points with PROMPT and INSTRUCTION; the number given (0 after
+// a user escape, which is reset).
+int clicks(PeaksMenu& m, std::string_view text, std::string_view instruction, std::int32_t& status)
+{
+    const std::string info[1] = {std::string(instruction)};
+    int num = 0;
+    gs_inps_fcoordinates(true, false, m.xmaxdat, m.ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.data,
+                         m.mask, m.xaxis, m.yaxis, m.title, m.xlabel, m.ylabel, m.zlabel, text, 1, info, false,
+                         MAX_CLICKS, num, m.cx.data(), m.cy.data(), status);
+    if (status == STATUS_ESCAPE) {
+        st_def_system(status);
+        return 0;
+    }
+    return status == STATUS_GOOD ? std::clamp(num, 0, MAX_CLICKS) : 0;
+}
+
+void add_peaks(QtoCall& c)
+{
+    PeaksMenu& m = peaks_menu(c);
+    int num = clicks(m, "CLICK ON PEAK CENTRES TO ADD", "Click on coordinates for new peaks", c.status);
+    if (c.status != STATUS_GOOD) return;
+    const int room = std::max(m.max_peaks - m.num_peaks, 0);
+    if (num > room) {
+        gs_warn(true, {"PEAK LIST FULL: NO MORE PEAKS CAN BE STORED"}, c.status);
+        num = room;
+    }
+    for (int k = 0; k < num && c.status == STATUS_GOOD; ++k) {
+        const int p = m.num_peaks++;
+        m.types[p] = 0;
+        m.x[p] = m.cx[static_cast<std::size_t>(k)];
+        m.y[p] = m.cy[static_cast<std::size_t>(k)];
+        m.intensities[p] = 0.0f;
+        m.sigmas[p] = 0.0f;
+        m.d_spacings[p] = qto_peak_dspacing(m.x[p], m.y[p], m.view.x_pixel_size, m.view.y_pixel_size, c.status);
+    }
+}
+
+void remove_peaks(QtoCall& c)
+{
+    PeaksMenu& m = peaks_menu(c);
+    const int num = clicks(m, "CLICK ON PEAK CENTRES TO REMOVE", "Click on peaks to remove from list", c.status);
+    if (c.status != STATUS_GOOD) return;
+    for (int k = 0; k < num; ++k) {
+        int nearest = -1;
+        float best = 0.0f;
+        for (int p = 0; p < m.num_peaks; ++p) {
+            if (m.types[p] != 0) continue;
+            const float dx = m.x[p] - m.cx[static_cast<std::size_t>(k)], dy = m.y[p] - m.cy[static_cast<std::size_t>(k)];
+            const float d2 = dx * dx + dy * dy;
+            if (nearest < 0 || d2 < best) {
+                nearest = p;
+                best = d2;
+            }
+        }
+        if (nearest < 0) break;
+        for (int p = nearest; p + 1 < m.num_peaks; ++p) {
+            m.types[p] = m.types[p + 1];
+            m.x[p] = m.x[p + 1];
+            m.y[p] = m.y[p + 1];
+            m.intensities[p] = m.intensities[p + 1];
+            m.sigmas[p] = m.sigmas[p + 1];
+            m.d_spacings[p] = m.d_spacings[p + 1];
+        }
+        --m.num_peaks;
+    }
+}
+
+// The image redrawn by the scaling gets its peaks marked again.
+void z_scaling(QtoCall& c)
+{
+    PeaksMenu& m = peaks_menu(c);
+    qto_gui_zscale(true, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.mask, m.title,
+                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.view.x_pixel_size,
+                   m.view.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    if (c.status == STATUS_GOOD) draw_peaks(m, c.status);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow peaks_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"HELP", "HELP: Scrolled display of help text", NEED_NOTHING, BOTH, qto_menu_help},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, BOTH, qto_view_zoom_in},
+    {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger", NEED_NOTHING, BOTH, qto_view_unzoom},
+    {"FULL UN-ZOOM", "FULL UN-ZOOM: View whole of data image", NEED_NOTHING, BOTH, qto_view_full_unzoom},
+    {"ADD PEAKS", "ADD PEAKS: Add peaks to the peak list by graphical input", NEED_NOTHING, BOTH, add_peaks},
+    {"REMOVE PEAKS", "REMOVE PEAKS: Remove peaks from the list by graphical input", NEED_NOTHING, BOTH,
+     remove_peaks},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING,
+     QtoRedraw::menu, z_scaling},
+};
+const QtoMenuEntry peak_list_entry{"PEAK LIST", peaks_rows};
+
+} // namespace
 
 void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
                    int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
@@ -114,132 +236,25 @@ void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xm
     if (st_bad(status, pos)) return;
     if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
 
-    enum Item { EXIT = 1, HELP_LIST, HELP, ZOOM_IN, UN_ZOOM, FULL_UN_ZOOM, ADD, REMOVE, ZSCALING };
-    QtoSubMenu menu;
-    menu.title = {"EDIT PEAK LIST"};
-    menu.items = {
-        {"EXIT", "EXIT: Exit from sub-menu"},
-        {"?", "?: Display list of commands with short description"},
-        {"HELP", "HELP: Scrolled display of help text"},
-        {"ZOOM IN", "ZOOM IN: Graphical region definition"},
-        {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger"},
-        {"FULL UN-ZOOM", "FULL UN-ZOOM: View whole of data image"},
-        {"ADD PEAKS", "ADD PEAKS: Add peaks to the peak list by graphical input"},
-        {"REMOVE PEAKS", "REMOVE PEAKS: Remove peaks from the list by graphical input"},
-        {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range"},
-    };
-    menu.fill_order = 1;
-    menu.columns = 3;
-    menu.title_width = 13;
-    menu.item_width = 17;
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-    view.mask = mask;
-    view.mask_on = true;
-    auto sync = [&] {
-        view.xstrelm = xstrelm;
-        view.ystrelm = ystrelm;
-        view.xendelm = xendelm;
-        view.yendelm = yendelm;
-    };
-    menu.draw_view = [&](std::int32_t& st) {
-        qto_draw_view(view, st);
-        if (num_peaks > 0) qto_draw_peaks(draw_bad, max_peaks, num_peaks, types, x, y, st);
-    };
-
-    std::vector<float> cx(MAX_CLICKS), cy(MAX_CLICKS);
-    // Clicked points with PROMPT and INSTRUCTION; the number given (0 after
-    // a user escape, which is reset).
-    auto clicks = [&](std::string_view text, std::string_view instruction, std::int32_t& st) {
-        const std::string info[1] = {std::string(instruction)};
-        int num = 0;
-        gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis,
-                             yaxis, title, xlabel, ylabel, zlabel, text, 1, info, false, MAX_CLICKS, num, cx.data(),
-                             cy.data(), st);
-        if (st == STATUS_ESCAPE) {
-            st_def_system(st);
-            return 0;
-        }
-        return st == STATUS_GOOD ? std::clamp(num, 0, MAX_CLICKS) : 0;
-    };
-
-    auto add = [&](std::int32_t& st) {
-        int num = clicks("CLICK ON PEAK CENTRES TO ADD", "Click on coordinates for new peaks", st);
-        if (st != STATUS_GOOD) return;
-        const int room = std::max(max_peaks - num_peaks, 0);
-        if (num > room) {
-            const std::string warning[1] = {"PEAK LIST FULL: NO MORE PEAKS CAN BE STORED"};
-            gs_fwarning(1, 1, warning, st);
-            num = room;
-        }
-        for (int k = 0; k < num && st == STATUS_GOOD; ++k) {
-            const int p = num_peaks++;
-            types[p] = 0;
-            x[p] = cx[static_cast<std::size_t>(k)];
-            y[p] = cy[static_cast<std::size_t>(k)];
-            intensities[p] = 0.0f;
-            sigmas[p] = 0.0f;
-            d_spacings[p] = qto_peak_dspacing(x[p], y[p], x_pixel_size, y_pixel_size, st);
-        }
-    };
-
-    auto remove = [&](std::int32_t& st) {
-        const int num = clicks("CLICK ON PEAK CENTRES TO REMOVE", "Click on peaks to remove from list", st);
-        if (st != STATUS_GOOD) return;
-        for (int k = 0; k < num; ++k) {
-            int nearest = -1;
-            float best = 0.0f;
-            for (int p = 0; p < num_peaks; ++p) {
-                if (types[p] != 0) continue;
-                const float dx = x[p] - cx[static_cast<std::size_t>(k)], dy = y[p] - cy[static_cast<std::size_t>(k)];
-                const float d2 = dx * dx + dy * dy;
-                if (nearest < 0 || d2 < best) {
-                    nearest = p;
-                    best = d2;
-                }
-            }
-            if (nearest < 0) break;
-            for (int p = nearest; p + 1 < num_peaks; ++p) {
-                types[p] = types[p + 1];
-                x[p] = x[p + 1];
-                y[p] = y[p + 1];
-                intensities[p] = intensities[p + 1];
-                sigmas[p] = sigmas[p + 1];
-                d_spacings[p] = d_spacings[p + 1];
-            }
-            --num_peaks;
-        }
-    };
-
-    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
-        if (c.type != GS_CHOICE_ITEM) return false;
-        switch (c.item) {
-        case HELP: qto_editpeakshelp(true, st); break;
-        case ZOOM_IN:
-            qto_zoomin(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                       xstrelm, ystrelm, xendelm, yendelm, st);
-            break;
-        case UN_ZOOM: gs_inp_unzoom(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
-        case FULL_UN_ZOOM:
-            xstrelm = 1;
-            ystrelm = 1;
-            xendelm = xnumdat;
-            yendelm = ynumdat;
-            break;
-        case ADD: add(st); break;
-        case REMOVE: remove(st); break;
-        case ZSCALING:
-            qto_gui_zscale(true, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, mask, title, xlabel, ylabel,
-                           zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, false, c.x, c.y,
-                           st);
-            if (st == STATUS_GOOD && num_peaks > 0) qto_draw_peaks(draw_bad, max_peaks, num_peaks, types, x, y, st);
-            f.update_image = false;
-            break;
-        default: return false;
-        }
-        sync();
-        return true;
-    };
-    qto_submenu(menu, view, true, action, status);
+    PeaksMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
+                 ystrelm, xendelm, yendelm,
+                 qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                             xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
+                draw_bad,
+                mask,
+                max_peaks,
+                num_peaks,
+                types,
+                x,
+                y,
+                intensities,
+                sigmas,
+                d_spacings};
+    m.view.mask = mask;
+    m.view.mask_on = true;
+    QtoMenu menu = qto_view_menu("EDIT PEAK LIST", peaks_rows, {1, 3, 13, 17});
+    menu.help = qto_editpeakshelp;
+    menu.draw_view = draw_image;
+    std::string display_type;
+    qto_view_run(menu, m.view, static_cast<QtoRegionMenu*>(&m), display_type, status);
 }

@@ -11,6 +11,8 @@
 #include "gs/widgets/gs_menu.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
+#include "gs/gs.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "io/io.hpp"
 #include "ops/diffraction/qto_beamfits.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -22,32 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int NUM_ITEMS = 10;
-const std::string ITEMS[NUM_ITEMS] = {
-    "?",
-    "HELP",
-    "2-D GAUSSIAN FIT",
-    "AVERAGED GRAPHICAL",
-    "CIRCLE COORDINATES",
-    "ELLIPSE COORDINATES",
-    "GRAPHICAL COORDINATE",
-    "FIT 1-D PROJECTION",
-    "KEYBOARD",
-    "NO CHANGE",
-};
-const std::string ITEM_HELP[NUM_ITEMS] = {
-    "?: This discription list of commands",
-    "HELP: On defining the beam centre",
-    "2-D GAUSSIAN FIT: Fit direct beam mark with 2-D Gaussian",
-    "AVERAGED GRAPHICAL: Average of average symmetry centres",
-    "CIRCLE COORDINATES: Least squares fit on >=3 coordinates",
-    "ELLIPSE COORDINATES: Least squares fit on >=5 coordinates",
-    "GRAPHICAL COORDINATE: Single graphical input coordinate",
-    "FIT 1-D PROJECTION: Fit symmetry of projected region",
-    "KEYBOARD: Single keyboard entered X/Y coordinate",
-    "NO CHANGE: Use existing beam centre",
-};
 
 constexpr int MAX_CLICKS = 100;
 
@@ -83,16 +59,6 @@ struct Shown {
     }
 };
 
-void warn(bool gui, const std::string& line, std::int32_t& status)
-{
-    if (gui) {
-        const std::string box[] = {line};
-        gs_fwarning(1, 1, box, status);
-    } else {
-        io_write(line, status);
-    }
-}
-
 void write_centre(float x, float y, float x_pixel_size, float y_pixel_size, std::int32_t& status)
 {
     io_write("INFO: Beam/symmetry centre (mm) = (" + io_fmt_g(x * 1000.0f, 14, 7) + "," + io_fmt_g(y * 1000.0f, 14, 7) +
@@ -117,6 +83,286 @@ void write_error(bool determined, float error, float x_pixel_size, std::int32_t&
 
 } // namespace
 
+namespace {
+
+// What the rows of the beam-centre menu work on: the image they click on,
+// the pixel sizes, the results, and whether a method ended the menu.
+struct BeamMenu {
+    Shown shown;
+    float x_pixel_size, y_pixel_size;
+    bool result_messages;
+    int& method;
+    float &x_beam_centre, &y_beam_centre, &radius1, &radius2, &angle, &error;
+    std::vector<float> x = std::vector<float>(MAX_CLICKS), y = std::vector<float>(MAX_CLICKS);
+};
+
+BeamMenu& beam_menu(QtoCall& c)
+{
+    return c.state<BeamMenu>();
+}
+
+// The terminal remembers the choice; a bad status is explained at once.
+void after_row(QtoCall& c)
+{
+    if (!c.gui) last_choice = c.row->name;
+    if (c.status != STATUS_GOOD) st_out(c.status);
+}
+
+void list(QtoCall& c)
+{
+    qto_menu_list(c);
+    after_row(c);
+}
+
+void help(QtoCall& c)
+{
+    qto_menu_help(c);
+    after_row(c);
+}
+
+void keyboard(QtoCall& c)
+{
+    BeamMenu& m = beam_menu(c);
+    float xp = m.x_beam_centre / m.x_pixel_size, yp = m.y_beam_centre / m.y_pixel_size;
+    qto_inp_beamcentre(c.gui, xp, yp, c.status);
+    m.x_beam_centre = xp * m.x_pixel_size;
+    m.y_beam_centre = yp * m.y_pixel_size;
+    m.method = QTO_BEAM_KEYBOARD;
+    c.leave();
+    after_row(c);
+}
+
+void no_change(QtoCall& c)
+{
+    beam_menu(c).method = QTO_BEAM_NO_CHANGE;
+    c.leave();
+    after_row(c);
+}
+
+// The end of a method: a centre FOUND ends the menu with the centre written
+// and marked; a method that asks for AGAIN shows its picture and menu once
+// more; clicking given up ends the menu with nothing changed.
+void finish(QtoCall& c, int found, bool again)
+{
+    BeamMenu& m = beam_menu(c);
+    c.redraw = QtoRedraw::none;
+    if (c.status == STATUS_ESCAPE) {
+        st_def_system(c.status);
+        m.method = QTO_BEAM_NO_CHANGE;
+        c.leave();
+    } else if (c.status == STATUS_GOOD && found != QTO_BEAM_NO_CHANGE) {
+        m.method = found;
+        c.leave();
+        write_centre(m.x_beam_centre, m.y_beam_centre, m.x_pixel_size, m.y_pixel_size, c.status);
+        if (m.shown.window) {
+            gs_mark(m.x_beam_centre / m.x_pixel_size, m.y_beam_centre / m.y_pixel_size, 2.0f, c.status);
+            gs_update(c.status);
+        }
+    } else if (c.status == STATUS_GOOD && again && c.gui) {
+        c.redraw = QtoRedraw::both;
+    }
+    after_row(c);
+}
+
+// In the terminal the picture is drawn before a method clicks on it.
+BeamMenu& start_method(QtoCall& c)
+{
+    BeamMenu& m = beam_menu(c);
+    if (!c.gui) m.shown.plot(c.status);
+    return m;
+}
+
+void gaussian_fit(QtoCall& c)
+{
+    BeamMenu& m = start_method(c);
+    const Shown& v = m.shown;
+    const std::array<std::string, 4> info = {"Click on or near to direct beam mark.",
+                                             "So long as you are not too far from the",
+                                             "edge of the mark the algorithm should be", "able to find the centre."};
+    int num = 0;
+    v.clicks("CLICK ON DIRECT BEAM MARK", info, false, MAX_CLICKS, 0, num, m.x.data(), m.y.data(), c.status);
+    int found = QTO_BEAM_NO_CHANGE;
+    if (c.status == STATUS_GOOD && num >= 1) {
+        const std::string wait[] = {"REFINING BEAM CENTRE: PLEASE WAIT"};
+        if (v.window) gs_fprompt(1, 1, wait, c.status);
+        int ix = 1, iy = 1;
+        gs_cal_wctopix(v.xmaxdat, v.xendelm, v.x_axis, m.x[0], ix, c.status);
+        gs_cal_wctopix(v.ymaxdat, v.yendelm, v.y_axis, m.y[0], iy, c.status);
+        int code = 0;
+        float xc = 0.0f, yc = 0.0f;
+        qto_beamgaussian(v.xmaxdat, v.ymaxdat, v.data, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, ix, iy, true, code,
+                         xc, yc, c.status);
+        if (c.status == STATUS_GOOD && code != 0) {
+            // No peak: the menu ends with the centre as it was.
+            m.method = QTO_BEAM_NO_PEAK;
+            c.leave();
+            return;
+        }
+        m.x_beam_centre = xc * m.x_pixel_size;
+        m.y_beam_centre = yc * m.y_pixel_size;
+        found = QTO_BEAM_GAUSSIAN;
+    }
+    finish(c, found, false);
+}
+
+void averaged_graphical(QtoCall& c)
+{
+    BeamMenu& m = start_method(c);
+    const std::array<std::string, 5> info = {"Click on pairs of point which are symmetric about a",
+                                             "centre of symmetry e.g. centres of peaks. Make sure",
+                                             "that the number of coordinates entered is even. The",
+                                             "average of the input points will be used for the", "beam centre."};
+    int num = 0;
+    m.shown.clicks("DEFINE PAIRS OF SYMMETRIC COORDINATES", info, false, MAX_CLICKS, 0, num, m.x.data(), m.y.data(),
+                   c.status);
+    int found = QTO_BEAM_NO_CHANGE;
+    bool again = false;
+    if (c.status == STATUS_GOOD) {
+        const int used = 2 * (num / 2);
+        if (used < 2) {
+            // No pair to average: the centre stays.
+            gs_warn(c.gui && m.shown.window, {"WARNING: Less than two coordinates input"}, c.status);
+            write_centre(m.x_beam_centre, m.y_beam_centre, m.x_pixel_size, m.y_pixel_size, c.status);
+            again = true;
+        } else {
+            double sx = 0.0, sy = 0.0;
+            for (int i = 0; i < used; ++i) {
+                sx += m.x[static_cast<std::size_t>(i)];
+                sy += m.y[static_cast<std::size_t>(i)];
+            }
+            m.x_beam_centre = static_cast<float>(sx / used) * m.x_pixel_size;
+            m.y_beam_centre = static_cast<float>(sy / used) * m.y_pixel_size;
+            found = QTO_BEAM_AVERAGED;
+        }
+    }
+    finish(c, found, again);
+}
+
+// CIRCLE COORDINATES (three clicks or more) and ELLIPSE COORDINATES (five).
+void conic(QtoCall& c, bool circle)
+{
+    BeamMenu& m = start_method(c);
+    const float x_pixel_size = m.x_pixel_size, y_pixel_size = m.y_pixel_size;
+    const std::array<std::string, 5> info = {circle ? "Click on three or more coordinates on an ellipse, or"
+                                                    : "Click on five or more coordinates on an ellipse, or",
+                                             "circle, which is centred about the beam centre. If",
+                                             circle ? "more than three coordinates are entered, the least"
+                                                    : "more than five coordinates are entered, the least",
+                                             "squares positional error solution will be used, and",
+                                             "an error estimate will be output."};
+    int num = 0;
+    m.shown.clicks(circle ? "INPUT CONCENTRIC COORDINATES (>=3)" : "INPUT COORDINATES ON ELLIPSE (>=5)", info, false,
+                   MAX_CLICKS, 0, num, m.x.data(), m.y.data(), c.status);
+    int found = QTO_BEAM_NO_CHANGE;
+    bool again = false;
+    std::int32_t& status = c.status;
+    const int least = circle ? 3 : 5;
+    if (status == STATUS_GOOD && num < least) {
+        gs_warn(c.gui && m.shown.window,
+                {circle ? "WARNING: Less than three coordinates input" : "WARNING: Less than five coordinates input"},
+                status);
+        write_centre(m.x_beam_centre, m.y_beam_centre, x_pixel_size, y_pixel_size, status);
+        again = true;
+    } else if (status == STATUS_GOOD) {
+        std::vector<float> xm(static_cast<std::size_t>(num)), ym(static_cast<std::size_t>(num));
+        for (int i = 0; i < num; ++i) {
+            xm[static_cast<std::size_t>(i)] = m.x[static_cast<std::size_t>(i)] * x_pixel_size;
+            ym[static_cast<std::size_t>(i)] = m.y[static_cast<std::size_t>(i)] * y_pixel_size;
+        }
+        float xc = 0.0f, yc = 0.0f;
+        if (circle) {
+            qto_lsqcircle(num, num, xm.data(), ym.data(), xc, yc, m.radius1, m.error, status);
+            m.radius2 = m.radius1;
+            m.angle = 0.0f;
+            if (status == STATUS_GOOD && m.result_messages) {
+                io_write("INFO: Best fit radius (mm) = " + io_fmt_g(m.radius1 * 1000.0f, 14, 7), status);
+                io_write("INFO: Best fit radius (X-pixels) = " + io_fmt_g(m.radius1 / x_pixel_size, 14, 7), status);
+                write_error(num > 3, m.error, x_pixel_size, status);
+            }
+        } else {
+            qto_lsqellipse(num, num, xm.data(), ym.data(), xc, yc, m.radius1, m.radius2, m.angle, m.error, status);
+            if (status == STATUS_GOOD && m.result_messages) {
+                io_write("INFO: Best fit radius 1, radius 2 (mm) = " + io_fmt_g(m.radius1 * 1000.0f, 14, 7) +
+                             io_fmt_g(m.radius2 * 1000.0f, 14, 7),
+                         status);
+                io_write("INFO: Best fit radius 1, radius 2 (X-pixels) = " + io_fmt_g(m.radius1 / x_pixel_size, 14, 7) +
+                             io_fmt_g(m.radius2 / x_pixel_size, 14, 7),
+                         status);
+                io_write("INFO: Best fit angle of axis 1 (degrees) = " + io_fmt_g(m.angle * 180.0f / QTO_PI, 14, 7),
+                         status);
+                write_error(num > 5, m.error, x_pixel_size, status);
+            }
+        }
+        if (status == STATUS_GOOD) {
+            m.x_beam_centre = xc;
+            m.y_beam_centre = yc;
+            found = circle ? QTO_BEAM_CIRCLE : QTO_BEAM_ELLIPSE;
+        }
+    }
+    finish(c, found, again);
+}
+void circle_coordinates(QtoCall& c) { conic(c, true); }
+void ellipse_coordinates(QtoCall& c) { conic(c, false); }
+
+void graphical_coordinate(QtoCall& c)
+{
+    BeamMenu& m = start_method(c);
+    const std::array<std::string, 2> info = {"Click directly on the estimated position of the", "beam centre."};
+    int num = 0;
+    m.shown.clicks("DEFINE BEAM/SYMMETRY CENTRE", info, false, 1, 1, num, m.x.data(), m.y.data(), c.status);
+    int found = QTO_BEAM_NO_CHANGE;
+    if (c.status == STATUS_GOOD && num >= 1) {
+        m.x_beam_centre = m.x[0] * m.x_pixel_size;
+        m.y_beam_centre = m.y[0] * m.y_pixel_size;
+        found = QTO_BEAM_GRAPHICAL;
+    }
+    finish(c, found, false);
+}
+
+void projection_fit(QtoCall& c)
+{
+    BeamMenu& m = start_method(c);
+    const Shown& v = m.shown;
+    qto_projectfit(false, v.xmaxdat, v.ymaxdat, v.data, v.mask, v.x_axis, v.y_axis, v.xstrelm, v.ystrelm, v.xendelm,
+                   v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, m.x_pixel_size, m.y_pixel_size, m.x_beam_centre,
+                   m.y_beam_centre, c.status);
+    finish(c, c.status == STATUS_GOOD ? QTO_BEAM_PROJECTION : QTO_BEAM_NO_CHANGE, false);
+}
+
+// The window: the image on an exposure and after "?" and HELP, and the
+// menu, titled "BEAM CENTRE:" the first time and "BEAM CENTRE MENU" after.
+void present(QtoCall& c)
+{
+    if (c.redraw == QtoRedraw::both) beam_menu(c).shown.plot(c.status);
+    if (c.redraw == QtoRedraw::none) return;
+    qto_menu_draw(c);
+    c.title = "BEAM CENTRE MENU";
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, NONE = QtoRedraw::none;
+
+constexpr QtoMenuRow beam_rows[] = {
+    {"?", "?: This discription list of commands", NEED_NOTHING, BOTH, list},
+    {"HELP", "HELP: On defining the beam centre", NEED_NOTHING, BOTH, help},
+    {"2-D GAUSSIAN FIT", "2-D GAUSSIAN FIT: Fit direct beam mark with 2-D Gaussian", NEED_NOTHING, NONE,
+     gaussian_fit},
+    {"AVERAGED GRAPHICAL", "AVERAGED GRAPHICAL: Average of average symmetry centres", NEED_NOTHING, NONE,
+     averaged_graphical},
+    {"CIRCLE COORDINATES", "CIRCLE COORDINATES: Least squares fit on >=3 coordinates", NEED_NOTHING, NONE,
+     circle_coordinates},
+    {"ELLIPSE COORDINATES", "ELLIPSE COORDINATES: Least squares fit on >=5 coordinates", NEED_NOTHING, NONE,
+     ellipse_coordinates},
+    {"GRAPHICAL COORDINATE", "GRAPHICAL COORDINATE: Single graphical input coordinate", NEED_NOTHING, NONE,
+     graphical_coordinate},
+    {"FIT 1-D PROJECTION", "FIT 1-D PROJECTION: Fit symmetry of projected region", NEED_NOTHING, NONE,
+     projection_fit},
+    {"KEYBOARD", "KEYBOARD: Single keyboard entered X/Y coordinate", NEED_NOTHING, NONE, keyboard},
+    {"NO CHANGE", "NO CHANGE: Use existing beam centre", NEED_NOTHING, NONE, no_change},
+};
+const QtoMenuEntry beam_centre_entry{"BEAM CENTRE", beam_rows};
+
+} // namespace
+
 void qto_beamcentre_reset_for_tests()
 {
     last_choice = "CIRCLE COORDINATES";
@@ -138,222 +384,33 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
 
     bool window = false;
     gs_inq_window(window, status);
-    const Shown shown{mask_on, xmaxdat, ymaxdat, data,  mask,   x_axis, y_axis, xstrelm,
-                      ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, window};
-    std::vector<float> x(MAX_CLICKS), y(MAX_CLICKS);
     method = QTO_BEAM_NO_CHANGE;
-    bool first_draw = true, done = false;
-
-    auto draw_menu = [&]() {
-        int format = 0;
-        gs_inq_windowformat(format, status);
-        if (format == 1 || format == 3)
-            gs_set_menulayout(1, 1, 14, 12, status);
-        else
-            gs_set_menulayout(0, 2, 14, 12, status);
-        const std::string menu_title[] = {first_draw ? "BEAM CENTRE:" : "BEAM CENTRE MENU"};
-        gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, ITEMS, status);
-        first_draw = false;
-    };
-
-    if (gui) draw_menu();
-    while (!done && status == STATUS_GOOD) {
-        std::string choice;
-        if (gui) {
-            int type = 0;
-            float cx = 0.0f, cy = 0.0f;
-            gs_inp_menuchoice(NUM_ITEMS, NUM_ITEMS, ITEMS, 2, type, choice, cx, cy, status);
-            if (status != STATUS_GOOD) break;
-            if (type == GS_CHOICE_REDRAW) {
-                shown.plot(status);
-                draw_menu();
-                continue;
-            }
-            if (type != GS_CHOICE_ITEM) continue; // a click off the menu, or nothing
-        } else {
-            choice = last_choice;
-            const std::string error_line[] = {"Enter one of available choices"};
-            io_menu(true, "INPUT METHOD FOR BEAM CENTRE", NUM_ITEMS, ITEM_HELP, 1, error_line, NUM_ITEMS, NUM_ITEMS,
-                    ITEMS, choice, status);
-            if (status != STATUS_GOOD) break;
-            last_choice = choice;
-        }
-
-        if (choice == "?") {
-            if (gui) {
-                gs_message(NUM_ITEMS, NUM_ITEMS, ITEM_HELP, status);
-                shown.plot(status);
-                draw_menu();
-            } else {
-                io_text(NUM_ITEMS, ITEM_HELP, status);
-            }
-        } else if (choice == "HELP") {
-            qto_beamcentrehelp(gui, status);
-            if (gui) {
-                shown.plot(status);
-                draw_menu();
-            }
-        } else if (choice == "KEYBOARD") {
-            float xp = x_beam_centre / x_pixel_size, yp = y_beam_centre / y_pixel_size;
-            qto_inp_beamcentre(gui, xp, yp, status);
-            x_beam_centre = xp * x_pixel_size;
-            y_beam_centre = yp * y_pixel_size;
-            method = QTO_BEAM_KEYBOARD;
-            done = true;
-        } else if (choice == "NO CHANGE") {
-            method = QTO_BEAM_NO_CHANGE;
-            done = true;
-        } else if (choice != "null") {
-            if (!gui) shown.plot(status);
-            int num = 0;
-            int found = QTO_BEAM_NO_CHANGE;
-            bool again = false;
-            if (choice == "2-D GAUSSIAN FIT") {
-                const std::array<std::string, 4> info = {
-                    "Click on or near to direct beam mark.", "So long as you are not too far from the",
-                    "edge of the mark the algorithm should be", "able to find the centre."};
-                shown.clicks("CLICK ON DIRECT BEAM MARK", info, false, MAX_CLICKS, 0, num, x.data(), y.data(), status);
-                if (status == STATUS_GOOD && num >= 1) {
-                    const std::string wait[] = {"REFINING BEAM CENTRE: PLEASE WAIT"};
-                    if (window) gs_fprompt(1, 1, wait, status);
-                    int ix = 1, iy = 1;
-                    gs_cal_wctopix(xmaxdat, xendelm, x_axis, x[0], ix, status);
-                    gs_cal_wctopix(ymaxdat, yendelm, y_axis, y[0], iy, status);
-                    int code = 0;
-                    float xc = 0.0f, yc = 0.0f;
-                    qto_beamgaussian(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, ix, iy, true, code, xc,
-                                     yc, status);
-                    if (status == STATUS_GOOD && code != 0) {
-                        method = QTO_BEAM_NO_PEAK;
-                        done = true;
-                        break;
-                    }
-                    x_beam_centre = xc * x_pixel_size;
-                    y_beam_centre = yc * y_pixel_size;
-                    found = QTO_BEAM_GAUSSIAN;
-                }
-            } else if (choice == "AVERAGED GRAPHICAL") {
-                const std::array<std::string, 5> info = {"Click on pairs of point which are symmetric about a",
-                                                         "centre of symmetry e.g. centres of peaks. Make sure",
-                                                         "that the number of coordinates entered is even. The",
-                                                         "average of the input points will be used for the",
-                                                         "beam centre."};
-                shown.clicks("DEFINE PAIRS OF SYMMETRIC COORDINATES", info, false, MAX_CLICKS, 0, num, x.data(),
-                             y.data(), status);
-                if (status == STATUS_GOOD) {
-                    const int used = 2 * (num / 2);
-                    if (used < 2) {
-                        // No pair to average: the centre stays.
-                        warn(gui && window, "WARNING: Less than two coordinates input", status);
-                        write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
-                        again = true;
-                    } else {
-                        double sx = 0.0, sy = 0.0;
-                        for (int i = 0; i < used; ++i) {
-                            sx += x[static_cast<std::size_t>(i)];
-                            sy += y[static_cast<std::size_t>(i)];
-                        }
-                        x_beam_centre = static_cast<float>(sx / used) * x_pixel_size;
-                        y_beam_centre = static_cast<float>(sy / used) * y_pixel_size;
-                        found = QTO_BEAM_AVERAGED;
-                    }
-                }
-            } else if (choice == "CIRCLE COORDINATES" || choice == "ELLIPSE COORDINATES") {
-                const bool circle = choice == "CIRCLE COORDINATES";
-                const std::array<std::string, 5> info = {circle ? "Click on three or more coordinates on an ellipse, or"
-                                                                : "Click on five or more coordinates on an ellipse, or",
-                                                         "circle, which is centred about the beam centre. If",
-                                                         circle ? "more than three coordinates are entered, the least"
-                                                                : "more than five coordinates are entered, the least",
-                                                         "squares positional error solution will be used, and",
-                                                         "an error estimate will be output."};
-                shown.clicks(circle ? "INPUT CONCENTRIC COORDINATES (>=3)" : "INPUT COORDINATES ON ELLIPSE (>=5)", info,
-                             false, MAX_CLICKS, 0, num, x.data(), y.data(), status);
-                const int least = circle ? 3 : 5;
-                if (status == STATUS_GOOD && num < least) {
-                    warn(gui && window,
-                         circle ? "WARNING: Less than three coordinates input"
-                                : "WARNING: Less than five coordinates input",
-                         status);
-                    write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
-                    again = true;
-                } else if (status == STATUS_GOOD) {
-                    std::vector<float> xm(static_cast<std::size_t>(num)), ym(static_cast<std::size_t>(num));
-                    for (int i = 0; i < num; ++i) {
-                        xm[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)] * x_pixel_size;
-                        ym[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] * y_pixel_size;
-                    }
-                    float xc = 0.0f, yc = 0.0f;
-                    if (circle) {
-                        qto_lsqcircle(num, num, xm.data(), ym.data(), xc, yc, radius1, error, status);
-                        radius2 = radius1;
-                        angle = 0.0f;
-                        if (status == STATUS_GOOD && result_messages) {
-                            io_write("INFO: Best fit radius (mm) = " + io_fmt_g(radius1 * 1000.0f, 14, 7), status);
-                            io_write("INFO: Best fit radius (X-pixels) = " + io_fmt_g(radius1 / x_pixel_size, 14, 7),
-                                     status);
-                            write_error(num > 3, error, x_pixel_size, status);
-                        }
-                    } else {
-                        qto_lsqellipse(num, num, xm.data(), ym.data(), xc, yc, radius1, radius2, angle, error, status);
-                        if (status == STATUS_GOOD && result_messages) {
-                            io_write("INFO: Best fit radius 1, radius 2 (mm) = " + io_fmt_g(radius1 * 1000.0f, 14, 7) +
-                                         io_fmt_g(radius2 * 1000.0f, 14, 7),
-                                     status);
-                            io_write("INFO: Best fit radius 1, radius 2 (X-pixels) = " +
-                                         io_fmt_g(radius1 / x_pixel_size, 14, 7) +
-                                         io_fmt_g(radius2 / x_pixel_size, 14, 7),
-                                     status);
-                            io_write("INFO: Best fit angle of axis 1 (degrees) = " +
-                                         io_fmt_g(angle * 180.0f / QTO_PI, 14, 7),
-                                     status);
-                            write_error(num > 5, error, x_pixel_size, status);
-                        }
-                    }
-                    if (status == STATUS_GOOD) {
-                        x_beam_centre = xc;
-                        y_beam_centre = yc;
-                        found = circle ? QTO_BEAM_CIRCLE : QTO_BEAM_ELLIPSE;
-                    }
-                }
-            } else if (choice == "GRAPHICAL COORDINATE") {
-                const std::array<std::string, 2> info = {"Click directly on the estimated position of the",
-                                                         "beam centre."};
-                shown.clicks("DEFINE BEAM/SYMMETRY CENTRE", info, false, 1, 1, num, x.data(), y.data(), status);
-                if (status == STATUS_GOOD && num >= 1) {
-                    x_beam_centre = x[0] * x_pixel_size;
-                    y_beam_centre = y[0] * y_pixel_size;
-                    found = QTO_BEAM_GRAPHICAL;
-                }
-            } else if (choice == "FIT 1-D PROJECTION") {
-                qto_projectfit(false, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                               title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre,
-                               status);
-                if (status == STATUS_GOOD) found = QTO_BEAM_PROJECTION;
-            }
-
-            if (status == STATUS_ESCAPE) {
-                // Clicking given up: nothing changes.
-                st_def_system(status);
-                method = QTO_BEAM_NO_CHANGE;
-                done = true;
-                break;
-            }
-            if (status == STATUS_GOOD && found != QTO_BEAM_NO_CHANGE) {
-                method = found;
-                done = true;
-                write_centre(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, status);
-                if (window) {
-                    gs_mark(x_beam_centre / x_pixel_size, y_beam_centre / y_pixel_size, 2.0f, status);
-                    gs_update(status);
-                }
-            } else if (status == STATUS_GOOD && again && gui) {
-                shown.plot(status);
-                draw_menu();
-            }
-        }
-        if (status != STATUS_GOOD) st_out(status);
-    }
+    BeamMenu m{{mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
+                xlabel, ylabel, zlabel, window},
+               x_pixel_size,
+               y_pixel_size,
+               result_messages,
+               method,
+               x_beam_centre,
+               y_beam_centre,
+               radius1,
+               radius2,
+               angle,
+               error};
+    const std::string error_line[] = {"Enter one of available choices"};
+    QtoMenu menu;
+    menu.title = gui ? "BEAM CENTRE:" : "INPUT METHOD FOR BEAM CENTRE";
+    menu.rows = beam_rows;
+    menu.help = qto_beamcentrehelp;
+    menu.presenter = gui ? QtoPresenter::window : QtoPresenter::terminal;
+    menu.escape_resets = false;
+    menu.errors = error_line;
+    menu.layout = {0, 2, 14, 12};
+    menu.first = QtoRedraw::menu;
+    menu.present = present;
+    menu.click = qto_menu_ignore_click;
+    std::string display_type;
+    qto_menu_run_own(menu, &m, gui, display_type, status, nullptr, last_choice);
 
     if (!gui && window) {
         std::int32_t own = STATUS_GOOD;

@@ -8,6 +8,7 @@
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -149,41 +150,41 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
         io_write("PANIC: The type of Lorentz/geometrical correction is unknown", status);
 
     const float degrees = 180.0f / QTO_PI;
-    std::array<QtoFormField, 13> form = {{
-        {"START AZIMUTH", QTO_FORM_REAL, "STARTING AZIMUTH ANGLE (DEGREES)",
+    std::array<GsFormRow, 13> form = {{
+        {"START AZIMUTH", GS_FORM_REAL, "STARTING AZIMUTH ANGLE (DEGREES)",
          "Enter azimuth angle for start of region to be integrated (degrees)", true, 0, 0, -360.0f, 360.0f, 0,
          false, start_azimuth * degrees},
-        {"END AZIMUTH", QTO_FORM_REAL, "END AZIMUTH ANGLE (DEGREES)",
+        {"END AZIMUTH", GS_FORM_REAL, "END AZIMUTH ANGLE (DEGREES)",
          "Enter azimuth angle for end of region to be integrated (degrees)", true, 0, 0, -360.0f, 360.0f, 0, false,
          end_azimuth * degrees},
-        {"INNER RADIUS", QTO_FORM_REAL, "INNER RADIAL LIMIT (PIXELS)",
+        {"INNER RADIUS", GS_FORM_REAL, "INNER RADIAL LIMIT (PIXELS)",
          "Enter radius for inner radial limit of region to be integrated (pixels", true, 0, 0, 0.0f, 10000.0f, 0,
          false, inner_limit / x_pixel_size},
-        {"OUTER RADIUS", QTO_FORM_REAL, "OUTER RADIAL LIMIT (PIXELS)",
+        {"OUTER RADIUS", GS_FORM_REAL, "OUTER RADIAL LIMIT (PIXELS)",
          "Enter radius for outer radial limit of region to be integrated (pixels", true, 0, 0, 0.0f, 10000.0f, 0,
          false, outer_limit / x_pixel_size},
-        {"SCAN TYPE", QTO_FORM_SCAN_TYPE, "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)",
+        {"SCAN TYPE", GS_FORM_SCANTYPE, "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)",
          "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
          state.scan_type},
-        {"1 DEGREE AZ", QTO_FORM_LOGICAL, "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS",
+        {"1 DEGREE AZ", GS_FORM_LOGICAL, "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS",
          "Enter \"YES\" if the default number of should correspond to 1 degree azi", false, 0, 0, 0.0f, 0.0f, 0,
          state.one_degree},
-        {"AZIMUTH BINS", QTO_FORM_INTEGER, "NUMBER OF AZIMUTHAL BINS", "Number of bins azimuthally", true, 1,
+        {"AZIMUTH BINS", GS_FORM_INTEGER, "NUMBER OF AZIMUTHAL BINS", "Number of bins azimuthally", true, 1,
          ymaxdat, 0.0f, 0.0f, std::min(state.num_azimuthal, ymaxdat)},
-        {"RADIAL BINS", QTO_FORM_INTEGER, "NUMBER OF RADIAL/2-THETA BINS",
+        {"RADIAL BINS", GS_FORM_INTEGER, "NUMBER OF RADIAL/2-THETA BINS",
          "Number of bins in the 2-theta/radial direction", true, 1, xmaxdat, 0.0f, 0.0f,
          std::min(state.num_2theta, xmaxdat)},
-        {"CONSERVE INT.", QTO_FORM_LOGICAL, "INTENSITY CONSERVATION",
+        {"CONSERVE INT.", GS_FORM_LOGICAL, "INTENSITY CONSERVATION",
          "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte", false, 0, 0, 0.0f, 0.0f, 0,
          state.conserve_intensity},
-        {"POLARISATION", QTO_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
+        {"POLARISATION", GS_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
          "Enter \"YES\" to apply polarisation correction", false, 0, 0, 0.0f, 0.0f, 0, polarisation},
-        {"FACTOR", QTO_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
+        {"FACTOR", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
          true, 0, 0, -1.0f, 1.0f, 0, false, polarisation_factor},
-        {"MAX. D-SPACING", QTO_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
+        {"MAX. D-SPACING", GS_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
          "Enter maximum value of range for calculation of D-spacing scans (Angst", true, 0, 0, 1.0f, 10000.0f, 0,
          false, state.maximum_d},
-        {"GEOMETRY COR.", QTO_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
+        {"GEOMETRY COR.", GS_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
          "Enter \"YES\" if scan intensities are corrected for geometry", false, 0, 0, 0.0f, 0.0f, 0,
          geometry_correction},
     }};
@@ -192,7 +193,7 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
     for (;;) {
         int form_code = 0;
         static const std::string form_title[] = {"TYPE OF AZIMUTH/RADIAL OR", "2-THETA TRANSFORMATION"};
-        qto_dif_form(form, form_title, CAKE_HELP, form_code, status);
+        gs_inp_form(form_title, CAKE_HELP, form, form_code, status);
         if (status == STATUS_ESCAPE) st_def_system(status);
         if (status != STATUS_GOOD || form_code != 0) {
             retstat = -1;

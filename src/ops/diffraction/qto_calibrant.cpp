@@ -9,6 +9,7 @@
 
 #include "fio/formats/fio_textin.hpp"
 #include "gs/gs.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "io/io.hpp"
 #include "ma/ma_geometry.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -32,22 +33,6 @@ CalibrantState cal;
 constexpr double PI = 3.1415925;
 constexpr int MAX_CLICKS = 60;
 
-constexpr int NUM_ITEMS = 10;
-const std::string menu_items[NUM_ITEMS] = {"CANCEL",          "ALUMINA (Al2O3)", "CERIUM DIOXIDE",
-                                           "?",               "LANTHANUM HEXABORIDE", "PARAFFIN WAX",
-                                           "HELP",            "SODIUM CHLORIDE", "SILICON",
-                                           "USER DEFINED"};
-const std::string menu_help[NUM_ITEMS] = {
-    "CANCEL: Cancel \"CALIBRANT\" command and return to menu",
-    "ALUMINA (Al2O3): Al_2O_3 powder sample",
-    "CERIUM DIOXIDE: Ceria powder sample e.g. NIST standard",
-    "?: This list of menu choice explanations",
-    "LANTHANUM HEXABORIDE: LaB_6 powder sample e.g. NIST standard",
-    "SODIUM CHLORIDE: NaCl Common salt (beware of moisture)",
-    "HELP: More detailed help text on menu choices",
-    "PARAFFIN WAX: MM Xtallographers \"standard\" calibration wax",
-    "SILICON: Silicon powder sample e.g. NIST standard",
-    "USER DEFINED: User input of D-spacings for arbitrary sample"};
 const std::string help_page[28] = {
     "------------------------------------------------------------",
     "                 CALIBRANT CHOICE HELP                      ",
@@ -115,29 +100,29 @@ void store_keys(const QtoCalibrantOptions& o, std::int32_t& status)
 bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_pixel_size, QtoCalibrantOptions& o,
               std::int32_t& status)
 {
-    QtoFormField f[] = {
-        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
+    GsFormRow f[] = {
+        {"DISTANCE", GS_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
          "Enter approximate sample to detector distance (mm)", true, 0, 0, 0.0f, 10000.0f},
-        {"WAVELENGTH", QTO_FORM_REAL, "WAVELENGTH (ANGSTROMS) (STARTING)",
+        {"WAVELENGTH", GS_FORM_REAL, "WAVELENGTH (ANGSTROMS) (STARTING)",
          "Enter approximate X-ray wavelength (Angstroms)", true, 0, 0, 0.0001f, 10000.0f},
-        {"X-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+        {"X-PIXEL SIZE", GS_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (micron", true, 0, 0, 0.01f, 10000.0f},
-        {"Y-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
+        {"Y-PIXEL SIZE", GS_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (microns)", true, 0, 0, 0.01f, 10000.0f},
-        {"ANGULAR SECTIONS", QTO_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
+        {"ANGULAR SECTIONS", GS_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
          "Enter number of azimuthal divisions to find average ring positions", true, 10, 360},
-        {"REJECT OUTLIERS", QTO_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
+        {"REJECT OUTLIERS", GS_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
          "Enter \"YES\" to reject badly fittingpositions and re-fit without them"},
-        {"REJECT LIMIT", QTO_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
+        {"REJECT LIMIT", GS_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
          "Enter number of standard deviations from ideal before rejection", true, 0, 0, 2.0f, 100.0f},
-        {"FULL INFO", QTO_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
+        {"FULL INFO", GS_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
          "Enter \"YES\" to output full diagnostics information in terminal window"},
-        {"REFINE BEAM X/Y", QTO_FORM_LOGICAL, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre"},
-        {"REFINE DISTANCE", QTO_FORM_LOGICAL, "REFINE SAMPLE TO DETECTOR DISTANCE",
+        {"REFINE BEAM X/Y", GS_FORM_LOGICAL, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre"},
+        {"REFINE DISTANCE", GS_FORM_LOGICAL, "REFINE SAMPLE TO DETECTOR DISTANCE",
          "Refine sample to detector distance"},
-        {"REFINE WAVELENGTH", QTO_FORM_LOGICAL, "REFINE X-RAY WAVELENGTH", "Refine x-ray wavelength"},
-        {"REFINE TILT", QTO_FORM_LOGICAL, "REFINE DETECTOR NON-ORTHOGONALITY", "Refine detector non-orthogonality"},
-        {"EXTRA ITERATIONS", QTO_FORM_LOGICAL, "FIT INTERMEDIATE NUMBER OF RINGS",
+        {"REFINE WAVELENGTH", GS_FORM_LOGICAL, "REFINE X-RAY WAVELENGTH", "Refine x-ray wavelength"},
+        {"REFINE TILT", GS_FORM_LOGICAL, "REFINE DETECTOR NON-ORTHOGONALITY", "Refine detector non-orthogonality"},
+        {"EXTRA ITERATIONS", GS_FORM_LOGICAL, "FIT INTERMEDIATE NUMBER OF RINGS",
          "Enter \"YES\" to add extra partialfitting iterations for difficult probl"},
     };
     f[0].rvalue = distance * 1000.0f;
@@ -156,7 +141,7 @@ bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_
     const std::string title[] = {"CALIBRANT PATTERN REFINEMENT", "OF DISTANCE WAVELENGTH ETC."};
     const std::string help[] = {"HELP TEXT TO BE ADDED WHEN OPTION COMPLETE", "(PRESENTLY UNDER DEVELOPMENT)"};
     int retstat = 0;
-    qto_dif_form(f, title, help, retstat, status);
+    gs_inp_form(title, help, f, retstat, status);
     if (status == STATUS_ESCAPE || retstat != 0) {
         if (status == STATUS_ESCAPE) st_def_system(status);
         return false;
@@ -177,12 +162,6 @@ bool ask_form(float& distance, float& wavelength, float& x_pixel_size, float& y_
     o.extra_iterations = f[12].lvalue;
     store_keys(o, status);
     return true;
-}
-
-void warning_box(std::string_view text, std::int32_t& status)
-{
-    const std::string box[] = {std::string(text)};
-    gs_fwarning(1, 1, box, status);
 }
 
 double predicted_radius(double distance, double wavelength, double d)
@@ -239,6 +218,71 @@ void qto_calibrant_reset_for_tests()
     cal = CalibrantState{};
 }
 
+namespace {
+
+// What the rows of the calibrant menu work on: the image shown, with its
+// mask, and the choice made.
+struct CalibrantMenu {
+    QtoView view;
+    std::string& choice;
+};
+
+void choose(QtoCall& c)
+{
+    c.state<CalibrantMenu>().choice = c.row->name;
+    c.redraw = QtoRedraw::none;
+    c.leave();
+}
+
+void calibrant_help(QtoCall& c)
+{
+    gs_show_help(true, help_page, c.status);
+}
+
+// A click off the buttons reads the pixel out (or scales the intensities
+// from the colour bar); an escape there goes back to the menu.
+void click(QtoCall& c, float x, float y)
+{
+    qto_view_click(c, x, y);
+    if (c.status == STATUS_ESCAPE) st_def_system(c.status);
+}
+
+// The image with its mask, then the menu, in the layout set on entry.
+void present(QtoCall& c)
+{
+    const QtoView& v = c.state<CalibrantMenu>().view;
+    if (c.redraw == QtoRedraw::both)
+        gs_2dmimage(v.mask_on, v.xmaxdat, v.ymaxdat, v.data, v.mask, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
+                    v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+    if (c.redraw == QtoRedraw::none) return;
+    const std::string title[] = {c.title};
+    std::string items[10];
+    for (std::size_t i = 0; i < c.menu->rows.size(); ++i) items[i] = c.menu->rows[i].name;
+    gs_fmenu(1, 1, title, 10, 10, items, c.status);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+// "?" lists the explanations in the order of the menu's description, which
+// gives SODIUM CHLORIDE's line sixth and PARAFFIN WAX's eighth: those two
+// rows carry each other's line.
+constexpr QtoMenuRow calibrant_rows[] = {
+    {"CANCEL", "CANCEL: Cancel \"CALIBRANT\" command and return to menu", NEED_NOTHING, BOTH, choose},
+    {"ALUMINA (Al2O3)", "ALUMINA (Al2O3): Al_2O_3 powder sample", NEED_NOTHING, BOTH, choose},
+    {"CERIUM DIOXIDE", "CERIUM DIOXIDE: Ceria powder sample e.g. NIST standard", NEED_NOTHING, BOTH, choose},
+    {"?", "?: This list of menu choice explanations", NEED_NOTHING, BOTH, qto_menu_list},
+    {"LANTHANUM HEXABORIDE", "LANTHANUM HEXABORIDE: LaB_6 powder sample e.g. NIST standard", NEED_NOTHING, BOTH,
+     choose},
+    {"PARAFFIN WAX", "SODIUM CHLORIDE: NaCl Common salt (beware of moisture)", NEED_NOTHING, BOTH, choose},
+    {"HELP", "HELP: More detailed help text on menu choices", NEED_NOTHING, BOTH, calibrant_help},
+    {"SODIUM CHLORIDE", "PARAFFIN WAX: MM Xtallographers \"standard\" calibration wax", NEED_NOTHING, BOTH, choose},
+    {"SILICON", "SILICON: Silicon powder sample e.g. NIST standard", NEED_NOTHING, BOTH, choose},
+    {"USER DEFINED", "USER DEFINED: User input of D-spacings for arbitrary sample", NEED_NOTHING, BOTH, choose},
+};
+const QtoMenuEntry calibrant_entry{"CALIBRANT", calibrant_rows};
+
+} // namespace
+
 void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                        bool mask_on, const float* x_axis, const float* y_axis, const float* data,
                        const MaskByte* mask, std::string_view title, std::string_view xlabel,
@@ -251,56 +295,23 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     gs_inq_windowformat(format, status);
     if (gs_landscape_format(format)) gs_set_menulayout(1, 1, 12, 17, status);
     else gs_set_menulayout(0, 3, 20, 20, status);
-    const std::string menu_title[] = {"CALIBRATION CHOICE"};
-    bool redraw = true, redraw_menu = false;
     choice = "CANCEL";
-    while (status == STATUS_GOOD) {
-        if (redraw) {
-            gs_2dmimage(mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                        title, xlabel, ylabel, zlabel, status);
-            redraw_menu = true;
-            redraw = false;
-        }
-        if (redraw_menu) {
-            gs_fmenu(1, 1, menu_title, NUM_ITEMS, NUM_ITEMS, menu_items, status);
-            redraw_menu = false;
-        }
-        int type = 0;
-        std::string chosen;
-        float x = 0.0f, y = 0.0f;
-        gs_inp_menuchoice(NUM_ITEMS, NUM_ITEMS, menu_items, 2, type, chosen, x, y, status);
-        if (status != STATUS_GOOD) break;
-        if (type == GS_CHOICE_REDRAW) {
-            redraw = true;
-        } else if (type == GS_CHOICE_ITEM) {
-            if (chosen == "?") {
-                gs_message(NUM_ITEMS, NUM_ITEMS, menu_help, status);
-                redraw = true;
-            } else if (chosen == "HELP") {
-                int font = 1;
-                tg_inq_textfont(font, status);
-                tg_textfont(2, status);
-                gs_message(28, 28, help_page, status);
-                std::int32_t own = STATUS_GOOD;
-                tg_textfont(font, own);
-                redraw = true;
-            } else if (!chosen.empty()) {
-                choice = chosen;
-                break;
-            }
-        } else if (type == GS_CHOICE_POINT) {
-            // A click off the buttons: the pixel read-out, or the intensity
-            // scaling from the colour bar; the menu goes on.
-            bool update_image = false, update_menu = false;
-            qto_click(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, title, xlabel,
-                      ylabel, zlabel, x, y, x_pixel_size, y_pixel_size, update_image, update_menu, status);
-            if (status == STATUS_ESCAPE) st_def_system(status);
-            redraw = update_image;
-            redraw_menu = update_menu;
-        } else if (type == GS_CHOICE_NOTHING) {
-            break; // the end of a replayed macro: nothing chosen
-        }
-    }
+    CalibrantMenu m{qto_view_of(xmaxdat, ymaxdat, xendelm, yendelm, x_axis, y_axis, data, title, xlabel, ylabel, zlabel,
+                                xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size),
+                    choice};
+    m.view.mask = mask;
+    m.view.mask_on = mask_on;
+    // The end of a replayed macro at the menu chooses nothing: CANCEL.
+    QtoMenu menu;
+    menu.title = "CALIBRATION CHOICE";
+    menu.rows = calibrant_rows;
+    menu.presenter = QtoPresenter::window;
+    menu.escape_resets = false;
+    menu.nothing_ends = true;
+    menu.present = present;
+    menu.click = click;
+    std::string display_type;
+    qto_menu_run_own(menu, &m, true, display_type, status, &m.view);
 }
 
 void qto_calibrant_user(int max_values, int& retstat, int& num_values, float* values, std::int32_t& status)
@@ -441,7 +452,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         return;
     }
     if (status != STATUS_GOOD) return;
-    if (clicks < 3) return warning_box("WARNING: Less than three coordinates input", status);
+    if (clicks < 3) return gs_warn(true, {"WARNING: Less than three coordinates input"}, status);
 
     // 7. A circle or an ellipse through the clicks (metres).
     for (int k = 0; k < clicks; ++k) {
@@ -522,7 +533,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
                               "         the graphical entry form. Also check that you are using the",
                               "         correct ring."})
             io_write(l, status);
-        return warning_box("WARNING: Too poor initial values for distance and wavelength", status);
+        return gs_warn(true, {"WARNING: Too poor initial values for distance and wavelength"}, status);
     }
 
     // 11. The working distance (and wavelength).

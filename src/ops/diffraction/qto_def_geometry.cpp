@@ -6,6 +6,7 @@
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -57,31 +58,31 @@ void qto_def_geometry(float sample_distance, float wavelength, float x_pixel_siz
     io_inq_rkeyvalue("DEFAULT_Y_PIXEL_SIZE", y_pixel_size, retstat, status);
     if (status != STATUS_GOOD) return;
 
-    std::array<QtoFormField, 7> form = {{
-        {"OVER-RIDE DISTANCE", QTO_FORM_LOGICAL, "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
+    std::array<GsFormRow, 7> form = {{
+        {"OVER-RIDE DISTANCE", GS_FORM_LOGICAL, "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
          "Enter \"YES\" to over-ride sample to detector distance when in", false, 0, 0, 0.0f, 0.0f, 0,
          flags.distance, 0.0f},
-        {"DEFAULT DISTANCE", QTO_FORM_REAL, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
+        {"DEFAULT DISTANCE", GS_FORM_REAL, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
          "Enter default sample to detector distance in millimetres", true, 0, 0, 0.001f, 10000.0f, 0, false,
          sample_distance * 1000.0f},
-        {"OVER-RIDE WAVELENGTH", QTO_FORM_LOGICAL, "OVER-RIDE WAVELENGTH ON INPUT",
+        {"OVER-RIDE WAVELENGTH", GS_FORM_LOGICAL, "OVER-RIDE WAVELENGTH ON INPUT",
          "Enter \"YES\" to over-ride radiation wavelength when inputting", false, 0, 0, 0.0f, 0.0f, 0,
          flags.wavelength, 0.0f},
-        {"DEFAULT WAVELENGTH", QTO_FORM_REAL, "DEFAULT WAVELENGTH (ANGSTROMS)",
+        {"DEFAULT WAVELENGTH", GS_FORM_REAL, "DEFAULT WAVELENGTH (ANGSTROMS)",
          "Enter the default wavelength of the radiation in Angstrom un", true, 0, 0, 0.01f, 10000.0f, 0, false,
          wavelength * 1.0e10f},
-        {"OVER-RIDE PIXEL SIZES", QTO_FORM_LOGICAL, "OVER-RIDE PIXEL SIZES ON INPUT",
+        {"OVER-RIDE PIXEL SIZES", GS_FORM_LOGICAL, "OVER-RIDE PIXEL SIZES ON INPUT",
          "Enter \"YES\" to over-ride pixel sizes when inputting", false, 0, 0, 0.0f, 0.0f, 0, flags.pixel_sizes,
          0.0f},
-        {"DEFAULT X-PIXEL SIZE", QTO_FORM_REAL, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
+        {"DEFAULT X-PIXEL SIZE", GS_FORM_REAL, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter default dimension of pixels hortizontally, as displaye", true, 0, 0, 0.01f, 10000.0f, 0, false,
          x_pixel_size * 1.0e6f},
-        {"DEFAULT Y-PIXEL SIZE", QTO_FORM_REAL, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
+        {"DEFAULT Y-PIXEL SIZE", GS_FORM_REAL, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter default dimension of pixels vertically, as displayed (", true, 0, 0, 0.01f, 10000.0f, 0, false,
          y_pixel_size * 1.0e6f},
     }};
     static const std::string form_title[] = {"OVER-RIDE FILE INPUT AUXILLIARY", "VALUES CONTROL FORM"};
-    qto_dif_form(form, form_title, OVERRIDE_HELP, retstat, status);
+    gs_inp_form(form_title, OVERRIDE_HELP, form, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     flags.distance = form[0].lvalue;

@@ -5,6 +5,7 @@
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -83,32 +84,32 @@ void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_di
 {
     if (st_bad(status, "Subroutine QTO_GUI_GEOMETRY V0.4 ")) return;
     const float degrees = 180.0f / QTO_PI;
-    std::array<QtoFormField, 8> form = {{
-        {"X-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+    std::array<GsFormRow, 8> form = {{
+        {"X-PIXEL SIZE", GS_FORM_REAL, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (micron", true, 0, 0, 0.001f, 10000.0f, 0, false,
          x_pixel_size * 1.0e6f},
-        {"Y-PIXEL SIZE", QTO_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
+        {"Y-PIXEL SIZE", GS_FORM_REAL, "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (microns)", true, 0, 0, 0.001f, 10000.0f, 0, false,
          y_pixel_size * 1.0e6f},
-        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM)", "Enter sample to detector distance (mm)",
+        {"DISTANCE", GS_FORM_REAL, "SAMPLE TO DETECTOR DISTANCE (MM)", "Enter sample to detector distance (mm)",
          true, 0, 0, 0.01f, 100000.0f, 0, false, sample_distance * 1000.0f},
-        {"WAVELENGTH", QTO_FORM_REAL, "WAVELENGTH (ANGSTROMS)",
+        {"WAVELENGTH", GS_FORM_REAL, "WAVELENGTH (ANGSTROMS)",
          "Enter the wavelength of the radiation  in Angstrom units", true, 0, 0, 0.0001f, 10000.0f, 0, false,
          wavelength * 1.0e10f},
-        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+        {"X-BEAM CENTRE", GS_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, x_beam_centre},
-        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+        {"Y-BEAM CENTRE", GS_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, y_beam_centre},
-        {"TILT ROTATION", QTO_FORM_REAL, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
+        {"TILT ROTATION", GS_FORM_REAL, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
          "Enter rotation angle of the plane in which the tilt occurs", true, 0, 0, -180.0f, 180.0f, 0, false,
          tilt_rotation * degrees},
-        {"ANGLE OF TILT", QTO_FORM_REAL, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
+        {"ANGLE OF TILT", GS_FORM_REAL, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
          "Enter angle of detector tilt within the tilt plane", true, 0, 0, -90.0f, 90.0f, 0, false,
          tilt_angle * degrees},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"EXPERIMENTAL GEOMETRY", "CONTROL FORM"};
-    qto_dif_form(form, form_title, GEOMETRY_HELP, retstat, status);
+    gs_inp_form(form_title, GEOMETRY_HELP, form, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     x_pixel_size = form[0].rvalue * 1.0e-6f;

@@ -8,6 +8,7 @@
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -137,31 +138,31 @@ void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
     if (geometric_type != QTO_GEOMETRY_NONE && geometric_type != QTO_GEOMETRY_COS3)
         io_write("PANIC: The type of Lorentz/geometrical correction is unknown", status);
 
-    std::array<QtoFormField, 8> form = {{
-        {"SCAN TYPE", QTO_FORM_SCAN_TYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
+    std::array<GsFormRow, 8> form = {{
+        {"SCAN TYPE", GS_FORM_SCANTYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
          "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
          scan_type},
-        {"CONSERVE INT.", QTO_FORM_LOGICAL, "INTENSITY CONSERVATION",
+        {"CONSERVE INT.", GS_FORM_LOGICAL, "INTENSITY CONSERVATION",
          "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte", false, 0, 0, 0.0f, 0.0f, 0,
          conserve_intensity},
-        {"POLARISATION", QTO_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
+        {"POLARISATION", GS_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
          "Enter \"YES\" to apply polarisation correction", false, 0, 0, 0.0f, 0.0f, 0, polarisation},
-        {"FACTOR", QTO_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
+        {"FACTOR", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
          true, 0, 0, -1.0f, 1.0f, 0, false, polarisation_factor},
-        {"GEOMETRY COR.", QTO_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
+        {"GEOMETRY COR.", GS_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
          "Enter \"YES\" if scan intensities are corrected for geometry", false, 0, 0, 0.0f, 0.0f, 0, correction},
-        {"MAX. ANGLE", QTO_FORM_REAL, "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)",
+        {"MAX. ANGLE", GS_FORM_REAL, "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)",
          "Enter maximum 2-theta angle of scan (degrees)", true, 0, 0, 0.001f, 90.0f, 0, false,
          std::clamp(two_theta * degrees, 0.001f, 90.0f)},
-        {"SCAN BINS", QTO_FORM_INTEGER, "NUMBER OF BINS IN OUTPUT SCAN",
+        {"SCAN BINS", GS_FORM_INTEGER, "NUMBER OF BINS IN OUTPUT SCAN",
          "Enter number of 2-theta or radial bins in output scan", true, min_bins, xmaxdat, 0.0f, 0.0f, bins},
-        {"MAX. D-SPACING", QTO_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
+        {"MAX. D-SPACING", GS_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
          "Enter maximum of range for calculation of D-spacing scans (Angstroms)", true, 0, 0, 1.0f, 10000.0f, 0,
          false, maximum_d},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"};
-    qto_dif_form(form, form_title, INTEGRATE_HELP, retstat, status);
+    gs_inp_form(form_title, INTEGRATE_HELP, form, retstat, status);
     if (status != STATUS_GOOD) return;
 
     scan_type = form[0].ivalue;

@@ -6,6 +6,7 @@
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_rings.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -123,24 +124,24 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     state.y_beam = g.y_beam_centre;
     state.sample_distance = g.sample_distance;
 
-    std::array<QtoFormField, 6> form = {{
-        {"POLARISATION", QTO_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
+    std::array<GsFormRow, 6> form = {{
+        {"POLARISATION", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
          true, 0, 0, -1.0f, 1.0f, 0, false, state.polarisation},
-        {"X PIXEL SIZE", QTO_FORM_REAL, "SIZE OF PIXEL IN X-DIRECTION (MICRONS)",
+        {"X PIXEL SIZE", GS_FORM_REAL, "SIZE OF PIXEL IN X-DIRECTION (MICRONS)",
          "Enter horizontal size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false,
          x_pixel_size * 1.0e6f},
-        {"Y PIXEL SIZE", QTO_FORM_REAL, "SIZE OF PIXEL IN Y-DIRECTION (MICRONS)",
+        {"Y PIXEL SIZE", GS_FORM_REAL, "SIZE OF PIXEL IN Y-DIRECTION (MICRONS)",
          "Enter vertical size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false, y_pixel_size * 1.0e6f},
-        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
+        {"DISTANCE", GS_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
          true, 0, 0, 0.1f, 10000.0f, 0, false, state.sample_distance * 1000.0f},
-        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+        {"X-BEAM CENTRE", GS_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.x_beam},
-        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+        {"Y-BEAM CENTRE", GS_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.y_beam},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"CONTROL OF POLARISATION EFFECT", "PARAMETERS"};
-    qto_dif_form(form, form_title, POLARISATION_HELP, retstat, status);
+    gs_inp_form(form_title, POLARISATION_HELP, form, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     state.polarisation = form[0].rvalue;

@@ -4,9 +4,10 @@
 #include "ops/diffraction/qto_powderring.hpp"
 
 #include "ops/diffraction/qto_geometry.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_synthetic.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 namespace {
@@ -27,7 +28,7 @@ void ask_real(bool range, float lo, float hi, std::string_view prompt, std::stri
 {
     const std::string h[] = {std::string(help)};
     const std::string e[] = {"Must be valid real number"};
-    qto_ask(false, range, lo, hi, true, prompt, 1, h, 1, e, value, status);
+    gs_ask(false, range, lo, hi, true, prompt, 1, h, 1, e, value, status);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_rings.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -99,45 +100,45 @@ void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     }
 
     const float radians = QTO_PI / 180.0f;
-    std::array<QtoFormField, 13> form = {{
-        {"X-START PIXEL", QTO_FORM_INTEGER, "X-PIXEL FOR START OF OUTPUT REGION",
+    std::array<GsFormRow, 13> form = {{
+        {"X-START PIXEL", GS_FORM_INTEGER, "X-PIXEL FOR START OF OUTPUT REGION",
          "Enter X-pixel number for start of output region", true, 1, xmaxdat, 0.0f, 0.0f, 1},
-        {"Y-START PIXEL", QTO_FORM_INTEGER, "Y-PIXEL FOR START OF OUTPUT REGION",
+        {"Y-START PIXEL", GS_FORM_INTEGER, "Y-PIXEL FOR START OF OUTPUT REGION",
          "Enter Y-pixel number for start of output region", true, 1, ymaxdat, 0.0f, 0.0f, 1},
-        {"X-END PIXEL", QTO_FORM_INTEGER, "X-PIXEL FOR END OF OUTPUT REGION",
+        {"X-END PIXEL", GS_FORM_INTEGER, "X-PIXEL FOR END OF OUTPUT REGION",
          "Enter X-pixel number for end of output region", true, 1, xmaxdat, 0.0f, 0.0f, xmaxdat},
-        {"Y-END PIXEL", QTO_FORM_INTEGER, "Y-PIXEL FOR END OF OUTPUT REGION",
+        {"Y-END PIXEL", GS_FORM_INTEGER, "Y-PIXEL FOR END OF OUTPUT REGION",
          "Enter Y-pixel number for end of output region", true, 1, ymaxdat, 0.0f, 0.0f, ymaxdat},
-        {"X-PIXEL SIZE", QTO_FORM_REAL, "X-PIXEL SIZE (HORIZONTAL) IN MICRONS",
+        {"X-PIXEL SIZE", GS_FORM_REAL, "X-PIXEL SIZE (HORIZONTAL) IN MICRONS",
          "Enter size of pixel in the X-direction (horizontal) in microns", true, 0, 0, 0.001f, 1.0e6f, 0,
          false, x_pixel_size * 1.0e6f},
-        {"Y-PIXEL SIZE", QTO_FORM_REAL, "Y-PIXEL SIZE (VERTICAL) IN MICRONS",
+        {"Y-PIXEL SIZE", GS_FORM_REAL, "Y-PIXEL SIZE (VERTICAL) IN MICRONS",
          "Enter size of pixel in the Y-direction (vertical) in microns", true, 0, 0, 0.001f, 1.0e6f, 0, false,
          y_pixel_size * 1.0e6f},
-        {"POLARISATION", QTO_FORM_LOGICAL, "APPLY POLARISATION EFFECT", "Enter \"YES\" to apply polarisation effect",
+        {"POLARISATION", GS_FORM_LOGICAL, "APPLY POLARISATION EFFECT", "Enter \"YES\" to apply polarisation effect",
          false, 0, 0, 0.0f, 0.0f, 0, polarisation},
-        {"FACTOR", QTO_FORM_REAL, "POLARISATION FACTOR",
+        {"FACTOR", GS_FORM_REAL, "POLARISATION FACTOR",
          "Enter ratio of horizontal to vertical polarisation ((I_h - I_v) / (I_h", true, 0, 0, -1.0f, 1.0f, 0,
          false, polarisation_factor},
-        {"DISTANCE", QTO_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
+        {"DISTANCE", GS_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
          true, 0, 0, 0.1f, 10000.0f, 0, false, sample_distance * 1000.0f},
-        {"X-BEAM CENTRE", QTO_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
+        {"X-BEAM CENTRE", GS_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false,
          x_beam_centre},
-        {"Y-BEAM CENTRE", QTO_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+        {"Y-BEAM CENTRE", GS_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false,
          y_beam_centre},
-        {"TILT PLANE", QTO_FORM_REAL, "ROTATION ANGLE OF PLANE OF TILT (DEGREES)",
+        {"TILT PLANE", GS_FORM_REAL, "ROTATION ANGLE OF PLANE OF TILT (DEGREES)",
          "Enter rotation angle anti-clockwise from the X-axis of the plane of ti", true, 0, 0, -360.0f, 360.0f, 0,
          false, tilt_rotation * 180.0f / QTO_PI},
-        {"TILT", QTO_FORM_REAL, "TILT ANGLE OF DETECTOR (DEGREES)",
+        {"TILT", GS_FORM_REAL, "TILT ANGLE OF DETECTOR (DEGREES)",
          "Enter angle of tilt of the detector  in the tilt plane (degrees)", true, 0, 0, -90.0f, 90.0f, 0, false,
          tilt_angle * 180.0f / QTO_PI},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"CONTROL OF POWDER PATTERN", "SIMULATION FROM A 2-THETA SCAN"};
     static const std::string help[] = {"HELP TEXT; NOT YET AVAILABLE"};
-    qto_dif_form(form, form_title, help, retstat, status);
+    gs_inp_form(form_title, help, form, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
 
     // An empty output region would leave the memory marked defined over

@@ -16,6 +16,7 @@
 #include "gs/gs_primitives.hpp"
 #include "gs/widgets/gs_coordinates.hpp"
 #include "gs/widgets/gs_prompt.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 #include "tg/tg.hpp"
@@ -287,21 +288,21 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     static const std::string info[] = {"PROJECTION RE-BINNING CONTROL FORM", "", "(under development)"};
     {
         static const std::string title[] = {"PROJECTION 1-D SCAN", "CONTROL FORM"};
-        std::array<QtoFormField, 4> form = {{
-            {"SCAN TYPE", QTO_FORM_SCAN_TYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
+        std::array<GsFormRow, 4> form = {{
+            {"SCAN TYPE", GS_FORM_SCANTYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", D, or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
              state.scan_type},
-            {"SUMMATION", QTO_FORM_LOGICAL, "OUTPUT SUMMATION (NO NORMALISATION)",
+            {"SUMMATION", GS_FORM_LOGICAL, "OUTPUT SUMMATION (NO NORMALISATION)",
              "\"YES\" to output summation (approx), of projected region, \"NO\" to norma", false, 0, 0, 0.0f, 0.0f, 0,
              state.summation},
-            {"GEOM. CORR.", QTO_FORM_LOGICAL, "CORRECT FOR GEOMETRICAL 1/Cos**3(o) EFFECT",
+            {"GEOM. CORR.", GS_FORM_LOGICAL, "CORRECT FOR GEOMETRICAL 1/Cos**3(o) EFFECT",
              "\"YES\" to applied intensity correction to flat plate geometry", false, 0, 0, 0.0f, 0.0f, 0,
              state.flat_plate},
-            {"MAX. D-SPACING", QTO_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
+            {"MAX. D-SPACING", GS_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
              "Enter maximum of range for calculation of D-spacing scans (Angstroms)", true, 0, 0, 1.0f, 10000.0f, 0,
              false, state.maximum_d},
         }};
-        qto_dif_form(form, title, info, retstat, status);
+        gs_inp_form(title, info, form, retstat, status);
         if (status != STATUS_GOOD) return;
         state.scan_type = form[0].ivalue;
         state.summation = form[1].lvalue;
@@ -341,13 +342,13 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
             "Enter size of output pixels in inverse nanometres for a Q-space scan",
             "Enter size of output pixels in Angstroms for a D-spacings scan"};
         const int t = std::clamp(state.scan_type, 0, 3);
-        std::array<QtoFormField, 2> form = {{
-            {"BIN SIZE", QTO_FORM_REAL, prompts[t], helps[t], true, 0, 0, 0.00001f, 10000.0f, 0, false, bin_size},
-            {"NO. BINS", QTO_FORM_INTEGER, "NUMBER OF OUTPUT SCAN BINS", "Enter number of binsin output scan", true, 2,
+        std::array<GsFormRow, 2> form = {{
+            {"BIN SIZE", GS_FORM_REAL, prompts[t], helps[t], true, 0, 0, 0.00001f, 10000.0f, 0, false, bin_size},
+            {"NO. BINS", GS_FORM_INTEGER, "NUMBER OF OUTPUT SCAN BINS", "Enter number of binsin output scan", true, 2,
              xmaxdat, 0.0f, 0.0f, num_bins},
         }};
         const std::string bin_info[] = {"OUTPUT BIN SIZE CONTROL FORM", "", "(under development)"};
-        qto_dif_form(form, title, bin_info, retstat, status);
+        gs_inp_form(title, bin_info, form, retstat, status);
         if (status != STATUS_GOOD) return;
         bin_size = form[0].rvalue;
         num_bins = form[1].ivalue;
@@ -470,20 +471,20 @@ void qto_1dtransforms(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
 
     static const std::string title[] = {"CONTROL OF TRANSFORMATION TO INTENSITY",
                                         "VERSUS Q SPACE SCAN, OF THE FORM:", "[Log] I(q)**a * q**b versus [Log]q**c"};
-    std::array<QtoFormField, 5> form = {{
-        {"Coeff. a", QTO_FORM_INTEGER, "a: POWER OF INTENSITIES", "Integer power a of I(q)**a for transformation", true,
+    std::array<GsFormRow, 5> form = {{
+        {"Coeff. a", GS_FORM_INTEGER, "a: POWER OF INTENSITIES", "Integer power a of I(q)**a for transformation", true,
          0, 4, 0.0f, 0.0f, state.power_a},
-        {"Coeff. b", QTO_FORM_INTEGER, "b: POWER OF Q MULTIPLIED BY I(q)",
+        {"Coeff. b", GS_FORM_INTEGER, "b: POWER OF Q MULTIPLIED BY I(q)",
          "Integer power b of I(q)**a * q**b for q tranformation", true, 0, 4, 0.0f, 0.0f, state.power_b},
-        {"LOG I", QTO_FORM_LOGICAL, "TAKE LOG OF I(q)**a * q**b", "\"YES\" to take Log of transformed intensities",
+        {"LOG I", GS_FORM_LOGICAL, "TAKE LOG OF I(q)**a * q**b", "\"YES\" to take Log of transformed intensities",
          true, 0, 0, 0.0f, 0.0f, 0, state.log_intensity},
-        {"Coeff. c", QTO_FORM_INTEGER, "c: POWER OF Q", "Integer power of q**c for X-axis values", true, 0, 4, 0.0f,
+        {"Coeff. c", GS_FORM_INTEGER, "c: POWER OF Q", "Integer power of q**c for X-axis values", true, 0, 4, 0.0f,
          0.0f, state.power_c},
-        {"LOG X", QTO_FORM_LOGICAL, "TAKE LOG OF q**c", "\"YES\" to take Log of transformed q values for the X-axis",
+        {"LOG X", GS_FORM_LOGICAL, "TAKE LOG OF q**c", "\"YES\" to take Log of transformed q values for the X-axis",
          true, 0, 0, 0.0f, 0.0f, 0, state.log_x},
     }};
     int retstat = 0;
-    qto_dif_form(form, title, title, retstat, status);
+    gs_inp_form(title, title, form, retstat, status);
     if (status != STATUS_GOOD) return;
     state.power_a = form[0].ivalue;
     state.power_b = form[1].ivalue;

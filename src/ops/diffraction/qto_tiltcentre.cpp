@@ -194,17 +194,17 @@ bool terminal_options(float& distance, float& x_pixel_size, float& y_pixel_size,
 // The options form; false after CANCEL (status good) or a bad status.
 bool form_options(std::int32_t& status)
 {
-    QtoFormField f[] = {
-        {"ANGULAR SECTIONS", QTO_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
+    GsFormRow f[] = {
+        {"ANGULAR SECTIONS", GS_FORM_INTEGER, "NUMBER OF AZIMUTHAL SECTIONS",
          "Enter number of azimuthal divisions to find average ring positions", true, 10, 360},
-        {"REJECT OUTLIERS", QTO_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
+        {"REJECT OUTLIERS", GS_FORM_LOGICAL, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
          "Enter \"YES\" to reject badly fittingpositions and re-fit without them"},
-        {"REJECT LIMIT", QTO_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
+        {"REJECT LIMIT", GS_FORM_REAL, "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
          "Enter number of standard deviations from ideal before rejection", true, 0, 0, 2.0f, 100.0f},
-        {"FULL INFO", QTO_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
+        {"FULL INFO", GS_FORM_LOGICAL, "OUTPUT FULL INFORMATION",
          "Enter \"YES\" to output full diagnostics information in terminal window"},
-        {"REFINE BEAM", QTO_FORM_LOGICAL, "FIND BEST FIT BEAM CENTRE", "Enter \"YES\" to refine beam centre position"},
-        {"REFINE TILT", QTO_FORM_LOGICAL, "FIND BEST DETECTOR TILT ANGLES",
+        {"REFINE BEAM", GS_FORM_LOGICAL, "FIND BEST FIT BEAM CENTRE", "Enter \"YES\" to refine beam centre position"},
+        {"REFINE TILT", GS_FORM_LOGICAL, "FIND BEST DETECTOR TILT ANGLES",
          "Enter \"YES\" to refine angle of detector tilt"},
     };
     f[0].ivalue = options.number_sections;
@@ -215,7 +215,7 @@ bool form_options(std::int32_t& status)
     f[5].lvalue = options.refine_tilt;
     const std::string title[] = {"TILT / BEAM CENTRE REFINEMENT", "(FITTING TO POWDER RINGS)"};
     int retstat = 0;
-    qto_dif_form(f, title, TILT_HELP, retstat, status);
+    gs_inp_form(title, TILT_HELP, f, retstat, status);
     if (status == STATUS_ESCAPE || (status == STATUS_GOOD && retstat != 0)) {
         if (status == STATUS_ESCAPE) st_def_system(status);
         return false;

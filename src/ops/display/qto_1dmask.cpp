@@ -3,7 +3,8 @@
 // mask utilities qto_maskcolour, qto_maskmemory and qto_maskstats. Keeps no
 // state.
 #include "ops/display/qto_mask.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 
 #include "gs/gs.hpp"
@@ -78,14 +79,7 @@ void qto_1dmaskhelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, HELP_1D.size()> lines;
     for (std::size_t i = 0; i < HELP_1D.size(); ++i) lines[i] = HELP_1D[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
@@ -133,6 +127,50 @@ void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const 
     }
 }
 
+namespace {
+
+// What the rows of the 1-D masking menu work on besides the region and the
+// view: the mask.
+struct Mask1dMenu : QtoRegionMenu {
+    MaskByte* mask;
+};
+
+Mask1dMenu& mask_menu(QtoCall& c)
+{
+    return static_cast<Mask1dMenu&>(c.state<QtoRegionMenu>());
+}
+
+void clear_mask(QtoCall& c)
+{
+    Mask1dMenu& m = mask_menu(c);
+    ma_l1value(m.xmaxdat, m.ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, false, m.mask, c.status);
+}
+
+void region(QtoCall& c, bool mask_flag)
+{
+    Mask1dMenu& m = mask_menu(c);
+    qto_1dmaskregion(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm,
+                     m.xendelm, m.yendelm, mask_flag, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+}
+void mask_region(QtoCall& c) { region(c, true); }
+void unmask_region(QtoCall& c) { region(c, false); }
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow mask_1d_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"CLEAR MASK", "CLEAR MASK: Un-mask all elements", NEED_NOTHING, BOTH, clear_mask},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, BOTH, qto_view_zoom_in},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger", NEED_NOTHING, BOTH, qto_view_unzoom},
+    {"MASK REGION", "MASK REGION: Define masked off rectangular region", NEED_NOTHING, BOTH, mask_region},
+    {"HELP", "HELP: Explanation of masking menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"UN-MASK REGION", "UN-MASK REGION: Un-mask rectangular region", NEED_NOTHING, BOTH, unmask_region},
+};
+const QtoMenuEntry mask_1d_entry{"1-D MASK", mask_1d_rows};
+
+} // namespace
+
 void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* data, const float* xaxis,
                 const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
                 std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
@@ -141,53 +179,18 @@ void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
     constexpr std::string_view pos = "Subroutine QTO_1DMASK V0.2 ";
     if (st_bad(status, pos)) return;
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    enum Item { EXIT = 1, CLEAR, ZOOM_IN, HELP_LIST, UN_ZOOM, MASK_REGION, HELP, UN_MASK_REGION };
-    QtoSubMenu menu;
-    menu.items = {{"EXIT", "EXIT: Exit from sub-menu"},
-                  {"CLEAR MASK", "CLEAR MASK: Un-mask all elements"},
-                  {"ZOOM IN", "ZOOM IN: Graphical region definition"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger"},
-                  {"MASK REGION", "MASK REGION: Define masked off rectangular region"},
-                  {"HELP", "HELP: Explanation of masking menu"},
-                  {"UN-MASK REGION", "UN-MASK REGION: Un-mask rectangular region"}};
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 14;
-    menu.item_width = 17;
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-    view.mask = mask;
-    view.mask_on = true;
-    auto sync = [&] {
-        view.xstrelm = xstrelm;
-        view.ystrelm = ystrelm;
-        view.xendelm = xendelm;
-        view.yendelm = yendelm;
-    };
-    sync();
-    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags&, std::int32_t& st) {
-        if (c.type != GS_CHOICE_ITEM) return false;
-        switch (c.item) {
-        case CLEAR: ma_l1value(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, false, mask, st); break;
-        case ZOOM_IN:
-            qto_zoomin(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                       xstrelm, ystrelm, xendelm, yendelm, st);
-            break;
-        case UN_ZOOM: gs_inp_unzoom(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
-        case MASK_REGION:
-        case UN_MASK_REGION:
-            qto_1dmaskregion(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, xstrelm, ystrelm, xendelm,
-                             yendelm, c.item == MASK_REGION, title, xlabel, ylabel, zlabel, mask, st);
-            break;
-        case HELP: qto_1dmaskhelp(true, st); break;
-        default: return false;
-        }
-        sync();
-        return true;
-    };
-    qto_submenu(menu, view, !gui, action, status);
+    Mask1dMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
+                  ystrelm, xendelm, yendelm,
+                  qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                              xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
+                 mask};
+    m.view.mask = mask;
+    m.view.mask_on = true;
+    QtoMenu menu = qto_view_menu("", mask_1d_rows, {0, 3, 14, 17});
+    menu.help = qto_1dmaskhelp;
+    menu.first = gui ? QtoRedraw::menu : QtoRedraw::both;
+    std::string display_type;
+    qto_view_run(menu, m.view, static_cast<QtoRegionMenu*>(&m), display_type, status);
     if (!gui && status == STATUS_GOOD) {
         const std::string line[1] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
         gs_fprompt(1, 1, line, status);

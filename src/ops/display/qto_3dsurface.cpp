@@ -4,7 +4,8 @@
 // drawing belong to the graphics system.
 #include "ops/display/qto_3dsurface.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_print.hpp"
 
 #include "gs/gs.hpp"
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <array>
 
 namespace {
 
@@ -87,15 +88,20 @@ struct View {
     }
 };
 
-void show_help(const std::vector<QtoMenuItem>& items, std::int32_t& status)
+// A row's text and help line.
+struct RowText {
+    const char* name;
+    const char* help;
+};
+
+// Row ROW shows T.
+void show(QtoMenuRow& row, RowText t)
 {
-    std::vector<std::string> help;
-    for (const QtoMenuItem& item : items) help.push_back(item.help);
-    const int n = static_cast<int>(help.size());
-    gs_message(n, n, help.data(), status);
+    row.name = t.name;
+    row.help = t.help;
 }
 
-QtoMenuItem log_item(bool log_z, bool on_entry)
+RowText log_text(bool log_z, bool on_entry)
 {
     if (log_z) return {"LINEAR", on_entry ? "LINEAR: Linear (or logarithmic) image intensity scaling"
                                           : "LINEAR: Linear (or logarithmic) intensity scaling"};
@@ -103,7 +109,7 @@ QtoMenuItem log_item(bool log_z, bool on_entry)
                             : "LOG: Logarithmic (or linear) intensity scaling"};
 }
 
-QtoMenuItem fast_item(bool normal)
+RowText fast_text(bool normal)
 {
     if (normal) return {"FAST", "FAST: Fast mode updating, low resolution, few colours"};
     return {"NORMAL", "NORMAL: Normal updating, resolution, and number of colours"};
@@ -111,31 +117,280 @@ QtoMenuItem fast_item(bool normal)
 
 // ---- Style toggles ----------------------------------------------------------------
 
-QtoMenuItem lines_item(bool on)
+RowText lines_text(bool on)
 {
     if (on) return {"NO LINES", "NO LINES: No lines drawn around the re-binned pixels"};
     return {"LINES", "LINES: Draw lines around the re-binned pixels"};
 }
-QtoMenuItem fill_item(bool on)
+RowText fill_text(bool on)
 {
     if (on) return {"NO FILL", "NO FILL: No area filling of coloured polygons"};
     return {"FILL", "FILL: Fill areas of surface with colour or Z-colours"};
 }
-QtoMenuItem axes_item(bool on)
+RowText axes_text(bool on)
 {
     if (on) return {"NO AXES", "NO AXES: Don't draw enumerated axes around the surface"};
     return {"AXES", "AXES: Draw enumerated axis around the surface"};
 }
-QtoMenuItem top_item(bool on)
+RowText top_text(bool on)
 {
     if (on) return {"NO TOP", "NO TOP: Don't display upper 3-D projected image"};
     return {"TOP IMAGE", "TOP IMAGE: Add 3-D projected image above 3-D surface"};
 }
-QtoMenuItem low_item(bool on)
+RowText low_text(bool on)
 {
     if (on) return {"NO LOWER", "NO LOWER: Don't display lower 3-D projected image"};
     return {"LOW IMAGE", "LOW IMAGE: Add 3-D projected image below 3-D surface"};
 }
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRedraw::none;
+
+// ---- The STYLE menu -----------------------------------------------------------------
+
+// What the rows of the STYLE menu work on: the surface drawn, the style
+// switches and the rows that show them, the colours as they stood.
+struct StyleMenu {
+    bool normal_updating;
+    Surface surface;
+    bool lines, fill, a1, a2, a3, base;
+    int line_colour, fill1, fill2;
+    float line_width;
+    Colours colours;
+    int image_limit, limit_3d;
+    std::array<QtoMenuRow, 9> rows;
+};
+
+StyleMenu& style_menu(QtoCall& c)
+{
+    return c.state<StyleMenu>();
+}
+
+void limits(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    const std::string error[1] = {"Enter valid integer"};
+    const std::string help_limit[1] = {"Enter maximum number of pixels"};
+    const std::string help_levels[1] = {"Enter number of colour levels"};
+    gs_inq_pixellimits(m.image_limit, m.limit_3d, c.status);
+    int limit = std::clamp(m.limit_3d, 10, 1000);
+    gs_ask(true, true, 10, 1000, true, "MAXIMUM OUTPUT DIMENSION", 1, help_limit, 1, error, limit, c.status);
+    const Colours& k = m.colours;
+    const int available = std::max(k.last - k.first + 1, 1);
+    int levels = std::clamp(k.levels, 1, available);
+    gs_ask(true, true, 1, available, true, "COLOUR LEVELS", 1, help_levels, 1, error, levels, c.status);
+    if (c.status != STATUS_GOOD || !m.normal_updating) return;
+    gs_set_pixellimits(m.image_limit, limit, c.status);
+    tg_set_imagerange(k.first, std::min(k.last, k.first + std::max(levels, 2) - 1), c.status);
+    gs_set_lutchoice(k.choice, std::min(k.levels, levels), c.status);
+    gs_colours(c.status);
+}
+
+void toggle_lines(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    m.lines = !m.lines;
+    gs_set_3dstyle(m.lines, m.line_colour, m.line_width, m.fill, m.fill1, m.fill2, c.status);
+    show(m.rows[4], lines_text(m.lines));
+}
+
+void toggle_fill(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    m.fill = !m.fill;
+    gs_set_3dstyle(m.lines, m.line_colour, m.line_width, m.fill, m.fill1, m.fill2, c.status);
+    show(m.rows[5], fill_text(m.fill));
+}
+
+void toggle_axes(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    m.a2 = !m.a2;
+    gs_set_3daxes(m.a2, m.a2, m.a2, c.status);
+    show(m.rows[6], axes_text(m.a2));
+}
+
+void toggle_top(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    state.upper_image = !state.upper_image;
+    gs_set_3dsimage(m.base, state.upper_image, c.status);
+    show(m.rows[7], top_text(state.upper_image));
+}
+
+void toggle_low(QtoCall& c)
+{
+    StyleMenu& m = style_menu(c);
+    m.base = !m.base;
+    gs_set_3dsimage(m.base, state.upper_image, c.status);
+    show(m.rows[8], low_text(m.base));
+}
+
+void draw_style_surface(QtoCall& c)
+{
+    style_menu(c).surface.draw(c.status);
+}
+
+// HELP shows the help lines, as "?" does. A click off the buttons is
+// ignored.
+constexpr std::array<QtoMenuRow, 9> style_rows = {{
+    {"EXIT", "EXIT: Exit 3-D surface viewing graphical menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"?", "?: View this help text (explanation of options)", NEED_NOTHING, BOTH, qto_menu_list},
+    {"HELP", "HELP: Help text", NEED_NOTHING, BOTH, qto_menu_list},
+    {"LIMITS", "LIMITS: Set output pixel resolution limit and number of colours", NEED_NOTHING, BOTH, limits},
+    {"LINES", "", NEED_NOTHING, BOTH, toggle_lines},
+    {"FILL", "", NEED_NOTHING, BOTH, toggle_fill},
+    {"AXES", "", NEED_NOTHING, BOTH, toggle_axes},
+    {"TOP IMAGE", "", NEED_NOTHING, BOTH, toggle_top},
+    {"LOW IMAGE", "", NEED_NOTHING, BOTH, toggle_low},
+}};
+const QtoMenuEntry m_3_d_surface_style_entry{"3-D SURFACE STYLE", style_rows};
+
+// ---- The viewer ---------------------------------------------------------------------
+
+// What the rows of the viewer work on: the surface, the view and the one
+// on entry, the height spans, the colours as they stood, the limits, the
+// display type and the rows that show the switches.
+struct ViewerMenu {
+    Surface surface;
+    View view, entry;
+    float linear, logarithmic;
+    Colours colours;
+    int image_limit, entry_limit;
+    std::string& display_type;
+    std::array<QtoMenuRow, 21> rows;
+};
+
+ViewerMenu& viewer(QtoCall& c)
+{
+    return c.state<ViewerMenu>();
+}
+
+void plus_rot(QtoCall&) { turn(state.longitude, STEP); }
+void minus_rot(QtoCall&) { turn(state.longitude, -STEP); }
+void plus_elev(QtoCall&) { state.latitude = std::min(state.latitude + STEP, RIGHT_ANGLE); }
+void minus_elev(QtoCall&) { state.latitude = std::max(state.latitude - STEP, -RIGHT_ANGLE); }
+void plus_zoom(QtoCall& c) { viewer(c).view.s /= 1.2f; }
+void minus_zoom(QtoCall& c) { viewer(c).view.s *= 1.2f; }
+void look_left(QtoCall& c) { viewer(c).view.ox += 0.2f * viewer(c).view.s; }
+void look_right(QtoCall& c) { viewer(c).view.ox -= 0.2f * viewer(c).view.s; }
+void look_up(QtoCall& c) { viewer(c).view.oz -= 0.2f * viewer(c).view.s; }
+void look_down(QtoCall& c) { viewer(c).view.oz += 0.2f * viewer(c).view.s; }
+void steeper(QtoCall& c) { viewer(c).view.zf *= STRETCH; }
+void flatter(QtoCall& c) { viewer(c).view.zf /= STRETCH; }
+
+void print_surface(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    const Surface& f = m.surface;
+    qto_print(true, m.display_type, false, f.xmaxdat, f.ymaxdat, f.xaxis, f.yaxis, f.data, nullptr, nullptr, f.title,
+              f.xlabel, f.ylabel, f.zlabel, false, f.xstrelm, f.ystrelm, f.xendelm, f.yendelm, c.status);
+}
+
+void angle(QtoCall& c)
+{
+    const std::string error[1] = {"Enter valid real"};
+    const std::string help_rotation[1] = {"Enter view rotation angle, around image"};
+    const std::string help_elevation[1] = {"Enter view elevation angle"};
+    float rotation = state.longitude * 180.0f / PI, elevation = state.latitude * 180.0f / PI;
+    gs_ask(true, true, -360.0f, 360.0f, true, "VIEW ROTATION ANGLE", 1, help_rotation, 1, error, rotation, c.status);
+    gs_ask(true, true, -90.0f, 90.0f, true, "VIEW ELEVATION ANGLE", 1, help_elevation, 1, error, elevation, c.status);
+    if (c.status != STATUS_GOOD) return;
+    state.longitude = rotation * PI / 180.0f;
+    state.latitude = elevation * PI / 180.0f;
+}
+
+void default_view(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    m.view = m.entry;
+    m.view.zf = over(m.view.s, m.linear);
+    state.longitude = 0.5235987f;
+    state.latitude = 1.0471975f;
+}
+
+void toggle_log(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    QtoMenuRow& row = m.rows[17];
+    if (std::string_view(row.name) == "LOG") {
+        tg_set_logzscaling(true, c.status);
+        m.view.zf = m.view.zf * over(m.linear, m.logarithmic);
+        show(row, log_text(true, false));
+    } else {
+        tg_set_logzscaling(false, c.status);
+        m.view.zf = m.view.zf * over(m.logarithmic, m.linear);
+        show(row, log_text(false, false));
+    }
+}
+
+void toggle_fast(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    int limit_3d = 0;
+    gs_inq_pixellimits(m.image_limit, limit_3d, c.status);
+    state.normal_updating = !state.normal_updating;
+    if (!state.normal_updating) {
+        gs_set_pixellimits(m.image_limit, FAST_LIMIT, c.status);
+        use_colours(m.colours, FAST_INDICES, c.status);
+    } else {
+        gs_set_pixellimits(m.image_limit, m.entry_limit, c.status);
+        use_colours(m.colours, state.num_index_3d, c.status);
+        gs_cal_colours(c.status);
+    }
+    show(m.rows[18], fast_text(state.normal_updating));
+}
+
+void style(QtoCall& c)
+{
+    const Surface& f = viewer(c).surface;
+    qto_3dstyle(state.normal_updating, f.xmaxdat, f.ymaxdat, f.data, f.xaxis, f.yaxis, f.xstrelm, f.ystrelm,
+                f.xendelm, f.yendelm, f.title, f.xlabel, f.ylabel, f.zlabel, c.status);
+}
+
+void turn_360(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    for (int k = 0; k < 36 && c.status == STATUS_GOOD; ++k) {
+        turn(state.longitude, STEP);
+        m.view.set(c.status);
+        m.surface.draw(c.status);
+    }
+    m.display_type = "3-d surface";
+}
+
+void draw_viewed_surface(QtoCall& c)
+{
+    ViewerMenu& m = viewer(c);
+    m.view.set(c.status);
+    m.surface.draw(c.status);
+    m.display_type = "3-d surface";
+}
+
+// A click off the buttons is ignored.
+constexpr std::array<QtoMenuRow, 21> viewer_rows = {{
+    {"EXIT", "EXIT: Exit 3-D surface viewing graphical menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"+ROT.", "+ROT.: Increase longitude angle of viewer", NEED_NOTHING, BOTH, plus_rot},
+    {"+ELEV.", "+ELEV.: Increase elevation angle of viewer", NEED_NOTHING, BOTH, plus_elev},
+    {"+ZOOM", "+ZOOM: Increase size of object", NEED_NOTHING, BOTH, plus_zoom},
+    {"LEFT", "LEFT: View further to the left of the object", NEED_NOTHING, BOTH, look_left},
+    {"UP", "UP: View further above the object", NEED_NOTHING, BOTH, look_up},
+    {"STEEPER", "STEEPER: Increase importance of Z-dimension", NEED_NOTHING, BOTH, steeper},
+    {"?", "?: View this help text (explanation of options)", NEED_NOTHING, BOTH, qto_menu_list},
+    {"-ROT.", "-ROT.: Decrease longitude angle of viewer", NEED_NOTHING, BOTH, minus_rot},
+    {"-ELEV.", "-ELEV.: Decrease elevation angle of viewer", NEED_NOTHING, BOTH, minus_elev},
+    {"-ZOOM", "-ZOOM: Decrease size of object", NEED_NOTHING, BOTH, minus_zoom},
+    {"RIGHT", "RIGHT: View further to the right of the object", NEED_NOTHING, BOTH, look_right},
+    {"DOWN", "DOWN: View further below the object", NEED_NOTHING, BOTH, look_down},
+    {"FLATTER", "FLATTER: Decrease importance of Z-dimension", NEED_NOTHING, BOTH, flatter},
+    {"PRINT", "PRINT: Output displayed 3-D surface to graphics file", NEED_NOTHING, MENU, print_surface},
+    {"ANGLE", "ANGLE: Keyboard entry of arbitrary viewing angle", NEED_NOTHING, BOTH, angle},
+    {"DEFAULT", "DEFAULT: Re-set default view", NEED_NOTHING, BOTH, default_view},
+    {"LOG", "", NEED_NOTHING, BOTH, toggle_log},
+    {"FAST", "", NEED_NOTHING, BOTH, toggle_fast},
+    {"STYLE", "STYLE: Control of 3-D surface display diagram style", NEED_NOTHING, MENU, style},
+    {"360", "360: 360 degree rotation in longitude, in 10 degree steps", NEED_NOTHING, MENU, turn_360},
+}};
+const QtoMenuEntry interactive_3_d_viewer_entry{"INTERACTIVE 3-D VIEWER", viewer_rows};
 
 } // namespace
 
@@ -162,83 +417,23 @@ void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* da
     gs_inq_pixellimits(image_limit, limit_3d, status);
     if (status != STATUS_GOOD) return;
 
-    enum { LINES = 5, FILL, AXES, TOP, LOW };
-    QtoSubMenu menu;
-    menu.title = {"3-D SURFACE STYLE"};
-    menu.items = {{"EXIT", "EXIT: Exit 3-D surface viewing graphical menu"},
-                  {"?", "?: View this help text (explanation of options)"},
-                  {"HELP", "HELP: Help text"},
-                  {"LIMITS", "LIMITS: Set output pixel resolution limit and number of colours"},
-                  lines_item(lines),
-                  fill_item(fill),
-                  axes_item(a2),
-                  top_item(state.upper_image),
-                  low_item(base)};
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 19;
-    menu.item_width = 7;
-    menu.escape_continues = false;
-    const Surface surface{xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm,
-                          title, xlabel, ylabel, zlabel};
-    menu.draw_view = [&](std::int32_t& st) { surface.draw(st); };
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type == GS_CHOICE_POINT) {
-            f.update_image = f.update_menu = false;
-            return true;
-        }
-        if (choice.type != GS_CHOICE_ITEM || choice.item == 1 || choice.item == 2) return false;
-        auto& items = m.items;
-        switch (choice.item) {
-        case 3: show_help(items, st); break;
-        case 4: {
-            const std::string error[1] = {"Enter valid integer"};
-            const std::string help_limit[1] = {"Enter maximum number of pixels"};
-            const std::string help_levels[1] = {"Enter number of colour levels"};
-            gs_inq_pixellimits(image_limit, limit_3d, st);
-            int limit = std::clamp(limit_3d, 10, 1000);
-            qto_ask(true, true, 10, 1000, true, "MAXIMUM OUTPUT DIMENSION", 1, help_limit, 1, error, limit, st);
-            const int available = std::max(colours.last - colours.first + 1, 1);
-            int levels = std::clamp(colours.levels, 1, available);
-            qto_ask(true, true, 1, available, true, "COLOUR LEVELS", 1, help_levels, 1, error, levels, st);
-            if (st != STATUS_GOOD || !normal_updating) break;
-            gs_set_pixellimits(image_limit, limit, st);
-            tg_set_imagerange(colours.first, std::min(colours.last, colours.first + std::max(levels, 2) - 1), st);
-            gs_set_lutchoice(colours.choice, std::min(colours.levels, levels), st);
-            gs_colours(st);
-            break;
-        }
-        case LINES:
-            lines = !lines;
-            gs_set_3dstyle(lines, line_colour, line_width, fill, fill1, fill2, st);
-            items[LINES - 1] = lines_item(lines);
-            break;
-        case FILL:
-            fill = !fill;
-            gs_set_3dstyle(lines, line_colour, line_width, fill, fill1, fill2, st);
-            items[FILL - 1] = fill_item(fill);
-            break;
-        case AXES:
-            a2 = !a2;
-            gs_set_3daxes(a2, a2, a2, st);
-            items[AXES - 1] = axes_item(a2);
-            break;
-        case TOP:
-            state.upper_image = !state.upper_image;
-            gs_set_3dsimage(base, state.upper_image, st);
-            items[TOP - 1] = top_item(state.upper_image);
-            break;
-        case LOW:
-            base = !base;
-            gs_set_3dsimage(base, state.upper_image, st);
-            items[LOW - 1] = low_item(base);
-            break;
-        default: return false;
-        }
-        return true;
-    };
-    qto_submenu(menu, QtoView{}, false, action, status);
+    StyleMenu m{normal_updating,
+                {xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
+                 zlabel},
+                lines, fill, a1, a2, a3, base, line_colour, fill1, fill2, line_width, colours, image_limit, limit_3d,
+                style_rows};
+    show(m.rows[4], lines_text(lines));
+    show(m.rows[5], fill_text(fill));
+    show(m.rows[6], axes_text(a2));
+    show(m.rows[7], top_text(state.upper_image));
+    show(m.rows[8], low_text(base));
+    QtoMenu menu = qto_view_menu("3-D SURFACE STYLE", m.rows, {0, 3, 19, 7});
+    menu.escape_resets = false;
+    menu.first = QtoRedraw::menu;
+    menu.click = qto_menu_ignore_click;
+    menu.draw_view = draw_style_surface;
+    std::string display_type;
+    qto_view_run(menu, QtoView{}, &m, display_type, status);
     if (status != STATUS_GOOD) st_out(status);
 }
 
@@ -279,138 +474,17 @@ void qto_3dsurface(std::string& display_type, int xmaxdat, int ymaxdat, const fl
     gs_cal_zrange(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, block, mode, zmin, zmax, status);
     const float linear = zmax - zmin, logarithmic = log_span(zmin, zmax);
     entry.zf = over(entry.s, log_z ? logarithmic : linear);
-    View view = entry;
 
-    enum {
-        EXIT = 1, PLUS_ROT, PLUS_ELEV, PLUS_ZOOM, LEFT, UP, STEEPER, LIST, MINUS_ROT, MINUS_ELEV, MINUS_ZOOM, RIGHT,
-        DOWN, FLATTER, PRINT, ANGLE, DEFAULT, LOG, FAST, STYLE, TURN_360
-    };
-    QtoSubMenu menu;
-    menu.items = {{"EXIT", "EXIT: Exit 3-D surface viewing graphical menu"},
-                  {"+ROT.", "+ROT.: Increase longitude angle of viewer"},
-                  {"+ELEV.", "+ELEV.: Increase elevation angle of viewer"},
-                  {"+ZOOM", "+ZOOM: Increase size of object"},
-                  {"LEFT", "LEFT: View further to the left of the object"},
-                  {"UP", "UP: View further above the object"},
-                  {"STEEPER", "STEEPER: Increase importance of Z-dimension"},
-                  {"?", "?: View this help text (explanation of options)"},
-                  {"-ROT.", "-ROT.: Decrease longitude angle of viewer"},
-                  {"-ELEV.", "-ELEV.: Decrease elevation angle of viewer"},
-                  {"-ZOOM", "-ZOOM: Decrease size of object"},
-                  {"RIGHT", "RIGHT: View further to the right of the object"},
-                  {"DOWN", "DOWN: View further below the object"},
-                  {"FLATTER", "FLATTER: Decrease importance of Z-dimension"},
-                  {"PRINT", "PRINT: Output displayed 3-D surface to graphics file"},
-                  {"ANGLE", "ANGLE: Keyboard entry of arbitrary viewing angle"},
-                  {"DEFAULT", "DEFAULT: Re-set default view"},
-                  log_item(log_z, true),
-                  fast_item(state.normal_updating),
-                  {"STYLE", "STYLE: Control of 3-D surface display diagram style"},
-                  {"360", "360: 360 degree rotation in longitude, in 10 degree steps"}};
-    menu.fill_order = 0;
-    menu.columns = 7;
-    menu.title_width = 30;
-    menu.item_width = 7;
-    menu.escape_continues = false;
-    const Surface surface{xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm,
-                          title, xlabel, ylabel, zlabel};
-    menu.draw_view = [&](std::int32_t& st) {
-        view.set(st);
-        surface.draw(st);
-        display_type = "3-d surface";
-    };
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type == GS_CHOICE_POINT) {
-            f.update_image = f.update_menu = false;
-            return true;
-        }
-        if (choice.type != GS_CHOICE_ITEM) return false;
-        switch (choice.item) {
-        case PLUS_ROT: turn(state.longitude, STEP); break;
-        case MINUS_ROT: turn(state.longitude, -STEP); break;
-        case PLUS_ELEV: state.latitude = std::min(state.latitude + STEP, RIGHT_ANGLE); break;
-        case MINUS_ELEV: state.latitude = std::max(state.latitude - STEP, -RIGHT_ANGLE); break;
-        case PLUS_ZOOM: view.s /= 1.2f; break;
-        case MINUS_ZOOM: view.s *= 1.2f; break;
-        case LEFT: view.ox += 0.2f * view.s; break;
-        case RIGHT: view.ox -= 0.2f * view.s; break;
-        case UP: view.oz -= 0.2f * view.s; break;
-        case DOWN: view.oz += 0.2f * view.s; break;
-        case STEEPER: view.zf *= STRETCH; break;
-        case FLATTER: view.zf /= STRETCH; break;
-        case PRINT:
-            qto_print(true, display_type, false, xmaxdat, ymaxdat, xaxis, yaxis, data, nullptr, nullptr, title,
-                      xlabel, ylabel, zlabel, false, xstrelm, ystrelm, xendelm, yendelm, st);
-            f.update_image = false;
-            break;
-        case ANGLE: {
-            const std::string error[1] = {"Enter valid real"};
-            const std::string help_rotation[1] = {"Enter view rotation angle, around image"};
-            const std::string help_elevation[1] = {"Enter view elevation angle"};
-            float rotation = state.longitude * 180.0f / PI, elevation = state.latitude * 180.0f / PI;
-            qto_ask(true, true, -360.0f, 360.0f, true, "VIEW ROTATION ANGLE", 1, help_rotation, 1, error, rotation,
-                    st);
-            qto_ask(true, true, -90.0f, 90.0f, true, "VIEW ELEVATION ANGLE", 1, help_elevation, 1, error,
-                    elevation, st);
-            if (st != STATUS_GOOD) break;
-            state.longitude = rotation * PI / 180.0f;
-            state.latitude = elevation * PI / 180.0f;
-            break;
-        }
-        case DEFAULT:
-            view = entry;
-            view.zf = over(view.s, linear);
-            state.longitude = 0.5235987f;
-            state.latitude = 1.0471975f;
-            break;
-        case LOG:
-            if (m.items[LOG - 1].text == "LOG") {
-                tg_set_logzscaling(true, st);
-                view.zf = view.zf * over(linear, logarithmic);
-                m.items[LOG - 1] = log_item(true, false);
-            } else {
-                tg_set_logzscaling(false, st);
-                view.zf = view.zf * over(logarithmic, linear);
-                m.items[LOG - 1] = log_item(false, false);
-            }
-            break;
-        case FAST:
-            if (state.normal_updating) {
-                state.normal_updating = false;
-                int limit_3d = 0;
-                gs_inq_pixellimits(image_limit, limit_3d, st);
-                gs_set_pixellimits(image_limit, FAST_LIMIT, st);
-                use_colours(colours, FAST_INDICES, st);
-            } else {
-                state.normal_updating = true;
-                int limit_3d = 0;
-                gs_inq_pixellimits(image_limit, limit_3d, st);
-                gs_set_pixellimits(image_limit, entry_limit, st);
-                use_colours(colours, state.num_index_3d, st);
-                gs_cal_colours(st);
-            }
-            m.items[FAST - 1] = fast_item(state.normal_updating);
-            break;
-        case STYLE:
-            qto_3dstyle(state.normal_updating, xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm,
-                        yendelm, title, xlabel, ylabel, zlabel, st);
-            f.update_image = false;
-            break;
-        case TURN_360:
-            for (int k = 0; k < 36 && st == STATUS_GOOD; ++k) {
-                turn(state.longitude, STEP);
-                view.set(st);
-                surface.draw(st);
-            }
-            display_type = "3-d surface";
-            f.update_image = false;
-            break;
-        default: return false; // EXIT and "?"
-        }
-        return true;
-    };
-    qto_submenu(menu, QtoView{}, true, action, status);
+    ViewerMenu m{{xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
+                  zlabel},
+                 entry, entry, linear, logarithmic, colours, image_limit, entry_limit, display_type, viewer_rows};
+    show(m.rows[17], log_text(log_z, true));
+    show(m.rows[18], fast_text(state.normal_updating));
+    QtoMenu menu = qto_view_menu("", m.rows, {0, 7, 30, 7});
+    menu.escape_resets = false;
+    menu.click = qto_menu_ignore_click;
+    menu.draw_view = draw_viewed_surface;
+    qto_view_run(menu, QtoView{}, &m, display_type, status);
     if (status != STATUS_GOOD) st_out(status);
 
     // The colour table as it was, in every case.

@@ -5,11 +5,11 @@
 // choices live in the graphics system and "COLOUR_TABLE".
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 #include "tg/tg.hpp"
 
@@ -91,17 +91,83 @@ const std::string ERROR_LINES[] = {"Enter integer in given range"};
 
 } // namespace
 
+namespace {
+
+// What the rows of the colour menus work on: how the window maps colours
+// (a colour map changed in place, mapping other than 1, shows the new
+// table at once) and the levels rotated so far.
+struct ColourMenu {
+    int mapping;
+    int rotated = 0;
+};
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, NONE = QtoRedraw::none;
+
+// Table K (1-11) of the COLOUR TABLES menu, the row's position less two.
+void choose_table(QtoCall& c);
+
+constexpr QtoMenuRow table_rows[] = {
+    {"EXIT", "EXIT: Return to higher menu level", NEED_NOTHING, NONE, qto_menu_exit},
+    {"?", "?: List of commands with brief description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"HELP", "HELP: Explanatory help text for the menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"COLOUR WHEEL", "COLOUR WHEEL: magenta-red-yellow-green-cyan-blue", NEED_NOTHING, BOTH, choose_table},
+    {"GEOGRAPHICAL", "GEOGRAPHICAL: black-blue-green-grey-yellow-brown-magenta-white", NEED_NOTHING, BOTH,
+     choose_table},
+    {"GREY-SCALE", "GREY-SCALE: black-white", NEED_NOTHING, BOTH, choose_table},
+    {"INVERSE GREY-SCALE", "INVERSE GREY-SCALE: white-black", NEED_NOTHING, BOTH, choose_table},
+    {"ORIGINAL", "ORIGINAL: black-magenta-red-yellow-green-cyan-blue-white", NEED_NOTHING, BOTH, choose_table},
+    {"PSYCHOLOGIAL", "PSYCHOLOGIAL: \"cold\" colours = low intensity", NEED_NOTHING, BOTH, choose_table},
+    {"REPEATING", "REPEATING: as colour wheel, but goes black between colours", NEED_NOTHING, BOTH, choose_table},
+    {"TEMPERATURE", "TEMPERATURE: black-red-yellow-white", NEED_NOTHING, BOTH, choose_table},
+    {"TRIAL", "TRIAL: Experimental for developing new colour tables", NEED_NOTHING, BOTH, choose_table},
+    {"UPSIDE DOWN", "UPSIDE DOWN: white-magenta-brown-yellow-grey-green-blue-black", NEED_NOTHING, BOTH,
+     choose_table},
+    {"BLACK-PURPLE-WHITE", "BLACK-PURPLE-WHITE: Black-Purple-Magenta-Red-Orange-Yellow-White", NEED_NOTHING, BOTH,
+     choose_table},
+};
+const QtoMenuEntry colour_tables_entry{"COLOUR TABLES", table_rows};
+
+void choose_table(QtoCall& c)
+{
+    int old = 0, levels = 0;
+    gs_inq_lutchoice(old, levels, c.status);
+    gs_set_lutchoice(static_cast<int>(c.row - table_rows) - 2, levels, c.status);
+    gs_colours(c.status);
+    if (c.state<ColourMenu>().mapping == 1) c.redraw = NONE;
+}
+
+// The levels of a row of the LEVELS TO ROTATE menu; DEFAULT turns back
+// what was rotated.
+constexpr std::array<int, 10> SHIFTS = {0, -100, -50, -10, -1, 0, 1, 10, 50, 100};
+
+void rotate(QtoCall& c);
+
+constexpr QtoMenuRow rotate_rows[] = {
+    {"EXIT", "", NEED_NOTHING, NONE, qto_menu_exit}, {"-100", "", NEED_NOTHING, BOTH, rotate},
+    {"- 50", "", NEED_NOTHING, BOTH, rotate},         {"- 10", "", NEED_NOTHING, BOTH, rotate},
+    {"-  1", "", NEED_NOTHING, BOTH, rotate},         {"DEFAULT", "", NEED_NOTHING, BOTH, rotate},
+    {"+  1", "", NEED_NOTHING, BOTH, rotate},         {"+ 10", "", NEED_NOTHING, BOTH, rotate},
+    {"+ 50", "", NEED_NOTHING, BOTH, rotate},         {"+100", "", NEED_NOTHING, BOTH, rotate},
+};
+const QtoMenuEntry rotate_lut_entry{"ROTATE LUT", rotate_rows};
+
+void rotate(QtoCall& c)
+{
+    ColourMenu& m = c.state<ColourMenu>();
+    const std::size_t i = static_cast<std::size_t>(c.row - rotate_rows);
+    const int shift = c.row->name == std::string_view("DEFAULT") ? -m.rotated : SHIFTS[i];
+    if (shift == 0 || m.mapping == 1) c.redraw = NONE;
+    if (shift == 0) return;
+    m.rotated += shift;
+    tg_rotatelut(shift, c.status);
+}
+
+} // namespace
+
 void qto_colourshelp(bool gui, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
-    const int n = static_cast<int>(COLOURS_HELP.size());
-    if (!gui) return io_text(n, COLOURS_HELP.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, COLOURS_HELP.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, COLOURS_HELP, status);
 }
 
 void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
@@ -117,53 +183,22 @@ void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     tg_inq_colourmapping(mapping, depth, status);
     if (status != STATUS_GOOD) return;
 
-    QtoSubMenu menu;
-    menu.title = {"COLOUR TABLES"};
-    menu.items = {{"EXIT", "EXIT: Return to higher menu level"},
-                  {"?", "?: List of commands with brief description"},
-                  {"HELP", "HELP: Explanatory help text for the menu"},
-                  {"COLOUR WHEEL", "COLOUR WHEEL: magenta-red-yellow-green-cyan-blue"},
-                  {"GEOGRAPHICAL", "GEOGRAPHICAL: black-blue-green-grey-yellow-brown-magenta-white"},
-                  {"GREY-SCALE", "GREY-SCALE: black-white"},
-                  {"INVERSE GREY-SCALE", "INVERSE GREY-SCALE: white-black"},
-                  {"ORIGINAL", "ORIGINAL: black-magenta-red-yellow-green-cyan-blue-white"},
-                  {"PSYCHOLOGIAL", "PSYCHOLOGIAL: \"cold\" colours = low intensity"},
-                  {"REPEATING", "REPEATING: as colour wheel, but goes black between colours"},
-                  {"TEMPERATURE", "TEMPERATURE: black-red-yellow-white"},
-                  {"TRIAL", "TRIAL: Experimental for developing new colour tables"},
-                  {"UPSIDE DOWN", "UPSIDE DOWN: white-magenta-brown-yellow-grey-green-blue-black"},
-                  {"BLACK-PURPLE-WHITE", "BLACK-PURPLE-WHITE: Black-Purple-Magenta-Red-Orange-Yellow-White"}};
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 15;
-    menu.item_width = 20;
+    QtoMenu menu = qto_view_menu("COLOUR TABLES", table_rows, {0, 3, 15, 20});
+    menu.help = qto_colourshelp;
     menu.input_type = 1;
-    menu.escape_continues = false;
+    menu.escape_resets = false;
+    menu.first = QtoRedraw::menu;
     const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
-                                 zlabel, xstrelm, ystrelm, xendelm, yendelm);
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM) return false;
-        if (choice.item == 3) {
-            qto_colourshelp(true, st);
-            return true;
-        }
-        if (choice.item < 4) return false;
-        int old = 0, levels = 0;
-        gs_inq_lutchoice(old, levels, st);
-        gs_set_lutchoice(choice.item - 3, levels, st);
-        gs_colours(st);
-        // A colour map changed in place shows the new table at once.
-        f.update_image = f.update_menu = mapping != 1;
-        return true;
-    };
-    qto_submenu(menu, view, false, action, status);
+                                     zlabel, xstrelm, ystrelm, xendelm, yendelm);
+    ColourMenu m{mapping};
+    std::string display_type;
+    qto_view_run(menu, view, &m, display_type, status);
 
     int choice = 0, levels = 0;
     std::int32_t own = STATUS_GOOD;
     gs_inq_lutchoice(choice, levels, own);
     if (choice >= 1 && choice <= 11) {
-        const std::string& name = menu.items[static_cast<std::size_t>(choice + 2)].text;
+        const std::string name = table_rows[choice + 2].name;
         int retstat = 0;
         io_set_keyvalue("COLOUR_TABLE", slen(name), name, retstat, status);
     }
@@ -182,32 +217,15 @@ void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
     tg_inq_colourmapping(mapping, depth, status);
     if (status != STATUS_GOOD) return;
 
-    QtoSubMenu menu;
-    menu.title = {"LEVELS TO ROTATE:"};
-    constexpr std::array<int, 10> shifts = {0, -100, -50, -10, -1, 0, 1, 10, 50, 100};
-    for (const char* text : {"EXIT", "-100", "- 50", "- 10", "-  1", "DEFAULT", "+  1", "+ 10", "+ 50", "+100"})
-        menu.items.push_back({text, ""});
-    menu.fill_order = 0;
-    menu.columns = 10;
-    menu.title_width = 19;
-    menu.item_width = 7;
+    QtoMenu menu = qto_view_menu("LEVELS TO ROTATE:", rotate_rows, {0, 10, 19, 7});
     menu.input_type = 1;
-    menu.escape_continues = false;
+    menu.escape_resets = false;
+    menu.first = QtoRedraw::menu;
     const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
-                                 zlabel, xstrelm, ystrelm, xendelm, yendelm);
-
-    int rotated = 0;
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM || choice.item < 2) return false;
-        const int shift = choice.item == 6 ? -rotated : shifts[static_cast<std::size_t>(choice.item - 1)];
-        f.update_image = f.update_menu = false;
-        if (shift == 0) return true;
-        rotated += shift;
-        tg_rotatelut(shift, st);
-        f.update_image = f.update_menu = mapping != 1;
-        return true;
-    };
-    qto_submenu(menu, view, false, action, status);
+                                     zlabel, xstrelm, ystrelm, xendelm, yendelm);
+    ColourMenu m{mapping};
+    std::string display_type;
+    qto_view_run(menu, view, &m, display_type, status);
     // The graphics colours follow the changed colour map.
     std::int32_t own = STATUS_GOOD;
     gs_cal_colours(own);

@@ -4,7 +4,7 @@
 // block of the remembered predictor answers.
 #include "ops/display/qto_compression.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -220,12 +220,12 @@ void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
         "(All in integer arithmetic)",
     };
     const std::string error[] = {"Enter integer value within given range"};
-    qto_ask(gui, true, 1, 11, true, "PREDICTOR ALGORITHM TO APPLY", 25, help, 1, error, compression.predictor, status);
+    gs_ask(gui, true, 1, 11, true, "PREDICTOR ALGORITHM TO APPLY", 25, help, 1, error, compression.predictor, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (compression.predictor == 8) {
         const std::string h[] = {"Enter number of times pairs of pixels should be replace with rounded",
                                  "mean and differences"};
-        qto_ask(gui, true, 1, 12, true, "NUMBER OF AVERAGING ITERATIONS", 2, h, 1, error, compression.iterations,
+        gs_ask(gui, true, 1, 12, true, "NUMBER OF AVERAGING ITERATIONS", 2, h, 1, error, compression.iterations,
                 status);
     }
     if (status != STATUS_GOOD) return;

@@ -4,14 +4,14 @@
 #include "ops/display/qto_display.hpp"
 
 #include "ops/display/qto_3dsurface.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_statistics.hpp"
 
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -86,12 +86,6 @@ static_assert(std::all_of(DISPLAY_HELP.begin(), DISPLAY_HELP.end(),
                           [](std::string_view line) { return line.size() <= 55; }),
               "the display help is shown 55 characters wide");
 
-// The items of the DISPLAY MENU, in the order of the table below.
-enum DisplayItem {
-    EXIT = 1, ARC_SLICE, CONTOUR_PLOT, DISTANCE, LIST, NUMBERS, PIXEL_XY, PROJECTION, HELP, SATURATED, SLICE,
-    STATISTICS, PRINT, SURFACE_3D, LINES_3D
-};
-
 // PRINT of the display menu and of its wait menu: the graphics named by
 // DISPLAY_TYPE drawn again into a PostScript file, closed at once.
 void print_graphics(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
@@ -151,15 +145,188 @@ void qto_displayhelp(bool gui, std::int32_t& status)
     if (status != STATUS_GOOD) return;
     std::array<std::string, DISPLAY_HELP.size()> lines;
     std::copy(DISPLAY_HELP.begin(), DISPLAY_HELP.end(), lines.begin());
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    GsMessageStyle style;
-    gs_inq_messagestyle(style, status);
-    gs_set_message_font(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    gs_set_message_font(style.font, own);
+    gs_show_help(gui, lines, status);
 }
+
+namespace {
+
+// What the rows of the wait menu under a drawing work on.
+struct WaitMenu {
+    std::string_view display_type;
+    int xmaxdat, ymaxdat;
+    const float *xaxis, *yaxis, *data, *variances;
+    std::string_view title, xlabel, ylabel, zlabel;
+    bool variances_exist;
+    int xstrelm, ystrelm, xendelm, yendelm;
+};
+
+void wait_print(QtoCall& c)
+{
+    const WaitMenu& w = c.state<WaitMenu>();
+    print_graphics(w.display_type, w.xmaxdat, w.ymaxdat, w.xaxis, w.yaxis, w.data, w.variances, w.title, w.xlabel,
+                   w.ylabel, w.zlabel, w.variances_exist, w.xstrelm, w.ystrelm, w.xendelm, w.yendelm, c.status);
+}
+
+// The drawing above stays: the menu redraws only itself, and a click off
+// the buttons is ignored.
+void keep_drawing(QtoCall&) {}
+
+constexpr QtoMenuRow wait_rows[] = {
+    {"EXIT", "EXIT: Exit from current display and continue", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, QtoRedraw::menu, qto_menu_list},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, QtoRedraw::menu, wait_print},
+};
+const QtoMenuEntry display_wait_entry{"DISPLAY WAIT", wait_rows};
+
+// What the rows of the DISPLAY MENU work on.
+struct DisplayMenu {
+    int xmaxdat, ymaxdat;
+    const QtoDataSet& d;
+    bool variances_exist;
+    const float* variances;
+    QtoDataSet& memory;
+    std::string& display_type;
+    QtoView view;
+};
+
+DisplayMenu& display_menu(QtoCall& c)
+{
+    return c.state<DisplayMenu>();
+}
+
+void arc_slice(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    extract(qto_arcslice, m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+}
+
+void projection_row(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    projection(m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+}
+
+void slice(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    extract(qto_slice, m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+}
+
+void statistics(QtoCall& c)
+{
+    const QtoView& v = display_menu(c).view;
+    qto_gstatistics(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
+                    v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+}
+
+void contour_plot(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    const QtoView& v = m.view;
+    if (v.yendelm - v.ystrelm < 2) {
+        draw_first_row(m.xmaxdat, m.d, c.status);
+        m.display_type = "x/y graph";
+    } else {
+        gs_2dcontour(m.xmaxdat, m.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                     v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+        m.display_type = "contour";
+    }
+    qto_continue(m.display_type, m.xmaxdat, m.ymaxdat, v.xaxis, v.yaxis, v.data, m.variances, v.title, v.xlabel,
+                 v.ylabel, v.zlabel, m.variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, c.status);
+}
+
+void distance(QtoCall& c)
+{
+    const QtoView& v = display_menu(c).view;
+    qto_distance(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xnumdat, v.ynumdat, v.xaxis,
+                 v.yaxis, v.data, v.title, v.xlabel, v.ylabel, v.zlabel, v.x_pixel_size, v.y_pixel_size, c.status);
+}
+
+void numbers(QtoCall& c)
+{
+    const QtoView& v = display_menu(c).view;
+    qto_numbers(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data, v.title,
+                v.xlabel, v.ylabel, v.zlabel, c.status);
+}
+
+void pixel_xy(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    const QtoView& v = m.view;
+    qto_pixelxy(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
+                m.variances, v.title, v.xlabel, v.ylabel, v.zlabel, m.variances_exist, v.x_pixel_size,
+                v.y_pixel_size, c.status);
+}
+
+void saturated(QtoCall& c)
+{
+    const QtoView& v = display_menu(c).view;
+    qto_saturated(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.data, c.status);
+}
+
+void print_row(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    const QtoView& v = m.view;
+    print_graphics(m.display_type, m.xmaxdat, m.ymaxdat, v.xaxis, v.yaxis, v.data, m.variances, v.title, v.xlabel,
+                   v.ylabel, v.zlabel, m.variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, c.status);
+}
+
+void surface_3d(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    const QtoView& v = m.view;
+    if (v.yendelm - v.ystrelm < 2)
+        draw_first_row(m.xmaxdat, m.d, c.status);
+    else
+        qto_3dsurface(m.display_type, m.xmaxdat, m.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
+                      v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+}
+
+void lines_3d(QtoCall& c)
+{
+    DisplayMenu& m = display_menu(c);
+    const QtoView& v = m.view;
+    if (v.yendelm == v.ystrelm) {
+        draw_first_row(m.xmaxdat, m.d, c.status);
+        m.display_type = "x/y graph";
+    } else {
+        gs_3dlines(true, m.xmaxdat, m.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                   v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+        m.display_type = "3-d lines";
+    }
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRedraw::none;
+
+// A row after which the picture stays redraws the menu only.
+constexpr QtoMenuRow display_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"ARC SLICE", "ARC SLICE: 1-D slice through a curved arc", NEED_NOTHING, BOTH, arc_slice},
+    {"CONTOUR PLOT", "CONTOUR PLOT: Data displayed with contour lines", NEED_NOTHING, BOTH, contour_plot},
+    {"DISTANCE", "DISTANCE: Measure distance between two points", NEED_NOTHING, BOTH, distance},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"NUMBERS", "NUMBERS: Print intensity values around a clicked coordinate", NEED_NOTHING, MENU, numbers},
+    {"PIXEL (X/Y)", "PIXEL (X/Y): Details of cursor defined coordinate", NEED_NOTHING, MENU, pixel_xy},
+    {"PROJECTION", "PROJECTION: Re-binning of a region onto an arbitrary line", NEED_NOTHING, BOTH, projection_row},
+    {"HELP", "HELP: Text explaining menu choices", NEED_NOTHING, BOTH, qto_menu_help},
+    {"SATURATED", "SATURATED: Number of pixels equal or above a threshold value", NEED_NOTHING, MENU, saturated},
+    {"SLICE", "SLICE: 1-D slice of line between two cursor input points", NEED_NOTHING, BOTH, slice},
+    {"STATISTICS", "STATISTICS: Integration statistics, average, sigma etc.", NEED_NOTHING, BOTH, statistics},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, MENU, print_row},
+    {"3-D SURFACE", "3-D SURFACE: Data displayed as 3-D surface", NEED_NOTHING, BOTH, surface_3d},
+    {"3-D LINES", "3-D LINES: Simple 3-d line plot of data", NEED_NOTHING, MENU, lines_3d},
+};
+const QtoMenuEntry display_menu_entry{"DISPLAY MENU", display_rows};
+
+// The image is drawn again: the display type says so.
+void draw_image(QtoCall& c)
+{
+    display_menu(c).display_type = "image";
+    qto_menu_draw_view(c);
+}
+
+} // namespace
 
 void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                   const float* data, const float* variances, std::string_view title, std::string_view xlabel,
@@ -167,39 +334,17 @@ void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const
                   int xendelm, int yendelm, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_CONTINUE V0.5 ")) return;
-    QtoSubMenu menu;
-    menu.title = {"DISPLAY WAIT MENU"};
-    menu.items = {{"EXIT", "EXIT: Exit from current display and continue"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"PRINT", "PRINT: Output current graphics to PostScript file"}};
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 17;
-    menu.item_width = 8;
+    QtoMenu menu = qto_view_menu("DISPLAY WAIT MENU", wait_rows, {0, 3, 17, 8});
     menu.input_type = 1;
-    menu.escape_continues = false;
-
-    // The drawing above stays: the menu redraws only itself.
-    const QtoView view;
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        f.update_image = false;
-        if (choice.type == GS_CHOICE_REDRAW) return true;
-        f.update_menu = false;
-        // A click off the buttons is ignored; EXIT ends the menu.
-        if (choice.type != GS_CHOICE_ITEM) return true;
-        if (choice.item == 1) return false;
-        if (choice.item == 2) {
-            std::vector<std::string> help;
-            for (const QtoMenuItem& item : m.items) help.push_back(item.help);
-            gs_message(static_cast<int>(help.size()), static_cast<int>(help.size()), help.data(), st);
-        } else {
-            print_graphics(display_type, xmaxdat, ymaxdat, xaxis, yaxis, data, variances, title, xlabel, ylabel,
-                           zlabel, variances_exist, xstrelm, ystrelm, xendelm, yendelm, st);
-        }
-        f.update_menu = true;
-        return true;
-    };
-    qto_submenu(menu, view, false, action, status);
+    menu.escape_resets = false;
+    menu.first = QtoRedraw::menu;
+    menu.click = qto_menu_ignore_click;
+    menu.draw_view = keep_drawing;
+    WaitMenu w{display_type, xmaxdat, ymaxdat, xaxis, yaxis, data, variances, title, xlabel, ylabel, zlabel,
+               variances_exist, xstrelm, ystrelm, xendelm, yendelm};
+    std::string shown(display_type);
+    const QtoView view{};
+    qto_view_run(menu, view, &w, shown, status);
 }
 
 void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool variances_exist, QtoDataSet& memory,
@@ -210,104 +355,12 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
     if (qto_region_bad(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, pos, status)) return;
     display_type = "image";
 
-    QtoSubMenu menu;
-    menu.title = {"DISPLAY MENU"};
-    menu.items = {{"EXIT", "EXIT: Exit from sub-menu"},
-                  {"ARC SLICE", "ARC SLICE: 1-D slice through a curved arc"},
-                  {"CONTOUR PLOT", "CONTOUR PLOT: Data displayed with contour lines"},
-                  {"DISTANCE", "DISTANCE: Measure distance between two points"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"NUMBERS", "NUMBERS: Print intensity values around a clicked coordinate"},
-                  {"PIXEL (X/Y)", "PIXEL (X/Y): Details of cursor defined coordinate"},
-                  {"PROJECTION", "PROJECTION: Re-binning of a region onto an arbitrary line"},
-                  {"HELP", "HELP: Text explaining menu choices"},
-                  {"SATURATED", "SATURATED: Number of pixels equal or above a threshold value"},
-                  {"SLICE", "SLICE: 1-D slice of line between two cursor input points"},
-                  {"STATISTICS", "STATISTICS: Integration statistics, average, sigma etc."},
-                  {"PRINT", "PRINT: Output current graphics to PostScript file"},
-                  {"3-D SURFACE", "3-D SURFACE: Data displayed as 3-D surface"},
-                  {"3-D LINES", "3-D LINES: Simple 3-d line plot of data"}};
-    menu.fill_order = 0;
-    menu.columns = 4;
-    menu.title_width = 12;
-    menu.item_width = 12;
-    menu.before_view = [&](std::int32_t&) { display_type = "image"; };
-
-    const QtoView view = qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-                                     static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title,
-                                     d.xlabel, d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                                     d.x_pixel_size, d.y_pixel_size);
-    const float* variances = variances_exist ? static_cast<const float*>(d.variances) : nullptr;
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM) return false;
-        const QtoView& v = view;
-        switch (choice.item) {
-        case ARC_SLICE: extract(qto_arcslice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
-        case PROJECTION: projection(xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
-        case SLICE: extract(qto_slice, xmaxdat, ymaxdat, d, variances, variances_exist, memory, st); break;
-        case STATISTICS:
-            qto_gstatistics(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
-                            v.title, v.xlabel, v.ylabel, v.zlabel, st);
-            break;
-        case CONTOUR_PLOT:
-            if (v.yendelm - v.ystrelm < 2) {
-                draw_first_row(xmaxdat, d, st);
-                display_type = "x/y graph";
-            } else {
-                gs_2dcontour(xmaxdat, ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-                             v.title, v.xlabel, v.ylabel, v.zlabel, st);
-                display_type = "contour";
-            }
-            qto_continue(display_type, xmaxdat, ymaxdat, v.xaxis, v.yaxis, v.data, variances, v.title, v.xlabel,
-                         v.ylabel, v.zlabel, variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, st);
-            break;
-        case DISTANCE:
-            qto_distance(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xnumdat, v.ynumdat, v.xaxis,
-                         v.yaxis, v.data, v.title, v.xlabel, v.ylabel, v.zlabel, v.x_pixel_size, v.y_pixel_size, st);
-            break;
-        case NUMBERS:
-            qto_numbers(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
-                        v.title, v.xlabel, v.ylabel, v.zlabel, st);
-            f.update_image = false;
-            break;
-        case PIXEL_XY:
-            qto_pixelxy(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
-                        variances, v.title, v.xlabel, v.ylabel, v.zlabel, variances_exist, v.x_pixel_size,
-                        v.y_pixel_size, st);
-            f.update_image = false;
-            break;
-        case HELP: qto_displayhelp(true, st); break;
-        case SATURATED:
-            qto_saturated(xmaxdat, ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.data, st);
-            f.update_image = false;
-            break;
-        case PRINT:
-            print_graphics(display_type, xmaxdat, ymaxdat, v.xaxis, v.yaxis, v.data, variances, v.title, v.xlabel,
-                           v.ylabel, v.zlabel, variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, st);
-            f.update_image = false;
-            break;
-        case SURFACE_3D:
-            if (v.yendelm - v.ystrelm < 2)
-                draw_first_row(xmaxdat, d, st);
-            else
-                qto_3dsurface(display_type, xmaxdat, ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
-                              v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, st);
-            break;
-        case LINES_3D:
-            if (v.yendelm == v.ystrelm) {
-                draw_first_row(xmaxdat, d, st);
-                display_type = "x/y graph";
-            } else {
-                gs_3dlines(true, xmaxdat, ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm, v.xendelm,
-                           v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, st);
-                display_type = "3-d lines";
-            }
-            f.update_image = false;
-            break;
-        default: return false; // EXIT and "?"
-        }
-        return true;
-    };
-    qto_submenu(menu, view, false, action, status);
+    QtoMenu menu = qto_view_menu("DISPLAY MENU", display_rows, {0, 4, 12, 12});
+    menu.help = qto_displayhelp;
+    menu.first = QtoRedraw::menu;
+    menu.draw_view = draw_image;
+    DisplayMenu m{xmaxdat, ymaxdat, d, variances_exist,
+                  variances_exist ? static_cast<const float*>(d.variances) : nullptr, memory, display_type,
+                  qto_view_of(xmaxdat, ymaxdat, d)};
+    qto_view_run(menu, m.view, &m, display_type, status);
 }

@@ -5,6 +5,7 @@
 // and kernel, the centring of the autocorrelation.
 #include "ops/display/qto_filters_internal.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 
@@ -36,7 +37,7 @@ void ask_size(bool gui, int maximum, std::string_view prompt, std::string_view h
     const std::string h[] = {std::string(help)};
     const std::string e[] = {std::string(error)};
     value = std::clamp(value, 1, std::max(maximum, 1));
-    qto_ask(gui, true, 1, maximum, true, prompt, 1, h, 1, e, value, status);
+    gs_ask(gui, true, 1, maximum, true, prompt, 1, h, 1, e, value, status);
 }
 
 bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -212,11 +213,11 @@ void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     constexpr std::string_view pos = "Subroutine QTO_SPATIALFILTER V0.2 ";
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
     const std::string low_help[] = {"\"YES\" for low-pass filtering, \"NO\" for high-pass filtering"};
-    qto_ask(false, false, false, true, true, "LOW-PASS FILTER", 1, low_help, 1, yes_no_error, filters.low_pass,
+    gs_ask(false, false, false, true, true, "LOW-PASS FILTER", 1, low_help, 1, yes_no_error, filters.low_pass,
             status);
     const std::string type_help[] = {"Type 1 filters the least, type 3 the most: (4 =user defined)"};
     const std::string type_error[] = {"Enter integer within given range"};
-    qto_ask(false, true, 1, 4, true, "FILTER TYPE", 1, type_help, 1, type_error, filters.filter_type, status);
+    gs_ask(false, true, 1, 4, true, "FILTER TYPE", 1, type_help, 1, type_error, filters.filter_type, status);
     if (status != STATUS_GOOD) return;
     if (filters.filter_type == 4) {
         const std::string error[] = {"Enter real value"};
@@ -225,7 +226,7 @@ void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                 const std::string ab = io_fmt("(2i2)", {a, b});
                 const std::string help[] = {"Enter value of convolution coefficient " + ab};
                 float& element = filters.kernel[static_cast<std::size_t>((b - 1) * 3 + (a - 1))];
-                qto_ask(false, false, 0.0f, 0.0f, true, "ENTER COEFFICIENT " + ab, 1, help, 1, error, element,
+                gs_ask(false, false, 0.0f, 0.0f, true, "ENTER COEFFICIENT " + ab, 1, help, 1, error, element,
                         status);
                 if (status != STATUS_GOOD) return;
             }
@@ -317,7 +318,7 @@ void qto_autocorrelation(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ys
     const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
     if (!sides_fit(nx, ny, true, mxnumdat, mynumdat, status)) return;
     const std::string help[] = {"\"YES\" to move zero point to centre of output"};
-    qto_ask(false, false, false, true, true, "CENTRE OUTPUT", 1, help, 1, yes_no_error, filters.centre, status);
+    gs_ask(false, false, false, true, true, "CENTRE OUTPUT", 1, help, 1, yes_no_error, filters.centre, status);
     if (status != STATUS_GOOD) return;
     ma_rmove(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, 1, 1, mdata, status);
     if (status != STATUS_GOOD) return;

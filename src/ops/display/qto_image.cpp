@@ -3,7 +3,8 @@
 // caller's data set.
 #include "ops/display/qto_image.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_display.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_roi.hpp"
@@ -65,47 +66,122 @@ constexpr std::array<MoveRule, 17> MOVES = {{
     {"FAR-RIGHT", Move::far_high, Move::none},
 }};
 
-// The buttons, filled down the columns of a 5 x 5 compass.
-const std::vector<QtoMenuItem>& image_items()
+// What the rows of the movement menu work on: the data set whose region
+// they move, and the view drawn of it.
+struct ImageMenu {
+    int xmaxdat, ymaxdat;
+    QtoDataSet& d;
+    bool variances_exist;
+    QtoDataSet& memory;
+    std::string& display_type;
+    QtoView view;
+};
+
+ImageMenu& image_menu(QtoCall& c)
 {
-    static const std::vector<QtoMenuItem> items = {
-        {"EXIT", "EXIT: Exit from sub-menu"},
-        {"?", "?: Display list of commands with short description"},
-        {"FAR-LEFT", "FAR-LEFT: Move to far left of data"},
-        {"UN-ZOOM", "UN-ZOOM: Make display region bigger"},
-        {"FULL", "FULL: Make display region cover all defined data"},
-        {"L-TOP", "L-TOP: Move to far left/top of data"},
-        {"L-UP", "L-UP: Move left and up"},
-        {"LEFT", "LEFT: Move to the left"},
-        {"L-DOWN", "L-DOWN: Move left and down"},
-        {"L-BOTTOM", "L-BOTTOM: Move to far left/bottom of data"},
-        {"TOP", "TOP: Move vertically to top of data"},
-        {"UP", "UP: Move up"},
-        {"CENTRE", "CENTRE: Move to centre of data"},
-        {"DOWN", "DOWN: Move down"},
-        {"BOTTOM", "BOTTOM: Move vertically to bottom of data"},
-        {"R-TOP", "R-TOP: Move to far right/top of data"},
-        {"R-UP", "R-UP: Move right and up"},
-        {"RIGHT", "RIGHT: Move right and up"},
-        {"R-DOWN", "R-DOWN: Move right and down"},
-        {"R-BOTTOM", "R-BOTTOM: Move to far right/bottom of data"},
-        {"OPTIONS", "OPTIONS: Further display control menu"},
-        {"ZOOM IN", "ZOOM IN: Graphical region definition"},
-        {"FAR-RIGHT", "FAR-RIGHT: Move horizontally to right edge of data"},
-        {"DISPLAY", "DISPLAY: Further graphical display possibilities"},
-        {"PRINT", "PRINT: Output current graphics to PostScript file"}};
-    return items;
+    return c.state<ImageMenu>();
 }
 
-// The view the menu draws and answers clicks about: the current data set
-// as it now stands (its texts may have been replaced by OPTIONS).
-QtoView view_of(int xmaxdat, int ymaxdat, const QtoDataSet& d)
+const float* variances_of(const ImageMenu& m)
 {
-    return qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-                       static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
-                       d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
-                       d.y_pixel_size);
+    return m.variances_exist ? static_cast<const float*>(m.d.variances) : nullptr;
 }
+
+// The compass: the row's own move of the region.
+void move(QtoCall& c)
+{
+    QtoDataSet& d = image_menu(c).d;
+    qto_image_move(c.row->name, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm);
+}
+
+void unzoom(QtoCall& c)
+{
+    QtoDataSet& d = image_menu(c).d;
+    gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+}
+
+void full(QtoCall& c)
+{
+    QtoDataSet& d = image_menu(c).d;
+    qto_full(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+}
+
+void zoom_in(QtoCall& c)
+{
+    ImageMenu& m = image_menu(c);
+    QtoDataSet& d = m.d;
+    qto_zoomin(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
+               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel, d.ylabel,
+               d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+}
+
+void options(QtoCall& c)
+{
+    ImageMenu& m = image_menu(c);
+    QtoDataSet& d = m.d;
+    qto_options(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
+                static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances_of(m), d.title,
+                d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, m.variances_exist, d.xstrelm,
+                d.ystrelm, d.xendelm, d.yendelm, m.display_type, c.status);
+}
+
+void display(QtoCall& c)
+{
+    ImageMenu& m = image_menu(c);
+    qto_display(m.xmaxdat, m.ymaxdat, m.d, m.variances_exist, m.memory, m.display_type, c.status);
+}
+
+void print(QtoCall& c)
+{
+    ImageMenu& m = image_menu(c);
+    const QtoDataSet& d = m.d;
+    qto_print(true, m.display_type, false, m.xmaxdat, m.ymaxdat, static_cast<const float*>(d.xaxis),
+              static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances_of(m), nullptr,
+              d.title, d.xlabel, d.ylabel, d.zlabel, m.variances_exist, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+              c.status);
+}
+
+// The view is the data set as it now stands (its texts may have been
+// replaced by OPTIONS), drawn as an image.
+void draw_image(QtoCall& c)
+{
+    ImageMenu& m = image_menu(c);
+    m.view = qto_view_of(m.xmaxdat, m.ymaxdat, m.d);
+    m.display_type = "image";
+    qto_menu_draw_view(c);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+// The buttons, filled down the columns of a 5 x 5 compass.
+constexpr QtoMenuRow image_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"FAR-LEFT", "FAR-LEFT: Move to far left of data", NEED_NOTHING, BOTH, move},
+    {"UN-ZOOM", "UN-ZOOM: Make display region bigger", NEED_NOTHING, BOTH, unzoom},
+    {"FULL", "FULL: Make display region cover all defined data", NEED_NOTHING, BOTH, full},
+    {"L-TOP", "L-TOP: Move to far left/top of data", NEED_NOTHING, BOTH, move},
+    {"L-UP", "L-UP: Move left and up", NEED_NOTHING, BOTH, move},
+    {"LEFT", "LEFT: Move to the left", NEED_NOTHING, BOTH, move},
+    {"L-DOWN", "L-DOWN: Move left and down", NEED_NOTHING, BOTH, move},
+    {"L-BOTTOM", "L-BOTTOM: Move to far left/bottom of data", NEED_NOTHING, BOTH, move},
+    {"TOP", "TOP: Move vertically to top of data", NEED_NOTHING, BOTH, move},
+    {"UP", "UP: Move up", NEED_NOTHING, BOTH, move},
+    {"CENTRE", "CENTRE: Move to centre of data", NEED_NOTHING, BOTH, move},
+    {"DOWN", "DOWN: Move down", NEED_NOTHING, BOTH, move},
+    {"BOTTOM", "BOTTOM: Move vertically to bottom of data", NEED_NOTHING, BOTH, move},
+    {"R-TOP", "R-TOP: Move to far right/top of data", NEED_NOTHING, BOTH, move},
+    {"R-UP", "R-UP: Move right and up", NEED_NOTHING, BOTH, move},
+    {"RIGHT", "RIGHT: Move right and up", NEED_NOTHING, BOTH, move},
+    {"R-DOWN", "R-DOWN: Move right and down", NEED_NOTHING, BOTH, move},
+    {"R-BOTTOM", "R-BOTTOM: Move to far right/bottom of data", NEED_NOTHING, BOTH, move},
+    {"OPTIONS", "OPTIONS: Further display control menu", NEED_NOTHING, BOTH, options},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, BOTH, zoom_in},
+    {"FAR-RIGHT", "FAR-RIGHT: Move horizontally to right edge of data", NEED_NOTHING, BOTH, move},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, display},
+    {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, BOTH, print},
+};
+const QtoMenuEntry movement_entry{"MOVEMENT", image_rows};
 
 } // namespace
 
@@ -128,54 +204,11 @@ void qto_image(bool gui, int xmaxdat, int ymaxdat, QtoDataSet& current, bool var
     QtoDataSet& d = current;
     if (qto_region_bad(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, pos, status)) return;
 
-    QtoSubMenu menu;
-    menu.items = image_items();
-    menu.fill_order = 1;
-    menu.columns = 5;
-    menu.title_width = 12;
-    menu.item_width = 9;
-    menu.input_type = 2;
-    menu.escape_continues = false;
-
-    QtoView view = view_of(xmaxdat, ymaxdat, d);
-    menu.before_view = [&](std::int32_t&) {
-        view = view_of(xmaxdat, ymaxdat, d);
-        display_type = "image";
-    };
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags&, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM || choice.item < 1) return false;
-        const std::string& item = m.items[static_cast<std::size_t>(choice.item - 1)].text;
-        const float* xaxis = static_cast<const float*>(d.xaxis);
-        const float* yaxis = static_cast<const float*>(d.yaxis);
-        const float* data = static_cast<const float*>(d.data);
-        if (qto_image_move(item, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm)) {
-        } else if (item == "UN-ZOOM") {
-            gs_inp_unzoom(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, st);
-        } else if (item == "FULL") {
-            qto_full(d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, st);
-        } else if (item == "ZOOM IN") {
-            qto_zoomin(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, xaxis, yaxis, data, d.title, d.xlabel, d.ylabel,
-                       d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, st);
-        } else if (item == "OPTIONS") {
-            qto_options(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, xaxis, yaxis, data,
-                        variances_exist ? static_cast<const float*>(d.variances) : nullptr, d.title, d.xlabel,
-                        d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, variances_exist, d.xstrelm, d.ystrelm,
-                        d.xendelm, d.yendelm, display_type, st);
-        } else if (item == "DISPLAY") {
-            qto_display(xmaxdat, ymaxdat, d, variances_exist, memory, display_type, st);
-        } else if (item == "PRINT") {
-            qto_print(true, display_type, false, xmaxdat, ymaxdat, xaxis, yaxis, data,
-                      variances_exist ? static_cast<const float*>(d.variances) : nullptr, nullptr, d.title,
-                      d.xlabel, d.ylabel, d.zlabel, variances_exist, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                      st);
-        } else {
-            return false; // EXIT and "?"
-        }
-        view = view_of(xmaxdat, ymaxdat, d);
-        return true;
-    };
-    qto_submenu(menu, view, true, action, status);
+    QtoMenu menu = qto_view_menu("", image_rows, {1, 5, 12, 9});
+    menu.escape_resets = false;
+    menu.draw_view = draw_image;
+    ImageMenu m{xmaxdat, ymaxdat, d, variances_exist, memory, display_type, qto_view_of(xmaxdat, ymaxdat, d)};
+    qto_view_run(menu, m.view, &m, display_type, status);
     if (status != STATUS_GOOD) st_out(status);
 
     if (!gui) {

@@ -3,7 +3,8 @@
 // qto_maskinvert. Keeps the remembered answers of the run: the mask file
 // name, the arc width, the growth cycles and the threshold test and level.
 #include "ops/display/qto_mask.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_polygon.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -216,10 +217,10 @@ void qto_maskthreshold(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                                    "\"NO\" if mask elements are to be selected by a greater than comparison",
                                    "(exclusive)"};
     const std::string error_l[1] = {"Enter \"YES\" or \"NO\""};
-    qto_ask(gui, false, false, true, true, "LESS THAN COMPARISON", 4, help_l, 1, error_l, state.less_than, status);
+    gs_ask(gui, false, false, true, true, "LESS THAN COMPARISON", 4, help_l, 1, error_l, state.less_than, status);
     const std::string help_r[1] = {"Input pixel data value for threshold decision"};
     const std::string error_r[1] = {"Enter real number"};
-    qto_ask(gui, false, 0.0f, 0.0f, true, "DECISION THRESHOLD DATA VALUE", 1, help_r, 1, error_r, state.level,
+    gs_ask(gui, false, 0.0f, 0.0f, true, "DECISION THRESHOLD DATA VALUE", 1, help_r, 1, error_r, state.level,
             status);
     if (status != STATUS_GOOD) return;
     if (gui) prompt("CALCULATING MASK: PLEASE WAIT", status);
@@ -242,7 +243,7 @@ void qto_maskgrow(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, 
     const std::string help[1] = {"Enter number of cycles to grow the mask"};
     const std::string error[1] = {"Enter integer within given range"};
     int cycles = std::clamp(state.num_cycles, 1, 40);
-    qto_ask(gui, true, 1, 40, true, "NUMBER OF GROWTH CYCLES", 1, help, 1, error, cycles, status);
+    gs_ask(gui, true, 1, 40, true, "NUMBER OF GROWTH CYCLES", 1, help, 1, error, cycles, status);
     if (status != STATUS_GOOD) return;
     state.num_cycles = cycles;
     io_set_ikeyvalue("MASK_GROWTH_CYCLES", state.num_cycles, retstat, status);
@@ -265,6 +266,130 @@ void qto_maskinvert(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, 
 
 // ---- The editor ----------------------------------------------------------------------
 
+namespace {
+
+// What the rows of the mask editor work on besides the region and the
+// view: the mask, and whether its files are asked in the window.
+struct MaskMenu : QtoRegionMenu {
+    bool gui;
+    MaskByte* mask;
+};
+
+MaskMenu& mask_menu(QtoCall& c)
+{
+    return static_cast<MaskMenu&>(c.state<QtoRegionMenu>());
+}
+
+void clear_mask(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    ma_l1value(m.xmaxdat, m.ymaxdat, 1, 1, m.xnumdat, m.ynumdat, false, m.mask, c.status);
+}
+
+void peaks(QtoCall& c, float radius)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskpeaks(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                  m.xnumdat, m.ynumdat, radius, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+}
+void peaks_5(QtoCall& c) { peaks(c, 2.5f); }
+void peaks_9(QtoCall& c) { peaks(c, 4.55f); }
+void peaks_15(QtoCall& c) { peaks(c, 7.55f); }
+void peaks_27(QtoCall& c) { peaks(c, 13.55f); }
+
+void polygon(QtoCall& c, bool mask_inside)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskpolygon(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                    mask_inside, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+}
+void mask_polygon(QtoCall& c) { polygon(c, true); }
+void unmask_polygon(QtoCall& c) { polygon(c, false); }
+
+// UPDATE DISPLAY: the image is drawn again with its masked pixels.
+void update_display(QtoCall&) {}
+
+void z_scaling(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_gui_zscale(true, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.mask, m.title,
+                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.view.x_pixel_size,
+                   m.view.y_pixel_size, false, 0.0f, 0.0f, c.status);
+}
+
+void arc(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskarc(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title,
+                m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+}
+
+void threshold(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskthreshold(true, m.xmaxdat, m.ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.data, m.mask,
+                      c.status);
+}
+
+void grow(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskgrow(m.gui, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                 m.mask, c.status);
+}
+
+void invert(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    qto_maskinvert(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.mask,
+                   c.status);
+}
+
+void load(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    int retstat = 0;
+    fio_in_mask(m.gui, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, state.file_name, retstat, m.mask, c.status);
+}
+
+void save(QtoCall& c)
+{
+    MaskMenu& m = mask_menu(c);
+    int retstat = 0;
+    fio_out_mask(m.gui, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, state.file_name, retstat, m.mask, c.status);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow mask_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"CLEAR MASK", "CLEAR MASK: Un-mask all elements", NEED_NOTHING, BOTH, clear_mask},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, BOTH, qto_view_zoom_in},
+    {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger", NEED_NOTHING, BOTH, qto_view_unzoom},
+    {"FULL UN-ZOOM", "FULL UN-ZOOM: View whole of data image", NEED_NOTHING, BOTH, qto_view_full_unzoom},
+    {"MASK PEAKS (5)", "MASK PEAKS (5): Mask out peaks (Diameter 5 pixels)", NEED_NOTHING, BOTH, peaks_5},
+    {"MASK PEAKS (9)", "MASK PEAKS (9): Mask out peaks (Diameter 9 pixels)", NEED_NOTHING, BOTH, peaks_9},
+    {"MASK PEAKS (15)", "MASK PEAKS (15): Mask out peaks (Diameter 15 pixels)", NEED_NOTHING, BOTH, peaks_15},
+    {"MASK PEAKS (27)", "MASK PEAKS (27): Mask out peaks (Diameter 27 pixels)", NEED_NOTHING, BOTH, peaks_27},
+    {"MASK POLYGON", "MASK POLYGON: Coordinate definition of region to mask off", NEED_NOTHING, BOTH, mask_polygon},
+    {"UN-MASK POLYGON", "UN-MASK POLYGON: Coordinate definition of region to un-mask", NEED_NOTHING, BOTH,
+     unmask_polygon},
+    {"UPDATE DISPLAY", "UPDATE DISPLAY: Redraw image, including masked regions", NEED_NOTHING, BOTH,
+     update_display},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING,
+     QtoRedraw::menu, z_scaling},
+    {"MASK ARC", "MASK ARC: Enter three coordinates plus width to define arc mask", NEED_NOTHING, BOTH, arc},
+    {"THRESHOLD MASK", "THRESHOLD MASK: Use data values to define masked pixels", NEED_NOTHING, BOTH, threshold},
+    {"GROW MASK", "GROW MASK: Mask pixels touching masked pixels", NEED_NOTHING, BOTH, grow},
+    {"INVERT MASK", "INVERT MASK: Set masked elements to un-masked and vice versa", NEED_NOTHING, BOTH, invert},
+    {"LOAD MASK", "LOAD MASK: Input a previously saved mask from a selected file", NEED_NOTHING, BOTH, load},
+    {"SAVE MASK", "SAVE MASK: Save current mask to a named output file", NEED_NOTHING, BOTH, save},
+};
+const QtoMenuEntry mask_entry{"MASK", mask_rows};
+
+} // namespace
+
 void qto_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* data, const float* xaxis,
               const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
               std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
@@ -277,110 +402,17 @@ void qto_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
         return qto_1dmask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
                           x_pixel_size, y_pixel_size, xstrelm, ystrelm, xendelm, yendelm, mask, status);
 
-    enum Item {
-        EXIT = 1, HELP_LIST, CLEAR, ZOOM_IN, UN_ZOOM, FULL_UN_ZOOM, PEAKS5, PEAKS9, PEAKS15, PEAKS27, POLYGON,
-        UN_POLYGON, UPDATE, ZSCALING, ARC, THRESHOLD, GROW, INVERT, LOAD, SAVE
-    };
-    QtoSubMenu menu;
-    menu.items = {
-        {"EXIT", "EXIT: Exit from sub-menu"},
-        {"?", "?: Display list of commands with short description"},
-        {"CLEAR MASK", "CLEAR MASK: Un-mask all elements"},
-        {"ZOOM IN", "ZOOM IN: Graphical region definition"},
-        {"UN-ZOOM", "UN-ZOOM: Make region displayed bigger"},
-        {"FULL UN-ZOOM", "FULL UN-ZOOM: View whole of data image"},
-        {"MASK PEAKS (5)", "MASK PEAKS (5): Mask out peaks (Diameter 5 pixels)"},
-        {"MASK PEAKS (9)", "MASK PEAKS (9): Mask out peaks (Diameter 9 pixels)"},
-        {"MASK PEAKS (15)", "MASK PEAKS (15): Mask out peaks (Diameter 15 pixels)"},
-        {"MASK PEAKS (27)", "MASK PEAKS (27): Mask out peaks (Diameter 27 pixels)"},
-        {"MASK POLYGON", "MASK POLYGON: Coordinate definition of region to mask off"},
-        {"UN-MASK POLYGON", "UN-MASK POLYGON: Coordinate definition of region to un-mask"},
-        {"UPDATE DISPLAY", "UPDATE DISPLAY: Redraw image, including masked regions"},
-        {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range"},
-        {"MASK ARC", "MASK ARC: Enter three coordinates plus width to define arc mask"},
-        {"THRESHOLD MASK", "THRESHOLD MASK: Use data values to define masked pixels"},
-        {"GROW MASK", "GROW MASK: Mask pixels touching masked pixels"},
-        {"INVERT MASK", "INVERT MASK: Set masked elements to un-masked and vice versa"},
-        {"LOAD MASK", "LOAD MASK: Input a previously saved mask from a selected file"},
-        {"SAVE MASK", "SAVE MASK: Save current mask to a named output file"},
-    };
-    menu.fill_order = 0;
-    menu.columns = 4;
-    menu.title_width = 12;
-    menu.item_width = 17;
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-    view.mask = mask;
-    view.mask_on = true;
-    auto sync = [&] {
-        view.xstrelm = xstrelm;
-        view.ystrelm = ystrelm;
-        view.xendelm = xendelm;
-        view.yendelm = yendelm;
-    };
-    sync();
-
-    auto peaks = [&](float radius, std::int32_t& st) {
-        qto_maskpeaks(xmaxdat, ymaxdat, xaxis, yaxis, data, xstrelm, ystrelm, xendelm, yendelm, xnumdat, ynumdat,
-                      radius, title, xlabel, ylabel, zlabel, mask, st);
-    };
-    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags& f, std::int32_t& st) {
-        if (c.type != GS_CHOICE_ITEM) return false;
-        int retstat = 0;
-        switch (c.item) {
-        case CLEAR: ma_l1value(xmaxdat, ymaxdat, 1, 1, xnumdat, ynumdat, false, mask, st); break;
-        case ZOOM_IN:
-            qto_zoomin(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                       xstrelm, ystrelm, xendelm, yendelm, st);
-            break;
-        case UN_ZOOM: gs_inp_unzoom(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
-        case FULL_UN_ZOOM:
-            xstrelm = 1;
-            ystrelm = 1;
-            xendelm = xnumdat;
-            yendelm = ynumdat;
-            break;
-        case PEAKS5: peaks(2.5f, st); break;
-        case PEAKS9: peaks(4.55f, st); break;
-        case PEAKS15: peaks(7.55f, st); break;
-        case PEAKS27: peaks(13.55f, st); break;
-        case POLYGON:
-        case UN_POLYGON:
-            qto_maskpolygon(xmaxdat, ymaxdat, xaxis, yaxis, data, xstrelm, ystrelm, xendelm, yendelm,
-                            c.item == POLYGON, title, xlabel, ylabel, zlabel, mask, st);
-            break;
-        case UPDATE: break;
-        case ZSCALING:
-            qto_gui_zscale(true, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, mask, title, xlabel, ylabel,
-                           zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, false, c.x, c.y,
-                           st);
-            f.update_image = false;
-            break;
-        case ARC:
-            qto_maskarc(xmaxdat, ymaxdat, xaxis, yaxis, data, xstrelm, ystrelm, xendelm, yendelm, title, xlabel,
-                        ylabel, zlabel, mask, st);
-            break;
-        case THRESHOLD:
-            qto_maskthreshold(true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, st);
-            break;
-        case GROW:
-            qto_maskgrow(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, mask, st);
-            break;
-        case INVERT:
-            qto_maskinvert(xmaxdat, ymaxdat, xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, mask, st);
-            break;
-        case LOAD:
-            fio_in_mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, state.file_name, retstat, mask, st);
-            break;
-        case SAVE:
-            fio_out_mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, state.file_name, retstat, mask, st);
-            break;
-        default: return false;
-        }
-        sync();
-        return true;
-    };
-    qto_submenu(menu, view, !gui, action, status);
+    MaskMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm, ystrelm,
+                xendelm, yendelm,
+                qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                            xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
+               gui,
+               mask};
+    m.view.mask = mask;
+    m.view.mask_on = true;
+    QtoMenu menu = qto_view_menu("", mask_rows, {0, 4, 12, 17});
+    menu.first = gui ? QtoRedraw::menu : QtoRedraw::both;
+    std::string display_type;
+    qto_view_run(menu, m.view, static_cast<QtoRegionMenu*>(&m), display_type, status);
     if (!gui && status == STATUS_GOOD) prompt("CONTROL RETURNED TO TERMINAL WINDOW", status);
 }

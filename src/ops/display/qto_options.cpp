@@ -5,7 +5,8 @@
 // and in the caller's title and labels.
 #include "ops/display/qto_display.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 #include "ops/display/qto_scaling.hpp"
 
@@ -19,22 +20,21 @@ namespace {
 
 // ---- Grid switches ----------------------------------------------------------------
 
-struct GridSwitch {
-    const char* name;
-    const char* what; // the lines, for the help lines
-};
-constexpr std::array<GridSwitch, 4> GRID_SWITCHES = {{{"HORIZONTAL COARSE", "horizontal coarse grid lines"},
-                                                      {"VERTICAL COARSE", "vertical coarse grid lines"},
-                                                      {"HORIZONTAL FINE", "horizontal fine grid lines"},
-                                                      {"VERTICAL FINE", "vertical fine grid lines"}}};
-
-// The item of a switch: it names what choosing it does.
-QtoMenuItem grid_item(int k, bool on)
-{
-    const GridSwitch& s = GRID_SWITCHES[static_cast<std::size_t>(k)];
-    const std::string name = std::string(on ? "NO " : "") + s.name;
-    return {name, name + (on ? ": Remove " : ": Add ") + s.what};
-}
+// The rows of a switch, off and on: each names what choosing it does.
+constexpr QtoMenuRow GRID_SWITCH_ROWS[4][2] = {
+    {{"HORIZONTAL COARSE", "HORIZONTAL COARSE: Add horizontal coarse grid lines", NEED_NOTHING, QtoRedraw::menu,
+      nullptr},
+     {"NO HORIZONTAL COARSE", "NO HORIZONTAL COARSE: Remove horizontal coarse grid lines", NEED_NOTHING,
+      QtoRedraw::menu, nullptr}},
+    {{"VERTICAL COARSE", "VERTICAL COARSE: Add vertical coarse grid lines", NEED_NOTHING, QtoRedraw::menu, nullptr},
+     {"NO VERTICAL COARSE", "NO VERTICAL COARSE: Remove vertical coarse grid lines", NEED_NOTHING, QtoRedraw::menu,
+      nullptr}},
+    {{"HORIZONTAL FINE", "HORIZONTAL FINE: Add horizontal fine grid lines", NEED_NOTHING, QtoRedraw::menu, nullptr},
+     {"NO HORIZONTAL FINE", "NO HORIZONTAL FINE: Remove horizontal fine grid lines", NEED_NOTHING, QtoRedraw::menu,
+      nullptr}},
+    {{"VERTICAL FINE", "VERTICAL FINE: Add vertical fine grid lines", NEED_NOTHING, QtoRedraw::menu, nullptr},
+     {"NO VERTICAL FINE", "NO VERTICAL FINE: Remove vertical fine grid lines", NEED_NOTHING, QtoRedraw::menu,
+      nullptr}}};
 
 const std::string GRID_HELP[7] = {"The grid option allows the addition or removal of grid lines",
                                   "overlaid on the graphics. The \"coarse\" grid lines will appear",
@@ -44,21 +44,93 @@ const std::string GRID_HELP[7] = {"The grid option allows the addition or remova
                                   "categories may be changed using the main keyboard menu",
                                   "\"SET GRID STYLE\" command."};
 
-// ---- Options ----------------------------------------------------------------------
-
-// The items of the OPTIONS menu, in the order of the table below.
-enum OptionItem {
-    EXIT = 1, LIST, COLOURS, CURVE_STYLES, GRID, POSITION, ROTATE_LUT, TITLE, X_LABEL, Y_LABEL, Z_LABEL, Z_SCALING,
-    ASPECT_RATIO, LUT_SWITCH
+// What the rows of the GRID OPTIONS menu work on: the switches, the rows
+// that show them, and the view.
+struct GridMenu {
+    std::array<bool, 4> on;
+    std::array<QtoMenuRow, 8> rows;
+    QtoView view;
 };
 
-// The colour-bar item: it names what choosing it does. The help line of
-// DRAW LUT shown on entry differs by one word from the one it gets later.
-QtoMenuItem lut_item(bool colour_bar, bool on_entry)
+void grid_help(QtoCall& c)
 {
-    if (colour_bar) return {"NO LUT", "NO LUT: Don't add the look-up table to the image display"};
-    return {"DRAW LUT", on_entry ? "DRAW LUT: Add a look-up table to the image display"
-                                 : "DRAW LUT: Add the look-up table to the image display"};
+    gs_message(7, 7, GRID_HELP, c.status);
+}
+
+// UPDATE: the picture is drawn again with the switches as they stand.
+void grid_update(QtoCall&) {}
+
+// A switch: shown at UPDATE or at the next drawing.
+void grid_switch(QtoCall& c);
+
+// The row of switch K as it stands.
+void show_switch(GridMenu& m, std::size_t k)
+{
+    m.rows[k + 4] = GRID_SWITCH_ROWS[k][m.on[k] ? 1 : 0];
+    m.rows[k + 4].handler = grid_switch;
+}
+
+void grid_switch(QtoCall& c)
+{
+    GridMenu& m = c.state<GridMenu>();
+    const std::size_t k = static_cast<std::size_t>(c.row - m.rows.data()) - 4;
+    m.on[k] = !m.on[k];
+    show_switch(m, k);
+}
+
+// The picture shows the switches as they stand.
+void draw_grid(QtoCall& c)
+{
+    const GridMenu& m = c.state<GridMenu>();
+    gs_set_grid(m.on[0], m.on[1], m.on[2], m.on[3], c.status);
+    qto_menu_draw_view(c);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRedraw::none;
+
+constexpr std::array<QtoMenuRow, 8> grid_rows = {{
+    {"EXIT", "EXIT: Exit from this sub-menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"HELP", "HELP: Further help information on grid options", NEED_NOTHING, BOTH, grid_help},
+    {"UPDATE", "UPDATE: Re-draw graphics with current grid requirements", NEED_NOTHING, BOTH, grid_update},
+}};
+// The switch rows follow these four while the menu runs.
+const QtoMenuEntry grid_options_entry{"GRID OPTIONS", std::span(grid_rows).first(4)};
+
+// ---- Options ----------------------------------------------------------------------
+
+// What the rows of the OPTIONS menu work on: the data drawn, the texts
+// they change, the colour bar and its row, and the view.
+struct OptionsMenu {
+    int xmaxdat, ymaxdat, xnumdat, ynumdat;
+    const float *xaxis, *yaxis, *data, *variances;
+    std::string &title, &xlabel, &ylabel, &zlabel;
+    float x_pixel_size, y_pixel_size;
+    bool variances_exist;
+    int xstrelm, ystrelm, xendelm, yendelm;
+    std::string& display_type;
+    bool colour_bar, bar_option;
+    std::array<QtoMenuRow, 14> rows;
+    QtoView view;
+};
+
+OptionsMenu& options_menu(QtoCall& c)
+{
+    return c.state<OptionsMenu>();
+}
+
+void lut_switch(QtoCall& c);
+
+// The colour-bar row: it names what choosing it does. The help line of
+// DRAW LUT shown on entry differs by one word from the one it gets later.
+QtoMenuRow lut_row(bool colour_bar, bool on_entry)
+{
+    if (colour_bar)
+        return {"NO LUT", "NO LUT: Don't add the look-up table to the image display", NEED_NOTHING, BOTH, lut_switch};
+    return {"DRAW LUT",
+            on_entry ? "DRAW LUT: Add a look-up table to the image display"
+                     : "DRAW LUT: Add the look-up table to the image display",
+            NEED_NOTHING, BOTH, lut_switch};
 }
 
 // A new title or label, asked with the present one as default.
@@ -90,6 +162,129 @@ void qto_position(std::int32_t& status)
     gs_set_gpp(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), status);
 }
 
+namespace {
+
+void colour_tables(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    qto_colours(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.variances, m.title, m.xlabel,
+                m.ylabel, m.zlabel, m.variances_exist, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+}
+
+void curve_styles(QtoCall& c)
+{
+    gs_inp_curvestyles(true, c.status);
+}
+
+void grid_menu(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    qto_gui_grid(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.title, m.xlabel, m.ylabel,
+                 m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.x_pixel_size, m.y_pixel_size, c.status);
+}
+
+void new_position(QtoCall& c)
+{
+    qto_position(c.status);
+}
+
+void rotate_lut(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    qto_rotatelut(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.variances, m.title,
+                  m.xlabel, m.ylabel, m.zlabel, m.variances_exist, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                  c.status);
+}
+
+void new_title(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    ask_label("ENTER TITLE FOR IMAGE", "Enter new title", m.title, c.status);
+    m.view.title = m.title;
+}
+
+void new_x_label(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    ask_label("ENTER TEXT FOR X-AXIS LABEL", "Enter new X-axis label", m.xlabel, c.status);
+    m.view.xlabel = m.xlabel;
+}
+
+void new_y_label(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    ask_label("ENTER TEXT FOR Y-AXIS LABEL", "Enter new Y-axis label", m.ylabel, c.status);
+    m.view.ylabel = m.ylabel;
+}
+
+void new_z_label(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    ask_label("ENTER TEXT FOR Z-AXIS LABEL", "Enter new Z-axis label", m.zlabel, c.status);
+    m.view.zlabel = m.zlabel;
+}
+
+void z_scaling(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    qto_gui_zscale(false, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, nullptr, m.title,
+                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.x_pixel_size,
+                   m.y_pixel_size, false, 0.0f, 0.0f, c.status);
+}
+
+// The image is drawn again only when the choice changed.
+void aspect_ratio(QtoCall& c)
+{
+    bool square = false;
+    gs_inq_iaspect(square, c.status);
+    bool answer = square;
+    gs_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, QTO_ASPECT_HELP, 1,
+            QTO_ASPECT_ERROR, answer, c.status);
+    if (c.status != STATUS_GOOD || answer == square) {
+        c.redraw = QtoRedraw::menu;
+        return;
+    }
+    gs_set_iaspect(answer, c.status);
+}
+
+void lut_switch(QtoCall& c)
+{
+    OptionsMenu& m = options_menu(c);
+    gs_inq_lut(m.colour_bar, m.bar_option, c.status);
+    m.colour_bar = !m.colour_bar;
+    gs_set_lut(m.colour_bar, m.bar_option, c.status);
+    m.rows.back() = lut_row(m.colour_bar, false);
+}
+
+// The image is drawn again: the display type says so.
+void draw_options_image(QtoCall& c)
+{
+    options_menu(c).display_type = "image";
+    qto_menu_draw_view(c);
+}
+
+// The rows after which the picture stays redraw the menu only.
+const std::array<QtoMenuRow, 13> options_rows = {{
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, NONE, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"COLOURS", "COLOURS: Choice of false colour intensity tables", NEED_NOTHING, MENU, colour_tables},
+    {"CURVE STYLES", "CURVE STYLES: Set display style for curves", NEED_NOTHING, BOTH, curve_styles},
+    {"GRID", "GRID: User choice of horizontal and vertical grid lines", NEED_NOTHING, BOTH, grid_menu},
+    {"POSITION", "POSITION: Graphical input of graph/image limits", NEED_NOTHING, BOTH, new_position},
+    {"ROTATE LUT", "ROTATE LUT: GUI rotation of false colour look-up table", NEED_NOTHING, MENU, rotate_lut},
+    {"TITLE", "TITLE: Change title of graphics", NEED_NOTHING, BOTH, new_title},
+    {"X-AXIS LABEL", "X-AXIS LABEL: Change X-axis label of graphics", NEED_NOTHING, BOTH, new_x_label},
+    {"Y-AXIS LABEL", "Y-AXIS LABEL: Change Y-axis label of graphics", NEED_NOTHING, BOTH, new_y_label},
+    {"Z-AXIS LABEL", "Z-AXIS LABEL: Change Z-axis label (intensity) of graphics", NEED_NOTHING, BOTH, new_z_label},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING, MENU,
+     z_scaling},
+    {"ASPECT RATIO", "ASPECT RATIO: Control automatic correct aspect ratio (or not)", NEED_NOTHING, BOTH,
+     aspect_ratio},
+}};
+const QtoMenuEntry options_entry{"OPTIONS", options_rows};
+
+} // namespace
+
 void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
                   const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
                   std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
@@ -100,38 +295,16 @@ void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const floa
     gs_inq_grid(on[0], on[1], on[2], on[3], status);
     if (status != STATUS_GOOD) return;
 
-    QtoSubMenu menu;
-    menu.title = {"GRID OPTIONS"};
-    menu.items = {{"EXIT", "EXIT: Exit from this sub-menu"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"HELP", "HELP: Further help information on grid options"},
-                  {"UPDATE", "UPDATE: Re-draw graphics with current grid requirements"}};
-    for (int k = 0; k < 4; ++k) menu.items.push_back(grid_item(k, on[static_cast<std::size_t>(k)]));
-    menu.fill_order = 1;
-    menu.columns = 2;
-    menu.title_width = 15;
-    menu.item_width = 22;
-    // The picture shows the switches as they stand.
-    menu.before_view = [&](std::int32_t& st) { gs_set_grid(on[0], on[1], on[2], on[3], st); };
-    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
-                                 zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM) return false;
-        if (choice.item >= 5) {
-            const std::size_t k = static_cast<std::size_t>(choice.item - 5);
-            on[k] = !on[k];
-            m.items[k + 4] = grid_item(static_cast<int>(k), on[k]);
-            f.update_image = false; // shown at UPDATE or at the next drawing
-            return true;
-        }
-        if (choice.item == 3) {
-            gs_message(7, 7, GRID_HELP, st);
-            return true;
-        }
-        return choice.item == 4; // UPDATE redraws; EXIT and "?" as usual
-    };
-    qto_submenu(menu, view, false, action, status);
+    GridMenu m{on, grid_rows,
+               qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                           xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
+    for (std::size_t k = 0; k < 4; ++k) show_switch(m, k);
+    QtoMenu menu = qto_view_menu("GRID OPTIONS", m.rows, {1, 2, 15, 22});
+    menu.first = QtoRedraw::menu;
+    menu.draw_view = draw_grid;
+    std::string display_type;
+    qto_view_run(menu, m.view, &m, display_type, status);
+    on = m.on;
     gs_set_grid(on[0], on[1], on[2], on[3], status);
 }
 
@@ -148,94 +321,16 @@ void qto_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     if (status != STATUS_GOOD) return;
     display_type = "image";
 
-    QtoSubMenu menu;
-    menu.items = {{"EXIT", "EXIT: Exit from sub-menu"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"COLOURS", "COLOURS: Choice of false colour intensity tables"},
-                  {"CURVE STYLES", "CURVE STYLES: Set display style for curves"},
-                  {"GRID", "GRID: User choice of horizontal and vertical grid lines"},
-                  {"POSITION", "POSITION: Graphical input of graph/image limits"},
-                  {"ROTATE LUT", "ROTATE LUT: GUI rotation of false colour look-up table"},
-                  {"TITLE", "TITLE: Change title of graphics"},
-                  {"X-AXIS LABEL", "X-AXIS LABEL: Change X-axis label of graphics"},
-                  {"Y-AXIS LABEL", "Y-AXIS LABEL: Change Y-axis label of graphics"},
-                  {"Z-AXIS LABEL", "Z-AXIS LABEL: Change Z-axis label (intensity) of graphics"},
-                  {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range"},
-                  {"ASPECT RATIO", "ASPECT RATIO: Control automatic correct aspect ratio (or not)"},
-                  lut_item(colour_bar, true)};
+    OptionsMenu m{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, variances, title, xlabel, ylabel, zlabel,
+                  x_pixel_size, y_pixel_size, variances_exist, xstrelm, ystrelm, xendelm, yendelm, display_type,
+                  colour_bar, bar_option, {},
+                  qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                              xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
+    std::copy(options_rows.begin(), options_rows.end(), m.rows.begin());
+    m.rows.back() = lut_row(colour_bar, true);
     // The menu is drawn without title lines.
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 30;
-    menu.item_width = 12;
-    menu.before_view = [&](std::int32_t&) { display_type = "image"; };
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                           xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type != GS_CHOICE_ITEM) return false;
-        switch (choice.item) {
-        case COLOURS:
-            qto_colours(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, variances, title, xlabel, ylabel,
-                        zlabel, variances_exist, xstrelm, ystrelm, xendelm, yendelm, st);
-            f.update_image = false;
-            break;
-        case CURVE_STYLES: gs_inp_curvestyles(true, st); break;
-        case GRID:
-            qto_gui_grid(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                         xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, st);
-            break;
-        case POSITION: qto_position(st); break;
-        case ROTATE_LUT:
-            qto_rotatelut(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, variances, title, xlabel, ylabel,
-                          zlabel, variances_exist, xstrelm, ystrelm, xendelm, yendelm, st);
-            f.update_image = false;
-            break;
-        case TITLE:
-            ask_label("ENTER TITLE FOR IMAGE", "Enter new title", title, st);
-            view.title = title;
-            break;
-        case X_LABEL:
-            ask_label("ENTER TEXT FOR X-AXIS LABEL", "Enter new X-axis label", xlabel, st);
-            view.xlabel = xlabel;
-            break;
-        case Y_LABEL:
-            ask_label("ENTER TEXT FOR Y-AXIS LABEL", "Enter new Y-axis label", ylabel, st);
-            view.ylabel = ylabel;
-            break;
-        case Z_LABEL:
-            ask_label("ENTER TEXT FOR Z-AXIS LABEL", "Enter new Z-axis label", zlabel, st);
-            view.zlabel = zlabel;
-            break;
-        case Z_SCALING:
-            qto_gui_zscale(false, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, nullptr, title, xlabel,
-                           ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, false,
-                           0.0f, 0.0f, st);
-            f.update_image = false;
-            break;
-        case ASPECT_RATIO: {
-            bool square = false;
-            gs_inq_iaspect(square, st);
-            bool answer = square;
-            gs_inpl(false, false, true, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, QTO_ASPECT_HELP, 1,
-                    QTO_ASPECT_ERROR, answer, st);
-            if (st != STATUS_GOOD || answer == square) {
-                f.update_image = false;
-                break;
-            }
-            gs_set_iaspect(answer, st);
-            break;
-        }
-        case LUT_SWITCH:
-            gs_inq_lut(colour_bar, bar_option, st);
-            colour_bar = !colour_bar;
-            gs_set_lut(colour_bar, bar_option, st);
-            m.items[LUT_SWITCH - 1] = lut_item(colour_bar, false);
-            break;
-        default: return false; // EXIT and "?"
-        }
-        return true;
-    };
-    qto_submenu(menu, view, false, action, status);
+    QtoMenu menu = qto_view_menu("", m.rows, {0, 3, 30, 12});
+    menu.first = QtoRedraw::menu;
+    menu.draw_view = draw_options_image;
+    qto_view_run(menu, m.view, &m, display_type, status);
 }

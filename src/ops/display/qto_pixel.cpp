@@ -50,7 +50,7 @@ void ask1(bool gui, bool range, float lo, float hi, std::string_view prompt, std
 {
     const std::string h[] = {std::string(help)};
     const std::string e[] = {std::string(error)};
-    qto_ask(gui, range, lo, hi, true, prompt, 1, h, 1, e, value, status);
+    gs_ask(gui, range, lo, hi, true, prompt, 1, h, 1, e, value, status);
 }
 
 // A yes/no question with its help lines and "Enter "YES" or "NO"".
@@ -58,7 +58,7 @@ void ask_yes(std::string_view prompt, int num_help, const std::string help[], bo
              std::int32_t& status)
 {
     const std::string e[] = {"Enter \"YES\" or \"NO\""};
-    qto_ask(false, false, false, true, true, prompt, num_help, help, 1, e, value, status);
+    gs_ask(false, false, false, true, true, prompt, num_help, help, 1, e, value, status);
 }
 
 // Multiplies the region of DATA by FACTOR and, with variances, the
@@ -294,9 +294,9 @@ void qto_pixel_value(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* 
     const std::string yhelp[] = {"Enter the Y (vertical) direction indice of the pixel to set"};
     arith.pixel_x = std::min(arith.pixel_x, xnumdat);
     arith.pixel_y = std::min(arith.pixel_y, ynumdat);
-    qto_ask(false, true, 1, xnumdat, true, "X-INDICE OF PIXEL", 1, xhelp, 1, error, arith.pixel_x,
+    gs_ask(false, true, 1, xnumdat, true, "X-INDICE OF PIXEL", 1, xhelp, 1, error, arith.pixel_x,
             status);
-    qto_ask(false, true, 1, ynumdat, true, "Y-INDICE OF PIXEL", 1, yhelp, 1, error, arith.pixel_y,
+    gs_ask(false, true, 1, ynumdat, true, "Y-INDICE OF PIXEL", 1, yhelp, 1, error, arith.pixel_y,
             status);
     if (status != STATUS_GOOD) return;
     Array2<float> d(data, xmaxdat, ymaxdat);
@@ -324,11 +324,11 @@ void qto_1dinterpolate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
         "linearly proportional value inbetween) You should enter: 1, 100, 1.1",
         "to the three prompts."};
     const std::string error[] = {"Enter real number"};
-    qto_ask(false, false, 0.0f, 0.0f, true, "REFERENCE X-COORDINATE", 6, help, 1, error,
+    gs_ask(false, false, 0.0f, 0.0f, true, "REFERENCE X-COORDINATE", 6, help, 1, error,
             arith.interp_reference, status);
-    qto_ask(false, false, 0.0f, 0.0f, true, "SCALING POINT X-COORDINATE", 6, help, 1, error,
+    gs_ask(false, false, 0.0f, 0.0f, true, "SCALING POINT X-COORDINATE", 6, help, 1, error,
             arith.interp_scaling_point, status);
-    qto_ask(false, false, 0.0f, 0.0f, true, "RELATIVE SCALING VALUE AT SCALING COORDINATE", 6,
+    gs_ask(false, false, 0.0f, 0.0f, true, "RELATIVE SCALING VALUE AT SCALING COORDINATE", 6,
             help, 1, error, arith.interp_factor, status);
     if (status != STATUS_GOOD) return;
     if (arith.interp_reference == arith.interp_scaling_point)

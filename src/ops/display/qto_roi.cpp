@@ -3,7 +3,8 @@
 // state: the region belongs to the caller, the graph display region to the
 // graphics system.
 #include "ops/display/qto_roi.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -181,19 +182,56 @@ void qto_pixelregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xs
     io_inpi(true, ystrelm, ynumdat, true, "Y-UPPER LIMIT", 1, help, 1, error, yendelm, status);
 }
 
+namespace {
+
+// A bad status after a row of the region menu is explained at once.
+void explain(QtoCall& c)
+{
+    if (c.status != STATUS_GOOD) st_out(c.status);
+}
+
+void roi_help(QtoCall& c)
+{
+    qto_menu_help(c);
+    explain(c);
+}
+
+void roi_unzoom(QtoCall& c)
+{
+    qto_view_unzoom(c);
+    explain(c);
+}
+
+void roi_full(QtoCall& c)
+{
+    qto_view_full(c);
+    explain(c);
+}
+
+void roi_zoom_in(QtoCall& c)
+{
+    qto_view_zoom_in(c);
+    explain(c);
+}
+
+constexpr QtoMenuRow roi_rows[] = {
+    {"EXIT", "EXIT: Exit from sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, QtoRedraw::both, qto_menu_list},
+    {"HELP", "HELP: Help text on menu and available choices", NEED_NOTHING, QtoRedraw::both, roi_help},
+    {"UN-ZOOM", "UN-ZOOM: Make display region bigger", NEED_NOTHING, QtoRedraw::both, roi_unzoom},
+    {"FULL", "FULL: Make display region cover all defined data", NEED_NOTHING, QtoRedraw::both, roi_full},
+    {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, QtoRedraw::both, roi_zoom_in},
+};
+const QtoMenuEntry region_entry{"REGION", roi_rows};
+
+} // namespace
+
 void qto_gui_roihelp(bool gui, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
     std::array<std::string, ROI_HELP.size()> lines;
     for (std::size_t i = 0; i < ROI_HELP.size(); ++i) lines[i] = ROI_HELP[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
@@ -206,46 +244,16 @@ void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     if (st_bad(status, pos)) return;
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
 
-    QtoSubMenu menu;
-    menu.title = {"QALTO: REGION OF INTEREST MENU"};
-    menu.items = {{"EXIT", "EXIT: Exit from sub-menu"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"HELP", "HELP: Help text on menu and available choices"},
-                  {"UN-ZOOM", "UN-ZOOM: Make display region bigger"},
-                  {"FULL", "FULL: Make display region cover all defined data"},
-                  {"ZOOM IN", "ZOOM IN: Graphical region definition"}};
-    menu.fill_order = 1;
-    menu.columns = 2;
-    menu.title_width = 20;
-    menu.item_width = 9;
-    menu.escape_continues = false;
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-    auto sync = [&] {
-        view.xstrelm = xstrelm;
-        view.ystrelm = ystrelm;
-        view.xendelm = xendelm;
-        view.yendelm = yendelm;
-    };
-    sync();
+    static const QtoMenu menu = [] {
+        QtoMenu m = qto_view_menu("QALTO: REGION OF INTEREST MENU", roi_rows, {1, 2, 20, 9});
+        m.help = qto_gui_roihelp;
+        m.escape_resets = false;
+        return m;
+    }();
+    QtoRegionMenu m{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
+                    ystrelm, xendelm, yendelm,
+                    qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                                xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
     display_type = "image";
-
-    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags&, std::int32_t& st) {
-        if (c.type != GS_CHOICE_ITEM) return false;
-        switch (c.item) {
-        case 3: qto_gui_roihelp(true, st); break;
-        case 4: gs_inp_unzoom(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
-        case 5: qto_full(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, st); break;
-        case 6:
-            qto_zoomin(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                       xstrelm, ystrelm, xendelm, yendelm, st);
-            break;
-        default: return false;
-        }
-        sync();
-        if (st != STATUS_GOOD) st_out(st);
-        return true;
-    };
-    qto_submenu(menu, view, true, action, status);
+    qto_view_run(menu, m.view, &m, display_type, status);
 }

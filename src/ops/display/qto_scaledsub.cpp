@@ -5,6 +5,7 @@
 // also lives in the database key MATHS_SUB_SCALE_FACTOR.
 #include "ops/display/qto_pixel_internal.hpp"
 #include "ops/display/qto_scaling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -21,23 +22,6 @@ struct QtoScaledsubState {
 
 QtoScaledsubState scaledsub;
 
-constexpr int NUM_ITEMS = 12;
-const std::string items[NUM_ITEMS] = {
-    "O.K.",        "CANCEL",       "FACTOR",       "Z-SCALING",   "?",           "INCREASE 1%",
-    "INCREASE 10%", "INCREASE 50%", "HELP",         "DECREASE 1%", "DECREASE 9%", "DECREASE 33%"};
-const std::string item_help[NUM_ITEMS] = {
-    "O.K.: Apply current scaled subtraction to data",
-    "CANCEL: Cncel operation with no subtraction",
-    "FACTOR: Enter new scale factor manually",
-    "Z-SCALING: Automatic or user control of intensity display range",
-    "?: This help text on the available menu choices",
-    "INCREASE 1%: Increase scale factor applied to subtracted image",
-    "INCREASE 10%: Increase scale factor applied to subtracted image",
-    "INCREASE 50%: Increase scale factor applied to subtracted image",
-    "HELP: Help text on using this graphical menu",
-    "DECREASE 1%: Decrease scale factor applied to subtracted image",
-    "DECREASE 9%: Decrease scale factor applied to subtracted image",
-    "DECREASE 33%: Decrease scale factor applied to subtracted image"};
 
 constexpr std::array<const char*, 68> help_text = {
     "------------------------------------------------",
@@ -140,19 +124,96 @@ void qto_scaledbis(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
             w(x - xstrelm + 1, y - ystrelm + 1) = d(x, y) - factor * m(x, y);
 }
 
+namespace {
+
+// What the rows of the scaled-subtraction menu work on: the factor, the
+// subtraction of the region into the work image, and how the menu ended.
+struct ScaledMenu {
+    float& factor;
+    int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
+    const float* data;
+    const float* mdata;
+    float* work;
+    QtoView view; // the work image
+    bool cancelled = false;
+};
+
+ScaledMenu& scaled_menu(QtoCall& c)
+{
+    return c.state<ScaledMenu>();
+}
+
+void ok(QtoCall& c)
+{
+    c.redraw = QtoRedraw::none;
+    c.leave();
+}
+
+void cancel(QtoCall& c)
+{
+    scaled_menu(c).cancelled = true;
+    ok(c);
+}
+
+void new_factor(QtoCall& c) { ask_factor(scaled_menu(c).factor, c.status); }
+void increase_1(QtoCall& c) { scaled_menu(c).factor *= 1.01f; }
+void increase_10(QtoCall& c) { scaled_menu(c).factor *= 1.1f; }
+void increase_50(QtoCall& c) { scaled_menu(c).factor *= 1.5f; }
+void decrease_1(QtoCall& c) { scaled_menu(c).factor /= 1.01f; }
+void decrease_9(QtoCall& c) { scaled_menu(c).factor /= 1.1f; }
+void decrease_33(QtoCall& c) { scaled_menu(c).factor /= 1.5f; }
+
+void z_scaling(QtoCall& c)
+{
+    const QtoView& v = scaled_menu(c).view;
+    qto_gui_zscale(false, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, v.xaxis, v.yaxis, v.data, nullptr, v.title,
+                   v.xlabel, v.ylabel, v.zlabel, 1, 1, v.xendelm, v.yendelm, v.x_pixel_size, v.y_pixel_size, false,
+                   0.0f, 0.0f, c.status);
+}
+
+// The subtraction with the factor as it stands, shown as an image of its
+// own; the menu's title gives the factor.
+void draw_result(QtoCall& c)
+{
+    ScaledMenu& m = scaled_menu(c);
+    const QtoView& v = m.view;
+    qto_scaledbis(m.xmaxdat, m.ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.factor, m.data, m.mdata,
+                  v.xmaxdat, v.ymaxdat, m.work, c.status);
+    gs_plot(v.xmaxdat, v.ymaxdat, v.data, v.xaxis, v.yaxis, 1, 1, v.xmaxdat, v.ymaxdat, v.title, v.xlabel, v.ylabel,
+            v.zlabel, c.status);
+    c.title = "SCALING = " + io_fmt_g(m.factor, 14, 7);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow scaled_rows[] = {
+    {"O.K.", "O.K.: Apply current scaled subtraction to data", NEED_NOTHING, QtoRedraw::none, ok},
+    {"CANCEL", "CANCEL: Cncel operation with no subtraction", NEED_NOTHING, QtoRedraw::none, cancel},
+    {"FACTOR", "FACTOR: Enter new scale factor manually", NEED_NOTHING, BOTH, new_factor},
+    {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING, QtoRedraw::menu,
+     z_scaling},
+    {"?", "?: This help text on the available menu choices", NEED_NOTHING, BOTH, qto_menu_list},
+    {"INCREASE 1%", "INCREASE 1%: Increase scale factor applied to subtracted image", NEED_NOTHING, BOTH, increase_1},
+    {"INCREASE 10%", "INCREASE 10%: Increase scale factor applied to subtracted image", NEED_NOTHING, BOTH,
+     increase_10},
+    {"INCREASE 50%", "INCREASE 50%: Increase scale factor applied to subtracted image", NEED_NOTHING, BOTH,
+     increase_50},
+    {"HELP", "HELP: Help text on using this graphical menu", NEED_NOTHING, BOTH, qto_menu_help},
+    {"DECREASE 1%", "DECREASE 1%: Decrease scale factor applied to subtracted image", NEED_NOTHING, BOTH, decrease_1},
+    {"DECREASE 9%", "DECREASE 9%: Decrease scale factor applied to subtracted image", NEED_NOTHING, BOTH, decrease_9},
+    {"DECREASE 33%", "DECREASE 33%: Decrease scale factor applied to subtracted image", NEED_NOTHING, BOTH,
+     decrease_33},
+};
+const QtoMenuEntry scaled_subtraction_entry{"SCALED SUBTRACTION", scaled_rows};
+
+} // namespace
+
 void qto_gui_scaledsubhelp(bool gui, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
     std::array<std::string, help_text.size()> lines;
     for (std::size_t i = 0; i < help_text.size(); ++i) lines[i] = help_text[i];
-    const int n = static_cast<int>(lines.size());
-    if (!gui) return io_text(n, lines.data(), status);
-    int font = 1;
-    tg_inq_textfont(font, status);
-    tg_textfont(2, status);
-    gs_message(n, n, lines.data(), status);
-    std::int32_t own = STATUS_GOOD;
-    tg_textfont(font, own);
+    gs_show_help(gui, lines, status);
 }
 
 void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
@@ -163,8 +224,6 @@ void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_SCALEDSUB V0.4 ";
     if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
-    int format = 0;
-    gs_inq_windowformat(format, status);
     int retstat = 0;
     io_inq_rkeyvalue("MATHS_SUB_SCALE_FACTOR", scaledsub.factor, retstat, status);
     if (status != STATUS_GOOD) return;
@@ -184,69 +243,15 @@ void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
     const float* wxaxis = xaxis + (xstrelm - 1);
     const float* wyaxis = yaxis + (ystrelm - 1);
 
-    bool recompute = true, redraw_menu = true, cancelled = false;
-    while (status == STATUS_GOOD) {
-        if (recompute) {
-            qto_scaledbis(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, factor, data,
-                          mdata, xwork, ywork, work.data(), status);
-            gs_plot(xwork, ywork, work.data(), wxaxis, wyaxis, 1, 1, xwork, ywork, title, xlabel, ylabel,
-                    zlabel, status);
-            redraw_menu = true;
-        }
-        if (redraw_menu) {
-            const std::string title[] = {"SCALING = " + io_fmt_g(factor, 14, 7)};
-            if (format == 1 || format == 3)
-                gs_set_menulayout(1, 1, 24, 14, status);
-            else
-                gs_set_menulayout(0, 4, 24, 14, status);
-            gs_fmenu(1, 1, title, NUM_ITEMS, NUM_ITEMS, items, status);
-        }
-        recompute = redraw_menu = true;
-        std::string choice = "null";
-        int type = 0;
-        float x = 0.0f, y = 0.0f;
-        gs_inp_menuchoice(NUM_ITEMS, NUM_ITEMS, items, 2, type, choice, x, y, status);
-        if (status != STATUS_GOOD) break;
-        if (type == GS_CHOICE_ITEM) {
-            if (choice == "O.K.") break;
-            if (choice == "CANCEL") {
-                cancelled = true;
-                break;
-            }
-            if (choice == "?")
-                gs_message(NUM_ITEMS, NUM_ITEMS, item_help, status);
-            else if (choice == "HELP")
-                qto_gui_scaledsubhelp(true, status);
-            else if (choice == "FACTOR")
-                ask_factor(factor, status);
-            else if (choice == "INCREASE 1%")
-                factor *= 1.01f;
-            else if (choice == "INCREASE 10%")
-                factor *= 1.1f;
-            else if (choice == "INCREASE 50%")
-                factor *= 1.5f;
-            else if (choice == "DECREASE 1%")
-                factor /= 1.01f;
-            else if (choice == "DECREASE 9%")
-                factor /= 1.1f;
-            else if (choice == "DECREASE 33%")
-                factor /= 1.5f;
-            else if (choice == "Z-SCALING") {
-                qto_gui_zscale(false, xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), nullptr, title,
-                               xlabel, ylabel, zlabel, 1, 1, xwork, ywork, x_pixel_size, y_pixel_size, false, x,
-                               y, status);
-                recompute = false;
-            } else
-                recompute = redraw_menu = false; // no choice made
-        } else if (type == GS_CHOICE_POINT) {
-            bool update_image = false, update_menu = false;
-            qto_click(xwork, ywork, 1, 1, xwork, ywork, wxaxis, wyaxis, work.data(), title, xlabel, ylabel, zlabel,
-                      x, y, x_pixel_size, y_pixel_size, update_image, update_menu, status);
-        } else if (type == GS_CHOICE_NOTHING || type == GS_CHOICE_MOVED) {
-            recompute = redraw_menu = false;
-        }
-        if (status == STATUS_ESCAPE) st_def_system(status);
-    }
+    ScaledMenu m{factor, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mdata, work.data(),
+                 qto_view_of(xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), title, xlabel, ylabel, zlabel, 1,
+                             1, xwork, ywork, x_pixel_size, y_pixel_size)};
+    QtoMenu menu = qto_view_menu("", scaled_rows, {0, 4, 24, 14});
+    menu.help = qto_gui_scaledsubhelp;
+    menu.draw_view = draw_result;
+    std::string display_type;
+    qto_view_run(menu, m.view, &m, display_type, status);
+    const bool cancelled = m.cancelled;
     if (status != STATUS_GOOD || cancelled) return;
     ma_rmove(xwork, ywork, work.data(), 1, 1, xwork, ywork, xmaxdat, ymaxdat, xstrelm, ystrelm,
              data, status);

@@ -6,7 +6,8 @@
 // scaling lives in the graphics system and the internal database.
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 
 #include "gs/gs.hpp"
@@ -26,11 +27,11 @@ const std::string LIMIT_ERROR[] = {"Enter valid real"};
 void ask_limits(bool gui, int mode, float& minimum, float& maximum, std::int32_t& status)
 {
     if (mode == 1 || mode == 2)
-        qto_ask(gui, false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, minimum,
+        gs_ask(gui, false, 0.0f, 0.0f, true, "MINIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, minimum,
                 status);
     if (status != STATUS_GOOD) return;
     if (mode == 1 || mode == 3)
-        qto_ask(gui, false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, maximum,
+        gs_ask(gui, false, 0.0f, 0.0f, true, "MAXIMUM DISPLAY VALUE", 1, LIMIT_HELP, 1, LIMIT_ERROR, maximum,
                 status);
 }
 
@@ -73,14 +74,178 @@ void set_log(bool log_z, std::int32_t& status)
     gs_set_dataloglin(xlin, !log_z, status);
 }
 
-QtoMenuItem log_item(bool log_z, bool toggled)
+// The last row of the menu: the other scaling, its help line as the menu
+// first showed it or after a toggle.
+void set_log_row(QtoMenuRow& row, bool log_z, bool toggled)
 {
-    if (log_z)
-        return {"LINEAR SCALE", toggled ? "LINEAR SCALE: Logarithmic or linear image intensity scaling"
-                                        : "LINEAR SCALE: Linear (or logarithmic) image intensity scaling"};
-    return {"LOG SCALE", toggled ? "LOG SCALE: Logarithmic or linear image intensity scaling"
-                                 : "LOG SCALE: Logarithmic (or linear) image intensity scaling"};
+    if (log_z) {
+        row.name = "LINEAR SCALE";
+        row.help = toggled ? "LINEAR SCALE: Logarithmic or linear image intensity scaling"
+                           : "LINEAR SCALE: Linear (or logarithmic) image intensity scaling";
+    } else {
+        row.name = "LOG SCALE";
+        row.help = toggled ? "LOG SCALE: Logarithmic or linear image intensity scaling"
+                           : "LOG SCALE: Logarithmic (or linear) image intensity scaling";
+    }
 }
+
+// What the rows of the INTENSITY SCALING menu work on: the view, the log
+// switch and its row, and a drag on the colour bar started by the click
+// that opened the menu (press at X, Y in page coordinates).
+struct ScaleMenu {
+    QtoView view;
+    bool log_z;
+    bool colour_bar;
+    float x, y;
+    bool drawn; // the colour bar and its page rectangle
+    float bx1, by1, bx2, by2;
+    std::array<QtoMenuRow, 12> rows;
+};
+
+ScaleMenu& scale_menu(QtoCall& c)
+{
+    return c.state<ScaleMenu>();
+}
+
+// A drag on the bar must be the very next click.
+void end_drag(ScaleMenu& m)
+{
+    if (!m.colour_bar) return;
+    std::int32_t own = STATUS_GOOD;
+    tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
+    m.colour_bar = false;
+}
+
+// The scaling as it stands.
+struct Scale {
+    int mode = 0;
+    float minimum = 0.0f, maximum = 1.0f;
+};
+Scale scale_now(std::int32_t& status)
+{
+    Scale s;
+    gs_inq_imagescale(s.mode, s.minimum, s.maximum, status);
+    return s;
+}
+
+// Sets the scaling S, and the graphs' range for it.
+void apply(QtoCall& c, const Scale& s)
+{
+    gs_set_imagescale(s.mode, s.minimum, s.maximum, c.status);
+    qto_set_graph_zrange(s.mode, s.minimum, s.maximum, false, c.status);
+    end_drag(scale_menu(c));
+}
+
+void fully_automatic(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.mode = 0;
+    apply(c, s);
+}
+
+void weak_peaks(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.mode = 4;
+    apply(c, s);
+}
+
+void plus_maximum(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.maximum = s.maximum + (s.maximum - s.minimum) * 0.11111111f;
+    s.mode = 1;
+    apply(c, s);
+}
+
+void minus_maximum(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.maximum = s.maximum - (s.maximum - s.minimum) * 0.1f;
+    s.mode = 1;
+    apply(c, s);
+}
+
+void plus_minimum(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.minimum = s.minimum + (s.maximum - s.minimum) * 0.11111111f;
+    s.mode = 1;
+    apply(c, s);
+}
+
+void minus_minimum(QtoCall& c)
+{
+    Scale s = scale_now(c.status);
+    s.minimum = s.minimum - (s.maximum - s.minimum) * 0.1f;
+    s.mode = 1;
+    apply(c, s);
+}
+
+// USER MIN/MAX (mode 1), USER MINIMUM (2), USER MAXIMUM (3).
+void user_limits(QtoCall& c, int mode)
+{
+    Scale s = scale_now(c.status);
+    s.mode = mode;
+    ask_limits_gui(mode, s.minimum, s.maximum, c.status);
+    apply(c, s);
+}
+void user_min_max(QtoCall& c) { user_limits(c, 1); }
+void user_minimum(QtoCall& c) { user_limits(c, 2); }
+void user_maximum(QtoCall& c) { user_limits(c, 3); }
+
+void toggle_log(QtoCall& c)
+{
+    ScaleMenu& m = scale_menu(c);
+    const Scale s = scale_now(c.status);
+    m.log_z = !m.log_z;
+    set_log(m.log_z, c.status);
+    set_log_row(m.rows[11], m.log_z, true);
+    apply(c, s);
+}
+
+// A click: the second end of a drag on the colour bar sets the range of
+// the dragged part of the bar (the first click beside the bar: automatic
+// scaling) and ends the menu with the image drawn again; any other click
+// reads the pixel out.
+void scale_click(QtoCall& c, float x, float y)
+{
+    ScaleMenu& m = scale_menu(c);
+    if (!m.colour_bar) return qto_view_click(c, x, y);
+    Scale s = scale_now(c.status);
+    const float px = tg_wc2pc(true, x, c.status), py = tg_wc2pc(false, y, c.status);
+    if (m.drawn && px >= m.bx1 && px <= m.bx2 && py >= m.by1 && py <= m.by2) {
+        const float lo = std::min(px, m.x), hi = std::max(px, m.x);
+        // Both clicks at one place give no range: it stays.
+        if (lo < hi) {
+            qto_cal_barrange(m.log_z, m.bx1, m.bx2, lo, hi, s.minimum, s.maximum, s.minimum, s.maximum);
+            s.mode = 1;
+        }
+    } else {
+        s.mode = 0;
+    }
+    apply(c, s);
+    c.redraw = QtoRedraw::both;
+    c.leave();
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr std::array<QtoMenuRow, 12> scale_rows = {{
+    {"EXIT", "EXIT: Exit from this sub-menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: Display list of commands with short description", NEED_NOTHING, BOTH, qto_menu_list},
+    {"FULLY AUTOMATIC", "FULLY AUTOMATIC: Full range automatic scaling", NEED_NOTHING, BOTH, fully_automatic},
+    {"WEAK PEAKS", "WEAK PEAKS: Automatic scaling for weak diffraction peaks", NEED_NOTHING, BOTH, weak_peaks},
+    {"+ MAXIMUM", "+ MAXIMUM: Increase maximum display level by 11% of range", NEED_NOTHING, BOTH, plus_maximum},
+    {"- MAXIMUM", "- MAXIMUM: Decrease maximum display level by 10% of range", NEED_NOTHING, BOTH, minus_maximum},
+    {"+ MINIMUM", "+ MINIMUM: Increase minimum display level by 11% of range", NEED_NOTHING, BOTH, plus_minimum},
+    {"- MINIMUM", "- MINIMUM: Decrease maximum display level by 10% of range", NEED_NOTHING, BOTH, minus_minimum},
+    {"USER MIN/MAX", "USER MIN/MAX: User set minimum and maximum limits", NEED_NOTHING, BOTH, user_min_max},
+    {"USER MINIMUM", "USER MINIMUM: User set minimum, automatic full maximum", NEED_NOTHING, BOTH, user_minimum},
+    {"USER MAXIMUM", "USER MAXIMUM: User set maximum, automatic full minimum", NEED_NOTHING, BOTH, user_maximum},
+    {"LOG SCALE", "", NEED_NOTHING, BOTH, toggle_log},
+}};
+const QtoMenuEntry intensity_scaling_entry{"INTENSITY SCALING", scale_rows};
 
 } // namespace
 
@@ -174,106 +339,18 @@ void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynu
         return;
     }
 
-    QtoSubMenu menu;
-    menu.title = {"INTENSITY SCALING"};
-    menu.items = {{"EXIT", "EXIT: Exit from this sub-menu"},
-                  {"?", "?: Display list of commands with short description"},
-                  {"FULLY AUTOMATIC", "FULLY AUTOMATIC: Full range automatic scaling"},
-                  {"WEAK PEAKS", "WEAK PEAKS: Automatic scaling for weak diffraction peaks"},
-                  {"+ MAXIMUM", "+ MAXIMUM: Increase maximum display level by 11% of range"},
-                  {"- MAXIMUM", "- MAXIMUM: Decrease maximum display level by 10% of range"},
-                  {"+ MINIMUM", "+ MINIMUM: Increase minimum display level by 11% of range"},
-                  {"- MINIMUM", "- MINIMUM: Decrease maximum display level by 10% of range"},
-                  {"USER MIN/MAX", "USER MIN/MAX: User set minimum and maximum limits"},
-                  {"USER MINIMUM", "USER MINIMUM: User set minimum, automatic full maximum"},
-                  {"USER MAXIMUM", "USER MAXIMUM: User set maximum, automatic full minimum"},
-                  log_item(log_z, false)};
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 19;
-    menu.item_width = 15;
-    menu.input_type = 2;
-
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
-    view.mask = mask;
-    view.mask_on = mask_on;
-
-    const auto action = [&](const QtoMenuChoice& choice, QtoSubMenu& m, QtoMenuFlags& f, std::int32_t& st) {
-        if (choice.type == GS_CHOICE_REDRAW) return false;
-        const std::string text =
-            choice.type == GS_CHOICE_ITEM && choice.item > 0 ? m.items[static_cast<std::size_t>(choice.item - 1)].text
-                                                             : std::string();
-        if (text == "?") return false;
-        int mode = 0;
-        float minimum = 0.0f, maximum = 1.0f;
-        gs_inq_imagescale(mode, minimum, maximum, st);
-        bool handled = true, set = true;
-        if (choice.type == GS_CHOICE_POINT && colour_bar) {
-            const float px = tg_wc2pc(true, choice.x, st), py = tg_wc2pc(false, choice.y, st);
-            if (drawn && px >= bx1 && px <= bx2 && py >= by1 && py <= by2) {
-                const float lo = std::min(px, x), hi = std::max(px, x);
-                // Both clicks at one place give no range: it stays.
-                if (lo < hi) {
-                    qto_cal_barrange(log_z, bx1, bx2, lo, hi, minimum, maximum, minimum, maximum);
-                    mode = 1;
-                }
-            } else {
-                mode = 0;
-            }
-            f.update_image = true;
-            f.finished = true;
-        } else if (choice.type != GS_CHOICE_ITEM || text == "EXIT") {
-            handled = set = false;
-        } else if (text == "FULLY AUTOMATIC") {
-            mode = 0;
-        } else if (text == "WEAK PEAKS") {
-            mode = 4;
-        } else if (text == "+ MAXIMUM") {
-            maximum = maximum + (maximum - minimum) * 0.11111111f;
-            mode = 1;
-        } else if (text == "- MAXIMUM") {
-            maximum = maximum - (maximum - minimum) * 0.1f;
-            mode = 1;
-        } else if (text == "+ MINIMUM") {
-            minimum = minimum + (maximum - minimum) * 0.11111111f;
-            mode = 1;
-        } else if (text == "- MINIMUM") {
-            minimum = minimum - (maximum - minimum) * 0.1f;
-            mode = 1;
-        } else if (text == "USER MIN/MAX") {
-            mode = 1;
-            ask_limits_gui(mode, minimum, maximum, st);
-        } else if (text == "USER MINIMUM") {
-            mode = 2;
-            ask_limits_gui(mode, minimum, maximum, st);
-        } else if (text == "USER MAXIMUM") {
-            mode = 3;
-            ask_limits_gui(mode, minimum, maximum, st);
-        } else if (text == "LOG SCALE" || text == "LINEAR SCALE") {
-            log_z = text == "LOG SCALE";
-            set_log(log_z, st);
-            m.items[11] = log_item(log_z, true);
-        } else {
-            handled = set = false;
-        }
-        if (set) {
-            gs_set_imagescale(mode, minimum, maximum, st);
-            qto_set_graph_zrange(mode, minimum, maximum, false, st);
-        }
-        // A drag on the bar must be the very next click.
-        if (colour_bar) {
-            std::int32_t own = STATUS_GOOD;
-            tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
-            colour_bar = false;
-        }
-        return handled;
-    };
-    qto_submenu(menu, view, false, action, status);
-    if (colour_bar) {
-        std::int32_t own = STATUS_GOOD;
-        tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
-    }
+    ScaleMenu m{qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
+                            xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size),
+                log_z, colour_bar, x, y, drawn, bx1, by1, bx2, by2, scale_rows};
+    m.view.mask = mask;
+    m.view.mask_on = mask_on;
+    set_log_row(m.rows[11], log_z, false);
+    QtoMenu menu = qto_view_menu("INTENSITY SCALING", m.rows, {0, 3, 19, 15});
+    menu.first = QtoRedraw::menu;
+    menu.click = scale_click;
+    std::string display_type;
+    qto_view_run(menu, m.view, &m, display_type, status);
+    end_drag(m);
     store_keys(status);
 }
 

@@ -3,7 +3,7 @@
 // next polygon's "##INTEG_MINUS_BACK") and the last normalisation
 // direction.
 #include "ops/display/qto_statistics.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_polygon.hpp"
 
 #include "gs/gs.hpp"
@@ -228,15 +228,15 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
     const std::string real_error[1] = {"Enter real number"};
     float minimum = roi_min;
     const std::string min_help[1] = {"Enter minimum pixel value for calculating histogram"};
-    qto_ask(gui, true, roi_min, roi_max, true, "HISTOGRAM MINIMUM VALUE", 1, min_help, 1, real_error, minimum, status);
+    gs_ask(gui, true, roi_min, roi_max, true, "HISTOGRAM MINIMUM VALUE", 1, min_help, 1, real_error, minimum, status);
     float maximum = roi_max;
     const std::string max_help[1] = {"Enter maximum pixel value for calculating histogram"};
-    qto_ask(gui, true, minimum, roi_max, true, "HISTOGRAM MAXIMUM VALUE", 1, max_help, 1, real_error, maximum, status);
+    gs_ask(gui, true, minimum, roi_max, true, "HISTOGRAM MAXIMUM VALUE", 1, max_help, 1, real_error, maximum, status);
     // Default: one bin per unit of the nearest integers, within 1 .. XMAXDAT.
     const double span = std::round(static_cast<double>(maximum)) - std::round(static_cast<double>(minimum));
     int num_bins = static_cast<int>(std::clamp(span, 1.0, static_cast<double>(xmaxdat)));
     const std::string bins_help[1] = {"Enter required number of histogram bins"};
-    qto_ask(gui, true, 1, xmaxdat, true, "NUMBER OF HISTOGRAM BINS", 1, bins_help, 1, real_error, num_bins, status);
+    gs_ask(gui, true, 1, xmaxdat, true, "NUMBER OF HISTOGRAM BINS", 1, bins_help, 1, real_error, num_bins, status);
     if (status != STATUS_GOOD) return;
 
     Array2<float> m(mdata, xmaxdat, ymaxdat);

@@ -5,7 +5,7 @@
 // clicked points (qto_surface). Owns the block of their remembered answers.
 #include "ops/display/qto_synthetic.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
@@ -42,7 +42,7 @@ void ask_real(bool gui, bool range, float lo, float hi, bool default_flag, std::
 {
     const std::string h[] = {std::string(help)};
     const std::string e[] = {std::string(error)};
-    qto_ask(gui, range, lo, hi, default_flag, prompt, 1, h, 1, e, value, status);
+    gs_ask(gui, range, lo, hi, default_flag, prompt, 1, h, 1, e, value, status);
 }
 
 // One integer question in LO .. HI; a remembered value outside the range
@@ -53,7 +53,7 @@ void ask_int(bool gui, int lo, int hi, std::string_view prompt, std::string_view
     const std::string h[] = {std::string(help)};
     const std::string e[] = {std::string(error)};
     value = std::clamp(value, lo, std::max(lo, hi));
-    qto_ask(gui, true, lo, hi, true, prompt, 1, h, 1, e, value, status);
+    gs_ask(gui, true, lo, hi, true, prompt, 1, h, 1, e, value, status);
 }
 
 // Without graphics the points are typed: their number, then each X and Y

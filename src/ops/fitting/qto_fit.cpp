@@ -7,6 +7,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "gs/gs.hpp"
+#include "ops/common/qto_menu.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -25,97 +26,82 @@ namespace {
 
 QtoFitState fit_state;
 
-// The command runs with these; it proposes the next default in COMMAND.
-struct Call {
-    bool variances_exist;
-    int xmaxdat, ymaxdat;
-    QtoDataSet& cur;
-    QtoDataSet& mem;
-    MaskByte* mask;
+// What one visit of the sub-menu hands its commands besides the call
+// context: the memory's defined flag as the caller keeps it.
+struct FitVisit {
     bool& memory_defined;
-    std::string& command;
-    std::int32_t& status;
 };
 
-using Action = void (*)(Call&);
-
-struct Item {
-    const char* name;
-    const char* help;
-    Action action; // null: the operation is not built yet
-};
-
-void change_scale(Call& c);
-void two_theta_to_rings(Call& c);
-void cake(Call& c);
-void tilt_beam_centre(Call& c);
-void clear_mask(Call& c);
-void constrain(Call& c);
-void covariance(Call& c);
-void define_mask(Call& c);
-void display_mask(Call& c);
-void mask_colour(Call& c);
-void mask_statistics(Call& c);
-void mask_to_memory(Call& c);
-void silicon_calibration(Call& c);
-void threshold_masking(Call& c);
-void input_parameters(Call& c);
-void load_model(Call& c);
-void model(Call& c);
-void normalisation(Call& c);
-void optimise(Call& c);
-void output_parameters(Call& c);
-void results(Call& c);
-void save_model(Call& c);
-void set_up(Call& c);
-void surface_polynomial(Call& c);
-void powder_diffraction(Call& c);
-void rtheta(Call& c);
-void radial_profile(Call& c);
-
-constexpr int NUM_ITEMS = 30;
-const Item items[NUM_ITEMS] = {
-    {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan", two_theta_to_rings},
-    {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region", cake},
-    {"CHANGE SCALE", "CHANGE SCALE: Change the typical parameter change sizes", change_scale},
-    {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones", clear_mask},
-    {"CONSTRAIN", "CONSTRAIN: Constrain the fit parameters", constrain},
-    {"COVARIANCE", "COVARIANCE: Output Covariance Matrix", covariance},
-    {"DEFINE MASK", "DEFINE MASK: Redefine masking of data", define_mask},
-    {"DISPLAY MASK", "DISPLAY MASK: Display presently defined masking dead zones", display_mask},
-    {"EXIT", "EXIT: Exit fit sub-menu", nullptr},
-    {"INPUT PARAMETERS", "INPUT PARAMETERS: Input fit parameters", input_parameters},
-    {"LOAD MODEL", "LOAD MODEL: Input a fit model previous saved in a file", load_model},
-    {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask", mask_statistics},
-    {"MINIMISE", "MINIMISE: (same as \"OPTIMISE\")", optimise},
-    {"MODEL", "MODEL: Create model from parameter values, in memory", model},
-    {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", normalisation},
-    {"OPTIMISE", "OPTIMISE: Optimise fit model to data by iterative method", optimise},
-    {"OUTPUT PARAMETERS", "OUTPUT PARAMETERS: Output fit parameters to a file", output_parameters},
-    {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings", powder_diffraction},
-    {"QUIT", "QUIT: Exit fit sub-menu", nullptr},
-    {"R/THETA RE-BINNING", "R/THETA RE-BINNING: Radial/Angular (polar) re-binning of ADR", rtheta},
-    {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory", radial_profile},
-    {"RESULTS", "RESULTS: Results of fitting", results},
-    {"SAVE MODEL", "SAVE MODEL: Save fit model in an output file", save_model},
-    {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", silicon_calibration},
-    {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels", mask_colour},
-    {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit", set_up},
-    {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", surface_polynomial},
-    {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", threshold_masking},
-    {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", tilt_beam_centre},
-    {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", mask_to_memory},
-};
-
-const Item* find_item(std::string_view name)
+bool& memory_defined(QtoCall& c)
 {
-    for (const Item& item : items)
-        if (name == item.name) return &item;
-    return nullptr;
+    return c.state<FitVisit>().memory_defined;
 }
 
+void change_scale(QtoCall& c);
+void two_theta_to_rings(QtoCall& c);
+void cake(QtoCall& c);
+void tilt_beam_centre(QtoCall& c);
+void clear_mask(QtoCall& c);
+void constrain(QtoCall& c);
+void covariance(QtoCall& c);
+void define_mask(QtoCall& c);
+void display_mask(QtoCall& c);
+void mask_colour(QtoCall& c);
+void mask_statistics(QtoCall& c);
+void mask_to_memory(QtoCall& c);
+void silicon_calibration(QtoCall& c);
+void threshold_masking(QtoCall& c);
+void input_parameters(QtoCall& c);
+void load_model(QtoCall& c);
+void model(QtoCall& c);
+void normalisation(QtoCall& c);
+void optimise(QtoCall& c);
+void output_parameters(QtoCall& c);
+void results(QtoCall& c);
+void save_model(QtoCall& c);
+void set_up(QtoCall& c);
+void surface_polynomial(QtoCall& c);
+void powder_diffraction(QtoCall& c);
+void rtheta(QtoCall& c);
+void radial_profile(QtoCall& c);
+
+constexpr int NUM_ITEMS = 30;
+constexpr QtoMenuRow rows[NUM_ITEMS] = {
+    {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan", NEED_NOTHING, QTO_NEXT_SAME, two_theta_to_rings},
+    {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region", NEED_NOTHING, QTO_NEXT_SAME, cake},
+    {"CHANGE SCALE", "CHANGE SCALE: Change the typical parameter change sizes", NEED_NOTHING, QTO_NEXT_SAME, change_scale},
+    {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones", NEED_NOTHING, QTO_NEXT_SAME, clear_mask},
+    {"CONSTRAIN", "CONSTRAIN: Constrain the fit parameters", NEED_NOTHING, QTO_NEXT_SAME, constrain},
+    {"COVARIANCE", "COVARIANCE: Output Covariance Matrix", NEED_NOTHING, QTO_NEXT_SAME, covariance},
+    {"DEFINE MASK", "DEFINE MASK: Redefine masking of data", NEED_NOTHING, QTO_NEXT_SAME, define_mask},
+    {"DISPLAY MASK", "DISPLAY MASK: Display presently defined masking dead zones", NEED_NOTHING, QTO_NEXT_SAME, display_mask},
+    {"EXIT", "EXIT: Exit fit sub-menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"INPUT PARAMETERS", "INPUT PARAMETERS: Input fit parameters", NEED_NOTHING, QTO_NEXT_SAME, input_parameters},
+    {"LOAD MODEL", "LOAD MODEL: Input a fit model previous saved in a file", NEED_NOTHING, QTO_NEXT_SAME, load_model},
+    {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask", NEED_NOTHING, QTO_NEXT_SAME, mask_statistics},
+    {"MINIMISE", "MINIMISE: (same as \"OPTIMISE\")", NEED_NOTHING, QTO_NEXT_SAME, optimise},
+    {"MODEL", "MODEL: Create model from parameter values, in memory", NEED_NOTHING, QTO_NEXT_SAME, model},
+    {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation", NEED_NOTHING, QTO_NEXT_SAME, normalisation},
+    {"OPTIMISE", "OPTIMISE: Optimise fit model to data by iterative method", NEED_NOTHING, QTO_NEXT_SAME, optimise},
+    {"OUTPUT PARAMETERS", "OUTPUT PARAMETERS: Output fit parameters to a file", NEED_NOTHING, QTO_NEXT_SAME, output_parameters},
+    {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings", NEED_NOTHING, QTO_NEXT_SAME, powder_diffraction},
+    {"QUIT", "QUIT: Exit fit sub-menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"R/THETA RE-BINNING", "R/THETA RE-BINNING: Radial/Angular (polar) re-binning of ADR", NEED_NOTHING, QTO_NEXT_SAME, rtheta},
+    {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory", NEED_NOTHING, QTO_NEXT_SAME, radial_profile},
+    {"RESULTS", "RESULTS: Results of fitting", NEED_NOTHING, QTO_NEXT_SAME, results},
+    {"SAVE MODEL", "SAVE MODEL: Save fit model in an output file", NEED_NOTHING, QTO_NEXT_SAME, save_model},
+    {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc.", NEED_NOTHING, QTO_NEXT_SAME, silicon_calibration},
+    {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels", NEED_NOTHING, QTO_NEXT_SAME, mask_colour},
+    {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit", NEED_NOTHING, QTO_NEXT_SAME, set_up},
+    {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial", NEED_NOTHING, QTO_NEXT_SAME, surface_polynomial},
+    {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values", NEED_NOTHING, QTO_NEXT_SAME, threshold_masking},
+    {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", NEED_NOTHING, QTO_NEXT_SAME, tilt_beam_centre},
+    {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", NEED_NOTHING, QTO_NEXT_SAME, mask_to_memory},
+};
+const QtoMenuEntry fit_entry{"FIT", rows};
+
 // False, after WARNING and with INPUT PARAMETERS proposed, without a list.
-bool needs_parameters(Call& c, std::string_view warning)
+bool needs_parameters(QtoCall& c, std::string_view warning)
 {
     if (fit_state.params_exist) return true;
     io_write(warning, c.status);
@@ -124,10 +110,10 @@ bool needs_parameters(Call& c, std::string_view warning)
 }
 
 // The memory takes the data's region, labels and axes.
-void memory_as_data(Call& c, int xnumdat, int ynumdat, std::string_view title)
+void memory_as_data(QtoCall& c, int xnumdat, int ynumdat, std::string_view title)
 {
-    QtoDataSet& m = c.mem;
-    const QtoDataSet& d = c.cur;
+    QtoDataSet& m = c.mem();
+    const QtoDataSet& d = c.cur();
     m.xnumdat = xnumdat;
     m.ynumdat = ynumdat;
     m.xstrelm = d.xstrelm;
@@ -147,12 +133,12 @@ void memory_as_data(Call& c, int xnumdat, int ynumdat, std::string_view title)
         std::copy_n(static_cast<const float*>(d.yaxis), std::clamp(d.ynumdat, 0, c.ymaxdat),
                     static_cast<float*>(m.yaxis));
     m.defined = true;
-    c.memory_defined = true;
+    memory_defined(c) = true;
 }
 
 // ---- Commands ------------------------------------------------------------------
 
-void change_scale(Call& c)
+void change_scale(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: No fit parameters have been defined, define using INPUT PARAMETERS"))
         return;
@@ -162,13 +148,13 @@ void change_scale(Call& c)
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
-void clear_mask(Call& c)
+void clear_mask(QtoCall& c)
 {
-    ma_l1value(c.xmaxdat, c.ymaxdat, 1, 1, c.cur.xnumdat, c.cur.ynumdat, false, c.mask, c.status);
+    ma_l1value(c.xmaxdat, c.ymaxdat, 1, 1, c.cur().xnumdat, c.cur().ynumdat, false, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "INPUT PARAMETERS";
 }
 
-void constrain(Call& c)
+void constrain(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: No parameters; parameters must be input using INPUT PARAMETERS")) return;
     QtoFitModel& m = fit_state.model;
@@ -179,7 +165,7 @@ void constrain(Call& c)
 
 // The commands that draw or take clicks need the graphics window; without
 // one (a run with graphics off) they say so and change nothing.
-bool window_open(Call& c)
+bool window_open(QtoCall& c)
 {
     bool open = false;
     tg_inq_open(open, c.status);
@@ -188,83 +174,83 @@ bool window_open(Call& c)
     return false;
 }
 
-void covariance(Call& c)
+void covariance(QtoCall& c)
 {
     io_write("WARNING: Not yet (re-)implemented", c.status);
 }
 
-void define_mask(Call& c)
+void define_mask(QtoCall& c)
 {
     if (!window_open(c)) return;
     io_write("INFO: Control passed to graphics window", c.status);
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
              static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask, c.status);
+             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
-void display_mask(Call& c)
+void display_mask(QtoCall& c)
 {
     if (!window_open(c)) return;
-    const QtoDataSet& d = c.cur;
-    gs_2dmimage(true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data), c.mask,
+    const QtoDataSet& d = c.cur();
+    gs_2dmimage(true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data), c.mask_array(),
                 static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
                 d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
-void mask_statistics(Call& c)
+void mask_statistics(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur;
-    qto_maskstats(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask, c.status);
+    const QtoDataSet& d = c.cur();
+    qto_maskstats(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "DISPLAY MASK";
 }
 
-void mask_colour(Call& c)
+void mask_colour(QtoCall& c)
 {
     qto_maskcolour(c.status);
     if (c.status == STATUS_GOOD) c.command = "DISPLAY MASK";
 }
 
-void threshold_masking(Call& c)
+void threshold_masking(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur;
+    const QtoDataSet& d = c.cur();
     qto_maskthreshold(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                      static_cast<const float*>(d.data), c.mask, c.status);
+                      static_cast<const float*>(d.data), c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "THRESHOLD MASKING";
 }
 
-void mask_to_memory(Call& c)
+void mask_to_memory(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    const QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     qto_maskmemory(d.title, d.xlabel, d.ylabel, d.zlabel, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.mask, m.title,
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.mask_array(), m.title,
                    m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.xnumdat, m.ynumdat,
                    static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
                    c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = true;
-    c.memory_defined = true;
+    memory_defined(c) = true;
     c.command = "EXIT";
 }
 
 // The calibrant refinement takes the beam centre in metres. It works on
 // copies: an early end may leave the form's start values in them, so the
 // kept geometry changes only when the refinement reached its end.
-void silicon_calibration(Call& c)
+void silicon_calibration(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
     float x_beam = s.x_beam * x_pixel_size, y_beam = s.y_beam * y_pixel_size;
     float distance = s.sample_distance, wavelength = s.wavelength, rotation = s.tilt_plane_rotation,
           tilt = s.tilt_angle, polarisation = s.polarisation;
     qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                  static_cast<const float*>(d.data), c.mask, d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
+                  static_cast<const float*>(d.data), c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
                   y_pixel_size, s.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
                   c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
@@ -281,7 +267,7 @@ void silicon_calibration(Call& c)
 }
 
 // The input-method choice; DONE when a list was read.
-void qto_parameters(Call& c, bool& done)
+void qto_parameters(QtoCall& c, bool& done)
 {
     constexpr std::string_view pos = "Subroutine QTO_PARAMETERS V0.8 ";
     done = false;
@@ -296,52 +282,52 @@ void qto_parameters(Call& c, bool& done)
     if (c.status != STATUS_GOOD) return;
     if (method == "FILE") {
         QtoFitState& s = fit_state;
-        qto_inp_parameters(c.xmaxdat, c.ymaxdat, c.cur.xnumdat, c.cur.ynumdat, c.mask, s.model, s.resnames,
+        qto_inp_parameters(c.xmaxdat, c.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.mask_array(), s.model, s.resnames,
                            s.num_results, kelb_qto_lsqinc(), s.setup, s.params_exist, c.status);
         done = c.status == STATUS_GOOD;
     } else if (method == "GRAPHICALLY") {
         QtoFitState& s = fit_state;
-        const QtoDataSet& d = c.cur;
+        const QtoDataSet& d = c.cur();
         qto_gui_parameters(false, s.x_beam, s.y_beam, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
                            d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
                            static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
                            d.ylabel, d.zlabel, QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.ystrelm, d.xendelm,
-                           d.yendelm, c.mask, kelb_qto_lsqinc(), s.model, s.num_results, s.resnames.data(),
-                           static_cast<float*>(c.mem.data), c.status);
+                           d.yendelm, c.mask_array(), kelb_qto_lsqinc(), s.model, s.num_results, s.resnames.data(),
+                           static_cast<float*>(c.mem().data), c.status);
         if (c.status == STATUS_GOOD) s.params_exist = true;
         done = c.status == STATUS_GOOD;
     }
 }
 
-void input_parameters(Call& c)
+void input_parameters(QtoCall& c)
 {
     bool done = false;
     qto_parameters(c, done);
     if (c.status != STATUS_GOOD || !done) return;
-    memory_as_data(c, c.cur.xnumdat, c.cur.ynumdat, "Residuals");
+    memory_as_data(c, c.cur().xnumdat, c.cur().ynumdat, "Residuals");
     c.command = "OPTIMISE";
 }
 
 // Each column or row divided by its relative unmasked mean, into the
 // memory; variances go along where both data sets hold them.
-void normalisation(Call& c)
+void normalisation(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur;
+    const QtoDataSet& d = c.cur();
     const int length = std::max(d.xendelm, d.yendelm);
     IoBlock<int> counts(length, c.status);
     IoBlock<float> sums(length, c.status);
     if (c.status != STATUS_GOOD) return;
-    const bool variances = d.variances != nullptr && c.mem.variances != nullptr;
+    const bool variances = d.variances != nullptr && c.mem().variances != nullptr;
     qto_uninormalise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, variances,
-                     static_cast<const float*>(d.data), c.mask, static_cast<const float*>(d.variances), length,
-                     counts.data(), sums.data(), static_cast<float*>(c.mem.data), static_cast<float*>(c.mem.variances),
+                     static_cast<const float*>(d.data), c.mask_array(), static_cast<const float*>(d.variances), length,
+                     counts.data(), sums.data(), static_cast<float*>(c.mem().data), static_cast<float*>(c.mem().variances),
                      c.status);
     if (c.status != STATUS_GOOD) return;
     memory_as_data(c, d.xendelm, d.yendelm, d.title);
     c.command = "EXIT";
 }
 
-void load_model(Call& c)
+void load_model(QtoCall& c)
 {
     QtoFitState& s = fit_state;
     qto_loadmodel(s.params_exist, s.model, kelb_qto_lsqinc(), s.setup, c.status);
@@ -350,12 +336,12 @@ void load_model(Call& c)
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
-void model(Call& c)
+void model(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\""))
         return;
-    const QtoDataSet& d = c.cur;
-    auto* mdata = static_cast<float*>(c.mem.data);
+    const QtoDataSet& d = c.cur();
+    auto* mdata = static_cast<float*>(c.mem().data);
     ma_rvalue(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, 0.0f, mdata, c.status);
     const QtoLsqinc& s = kelb_qto_lsqinc();
     const QtoFitModel& m = fit_state.model;
@@ -369,7 +355,7 @@ void model(Call& c)
     c.command = "EXIT";
 }
 
-void optimise(Call& c)
+void optimise(QtoCall& c)
 {
     QtoFitState& s = fit_state;
     if (!s.params_exist) {
@@ -377,18 +363,18 @@ void optimise(Call& c)
         c.command = "INPUT PARAMETERS";
         return;
     }
-    const QtoDataSet& d = c.cur;
+    const QtoDataSet& d = c.cur();
     float start = 0.0f, cpu = 0.0f;
     io_times(start, cpu, c.status);
     s.numiter = 0;
     qto_lsqqalto(d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
                  static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
-                 static_cast<const float*>(d.variances), c.mask, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                 static_cast<const float*>(d.variances), c.mask_array(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                  s.setup.alpha, s.setup.weighted_fit, s.setup.itsperpar, QTO_MAX_PARAMETERS,
                  s.model.num_parameters, QTO_MAX_RESULTS, s.num_results, s.model.info.data(),
                  s.model.constraints.data(), s.model.scale_factors.data(), s.model.params.data(),
                  s.param_err.data(), s.results.data(), s.result_err.data(), s.resnames.data(), s.numiter,
-                 s.chisqr, static_cast<float*>(c.mem.data), nullptr, c.status);
+                 s.chisqr, static_cast<float*>(c.mem().data), nullptr, c.status);
     st_out(c.status);
     float end = 0.0f;
     std::int32_t time_status = STATUS_GOOD;
@@ -404,11 +390,11 @@ void optimise(Call& c)
     c.command = "EXIT";
 }
 
-void output_parameters(Call& c)
+void output_parameters(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: Parameters must be defined using \"INPUT PARAMETERS\"")) return;
     QtoFitState& s = fit_state;
-    qto_out_parameters(c.xmaxdat, c.ymaxdat, c.cur.xnumdat, c.cur.ynumdat, c.mask, s.model, s.resnames,
+    qto_out_parameters(c.xmaxdat, c.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.mask_array(), s.model, s.resnames,
                        s.num_results, kelb_qto_lsqinc(), s.setup, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
@@ -416,22 +402,22 @@ void output_parameters(Call& c)
 // A powder pattern from the 2-theta scan in the current data's region,
 // drawn into the memory with the sub-menu's own geometry and polarisation,
 // which the dialogue edits in place.
-void two_theta_to_rings(Call& c)
+void two_theta_to_rings(QtoCall& c)
 {
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
-    const QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    const QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
     qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
                       d.ylabel, d.zlabel, static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
                       static_cast<const float*>(d.data), s.sample_distance, s.correct_polarisation,
-                      s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, c.memory_defined,
+                      s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, memory_defined(c),
                       m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
                       m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
                       static_cast<float*>(m.data), x_pixel_size, y_pixel_size, c.status);
     if (c.status != STATUS_GOOD) return;
-    m.defined = c.memory_defined;
+    m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
     m.y_pixel_size = y_pixel_size;
     c.command = "EXIT";
@@ -447,7 +433,7 @@ CakeMasks cake_masks;
 // The cake menu in the window with the sub-menu's geometry, polarisation
 // and Lorentz state, which it may change (BEAM CENTRE, the integration
 // forms). Its INTEGRATE and EXCHANGE swap the current data and the memory.
-void cake(Call& c)
+void cake(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
@@ -462,7 +448,7 @@ void cake(Call& c)
     g.y_beam = s.y_beam;
     g.tilt_rotation = s.tilt_plane_rotation;
     g.tilt_angle = s.tilt_angle;
-    qto_cake(false, c.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
+    qto_cake(false, c.run.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
     s.sample_distance = g.sample_distance;
     s.wavelength = g.wavelength;
     s.correct_polarisation = g.polarisation;
@@ -472,27 +458,27 @@ void cake(Call& c)
     s.y_beam = g.y_beam;
     s.tilt_plane_rotation = g.tilt_rotation;
     s.tilt_angle = g.tilt_angle;
-    c.memory_defined = c.mem.defined;
+    memory_defined(c) = c.mem().defined;
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 // The tilt and beam centre from the rings of the current data, asked in
 // the terminal. The refinement and its questions work on the sub-menu's
 // geometry and on the data's pixel sizes, which keep what they leave.
-void tilt_beam_centre(Call& c)
+void tilt_beam_centre(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur;
+    QtoDataSet& d = c.cur();
     qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                    static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                   static_cast<const float*>(d.data), c.mask, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
+                   static_cast<const float*>(d.data), c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
                    d.y_pixel_size, s.detector_gain, s.sample_distance, s.wavelength, s.x_beam, s.y_beam,
                    s.tilt_plane_rotation, s.tilt_angle, c.status);
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
 }
 
-void results(Call& c)
+void results(QtoCall& c)
 {
     const QtoFitState& s = fit_state;
     if (!s.results_exist) {
@@ -504,7 +490,7 @@ void results(Call& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-void save_model(Call& c)
+void save_model(QtoCall& c)
 {
     const QtoFitState& s = fit_state;
     qto_savemodel(s.model, kelb_qto_lsqinc(), s.setup, c.status);
@@ -517,7 +503,7 @@ struct RunFlags {
 };
 RunFlags run_flags;
 
-void set_up(Call& c)
+void set_up(QtoCall& c)
 {
     QtoFitSetup& u = fit_state.setup;
     qto_setup(run_flags.poisson, run_flags.max_likelihood, u.weighted_fit, u.alpha, u.itsperpar, u.evolve,
@@ -525,13 +511,13 @@ void set_up(Call& c)
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
-void surface_polynomial(Call& c)
+void surface_polynomial(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur;
+    const QtoDataSet& d = c.cur();
     int failure = 1;
     qto_chebyshev(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                   static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
-                  static_cast<const float*>(d.yaxis), c.mask, static_cast<float*>(c.mem.data), failure, c.status);
+                  static_cast<const float*>(d.yaxis), c.mask_array(), static_cast<float*>(c.mem().data), failure, c.status);
     if (c.status != STATUS_GOOD) return;
     // A surface that could not be fitted left the memory as it was.
     if (failure == 0) memory_as_data(c, d.xendelm, d.yendelm, "2-D Chebyshev Polynomial Fit model");
@@ -539,34 +525,34 @@ void surface_polynomial(Call& c)
 }
 
 // The memory as a 1-D profile of MXENDELM values in its first row.
-void memory_as_profile(Call& c)
+void memory_as_profile(QtoCall& c)
 {
-    QtoDataSet& m = c.mem;
+    QtoDataSet& m = c.mem();
     m.xstrelm = m.ystrelm = m.yendelm = 1;
     m.xnumdat = m.xendelm;
     m.ynumdat = 1;
     if (m.yaxis != nullptr) static_cast<float*>(m.yaxis)[0] = 0.5f;
     m.defined = true;
-    c.memory_defined = true;
+    memory_defined(c) = true;
 }
 
 // The whole region of the current data re-binned into a 2-theta or radial
 // profile in the memory with the sub-menu's geometry, polarisation and
 // Lorentz state, which the dialogue may change; the data's pixel sizes
 // keep what it leaves.
-void powder_diffraction(Call& c)
+void powder_diffraction(QtoCall& c)
 {
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
-    const bool variances = c.variances_exist && m.variances != nullptr;
+    const bool variances = c.run.variances_exist && m.variances != nullptr;
     int numout = 0;
     float step = 0.0f;
     std::string title, xlabel, zlabel;
     qto_powderdiffraction(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                           static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                          static_cast<const float*>(d.data), c.mask, variances, d.title, c.xmaxdat, d.x_pixel_size,
+                          static_cast<const float*>(d.data), c.mask_array(), variances, d.title, c.xmaxdat, d.x_pixel_size,
                           d.y_pixel_size, s.sample_distance, s.correct_polarisation, s.polarisation, lorentz,
                           s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, s.detector_gain, numout,
                           static_cast<float*>(m.xaxis), static_cast<float*>(m.data),
@@ -583,17 +569,17 @@ void powder_diffraction(Call& c)
 
 // The region re-binned into azimuth by 2-theta (or radius) in the memory;
 // the numbers of bins are kept in the memory's region ends.
-void rtheta(Call& c)
+void rtheta(QtoCall& c)
 {
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
     int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
     float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
     std::string title, xlabel, ylabel;
     int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
     qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               static_cast<const float*>(d.data), c.mask, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
+               static_cast<const float*>(d.data), c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
                s.sample_distance, s.correct_polarisation, s.polarisation, lorentz, s.x_beam, s.y_beam,
                s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, static_cast<float*>(m.xaxis),
                static_cast<float*>(m.yaxis), static_cast<float*>(m.data), azimuth_bin_size, radial_bin_size, title,
@@ -607,18 +593,18 @@ void rtheta(Call& c)
     m.xlabel = xlabel;
     m.ylabel = ylabel;
     m.defined = true;
-    c.memory_defined = true;
+    memory_defined(c) = true;
     c.command = "EXIT";
 }
 
 // The azimuthal average about a centre in data coordinates, in the memory.
-void radial_profile(Call& c)
+void radial_profile(QtoCall& c)
 {
-    QtoDataSet& d = c.cur;
-    QtoDataSet& m = c.mem;
-    const bool variances = c.variances_exist && m.variances != nullptr;
+    QtoDataSet& d = c.cur();
+    QtoDataSet& m = c.mem();
+    const bool variances = c.run.variances_exist && m.variances != nullptr;
     qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, static_cast<const float*>(d.xaxis),
-               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), c.mask, variances,
+               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), c.mask_array(), variances,
                static_cast<float*>(m.xaxis), static_cast<float*>(m.data), static_cast<float*>(m.variances),
                c.status);
     if (c.status != STATUS_GOOD) return;
@@ -628,19 +614,6 @@ void radial_profile(Call& c)
     m.zlabel = d.zlabel;
     memory_as_profile(c);
     c.command = "EXIT";
-}
-
-// After a bad status: true when the user resets it and the menu goes on.
-bool reset_status(std::int32_t& status)
-{
-    const std::string help_line[] = {"YES: to reset \"status\" value, other exit program"};
-    const std::string error[] = {"Enter YES or NO"};
-    bool reset = true;
-    std::int32_t own = STATUS_GOOD;
-    io_inpl(false, false, true, true, "RESET \"status\"", 1, help_line, 1, error, reset, own);
-    if (own != STATUS_GOOD || !reset) return false;
-    st_def_system(status);
-    return true;
 }
 
 } // namespace
@@ -692,40 +665,27 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     if (status != STATUS_GOOD) return;
     run_flags = RunFlags{};
 
-    std::array<std::string, NUM_ITEMS> names, lines;
-    for (int i = 0; i < NUM_ITEMS; ++i) {
-        names[static_cast<std::size_t>(i)] = items[i].name;
-        lines[static_cast<std::size_t>(i)] = items[i].help;
-    }
     const std::string help[] = {"Enter one of available commands"};
-    std::string command = "INPUT PARAMETERS";
-    bool leave = false;
-    while (!leave) {
-        const std::string offered = command;
-        io_menu(true, "Fit sub-menu: ENTER COMMAND", NUM_ITEMS, lines.data(), 1, help, NUM_ITEMS, NUM_ITEMS,
-                names.data(), command, status);
-        bool resized = false;
-        std::int32_t poll_status = STATUS_GOOD;
-        tg_inp_resize(1, resized, poll_status);
-        if (status == STATUS_GOOD) {
-            const Item* item = find_item(command);
-            if (command == "null") {
-                command = offered;
-            } else if (item == nullptr) {
-                io_write("WARNING: Unknown command, please enter new command", status);
-                command = offered;
-            } else if (command == "EXIT" || command == "QUIT") {
-                leave = true;
-            } else if (item->action == nullptr) {
-                io_write("WARNING: Not yet implemented", status);
-            } else {
-                Call call{variances_exist, xmaxdat, ymaxdat, current, memory, mask, memory_defined, command, status};
-                item->action(call);
-            }
-        }
-        st_out(status);
-        if (status != STATUS_GOOD && !reset_status(status)) leave = true;
-    }
+    QtoMenu menu;
+    menu.title = "Fit sub-menu: ENTER COMMAND";
+    menu.rows = rows;
+    menu.presenter = QtoPresenter::terminal;
+    menu.escape_resets = false;
+    menu.ask_reset = true;
+    menu.start = "INPUT PARAMETERS";
+    menu.errors = help;
+    menu.poll = true;
+
+    // The arrays of the call are the caller's sets and mask; only the flag
+    // of the variance arrays is read of the run state.
+    QtoRun run;
+    run.variances_exist = variances_exist;
+    void* mask_handle = mask;
+    std::string display_type;
+    FitVisit visit{memory_defined};
+    QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask_handle, display_type, false, status};
+    c.own = &visit;
+    qto_menu_run(menu, c);
     std::int32_t store_status = STATUS_GOOD;
     qto_set_geometry(true, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle,
                      detector_rotation, store_status);
@@ -734,10 +694,6 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
 // ---- Small sub-menus ------------------------------------------------------------
 
 namespace {
-
-const std::string small_names[] = {"EXIT", "MODIFY", "VIEW"};
-const std::string small_help[] = {"EXIT - Exit from menu", "MODIFY - Change parameter state",
-                                  "VIEW - See all parameters and their states"};
 
 std::string trimmed(const std::string& s)
 {
@@ -757,98 +713,312 @@ std::string constraint_line(int i, const std::string* parnames, const bool* cons
            (constraints[i - 1] ? "CONSTRAINED  " : "UNCONSTRAINED") + " Value = " + io_fmt_g(params[i - 1], 14, 5);
 }
 
+// A small terminal sub-menu of the fit, VIEW offered first; any bad status
+// ends it and goes back to the fit menu, which explains it.
+QtoMenu small_menu(std::string_view prompt, std::span<const QtoMenuRow> rows, std::span<const std::string> errors)
+{
+    QtoMenu m;
+    m.title = prompt;
+    m.rows = rows;
+    m.presenter = QtoPresenter::terminal;
+    m.escape_resets = false;
+    m.start = "VIEW";
+    m.errors = errors;
+    return m;
+}
+
+void run_small(const QtoMenu& menu, void* own, std::int32_t& status)
+{
+    std::string display_type;
+    qto_menu_run_own(menu, own, false, display_type, status);
+}
+
+// ---- Scales
+
+// What the rows of the scales menu work on.
+struct ScaleMenu {
+    int num_parameters;
+    const std::string* parnames;
+    const float* params;
+    float* scale_factors;
+};
+
+void view_scales(QtoCall& c)
+{
+    const ScaleMenu& m = c.state<ScaleMenu>();
+    for (int i = 1; i <= m.num_parameters; ++i)
+        io_write(scale_line(i, m.parnames, m.params, m.scale_factors), c.status);
+}
+
+void modify_scale(QtoCall& c)
+{
+    ScaleMenu& m = c.state<ScaleMenu>();
+    const std::string help[] = {"Enter number of parameter to be modified,", "(0 if no parameter is to be modified)"};
+    const std::string err[] = {"Must be within set bounds"};
+    int number = 0;
+    io_inpi(true, 0, m.num_parameters, true, "PARAMETER NUMBER", 2, help, 1, err, number, c.status);
+    if (c.status != STATUS_GOOD || number <= 0) return;
+    io_write(scale_line(number, m.parnames, m.params, m.scale_factors), c.status);
+    const std::string h[] = {"Enter new scale size for parameter"};
+    const std::string e[] = {"Please give an acceptable input"};
+    io_inpr(false, 0.0f, 0.0f, true, "NEW SCALE SIZE", 1, h, 1, e, m.scale_factors[number - 1], c.status);
+}
+
+constexpr QtoMenuRow scale_rows[] = {
+    {"EXIT", "EXIT - Exit from menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"MODIFY", "MODIFY - Change parameter state", NEED_NOTHING, QTO_NEXT_SAME, modify_scale},
+    {"VIEW", "VIEW - See all parameters and their states", NEED_NOTHING, QTO_NEXT_SAME, view_scales},
+};
+const QtoMenuEntry fit_scale_entry{"FIT SCALE", scale_rows};
+
+// ---- Constraints
+
+// What the rows of the constraints menu work on.
+struct ConstrainMenu {
+    int num_parameters;
+    const std::string* parnames;
+    bool* constraints;
+    float* params;
+};
+
+void modify_constraints(QtoCall& c)
+{
+    ConstrainMenu& m = c.state<ConstrainMenu>();
+    std::int32_t& status = c.status;
+    const std::string h1[] = {"Enter number of lowest parameter to be modified (0 for no modification)"};
+    const std::string h2[] = {"Enter number of highest parameter to be modified (0 for no modification)"};
+    const std::string e[] = {"Must be within set limits"};
+    int low = 0;
+    io_inpi(true, 0, m.num_parameters, true, "LOWEST PARAMETER NUMBER TO MODIFY", 1, h1, 1, e, low, status);
+    if (status != STATUS_GOOD || low < 1) return;
+    int high = low;
+    io_inpi(true, low, m.num_parameters, true, "HIGHEST PARAMETER NUMBER TO MODIFY", 1, h2, 1, e, high, status);
+    if (status == STATUS_GOOD) io_write(constraint_line(low, m.parnames, m.constraints, m.params), status);
+    const std::string mod_names[] = {"CONSTRAIN", "SET", "UNCONSTRAIN"};
+    const std::string mod_help[] = {"CONSTRAIN - Constrain value to a constant value", "SET - Set to new value",
+                                    "UNCONSTRAIN - Allow value to be varied"};
+    const std::string mod_error[] = {"Enter one of the avialable choices"};
+    std::string how = m.constraints[low - 1] ? "UNCONSTRAIN" : "CONSTRAIN";
+    io_menu(true, "ENTER MODIFICATION", 3, mod_help, 1, mod_error, 3, 3, mod_names, how, status);
+    if (status != STATUS_GOOD) return;
+    if (how == "CONSTRAIN" || how == "UNCONSTRAIN") {
+        for (int i = low; i <= high; ++i) m.constraints[i - 1] = how == "CONSTRAIN";
+    } else if (how == "SET") {
+        float value = m.params[low - 1];
+        const std::string h[] = {"Enter new value for parameter"};
+        const std::string er[] = {"Enter valid number"};
+        io_inpr(false, 0.0f, 0.0f, true, "ENTER NEW PARAMETER VALUE", 1, h, 1, er, value, status);
+        if (status == STATUS_GOOD)
+            for (int i = low; i <= high; ++i) m.params[i - 1] = value;
+    }
+}
+
+void view_constraints(QtoCall& c)
+{
+    const ConstrainMenu& m = c.state<ConstrainMenu>();
+    const std::string h1[] = {"Enter number of lowest parameter to view "};
+    const std::string h2[] = {"Enter number of highest parameter to view "};
+    const std::string e[] = {"Must be within set limits"};
+    int low = 1;
+    io_inpi(true, 1, m.num_parameters, true, "LOWEST PARAMETER NUMBER TO VIEW", 1, h1, 1, e, low, c.status);
+    int high = m.num_parameters;
+    io_inpi(true, low, m.num_parameters, true, "HIGHEST PARAMETER NUMBER TO VIEW", 1, h2, 1, e, high, c.status);
+    if (c.status == STATUS_GOOD)
+        for (int i = low; i <= high; ++i) io_write(constraint_line(i, m.parnames, m.constraints, m.params), c.status);
+}
+
+constexpr QtoMenuRow constrain_rows[] = {
+    {"EXIT", "EXIT - Exit from menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"MODIFY", "MODIFY - Change parameter state", NEED_NOTHING, QTO_NEXT_SAME, modify_constraints},
+    {"VIEW", "VIEW - See all parameters and their states", NEED_NOTHING, "MODIFY", view_constraints},
+};
+const QtoMenuEntry fit_constrain_entry{"FIT CONSTRAIN", constrain_rows};
+
+// ---- Set-up
+
+// What the rows of the set-up menu work on: the values of the fit's set-up.
+struct SetupMenu {
+    bool &poisson, &max_likelihood, &weighted_fit;
+    float &alpha, &itsperpar;
+    bool& evolve;
+    int &disfreq, &contint;
+    bool &reverse, &fastdis;
+    int& haltcrit;
+    float& haltval;
+};
+
+SetupMenu& setup_of(QtoCall& c)
+{
+    return c.state<SetupMenu>();
+}
+
+const std::string LIMITS[] = {"Must be within set limits"};
+
+void accuracy(QtoCall& c)
+{
+    const std::string h[] = {"Required accuracy: 1.0 = An one sigma fit (on average) throughout",
+                             "the data region.  ( < 1.0 higher accuracy, closer fit to data",
+                             " > 1.0 Lower accuracy, looser fit to data )"};
+    io_inpr(true, 1.0e-7f, 100.0f, true, "ACCURACY LEVEL", 3, h, 1, LIMITS, setup_of(c).alpha, c.status);
+}
+
+void change_fit_order(QtoCall& c)
+{
+    bool& reverse = setup_of(c).reverse;
+    reverse = !reverse;
+    io_write(reverse ? "Multiple frame fitting will now be in reverse order"
+                     : "Multiple frame fitting will now be in normal order",
+             c.status);
+}
+
+void display_frequency(QtoCall& c)
+{
+    const std::string h[] = {"How often should the result of the fit be displayed.", "(0 = No display)"};
+    io_inpi(true, 0, 1024, true, "GRAPH FREQUENCY", 2, h, 1, LIMITS, setup_of(c).disfreq, c.status);
+}
+
+void fast_display(QtoCall& c)
+{
+    bool& fastdis = setup_of(c).fastdis;
+    fastdis = !fastdis;
+    io_write(fastdis ? "Minimal text will be added to fit graphical output"
+                     : "Full text will be added to fit graphical output",
+             c.status);
+}
+
+void halt_criterion(QtoCall& c)
+{
+    SetupMenu& m = setup_of(c);
+    const std::string h[] = {"What halt criterion do you want to use to permaturely stop the fitting",
+                             "          0 = No halt criterion", "          1 = Upper limit on goodness of fit"};
+    io_inpi(true, 0, 1, true, "HALT CRITERION", 3, h, 1, LIMITS, m.haltcrit, c.status);
+    if (c.status != STATUS_GOOD || m.haltcrit != 1) return;
+    const std::string hv[] = {"Enter upper limit for the goodness of fit"};
+    io_inpr(true, 1.0e-7f, 100.0f, true, "MAXIMUM GOOD FIT", 1, hv, 1, LIMITS, m.haltval, c.status);
+}
+
+void maximum_likelihood(QtoCall& c)
+{
+    bool& mlm = setup_of(c).max_likelihood;
+    mlm = !mlm;
+    io_write(mlm ? "The Maximum Likelihood method (MLM) will be applied" : "Least Squares fitting will be applied",
+             c.status);
+}
+
+void model_evolution(QtoCall& c)
+{
+    bool& evolve = setup_of(c).evolve;
+    evolve = !evolve;
+    io_write(evolve ? "The minimised fit parameters for one will be used as the"
+                    : "The user input fit parameters will be used as the",
+             c.status);
+    io_write(evolve ? "starting parameters for the next fit" : "starting parameters for all the fits", c.status);
+}
+
+void number_iterations(QtoCall& c)
+{
+    const std::string h[] = {"Maximum number of iterations per fit per unconstrained parameter"};
+    io_inpr(true, 0.1f, 200.0f, true, "NUMBER PER PARAMETER", 1, h, 1, LIMITS, setup_of(c).itsperpar, c.status);
+}
+
+void poisson_statistics(QtoCall& c)
+{
+    bool& poisson = setup_of(c).poisson;
+    poisson = !poisson;
+    io_write(poisson ? "Poissonian statistics will be taken into account by model derived weighting"
+                     : "Gaussian statistics weighted by entered data errors",
+             c.status);
+}
+
+void request_continuation(QtoCall& c)
+{
+    const std::string h[] = {"How many frames are to be fitted between continuation requests",
+                             "Return \"0\" for no requests"};
+    const std::string e[] = {"Must be within defined limits"};
+    io_inpi(true, 0, 1024, true, "REQUEST INTERVAL", 2, h, 1, e, setup_of(c).contint, c.status);
+}
+
+void view_setup(QtoCall& c)
+{
+    const SetupMenu& m = setup_of(c);
+    std::vector<std::string> t;
+    t.push_back("ACCURACY : " + io_fmt_g(m.alpha, 12, 5) + " (Average standard deviations per data point)");
+    t.push_back("DISPLAY FREQUENCY : " + io_fmt_i(m.disfreq, 6) + " (Frequency of graphical output)");
+    t.push_back(m.fastdis ? "FAST DISPLAY : TRUE (Minimal text will be added to fit graphical output)"
+                          : "FAST DISPLAY : FALSE (Full text will be added to fit graphical output)");
+    t.push_back(m.reverse ? "REVERSE : TRUE (Multiple frame  fitting in reverse order)"
+                          : "REVERSE : FALSE (Multiple frame  fitting in normal order)");
+    if (m.haltcrit == 0) {
+        t.push_back("HALT CRITERION : " + io_fmt_i(m.haltcrit, 1) + " (No halt criterion)");
+    } else {
+        t.push_back("HALT CRITERION : " + io_fmt_i(m.haltcrit, 1) + " (Upper limit on goodness of fit)");
+        t.push_back("HALT VALUE : " + io_fmt_g(m.haltval, 12, 5) + " (Meaning defined by HALT CRITERION)");
+    }
+    t.push_back(m.evolve ? "MODEL EVOLUTION : TRUE (Minimised parameters used for next fit)"
+                         : "MODEL EVOLUTION : FALSE (Initial parameters used for all fits)");
+    t.push_back("NUMBER ITERATIONS : " + io_fmt_g(m.itsperpar, 12, 5) + " (Per unconstrained parameter)");
+    t.push_back(m.weighted_fit ? "WEIGHTED FIT : TRUE (Fit weighted by error values)"
+                               : "WEIGHTED FIT : FALSE (Fit unweighted)");
+    t.push_back(m.poisson ? "POISSON STATISTICS : TRUE ( Model derived weighting)"
+                          : "POISSON STATISTICS : FALSE ( Weighting by ERROR array)");
+    t.push_back(m.max_likelihood ? "MAXIMUM LIKELIHOOD METHOD : TRUE (Applied to fitting)"
+                                 : "MAXIMUM LIKELIHOOD METHOD : FALSE (Fit by Least Squares Method)");
+    t.push_back(m.contint != 0 ? "User CONTINUATION 'prompts every " + io_fmt_i(m.contint, 4) + " frames"
+                               : "No user CONTINUATION requests");
+    io_text(static_cast<int>(t.size()), t.data(), c.status);
+}
+
+void weighted_fit(QtoCall& c)
+{
+    bool& weighted = setup_of(c).weighted_fit;
+    weighted = !weighted;
+    io_write(weighted ? "Error weighting will now to be used for the fit minimisation"
+                      : "No weighting will now to be used for the fit minimisation",
+             c.status);
+}
+
+// After every command but VIEW, EXIT is offered.
+constexpr QtoMenuRow setup_rows[] = {
+    {"ACCURACY", "ACCURACY - Aimed accuracy in fit", NEED_NOTHING, "EXIT", accuracy},
+    {"CHANGE FIT ORDER", "CHANGE FIT ORDER - Reverse order of frame fitting", NEED_NOTHING, "EXIT", change_fit_order},
+    {"DISPLAY FREQUENCY", "DISPLAY FREQUENCY - Frequency of graphical output", NEED_NOTHING, "EXIT",
+     display_frequency},
+    {"EXIT", "EXIT - Exit from menu", NEED_NOTHING, QTO_NEXT_SAME, qto_menu_exit},
+    {"FAST DISPLAY", "FAST DISPLAY - Minimal text or full text on graphs", NEED_NOTHING, "EXIT", fast_display},
+    {"HALT CRITERION", "HALT CRITERION - Permature stopping of fit criteria", NEED_NOTHING, "EXIT", halt_criterion},
+    {"MAXIMUM LIKELIHOOD", "MAXIMUM LIKELIHOOD - Fitting by Maximum Likelihood method", NEED_NOTHING, "EXIT",
+     maximum_likelihood},
+    {"MODEL EVOLUTION", "MODEL EVOLUTION - Constant or evolving initial fit model", NEED_NOTHING, "EXIT",
+     model_evolution},
+    {"NUMBER ITERATIONS", "NUMBER ITERATIONS - Number of iterations per fit parameter", NEED_NOTHING, "EXIT",
+     number_iterations},
+    {"POISSON STATISTICS", "POISSON STATISTICS - Fitting using model derived weighting", NEED_NOTHING, "EXIT",
+     poisson_statistics},
+    {"REQUEST CONTINUATION", "REQUEST CONTINUATION - at defined intervals during fitting", NEED_NOTHING, "EXIT",
+     request_continuation},
+    {"VIEW", "VIEW - See values of all control parameters", NEED_NOTHING, QTO_NEXT_SAME, view_setup},
+    {"WEIGHTED FIT", "WEIGHTED FIT - Fit weighted by errors or unweighted", NEED_NOTHING, "EXIT", weighted_fit},
+};
+const QtoMenuEntry fit_set_up_entry{"FIT SET UP", setup_rows};
+
 } // namespace
 
 void qto_scale(int /*max_parameters*/, int num_parameters, const std::string* parnames, const float* params,
                float* scale_factors, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_SCALE V0.3 ")) return;
-    std::string command = "VIEW";
     const std::string error[] = {"Enter one of the available commands"};
-    while (true) {
-        io_menu(true, "ENTER COMMAND", 3, small_help, 1, error, 3, 3, small_names, command, status);
-        if (status != STATUS_GOOD) break;
-        if (command == "EXIT") break;
-        if (command == "VIEW") {
-            for (int i = 1; i <= num_parameters; ++i)
-                io_write(scale_line(i, parnames, params, scale_factors), status);
-        } else if (command == "MODIFY") {
-            const std::string help[] = {"Enter number of parameter to be modified,",
-                                        "(0 if no parameter is to be modified)"};
-            const std::string err[] = {"Must be within set bounds"};
-            int number = 0;
-            io_inpi(true, 0, num_parameters, true, "PARAMETER NUMBER", 2, help, 1, err, number, status);
-            if (status == STATUS_GOOD && number > 0) {
-                io_write(scale_line(number, parnames, params, scale_factors), status);
-                const std::string h[] = {"Enter new scale size for parameter"};
-                const std::string e[] = {"Please give an acceptable input"};
-                io_inpr(false, 0.0f, 0.0f, true, "NEW SCALE SIZE", 1, h, 1, e, scale_factors[number - 1], status);
-            }
-        } else if (command != "null") {
-            io_write("WARNING: Unknown command, please re-enter", status);
-        }
-        st_out(status);
-        if (status != STATUS_GOOD) break;
-    }
+    ScaleMenu m{num_parameters, parnames, params, scale_factors};
+    run_small(small_menu("ENTER COMMAND", scale_rows, error), &m, status);
 }
 
 void qto_constrain(int /*max_parameters*/, int num_parameters, const std::string* parnames, bool* constraints,
                    float* params, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_CONSTRAIN V0.4 ")) return;
-    std::string command = "VIEW";
-    const std::string prompt_help[] = {"Enter one of the available commands"};
-    while (true) {
-        io_menu(true, "Contraints sub-menu: enter command", 3, small_help, 1, prompt_help, 3, 3, small_names,
-                command, status);
-        if (status != STATUS_GOOD || command == "EXIT") break;
-        if (command == "MODIFY") {
-            const std::string h1[] = {"Enter number of lowest parameter to be modified (0 for no modification)"};
-            const std::string h2[] = {"Enter number of highest parameter to be modified (0 for no modification)"};
-            const std::string e[] = {"Must be within set limits"};
-            int low = 0;
-            io_inpi(true, 0, num_parameters, true, "LOWEST PARAMETER NUMBER TO MODIFY", 1, h1, 1, e, low, status);
-            if (status == STATUS_GOOD && low >= 1) {
-                int high = low;
-                io_inpi(true, low, num_parameters, true, "HIGHEST PARAMETER NUMBER TO MODIFY", 1, h2, 1, e, high,
-                        status);
-                if (status == STATUS_GOOD) io_write(constraint_line(low, parnames, constraints, params), status);
-                const std::string mod_names[] = {"CONSTRAIN", "SET", "UNCONSTRAIN"};
-                const std::string mod_help[] = {"CONSTRAIN - Constrain value to a constant value",
-                                                "SET - Set to new value", "UNCONSTRAIN - Allow value to be varied"};
-                const std::string mod_error[] = {"Enter one of the avialable choices"};
-                std::string how = constraints[low - 1] ? "UNCONSTRAIN" : "CONSTRAIN";
-                io_menu(true, "ENTER MODIFICATION", 3, mod_help, 1, mod_error, 3, 3, mod_names, how, status);
-                if (status == STATUS_GOOD) {
-                    if (how == "CONSTRAIN" || how == "UNCONSTRAIN") {
-                        for (int i = low; i <= high; ++i) constraints[i - 1] = how == "CONSTRAIN";
-                    } else if (how == "SET") {
-                        float value = params[low - 1];
-                        const std::string h[] = {"Enter new value for parameter"};
-                        const std::string er[] = {"Enter valid number"};
-                        io_inpr(false, 0.0f, 0.0f, true, "ENTER NEW PARAMETER VALUE", 1, h, 1, er, value, status);
-                        if (status == STATUS_GOOD)
-                            for (int i = low; i <= high; ++i) params[i - 1] = value;
-                    }
-                }
-            }
-        } else if (command == "VIEW") {
-            const std::string h1[] = {"Enter number of lowest parameter to view "};
-            const std::string h2[] = {"Enter number of highest parameter to view "};
-            const std::string e[] = {"Must be within set limits"};
-            int low = 1;
-            io_inpi(true, 1, num_parameters, true, "LOWEST PARAMETER NUMBER TO VIEW", 1, h1, 1, e, low, status);
-            int high = num_parameters;
-            io_inpi(true, low, num_parameters, true, "HIGHEST PARAMETER NUMBER TO VIEW", 1, h2, 1, e, high, status);
-            if (status == STATUS_GOOD)
-                for (int i = low; i <= high; ++i) io_write(constraint_line(i, parnames, constraints, params), status);
-            command = "MODIFY";
-        } else if (command != "null") {
-            io_write("WARNING: Unknown command, please type again", status);
-        }
-        st_out(status);
-        if (status != STATUS_GOOD) break;
-    }
+    const std::string error[] = {"Enter one of the available commands"};
+    ConstrainMenu m{num_parameters, parnames, constraints, params};
+    run_small(small_menu("Contraints sub-menu: enter command", constrain_rows, error), &m, status);
 }
 
 void qto_setup(bool& poisson, bool& max_likelihood, bool& weighted_fit, float& alpha, float& itsperpar,
@@ -856,119 +1026,7 @@ void qto_setup(bool& poisson, bool& max_likelihood, bool& weighted_fit, float& a
                float& haltval, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_SETUP V0.2 ")) return;
-    static const std::string names[] = {"ACCURACY",           "CHANGE FIT ORDER", "DISPLAY FREQUENCY",
-                                        "EXIT",               "FAST DISPLAY",     "HALT CRITERION",
-                                        "MAXIMUM LIKELIHOOD", "MODEL EVOLUTION",  "NUMBER ITERATIONS",
-                                        "POISSON STATISTICS", "REQUEST CONTINUATION", "VIEW",
-                                        "WEIGHTED FIT"};
-    static const std::string help[] = {
-        "ACCURACY - Aimed accuracy in fit",
-        "CHANGE FIT ORDER - Reverse order of frame fitting",
-        "DISPLAY FREQUENCY - Frequency of graphical output",
-        "EXIT - Exit from menu",
-        "FAST DISPLAY - Minimal text or full text on graphs",
-        "HALT CRITERION - Permature stopping of fit criteria",
-        "MAXIMUM LIKELIHOOD - Fitting by Maximum Likelihood method",
-        "MODEL EVOLUTION - Constant or evolving initial fit model",
-        "NUMBER ITERATIONS - Number of iterations per fit parameter",
-        "POISSON STATISTICS - Fitting using model derived weighting",
-        "REQUEST CONTINUATION - at defined intervals during fitting",
-        "VIEW - See values of all control parameters",
-        "WEIGHTED FIT - Fit weighted by errors or unweighted"};
-    constexpr int n = 13;
-    const std::string limits[] = {"Must be within set limits"};
-    std::string command = "VIEW";
-    while (true) {
-        io_menu(true, "FITTING SETUP SUB-MENU: ENTER COMMAND", n, help, 1, limits, n, n, names, command, status);
-        if (status != STATUS_GOOD || command == "EXIT") break;
-        if (command == "ACCURACY") {
-            const std::string h[] = {"Required accuracy: 1.0 = An one sigma fit (on average) throughout",
-                                     "the data region.  ( < 1.0 higher accuracy, closer fit to data",
-                                     " > 1.0 Lower accuracy, looser fit to data )"};
-            io_inpr(true, 1.0e-7f, 100.0f, true, "ACCURACY LEVEL", 3, h, 1, limits, alpha, status);
-        } else if (command == "CHANGE FIT ORDER") {
-            reverse = !reverse;
-            io_write(reverse ? "Multiple frame fitting will now be in reverse order"
-                             : "Multiple frame fitting will now be in normal order",
-                     status);
-        } else if (command == "DISPLAY FREQUENCY") {
-            const std::string h[] = {"How often should the result of the fit be displayed.", "(0 = No display)"};
-            io_inpi(true, 0, 1024, true, "GRAPH FREQUENCY", 2, h, 1, limits, disfreq, status);
-        } else if (command == "FAST DISPLAY") {
-            fastdis = !fastdis;
-            io_write(fastdis ? "Minimal text will be added to fit graphical output"
-                             : "Full text will be added to fit graphical output",
-                     status);
-        } else if (command == "HALT CRITERION") {
-            const std::string h[] = {"What halt criterion do you want to use to permaturely stop the fitting",
-                                     "          0 = No halt criterion",
-                                     "          1 = Upper limit on goodness of fit"};
-            io_inpi(true, 0, 1, true, "HALT CRITERION", 3, h, 1, limits, haltcrit, status);
-            if (status == STATUS_GOOD && haltcrit == 1) {
-                const std::string hv[] = {"Enter upper limit for the goodness of fit"};
-                io_inpr(true, 1.0e-7f, 100.0f, true, "MAXIMUM GOOD FIT", 1, hv, 1, limits, haltval, status);
-            }
-        } else if (command == "MAXIMUM LIKELIHOOD") {
-            max_likelihood = !max_likelihood;
-            io_write(max_likelihood ? "The Maximum Likelihood method (MLM) will be applied"
-                                    : "Least Squares fitting will be applied",
-                     status);
-        } else if (command == "MODEL EVOLUTION") {
-            evolve = !evolve;
-            io_write(evolve ? "The minimised fit parameters for one will be used as the"
-                            : "The user input fit parameters will be used as the",
-                     status);
-            io_write(evolve ? "starting parameters for the next fit" : "starting parameters for all the fits",
-                     status);
-        } else if (command == "NUMBER ITERATIONS") {
-            const std::string h[] = {"Maximum number of iterations per fit per unconstrained parameter"};
-            io_inpr(true, 0.1f, 200.0f, true, "NUMBER PER PARAMETER", 1, h, 1, limits, itsperpar, status);
-        } else if (command == "POISSON STATISTICS") {
-            poisson = !poisson;
-            io_write(poisson ? "Poissonian statistics will be taken into account by model derived weighting"
-                             : "Gaussian statistics weighted by entered data errors",
-                     status);
-        } else if (command == "REQUEST CONTINUATION") {
-            const std::string h[] = {"How many frames are to be fitted between continuation requests",
-                                     "Return \"0\" for no requests"};
-            const std::string e[] = {"Must be within defined limits"};
-            io_inpi(true, 0, 1024, true, "REQUEST INTERVAL", 2, h, 1, e, contint, status);
-        } else if (command == "VIEW") {
-            std::vector<std::string> t;
-            t.push_back("ACCURACY : " + io_fmt_g(alpha, 12, 5) + " (Average standard deviations per data point)");
-            t.push_back("DISPLAY FREQUENCY : " + io_fmt_i(disfreq, 6) + " (Frequency of graphical output)");
-            t.push_back(fastdis ? "FAST DISPLAY : TRUE (Minimal text will be added to fit graphical output)"
-                                : "FAST DISPLAY : FALSE (Full text will be added to fit graphical output)");
-            t.push_back(reverse ? "REVERSE : TRUE (Multiple frame  fitting in reverse order)"
-                                : "REVERSE : FALSE (Multiple frame  fitting in normal order)");
-            if (haltcrit == 0) {
-                t.push_back("HALT CRITERION : " + io_fmt_i(haltcrit, 1) + " (No halt criterion)");
-            } else {
-                t.push_back("HALT CRITERION : " + io_fmt_i(haltcrit, 1) + " (Upper limit on goodness of fit)");
-                t.push_back("HALT VALUE : " + io_fmt_g(haltval, 12, 5) + " (Meaning defined by HALT CRITERION)");
-            }
-            t.push_back(evolve ? "MODEL EVOLUTION : TRUE (Minimised parameters used for next fit)"
-                               : "MODEL EVOLUTION : FALSE (Initial parameters used for all fits)");
-            t.push_back("NUMBER ITERATIONS : " + io_fmt_g(itsperpar, 12, 5) + " (Per unconstrained parameter)");
-            t.push_back(weighted_fit ? "WEIGHTED FIT : TRUE (Fit weighted by error values)"
-                                     : "WEIGHTED FIT : FALSE (Fit unweighted)");
-            t.push_back(poisson ? "POISSON STATISTICS : TRUE ( Model derived weighting)"
-                                : "POISSON STATISTICS : FALSE ( Weighting by ERROR array)");
-            t.push_back(max_likelihood ? "MAXIMUM LIKELIHOOD METHOD : TRUE (Applied to fitting)"
-                                       : "MAXIMUM LIKELIHOOD METHOD : FALSE (Fit by Least Squares Method)");
-            t.push_back(contint != 0 ? "User CONTINUATION 'prompts every " + io_fmt_i(contint, 4) + " frames"
-                                     : "No user CONTINUATION requests");
-            io_text(static_cast<int>(t.size()), t.data(), status);
-        } else if (command == "WEIGHTED FIT") {
-            weighted_fit = !weighted_fit;
-            io_write(weighted_fit ? "Error weighting will now to be used for the fit minimisation"
-                                  : "No weighting will now to be used for the fit minimisation",
-                     status);
-        } else if (command != "null") {
-            io_write("WARNING: Unknown command, please re-enter", status);
-        }
-        if (command != "VIEW" && command != "null") command = "EXIT";
-        st_out(status);
-        if (status != STATUS_GOOD) break;
-    }
+    SetupMenu m{poisson, max_likelihood, weighted_fit, alpha, itsperpar, evolve, disfreq, contint, reverse, fastdis,
+                haltcrit, haltval};
+    run_small(small_menu("FITTING SETUP SUB-MENU: ENTER COMMAND", setup_rows, LIMITS), &m, status);
 }

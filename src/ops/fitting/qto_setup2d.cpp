@@ -9,7 +9,8 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_mask.hpp"
 
 #include <algorithm>
@@ -21,12 +22,6 @@ constexpr float CUTOFF = 4.0f;
 constexpr int TABLE_MODE = 1;
 constexpr float HWHM_TO_SD = 0.8496f; // half width at half height to standard deviation
 const std::string ROOM_WARNING = "Parameter array full, not enough room to store feature parameters";
-
-void warning(const std::string& text, std::int32_t& status)
-{
-    const std::string lines[1] = {text};
-    gs_fwarning(1, 1, lines, status);
-}
 
 // The region and arrays a set-up works on.
 struct Scene {
@@ -156,17 +151,17 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
     const std::string bounds[1] = {"Must be within specified bounds"};
     int x_order = 0, y_order = 0;
     const std::string hx[1] = {"Order of polynomial function in X-direction"};
-    qto_ask(true, true, 0, max_x_order - 1, true, "2-D POLYNOMIAL X ORDER", 1, hx, 1, bounds, x_order, status);
+    gs_ask(true, true, 0, max_x_order - 1, true, "2-D POLYNOMIAL X ORDER", 1, hx, 1, bounds, x_order, status);
     const std::string hy[1] = {"Order of polynomial function in Y-direction"};
-    qto_ask(true, true, 0, max_y_order - 1, true, "POLYNOMIAL Y ORDER", 1, hy, 1, bounds, y_order, status);
+    gs_ask(true, true, 0, max_y_order - 1, true, "POLYNOMIAL Y ORDER", 1, hy, 1, bounds, y_order, status);
     int init_x = x_order, init_y = y_order;
     const std::string hix[1] = {"Order of initialisation polynomial function in X-direction"};
-    qto_ask(true, true, 0, x_order, true, "INITIALISATION POLYNOMIAL X ORDER", 1, hix, 1, bounds, init_x, status);
+    gs_ask(true, true, 0, x_order, true, "INITIALISATION POLYNOMIAL X ORDER", 1, hix, 1, bounds, init_x, status);
     const std::string hiy[1] = {"Order of initialisation polynomial function in Y-direction"};
-    qto_ask(true, true, 0, y_order, true, "INITIALISATION POLYNOMIAL Y ORDER", 1, hiy, 1, bounds, init_y, status);
+    gs_ask(true, true, 0, y_order, true, "INITIALISATION POLYNOMIAL Y ORDER", 1, hiy, 1, bounds, init_y, status);
     if (status != STATUS_GOOD) return;
     // Parameter numbers have two digits.
-    if ((x_order + 1) * (y_order + 1) > 99) return warning(ROOM_WARNING, status);
+    if ((x_order + 1) * (y_order + 1) > 99) return gs_warn(true, {ROOM_WARNING}, status);
 
     std::vector<float> coeffs(static_cast<std::size_t>(QTO_SETUP_TABLE * QTO_SETUP_TABLE), 0.0f);
     int failure = 0;
@@ -175,7 +170,7 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
                      s.mask, QTO_SETUP_TABLE, QTO_SETUP_TABLE, init_x, init_y, failure, x_min, y_min, x_max, y_max,
                      coeffs.data(), status);
     if (status != STATUS_GOOD) return;
-    if (failure != 0) return warning("Failed to fit polynomial coefficients", status);
+    if (failure != 0) return gs_warn(true, {"Failed to fit polynomial coefficients"}, status);
 
     m.polynomial_defined = true;
     m.x_order = x_order;
@@ -213,7 +208,7 @@ void add_rowline(const Scene& s, int max_order, QtoSetupModel& m, std::int32_t& 
         qto_rowline(s.x_pixel_size, s.y_pixel_size, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm,
                     s.yendelm, TABLE_MODE, max_order, low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda,
                     heights.data(), s.xaxis, s.yaxis, s.work, status);
-        return warning(ROOM_WARNING, status);
+        return gs_warn(true, {ROOM_WARNING}, status);
     }
     m.rowline_defined = true;
     m.polar_x = xc;
@@ -233,8 +228,88 @@ void add_rowline(const Scene& s, int max_order, QtoSetupModel& m, std::int32_t& 
         m.heights[static_cast<std::size_t>(k + QTO_MAX_ROWLINE_ORDER)] = heights[static_cast<std::size_t>(k + max_order)];
 }
 
-// The menu's items, EXIT first.
-enum Item { EXIT = 1, HELP, POLYNOMIAL, GAUSSIAN, MASK, POLAR, ROWLINE, REMOVE, TWIN };
+// What the rows of the PEAK TYPE menu work on: the scene, the limits of
+// the model and the model defined so far.
+struct SetupMenu {
+    const Scene& scene;
+    int max_x_order, max_y_order, max_peaks, max_order;
+    QtoSetupModel& setup;
+    bool centre_clicked = false;
+};
+
+SetupMenu& setup_menu(QtoCall& c)
+{
+    return c.state<SetupMenu>();
+}
+
+void polynomial(QtoCall& c)
+{
+    SetupMenu& m = setup_menu(c);
+    if (m.setup.polynomial_defined)
+        gs_warn(true, {"The 2-D polynomial is already defined"}, c.status);
+    else
+        add_polynomial(m.scene, m.max_x_order, m.max_y_order, m.setup, c.status);
+}
+
+void peak(QtoCall& c, int type)
+{
+    SetupMenu& m = setup_menu(c);
+    add_peak(m.scene, type, m.max_peaks, m.centre_clicked, m.setup, c.status);
+}
+void gaussian(QtoCall& c) { peak(c, QTO_PEAK_GAUSSIAN); }
+void polar_gaussian(QtoCall& c) { peak(c, QTO_PEAK_POLAR); }
+void twin_polar_gaussian(QtoCall& c) { peak(c, QTO_PEAK_TWIN); }
+
+// The mask editor may zoom: the set-up's region stays.
+void mask_editor(QtoCall& c)
+{
+    const Scene& s = setup_menu(c).scene;
+    int xs = s.xstrelm, ys = s.ystrelm, xe = s.xendelm, ye = s.yendelm;
+    qto_mask(true, s.xmaxdat, s.ymaxdat, s.xnumdat, s.ynumdat, s.data, s.xaxis, s.yaxis, s.title, s.xlabel, s.ylabel,
+             s.zlabel, s.x_pixel_size, s.y_pixel_size, xs, ys, xe, ye, s.mask, c.status);
+}
+
+void rowline(QtoCall& c)
+{
+    SetupMenu& m = setup_menu(c);
+    if (m.setup.rowline_defined)
+        gs_warn(true, {"A \"row-line\" is already defined (1 maximum)"}, c.status);
+    else
+        add_rowline(m.scene, m.max_order, m.setup, c.status);
+}
+
+void remove_last(QtoCall& c)
+{
+    SetupMenu& m = setup_menu(c);
+    if (m.setup.peaks.empty()) return;
+    apply_peak(m.scene, m.setup, m.setup.peaks.back(), 1.0f, c.status);
+    m.setup.peaks.pop_back();
+}
+
+// The data with the mask in the mask colour.
+void draw_masked(QtoCall& c)
+{
+    const Scene& s = setup_menu(c).scene;
+    gs_2dmimage(true, s.xmaxdat, s.ymaxdat, s.data, s.mask, s.xaxis, s.yaxis, s.xstrelm, s.ystrelm, s.xendelm,
+                s.yendelm, s.title, s.xlabel, s.ylabel, s.zlabel, c.status);
+}
+
+constexpr QtoRedraw BOTH = QtoRedraw::both;
+
+constexpr QtoMenuRow setup_rows[] = {
+    {"EXIT", "EXIT: No more peaks to define, exit model defining menu", NEED_NOTHING, QtoRedraw::none, qto_menu_exit},
+    {"?", "?: This help text", NEED_NOTHING, BOTH, qto_menu_list},
+    {"2-D POLYNOMIAL", "2-D POLYNOMIAL: Define general \"background\" polynomial", NEED_NOTHING, BOTH, polynomial},
+    {"GAUSSIAN", "GAUSSIAN: Add 2-D Gaussian peak parameters to fit model", NEED_NOTHING, BOTH, gaussian},
+    {"MASK", "MASK: Mask-off or un-mask regions of the data", NEED_NOTHING, BOTH, mask_editor},
+    {"POLAR GAUSSIAN", "POLAR GAUSSIAN: Add 2-D polar Gaussian parameters to model", NEED_NOTHING, BOTH,
+     polar_gaussian},
+    {"ROW-LINE", "ROW-LINE: Add a \"row-line\" of peaks to the fit model", NEED_NOTHING, BOTH, rowline},
+    {"REMOVE LAST PEAK", "REMOVE LAST PEAK: Remove previous peak from model", NEED_NOTHING, BOTH, remove_last},
+    {"TWIN POLAR GAUSSIAN", "TWIN POLAR GAUSSIAN: Add symmetric polar Gaussians to model", NEED_NOTHING, BOTH,
+     twin_polar_gaussian},
+};
+const QtoMenuEntry peak_type_entry{"PEAK TYPE", setup_rows};
 
 } // namespace
 
@@ -259,72 +334,20 @@ void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int yma
     setup = QtoSetupModel{};
     setup.polar_x = polar_x;
     setup.polar_y = polar_y;
-    bool centre_clicked = false;
     const Scene scene{x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title,
                       xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, mask, work};
 
-    QtoSubMenu menu;
-    menu.title = {"PEAK TYPE:"};
-    menu.items = {
-        {"EXIT", "EXIT: No more peaks to define, exit model defining menu"},
-        {"?", "?: This help text"},
-        {"2-D POLYNOMIAL", "2-D POLYNOMIAL: Define general \"background\" polynomial"},
-        {"GAUSSIAN", "GAUSSIAN: Add 2-D Gaussian peak parameters to fit model"},
-        {"MASK", "MASK: Mask-off or un-mask regions of the data"},
-        {"POLAR GAUSSIAN", "POLAR GAUSSIAN: Add 2-D polar Gaussian parameters to model"},
-        {"ROW-LINE", "ROW-LINE: Add a \"row-line\" of peaks to the fit model"},
-        {"REMOVE LAST PEAK", "REMOVE LAST PEAK: Remove previous peak from model"},
-        {"TWIN POLAR GAUSSIAN", "TWIN POLAR GAUSSIAN: Add symmetric polar Gaussians to model"},
-    };
-    menu.fill_order = 0;
-    menu.columns = 3;
-    menu.title_width = 12;
-    menu.item_width = 20;
-    menu.input_type = 1;
-    menu.draw_view = [&](std::int32_t& st) {
-        gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title,
-                    xlabel, ylabel, zlabel, st);
-    };
+    SetupMenu m{scene, max_x_order, max_y_order, max_peaks, max_order, setup};
     QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
                                xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
     view.mask = mask;
     view.mask_on = true;
-
-    auto action = [&](const QtoMenuChoice& c, QtoSubMenu&, QtoMenuFlags&, std::int32_t& st) {
-        if (c.type != GS_CHOICE_ITEM) return false;
-        switch (c.item) {
-        case POLYNOMIAL:
-            if (setup.polynomial_defined)
-                warning("The 2-D polynomial is already defined", st);
-            else
-                add_polynomial(scene, max_x_order, max_y_order, setup, st);
-            return true;
-        case GAUSSIAN: add_peak(scene, QTO_PEAK_GAUSSIAN, max_peaks, centre_clicked, setup, st); return true;
-        case POLAR: add_peak(scene, QTO_PEAK_POLAR, max_peaks, centre_clicked, setup, st); return true;
-        case TWIN: add_peak(scene, QTO_PEAK_TWIN, max_peaks, centre_clicked, setup, st); return true;
-        case MASK: {
-            // The editor may zoom: the set-up's region stays.
-            int xs = xstrelm, ys = ystrelm, xe = xendelm, ye = yendelm;
-            qto_mask(true, xmaxdat, ymaxdat, xnumdat, ynumdat, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-                     x_pixel_size, y_pixel_size, xs, ys, xe, ye, mask, st);
-            return true;
-        }
-        case ROWLINE:
-            if (setup.rowline_defined)
-                warning("A \"row-line\" is already defined (1 maximum)", st);
-            else
-                add_rowline(scene, max_order, setup, st);
-            return true;
-        case REMOVE:
-            if (!setup.peaks.empty()) {
-                apply_peak(scene, setup, setup.peaks.back(), 1.0f, st);
-                setup.peaks.pop_back();
-            }
-            return true;
-        default: return false;
-        }
-    };
-    qto_submenu(menu, view, false, action, status);
+    QtoMenu menu = qto_view_menu("PEAK TYPE:", setup_rows, {0, 3, 12, 20});
+    menu.input_type = 1;
+    menu.first = QtoRedraw::menu;
+    menu.draw_view = draw_masked;
+    std::string display_type;
+    qto_view_run(menu, view, &m, display_type, status);
 }
 
 namespace {
@@ -423,7 +446,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     if (setup.polynomial_defined) {
         const int ncoef = (setup.x_order + 1) * (setup.y_order + 1);
         if (!b.room(ncoef)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
             for (int k = 0; k <= setup.y_order; ++k)
@@ -449,7 +472,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
         const float ang_sd = r > 0.0f ? SD * p.second_width / r : 0.0f;
         if (p.kind == QTO_PEAK_GAUSSIAN) {
             if (!b.room(6)) {
-                warning(ROOM_WARNING, status);
+                gs_warn(true, {ROOM_WARNING}, status);
                 continue;
             }
             ++b.feature;
@@ -470,7 +493,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
                            : (own_centre ? QTO_POLAR_GAUSSIAN : QTO_POLAR_GAUSSIAN_KEPT);
         const int needed = (own_centre ? 7 : 5) + (twin ? 1 : 0);
         if (!b.room(needed)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
             continue;
         }
         polar_seen = true;
@@ -499,7 +522,7 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     if (setup.rowline_defined) {
         const int orders = setup.hig - setup.low + 1;
         if (!b.room(12 + orders)) {
-            warning(ROOM_WARNING, status);
+            gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
             constexpr int t = QTO_ROW_LINE;

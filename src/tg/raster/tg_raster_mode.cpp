@@ -20,12 +20,6 @@ std::uint8_t* raster_block = nullptr;
 // Raster pixels per page unit of a PostScript page.
 constexpr int PS_RASTER_SIZE = 950;
 
-void say(std::string_view line)
-{
-    std::int32_t ok = STATUS_GOOD;
-    io_write(line, ok);
-}
-
 void release_raster()
 {
     void* handle = raster_block;
@@ -63,7 +57,7 @@ void take_size_from_workstations()
 void raster_on(std::int32_t& status)
 {
     TgDbRastermode& r = tg_db_rastermode();
-    if (r.raster_on) return say("WARNING: Raster mode is already enabled");
+    if (r.raster_on) return io_say("WARNING: Raster mode is already enabled");
     release_raster(); // one left by a re-opened system
 
     take_size_from_workstations();
@@ -74,9 +68,9 @@ void raster_on(std::int32_t& status)
     if (r.nx > 0 && r.ny > 0) io_malloc(bytes, handle, status);
     if (handle == nullptr) {
         st_def_system(status);
-        say("WARNING: Dynamic memory allocation has failed. The internal graphics");
-        say("         raster cannot be created, so all graphics output will be");
-        say("         direct to the output device");
+        io_say("WARNING: Dynamic memory allocation has failed. The internal graphics");
+        io_say("         raster cannot be created, so all graphics output will be");
+        io_say("         direct to the output device");
         return;
     }
     raster_block = static_cast<std::uint8_t*>(handle);
@@ -143,7 +137,7 @@ void flush_to(int slot, int b, int xmin, int ymin, int xmax, int ymax, std::stri
 void raster_off(std::string_view pos, std::int32_t& status)
 {
     TgDbRastermode& r = tg_db_rastermode();
-    if (!r.raster_on) return say("WARNING: Raster mode is not enabled");
+    if (!r.raster_on) return io_say("WARNING: Raster mode is not enabled");
 
     if (raster_block != nullptr) {
         int b = -1;

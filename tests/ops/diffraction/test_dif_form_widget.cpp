@@ -25,11 +25,11 @@ TEST_F(WidgetTest, DiffractionFormIsTheFormWidgetWhileTheWindowIsOpen)
     const std::string title[] = {"CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"};
     const std::string help[] = {"Help on the scan"};
     for (const Case& c : cases) {
-        QtoFormField form[] = {
-            {"NUMBER OF BINS", QTO_FORM_INTEGER, "NUMBER OF BINS", "Bins of the scan", true, 1, 100},
-            {"SCAN TYPE", QTO_FORM_SCAN_TYPE, "SCAN TYPE", "Type of scan"},
-            {"CORRECT", QTO_FORM_LOGICAL, "CORRECT THE INTENSITIES", "Correct or not"},
-            {"DISTANCE", QTO_FORM_REAL, "SAMPLE DISTANCE (MM)", "Sample to detector", true, 0, 0, 1.0f, 1000.0f},
+        GsFormRow form[] = {
+            {"NUMBER OF BINS", GS_FORM_INTEGER, "NUMBER OF BINS", "Bins of the scan", true, 1, 100},
+            {"SCAN TYPE", GS_FORM_SCANTYPE, "SCAN TYPE", "Type of scan"},
+            {"CORRECT", GS_FORM_LOGICAL, "CORRECT THE INTENSITIES", "Correct or not"},
+            {"DISTANCE", GS_FORM_REAL, "SAMPLE DISTANCE (MM)", "Sample to detector", true, 0, 0, 1.0f, 1000.0f},
         };
         form[0].ivalue = 10;
         form[1].ivalue = 1;
@@ -41,7 +41,7 @@ TEST_F(WidgetTest, DiffractionFormIsTheFormWidgetWhileTheWindowIsOpen)
         std::int32_t s = STATUS_GOOD;
         {
             qtest::TerminalCapture terminal;
-            qto_dif_form(form, title, help, retstat, s);
+            gs_inp_form(title, help, form, retstat, s);
         }
         EXPECT_EQ(s, c.status) << c.macro.back();
         EXPECT_EQ(retstat, c.retstat);

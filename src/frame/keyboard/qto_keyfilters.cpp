@@ -1,0 +1,74 @@
+// The keyboard commands of the filters and frequency-space transforms:
+// median filter, box-car smoothing, spatial filtering, power spectrum and
+// autocorrelation. Each reads the current region and writes its result
+// into the memory; after a filter the memory follows the region (its
+// extent, region, texts and axes those of the current data, its pixel
+// sizes left), the transforms describe the memory themselves. Questions
+// are asked in the terminal; the filter menu's MEDIAN and SMOOTH ask in
+// the window and show the result at once, with the data's pixel sizes.
+#include "frame/keyboard/qto_keycommands.hpp"
+
+#include "ops/display/qto_filters.hpp"
+
+namespace {
+
+// The sizes and the current region, in the operations' argument order.
+struct Region {
+    int xmax, ymax, xs, ys, xe, ye;
+};
+
+Region region(const QtoCall& c)
+{
+    const QtoDataSet& d = c.cur();
+    return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
+}
+
+// The memory after a good filter: it takes the region's shape.
+void memory_follows_region(QtoCall& c)
+{
+    if (c.status != STATUS_GOOD) return;
+    qto_complete_memory(c.xmaxdat, c.ymaxdat, true, c.cur(), c.mem(), c.status);
+}
+
+// The memory's descriptors, as the transforms take them.
+template <typename Transform>
+void transform(QtoCall& c, Transform op)
+{
+    const Region r = region(c);
+    QtoDataSet& cur = c.cur();
+    QtoDataSet& m = c.mem();
+    op(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, static_cast<const float*>(cur.xaxis),
+       static_cast<const float*>(cur.yaxis), c.data(), m.defined, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
+       m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), c.mdata(), m.title,
+       m.xlabel, m.ylabel, m.zlabel, c.status);
+}
+
+} // namespace
+
+void qto_key_median_filter(QtoCall& c)
+{
+    const Region r = region(c);
+    qto_medianfilter(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    memory_follows_region(c);
+    qto_key_show_memory(c, true);
+}
+
+void qto_key_blur(QtoCall& c)
+{
+    const Region r = region(c);
+    qto_blur(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(), c.variances(),
+             c.mdata(), c.mvariances(), c.status);
+    memory_follows_region(c);
+    qto_key_show_memory(c, true);
+}
+
+void qto_key_spatial_filtering(QtoCall& c)
+{
+    const Region r = region(c);
+    qto_spatialfilter(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    memory_follows_region(c);
+}
+
+void qto_key_power_spectrum(QtoCall& c) { transform(c, qto_powerspec); }
+
+void qto_key_autocorrelation(QtoCall& c) { transform(c, qto_autocorrelation); }

@@ -1,0 +1,42 @@
+// The keyboard commands of the experimental geometry: LOAD GEOMETRY and
+// SAVE GEOMETRY (the geometry file, with the region of interest and the
+// pixel sizes of the current data), POLARISATION EFFECT, and the
+// crystallography commands UNIT CELL PARAMETERS and DIFFRACTION PATTERN.
+// Keeps no state.
+#include "frame/keyboard/qto_keycommands.hpp"
+
+#include "ops/diffraction/qto_diffraction.hpp"
+
+void qto_key_load_geometry(QtoCall& c)
+{
+    QtoDataSet& d = c.cur();
+    qto_loadgeometry(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                     d.y_pixel_size, c.status);
+}
+
+void qto_key_save_geometry(QtoCall& c)
+{
+    const QtoDataSet& d = c.cur();
+    qto_savegeometry(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                     d.y_pixel_size, c.status);
+}
+
+void qto_key_polarisation_effect(QtoCall& c)
+{
+    QtoDataSet& d = c.cur();
+    qto_polarisation(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
+                     d.y_pixel_size, c.run.variances_exist, c.data(), c.variances(), c.status);
+}
+
+void qto_key_unit_cell_parameters(QtoCall& c)
+{
+    qto_reciprocal(c.status);
+}
+
+void qto_key_diffraction_pattern(QtoCall& c)
+{
+    const QtoDataSet& d = c.cur();
+    qto_difpattern(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
+                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
+                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
+}

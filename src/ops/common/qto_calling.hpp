@@ -1,0 +1,66 @@
+// The calling pattern the display and image-processing operations share,
+// and its helpers.
+//
+// Calling pattern. Every operation takes its arguments by reference (raw
+// pointers for arrays), the arrays with their declared sizes XMAXDAT by
+// YMAXDAT (32-bit floats, column-major, X fastest, 1-based: io/io_arrays.hpp),
+// the region of interest as four inclusive 1-based limits XSTRELM, YSTRELM,
+// XENDELM, YENDELM, and the status last. Where an operation has a GUI flag it
+// comes first: true asks every question in the window (gs_inpr ...), false
+// in the terminal (io_inpr ...), with the same prompt, help, range and
+// default (gs_ask). Four kinds of argument lists occur:
+//   A  in place:     [GUI], sizes, region, [more], [VARIANCES_EXIST], DATA,
+//                    [VARIANCES]; only the region changes.
+//   B  into memory:  as A plus the memory arrays (and, for some, the memory's
+//                    descriptors); the current data are not changed. Unless
+//                    the operation says otherwise, the caller then completes
+//                    the memory's descriptors with qto_complete_memory and,
+//                    in the graphical menus, exchanges data and memory.
+//   C  display:      [GUI], sizes, the data set drawn, the region.
+//   D  mask:         as C plus the mask (one byte per pixel, non-zero masked).
+//
+// Entry checks (qto_region_bad), the first failing one wins and nothing is
+// asked afterwards: XMAXDAT < 1 110001; YMAXDAT < 1 110002; XENDELM above
+// XMAXDAT or below XSTRELM 110005; the same in Y 110006. The variant
+// refusing starts below 1 (the usual one) gives 110005 / 110006 for them too.
+//
+// Remembered answers: each operation offers the last answer to each of its
+// questions as the next default for the rest of the run.
+#pragma once
+
+#include "frame/qto_arrays.hpp"
+#include "io/io_arrays.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- The calling pattern ----------------------------------------------------
+
+// The entry guard of an operation with a region: true (the position POS
+// recorded, the status set when a check failed) when the operation is to
+// return at once. REFUSE_LOW_START false lets a start below 1 pass (the
+// operation clips it itself).
+bool qto_region_bad(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    std::string_view pos, std::int32_t& status, bool refuse_low_start = true);
+// The same for an operation without a region: the two size checks.
+bool qto_sizes_bad(int xmaxdat, int ymaxdat, std::string_view pos, std::int32_t& status);
+
+// Completes the memory after an operation that wrote the region of the
+// current data into it: its defined extent becomes the region's end, its
+// region the region, its title and labels those of the current data, its
+// axes (COPY_AXES, where the operation keeps the geometry) those of the
+// current data up to the region's end, and it is defined. Pixel sizes and
+// handles stay.
+void qto_complete_memory(int xmaxdat, int ymaxdat, bool copy_axes, const QtoDataSet& current,
+                         QtoDataSet& memory, std::int32_t& status);
+
+
+// ---- Clicked points -----------------------------------------------------------
+
+// The pixel holding data coordinate COORDINATE along an axis of which the
+// first NUMDAT values count: int(pixel coordinate) + 1, held within 1 ..
+// NUMDAT, so that a click on the far edge of the last pixel reads that
+// pixel and nothing is read outside the arrays.
+void qto_dc2pixel(int maxdat, int numdat, const float* axis, float coordinate, int& pixel, std::int32_t& status);
