@@ -230,7 +230,7 @@ TEST_F(Cdd, FailedWriteKeepsTheOldFile)
 {
     const std::string file = dir.file("old.cdd");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(1);
+    io_save_fail_at(1);
     const auto lines = write_cdd(file, image(2, 1, {1, 2}), 1, 1, 2, 1, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(qtest::has_line(lines, "WARNING: Error in writing file"));

@@ -502,9 +502,9 @@ TEST_F(Text, FailedWritesKeepTheOldFile)
             int retstat = -9;
             qtest::Answers input(c.answers);
             qtest::TerminalCapture capture;
-            fio_write_fail_at(fail_at);
+            io_save_fail_at(fail_at);
             c.write(retstat, s);
-            fio_write_fail_at(0);
+            io_save_fail_at(0);
             EXPECT_EQ(s, c.status);
             EXPECT_EQ(retstat, c.retstat);
             if (c.message != nullptr) {

@@ -373,9 +373,14 @@ void qto_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
         case LOAD:
             fio_in_mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, state.file_name, retstat, mask, st);
             break;
-        case SAVE:
+        case SAVE: {
+            // A mask not saved stops a running macro; an empty name (no
+            // file chosen) does not.
+            const std::int64_t failures = io_save_failures();
             fio_out_mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, state.file_name, retstat, mask, st);
+            fio_writer_status(retstat < 0 ? 2 : retstat, io_save_failures() == failures, pos, st);
             break;
+        }
         default: return false;
         }
         sync();
