@@ -147,7 +147,10 @@ bool IoSaveFile::write(const void* data, std::size_t n)
     if (file_ == nullptr) return record(EBADF);
     if (failed_) return false;
     if (n == 0) return true;
-    if (write_fault()) return record(ENOSPC);
+    if (write_fault()) {
+        errno = ENOSPC;
+        return record(ENOSPC);
+    }
     if (std::fwrite(data, 1, n, file_) != n) return record(errno);
     return true;
 }

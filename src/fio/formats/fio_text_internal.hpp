@@ -41,6 +41,8 @@ public:
     // Drops the temporary file; the old file is kept.
     void discard();
     bool is_open() const { return out_.is_open(); }
+    // The system error of the first failure (0 none).
+    int error() const { return out_.error(); }
 
 private:
     IoSaveFile out_;

@@ -55,7 +55,9 @@ bool region_bad(std::string_view pos, int xmaxdat, int ymaxdat, int xstrelm, int
     return false;
 }
 
-// The warning of a failed write of the writers without RETSTAT (and GSAS).
+// The warning of a failed write of the writers without RETSTAT (and GSAS);
+// the writers without RETSTAT then give 181010 (181000 when the file could
+// not be created), so that the command fails.
 void write_warning(int error, std::int32_t& status)
 {
     io_write("WARNING: Error during file output: System dependent status = " + io_fmt_i(error, 6), status);
@@ -283,7 +285,8 @@ void fio_out_pds(float scale, std::string_view title, float start, float step, i
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.pds_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
 
     const double degrees = 180.0 / static_cast<double>(QTO_PI);
     const double start_deg = start * degrees, step_deg = step * degrees;
@@ -302,14 +305,11 @@ void fio_out_pds(float scale, std::string_view title, float start, float step, i
         ok = file.line(count_line) && ok;
     }
     ok = ok && file.line("   -1000") && file.line("  -10000");
-    int error = errno;
-    if (ok) {
-        ok = file.finish();
-        error = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error, status);
+        write_warning(file.error(), status);
+        st_error(status, ST_FIO + 1010, pos);
     }
 }
 
@@ -441,7 +441,8 @@ void fio_out_3cam(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.cam_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
     FioScanChoice& choice = text_out.cam;
     fio_scan_ask(false, true, choice, xstrelm, ystrelm, xendelm, yendelm, status);
     if (status != STATUS_GOOD) return;
@@ -455,15 +456,11 @@ void fio_out_3cam(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                                           static_cast<float>(scan_step(scan.x[0], scan.x[n - 1], n))})) &&
          ok;
     for (std::size_t k = 0; k < n && ok; ++k) ok = file.line(io_fmt_i(nint(scan.y[k]), 12));
-    int error = errno;
-    if (ok) {
-        ok = file.finish();
-        error = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error, status);
-        return;
+        write_warning(file.error(), status);
+        return st_error(status, ST_FIO + 1010, pos);
     }
     if (choice.output_row) ++choice.row;
     else ++choice.column;
@@ -479,7 +476,8 @@ void fio_out_mca(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.mca_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
     float minimum = 0.0f, maximum = 0.0f;
     ma_rminmax(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
     io_write("INFO: Minimum data value = " + io_fmt_g(minimum, 12, 5, 1), status);
@@ -504,13 +502,10 @@ void fio_out_mca(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
         }
     }
     if (ok && on_line > 0) ok = file.line(text);
-    int error_number = errno;
-    if (ok) {
-        ok = file.finish();
-        error_number = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error_number, status);
+        write_warning(file.error(), status);
+        st_error(status, ST_FIO + 1010, pos);
     }
 }

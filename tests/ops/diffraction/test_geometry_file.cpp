@@ -173,7 +173,8 @@ TEST_F(GeometryFile, RegionOutsideTheArraysIsRefusedBeforeAsking)
     EXPECT_EQ(text(), ""); // nothing asked
 }
 
-// Fault: a file that could not be written ended the command silently.
+// Fault: a file that could not be written ended the command silently, then
+// with a warning and a good status (a running macro went on).
 TEST_F(GeometryFile, UnwritableFileIsWarnedAboutByNameAndLeavesNoTrace)
 {
     const std::string in_missing_dir = dir_.file("no/such/dir.geo");
@@ -183,7 +184,7 @@ TEST_F(GeometryFile, UnwritableFileIsWarnedAboutByNameAndLeavesNoTrace)
         answer(path + "\n");
         std::int32_t status = STATUS_GOOD;
         qto_savegeometry(10, 10, 1, 1, 10, 10, 1.0e-4f, 1.0e-4f, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_QTO + 1010);
         EXPECT_TRUE(qtest::has_line(lines(), "WARNING: Problem writing the geometry file " + path)) << text();
     }
     EXPECT_TRUE(std::filesystem::is_directory(directory));
