@@ -114,6 +114,21 @@ TEST(FailedWrites, FailedWriteIsABadStatusOnAFullOrReadOnlyFolder)
     }
 }
 
+// PRINT GRAPHICS without graphics wrote six errors, "INFO: Finished writing
+// graphics file" and left an empty temporary file.
+TEST(FailedWrites, PrintGraphicsWithoutGraphicsFailsAndMakesNoFile)
+{
+    qtest::TempDir home;
+    const qtest::RunResult r = run(home.path(), "PRINT GRAPHICS\nout.ps\nEXIT\nYES\n");
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_NE(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("WARNING: The graphics system is not open: no PostScript file can be written"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("INFO: Finished writing graphics file"), std::string::npos) << r.out;
+    for (const std::string& name : names_in(home.path())) EXPECT_EQ(name, ".qalto.def");
+}
+
 // A refused name was asked for again, so the next line of the script
 // became the file name (a spreadsheet written to "./EXIT", a log created
 // as "./EXIT"). Now the operation ends with its error; the next line is

@@ -2,6 +2,10 @@
 // GEOMETRY makes of ordinary and odd files, and the geometry store.
 #include "geometry_fixture.hpp"
 
+#include "gs/gs.hpp"
+#include "gs/gs_internal.hpp"
+#include "tg/tg_internal.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +195,36 @@ TEST_F(GeometryFile, UnwritableFileIsWarnedAboutByNameAndLeavesNoTrace)
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) ++entries;
     EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+// LOAD GEOMETRY read its file on the unit of the open PostScript file and
+// so closed that file: the pages printed before were lost.
+TEST_F(GeometryFile, LoadWhileAPostScriptFileIsOpenKeepsThatFile)
+{
+    const std::string geo = dir_.file("g.geo");
+    answer(geo + "\n");
+    std::int32_t status = STATUS_GOOD;
+    qto_savegeometry(10, 10, 1, 1, 10, 10, 1.0e-4f, 1.0e-4f, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+
+    tg_reset_for_tests();
+    gs_reset_for_tests();
+    tg_default_drivers();
+    gs_open_noterm(status);
+    const std::string ps = dir_.file("p.ps");
+    gs_open_ps(ps, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    answer(geo + "\n");
+    int xs = 0, ys = 0, xe = 0, ye = 0;
+    float xps = 0.0f, yps = 0.0f;
+    qto_loadgeometry(10, 10, xs, ys, xe, ye, xps, yps, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    gs_close_ps(status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_NE(qtest::read_file(ps).find("% End of PostScript file"), std::string::npos);
+    gs_close_graphics(status);
+    tg_reset_for_tests();
+    gs_reset_for_tests();
 }
 
 TEST_F(GeometryFile, EachCommandRemembersItsOwnFileName)
