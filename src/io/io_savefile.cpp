@@ -12,8 +12,8 @@
 
 namespace {
 
-std::int64_t failures = 0;  // saves that failed in this run
-int fault_countdown = 0;    // writes until the injected failure; 0 none
+std::int64_t failures = 0; // saves that failed in this run
+int fault_countdown = 0;   // writes until the injected failure; 0 none
 
 // Counts one write; true when this one must fail.
 bool write_fault()
@@ -165,8 +165,10 @@ bool IoSaveFile::commit()
     file_ = nullptr;
     if (!temp_.empty()) {
         if (!failed_ && std::rename(temp_.c_str(), target_.c_str()) != 0) record(errno);
-        if (failed_) ::unlink(temp_.c_str());
-        else sync_folder(target_);
+        if (failed_)
+            ::unlink(temp_.c_str());
+        else
+            sync_folder(target_);
         temp_.clear();
     }
     return !failed_;

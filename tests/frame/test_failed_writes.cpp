@@ -41,8 +41,8 @@ std::string in_folder(std::string text, const std::string& folder)
 
 struct Writer {
     const char* name;
-    const char* script;                // "{}" stands for the folder written to
-    std::vector<std::string> files;    // what a good run writes there
+    const char* script;             // "{}" stands for the folder written to
+    std::vector<std::string> files; // what a good run writes there
 };
 
 const Writer writers[] = {
@@ -157,8 +157,7 @@ TEST(FailedWrites, RefusedNameUnderCommandModeDoesNotTakeTheNextLine)
         EXPECT_FALSE(fs::exists(home.file("EXIT"))) << r.out;
         EXPECT_NE(r.exit_code, 0) << r.out;
         std::size_t asked = 0;
-        for (std::size_t at = r.out.find(c.prompt); at != std::string::npos; at = r.out.find(c.prompt, at + 1))
-            ++asked;
+        for (std::size_t at = r.out.find(c.prompt); at != std::string::npos; at = r.out.find(c.prompt, at + 1)) ++asked;
         EXPECT_EQ(asked, 1u) << r.out;
         EXPECT_NE(r.out.find("RESET \"status\" [YES]:EXIT"), std::string::npos) << r.out;
     }
@@ -183,8 +182,7 @@ TEST(FailedWrites, DefaultsFileNotLoadedWholeIsKeptByteForByte)
         qtest::TempDir home;
         std::ofstream(home.file(".qalto.def"), std::ios::binary) << c.text;
         // The run sets keys of its own (the last output file format).
-        const qtest::RunResult r =
-            run(home.path(), "OUTPUT DATA\nQALTO STANDARD FORMAT\nout.qto\nEXIT\nYES\n");
+        const qtest::RunResult r = run(home.path(), "OUTPUT DATA\nQALTO STANDARD FORMAT\nout.qto\nEXIT\nYES\n");
         EXPECT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(qtest::read_file(home.file(".qalto.def")), c.text);
         EXPECT_NE(r.out.find("WARNING: The defaults file could not be read whole at start-up: it is kept as it was"),

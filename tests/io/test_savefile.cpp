@@ -71,7 +71,9 @@ TEST(SaveFile, FailureTable)
             ASSERT_TRUE(failing.break_it());
         } else {
             std::ofstream(target) << OLD;
-            const int unit = c.way == Way::log ? IO_UNIT_LOG : c.way == Way::recording ? IO_UNIT_RECORD : IO_UNIT_REPLAY;
+            const int unit = c.way == Way::log         ? IO_UNIT_LOG
+                             : c.way == Way::recording ? IO_UNIT_RECORD
+                                                       : IO_UNIT_REPLAY;
             ASSERT_TRUE(io_stream_open(unit, target, "a"));
         }
 

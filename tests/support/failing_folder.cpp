@@ -53,18 +53,15 @@ bool FailingFolder::break_it()
 {
     if (!available_) return false;
     if (kind_ == Kind::read_only) {
-        if (mounted_)
-            return ::mount("tmpfs", path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (mounted_) return ::mount("tmpfs", path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
         return ::chmod(path_.c_str(), 0555) == 0;
     }
     // Full: one file takes every free byte.
     const int fd = ::open(file(FILLER).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return false;
     const std::string block(4096, '\0');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
+    while (::write(fd, block.data(), block.size()) > 0) {}
+    while (::write(fd, block.data(), 1) > 0) {}
     ::close(fd);
     return true;
 }
