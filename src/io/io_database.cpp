@@ -154,7 +154,9 @@ void io_set_ikeyvalue(std::string_view key, int value, int& retstat, std::int32_
 void io_set_rkeyvalue(std::string_view key, float value, int& retstat, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_SET_RKEYVALUE V0.3 ")) return;
-    const std::string text = io_rtoc(value);
+    // Every digit the value needs: a key read back, also from the defaults
+    // file of a later run, is the value stored.
+    const std::string text = io_rtoc_exact(value);
     io_set_keyvalue(key, slen(text), text, retstat, status);
 }
 

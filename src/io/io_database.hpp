@@ -4,8 +4,8 @@
 // At most 200 entries in 8000 characters (key, one blank and value each);
 // keys are compared over their first 32 characters, case-sensitive, and
 // hold no blank; keys beginning "#" live for the current run only. Values
-// are stored as text: integers as io_itoc writes them, reals as io_rtoc,
-// logicals as "TRUE" or "FALSE".
+// are stored as text: integers as io_itoc writes them, reals as
+// io_rtoc_exact (read back bit for bit), logicals as "TRUE" or "FALSE".
 //
 // RETSTAT: 0 found or done, 1 store full (or a key with a blank refused),
 // 2 key absent, 3 stored text not of the asked type, -1 defaults file not

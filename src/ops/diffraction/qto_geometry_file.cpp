@@ -26,9 +26,11 @@ constexpr std::size_t LINE_WIDTH = 256;
 constexpr int MAX_TOKENS = 20;
 constexpr std::size_t TOKEN_WIDTH = 80;
 
+// Every digit the value needs, so that LOAD GEOMETRY gives back the value
+// saved bit for bit (five digits lost 0.04 pixel of a beam centre).
 std::string line_r(std::string_view key, float value)
 {
-    return std::string(key) + " = " + io_fmt_g(value, 12, 5) + "\n";
+    return std::string(key) + " = " + io_rtoc_exact(value) + "\n";
 }
 
 std::string line_i(std::string_view key, int value)
