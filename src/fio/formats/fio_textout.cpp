@@ -94,6 +94,44 @@ bool gui_scan(std::string& name, FioScanChoice& choice, int xstrelm, int ystrelm
     return status == STATUS_GOOD;
 }
 
+// The kind of a scan's axis that GSAS and powder CIF files cannot hold, by
+// its label: q, d-spacing or a radial distance ("" for 2-theta and any
+// other axis). Those files carry 2-theta only: such a scan would be read
+// back as 2-theta.
+std::string_view foreign_axis(std::string_view label)
+{
+    const std::string l = io_upper(io_used(label));
+    if (l.starts_with("Q (") || l.starts_with("Q(") || l.starts_with("Q-") || l == "Q") return "q";
+    if (l.starts_with("D-SPACING") || l.starts_with("D SPACING")) return "d-spacing";
+    if (l.starts_with("RADIAL DISTANCE") || l.starts_with("DISTANCE")) return "radial distance";
+    return "";
+}
+
+// True, with a warning naming the formats that keep the axis, when the
+// chosen scan's axis is not one FORMAT's files can hold: nothing is
+// written and the command fails (181010).
+bool axis_refused(bool gui, std::string_view format, const FioScanChoice& choice, std::string_view xlabel,
+                  std::string_view ylabel, std::string_view pos, std::int32_t& status)
+{
+    const std::string_view label = choice.output_row ? xlabel : ylabel;
+    const std::string_view kind = foreign_axis(label);
+    if (kind.empty()) return false;
+    // The terminal has the whole warning, also under the graphical
+    // interface; the window a short box.
+    io_write("WARNING: " + std::string(format) + " files hold 2-theta scans only: this scan is in " +
+                 std::string(kind) + " (\"" + std::string(io_used(label)) + "\")",
+             status);
+    io_write("         Nothing written: MORVANE and QALTO format files keep its axis", status);
+    if (gui) {
+        const std::string box[] = {io_upper(format) + " FILES HOLD 2-THETA SCANS ONLY:",
+                                   "THIS SCAN IS IN " + io_upper(kind) + ", NOTHING WRITTEN.",
+                                   "MORVANE AND QALTO FORMAT KEEP ITS AXIS"};
+        gs_fwarning(3, 3, box, status);
+    }
+    st_error(status, ST_FIO + 1010, pos);
+    return true;
+}
+
 // The CIF data-block name: the base name with "_" for characters a CIF
 // name cannot hold (blanks, controls, anything outside printable ASCII).
 std::string cif_block_name(std::string_view input_file, std::int32_t& status)
@@ -195,8 +233,8 @@ void fio_out_2dascii(bool gui, std::string_view input_file, int xmaxdat, int yma
 
 void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int xmaxdat, int ymaxdat, int xstrelm,
                   int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis, const float* data,
-                  const float*, std::string_view title, std::string_view, std::string_view, std::string_view,
-                  bool, std::string& file_name, int& retstat, std::int32_t& status)
+                  const float*, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                  std::string_view, bool, std::string& file_name, int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUT_GSAS V0.5 ";
     if (st_bad(status, pos)) return;
@@ -232,6 +270,7 @@ void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int 
         fio_scan_ask(false, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
         if (status != STATUS_GOOD) return;
     }
+    if (axis_refused(gui, "GSAS", choice, xlabel, ylabel, pos, status)) return;
 
     const FioScan scan =
         fio_scan_take(choice, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, nullptr);
@@ -315,8 +354,9 @@ void fio_out_pds(float scale, std::string_view title, float start, float step, i
 
 void fio_out_powdercif(bool gui, std::string_view input_file, bool file_defined, int xmaxdat, int ymaxdat,
                        int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
-                       const float* data, const float*, std::string_view, std::string_view, std::string_view,
-                       std::string_view, bool, std::string& file_name, int& retstat, std::int32_t& status)
+                       const float* data, const float*, std::string_view, std::string_view xlabel,
+                       std::string_view ylabel, std::string_view, bool, std::string& file_name, int& retstat,
+                       std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUT_POWDERCIF V0.3 ";
     if (st_bad(status, pos)) return;
@@ -339,6 +379,7 @@ void fio_out_powdercif(bool gui, std::string_view input_file, bool file_defined,
             fio_scan_ask(false, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
     }
     if (status != STATUS_GOOD || retstat != 0) return;
+    if (axis_refused(gui, "PowderCIF", choice, xlabel, ylabel, pos, status)) return;
 
     const FioScan scan =
         fio_scan_take(choice, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, nullptr);
