@@ -285,9 +285,9 @@ TEST_F(Front, GoodReadRecordsFormatPixelSizesAndOverload)
     EXPECT_EQ(a.file_name, file);
     EXPECT_FLOAT_EQ(a.x_pixel, 5.0e-5f);
     EXPECT_EQ(key_text("#INPUT_FORMAT"), "QALTO STANDARD FORMAT");
-    EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc(1234.5f));
-    EXPECT_EQ(key_text("X_PIXEL_SIZE"), io_rtoc(5.0e-5f));
-    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc(7.5e-5f));
+    EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc_exact(1234.5f));
+    EXPECT_EQ(key_text("X_PIXEL_SIZE"), io_rtoc_exact(5.0e-5f));
+    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc_exact(7.5e-5f));
 }
 
 // One TIFF file through both front ends: the same image, recorded with the
@@ -320,7 +320,7 @@ TEST_F(Front, TiffThroughBothFrontEndsRecordsEachRowsOverload)
         EXPECT_EQ(a.ynum, 3);
         EXPECT_EQ(a.data[0], 31.0f); // the picture's bottom row is row 1: c + 10 r at (1, 3)
         EXPECT_EQ(key_text("#INPUT_FORMAT"), "TIFF");
-        EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc(c.overload));
+        EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc_exact(c.overload));
     }
 }
 
@@ -342,8 +342,8 @@ TEST_F(Front, OverridesReplacePixelSizesAndStoreDistance)
     EXPECT_TRUE(qtest::has_line(capture.lines(), "NOTE: Over-riding X-pixel size to  125.000 Microns"));
     EXPECT_TRUE(qtest::has_line(capture.lines(), "      Over-riding Y-pixel size to  200.000 Microns"));
     EXPECT_FLOAT_EQ(a.y_pixel, 2.0e-4f);
-    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc(2.0e-4f));
-    EXPECT_EQ(key_text("SAMPLE_DISTANCE"), io_rtoc(0.25f));
+    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc_exact(2.0e-4f));
+    EXPECT_EQ(key_text("SAMPLE_DISTANCE"), io_rtoc_exact(0.25f));
     EXPECT_EQ(key_text("WAVELENGTH"), "(absent)");
 }
 
