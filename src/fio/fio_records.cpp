@@ -8,6 +8,7 @@
 #include "io/io.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -19,10 +20,21 @@ struct RecordUnit {
     int record_bytes = 0;
     std::int64_t records = 0; // whole records in a file being read
     std::FILE* in = nullptr;
-    FioOutFile out;
+    IoSaveFile out;
 };
 
 std::array<RecordUnit, IO_UNIT_MAX + 1> units;
+
+// Closes nothing: drops an unfinished output file (the old file stays) and
+// sets U back to a free unit.
+void clear(RecordUnit& u)
+{
+    u.out.abandon();
+    u.in = nullptr;
+    u.open = u.writing = false;
+    u.record_bytes = 0;
+    u.records = 0;
+}
 
 RecordUnit* unit_of(int unit)
 {
@@ -36,11 +48,7 @@ void fio_records_reset_for_tests()
 {
     for (RecordUnit& u : units) {
         if (u.in != nullptr) std::fclose(u.in);
-        if (u.out.file != nullptr) {
-            u.out.failed = true;
-            fio_out_finish(u.out);
-        }
-        u = RecordUnit{};
+        clear(u);
     }
 }
 
@@ -72,7 +80,7 @@ void fio_record_open(int unit, std::string_view file_name, std::string_view mode
         u->records = static_cast<std::int64_t>(st.st_size) / record_bytes;
         u->writing = false;
     } else {
-        if (!fio_out_open(path, false, u->out)) return;
+        if (!u->out.open(path)) return;
         u->writing = true;
         u->records = 0;
     }
@@ -99,11 +107,11 @@ void fio_record_write(int unit, std::int64_t record, const void* buffer, int& re
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open || !u->writing || record < 1) return;
     if (record > INT64_MAX / u->record_bytes) return;
-    if (::fseeko(u->out.file, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
-        u->out.failed = true;
+    if (::fseeko(u->out.stream(), static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
+        u->out.fail(errno);
         return;
     }
-    if (!fio_out_write(u->out, buffer, static_cast<std::size_t>(u->record_bytes))) return;
+    if (!u->out.write(buffer, static_cast<std::size_t>(u->record_bytes))) return;
     if (record > u->records) u->records = record;
     retstat = 0;
 }
@@ -117,18 +125,18 @@ void fio_record_close(int unit, int& retstat)
     }
     retstat = 0;
     if (u->writing) {
-        if (!fio_out_finish(u->out)) retstat = 1;
+        if (!u->out.is_open() || !u->out.commit()) retstat = 1;
     } else {
         std::fclose(u->in);
     }
-    *u = RecordUnit{};
+    clear(*u);
 }
 
 void fio_record_discard(int unit)
 {
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open) return;
-    u->out.failed = true;
+    u->out.abandon();
     int retstat = 0;
     fio_record_close(unit, retstat);
 }

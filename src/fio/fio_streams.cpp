@@ -19,7 +19,7 @@ struct StreamBlock {
     std::FILE* in = nullptr; // io_file_in
     int in_open = 0;
     int in_id = -1;
-    FioOutFile out;          // io_file_out
+    IoSaveFile out;          // io_file_out
     int out_open = 0;
     int out_id = -1;
 };
@@ -47,12 +47,11 @@ std::int64_t read_bytes(void* buffer, std::int64_t n)
 void fio_streams_reset_for_tests()
 {
     if (streams.in != nullptr) std::fclose(streams.in);
-    if (streams.out.file != nullptr) {
-        streams.out.failed = true;
-        fio_out_finish(streams.out);
-    }
-    streams = StreamBlock{};
-    fio_write_fail_at(0);
+    streams.out.abandon();
+    streams.in = nullptr;
+    streams.in_open = streams.out_open = 0;
+    streams.in_id = streams.out_id = -1;
+    io_save_fail_at(0);
 }
 
 std::int64_t fio_input_size()
@@ -104,7 +103,7 @@ void fio_fileopenc(const char* path, int mode, int& retstat, int& file_id)
         streams.in_id = FIO_INPUT_STREAM;
         file_id = FIO_INPUT_STREAM;
     } else {
-        if (!fio_out_open(path, mode == 4, streams.out)) {
+        if (!streams.out.open(path)) {
             retstat = 3;
             return;
         }
@@ -132,7 +131,7 @@ void fio_fileclosec(int file_id, int& retstat)
             return;
         }
         streams.out_open = 0;
-        retstat = fio_out_finish(streams.out) ? 0 : 3;
+        retstat = streams.out.commit() ? 0 : 3;
     } else {
         retstat = 1;
     }
@@ -225,8 +224,8 @@ void fio_filewritec(int file_id, std::int64_t max_bytes, std::int64_t num_bytes,
             fio_swap_bytes(copy.data(), n, swap);
             piece = copy.data();
         }
-        if (!fio_out_write(streams.out, piece, static_cast<std::size_t>(n))) {
-            io_say_stdout("fio_filewritec: errno = " + io_fmt_i(errno, 0));
+        if (!streams.out.write(piece, static_cast<std::size_t>(n))) {
+            io_say_stdout("fio_filewritec: errno = " + io_fmt_i(streams.out.error(), 0));
             retstat = 3;
             return;
         }
@@ -246,8 +245,8 @@ void fio_filewrealc(int file_id, std::int64_t max_values, std::int64_t num_value
         return;
     }
     num_written = 0;
-    if (!fio_out_write(streams.out, values, static_cast<std::size_t>(num_values) * sizeof(float))) {
-        io_say_stdout("ERROR: fio_filewrealc: errno = " + io_fmt_i(errno, 0));
+    if (!streams.out.write(values, static_cast<std::size_t>(num_values) * sizeof(float))) {
+        io_say_stdout("ERROR: fio_filewrealc: errno = " + io_fmt_i(streams.out.error(), 0));
         retstat = 3;
         return;
     }

@@ -200,7 +200,8 @@ TEST_F(Cdd, RealDataDriftsByTheRoundedDifferences)
     EXPECT_EQ(r.data, (std::vector<float>{0, 0, 0, 2}));
 }
 
-// A difference no code holds leaves no file: the old one is kept.
+// A difference no code holds leaves no file: the old one is kept, and the
+// output fails.
 TEST_F(Cdd, DifferenceBeyondTheCodesWritesNothing)
 {
     struct Case {
@@ -220,9 +221,10 @@ TEST_F(Cdd, DifferenceBeyondTheCodesWritesNothing)
         SCOPED_TRACE(c.message);
         fiotest::write_bytes(file, {'o', 'l', 'd'});
         const auto lines = write_cdd(file, image(2, 1, c.values), 1, 1, 2, 1, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_FIO + 1010);
         EXPECT_TRUE(qtest::has_line(lines, c.message));
         EXPECT_EQ(qtest::read_file(file), "old");
+        st_def_system(status);
     }
 }
 
@@ -230,9 +232,9 @@ TEST_F(Cdd, FailedWriteKeepsTheOldFile)
 {
     const std::string file = dir.file("old.cdd");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(1);
+    io_save_fail_at(1);
     const auto lines = write_cdd(file, image(2, 1, {1, 2}), 1, 1, 2, 1, status);
-    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(status, ST_FIO + 1010);
     EXPECT_TRUE(qtest::has_line(lines, "WARNING: Error in writing file"));
     EXPECT_EQ(qtest::read_file(file), "old");
 }

@@ -286,7 +286,7 @@ TEST_F(Huffman, FailedWriteKeepsTheOldFile)
 {
     const std::string file = dir.file("old.huf");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(2); // the first block of the bit stream
+    io_save_fail_at(2); // the first block of the bit stream
     int retstat = -1;
     const auto lines = write_huffman(file, image(2, 1, {1, 2}), 1, 0, retstat, status);
     EXPECT_EQ(status, STATUS_GOOD);

@@ -169,7 +169,7 @@ TEST_F(Morvane, FailedWriteKeepsTheOldFile)
     for (const int fail_at : {1, 3, 6}) {
         SCOPED_TRACE(fail_at);
         status = STATUS_GOOD;
-        fio_write_fail_at(fail_at);
+        io_save_fail_at(fail_at);
         write(im, file, 1, 1, 5, 1, false, "", status);
         EXPECT_EQ(status, ST_QTO + 1010);
         EXPECT_EQ(qtest::read_file(file), "old");

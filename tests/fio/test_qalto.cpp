@@ -278,7 +278,7 @@ TEST_F(Qalto, FailedWriteKeepsTheOldFile)
     const DataSet set;
     const std::string file = dir.file("keep.qto");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(12);
+    io_save_fail_at(12);
     qtest::Answers answers(file + "\n");
     qtest::TerminalCapture capture;
     int retstat = -9;

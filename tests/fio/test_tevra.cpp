@@ -308,7 +308,7 @@ TEST_F(Tevra, FailedWriteKeepsTheOldFile)
     std::vector<float> data(XM * YM, 1.0f);
     for (const int fail_at : {1, 2, 4}) {
         SCOPED_TRACE(fail_at);
-        fio_write_fail_at(fail_at);
+        io_save_fail_at(fail_at);
         std::string name;
         int retstat = -9;
         qtest::Answers answers(file + "\n");
@@ -319,7 +319,7 @@ TEST_F(Tevra, FailedWriteKeepsTheOldFile)
         EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in writing file"));
         EXPECT_EQ(fiotest::read_bytes(file), (Bytes{'o', 'l', 'd'}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-        fio_write_fail_at(0);
+        io_save_fail_at(0);
     }
 }
 

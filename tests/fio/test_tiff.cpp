@@ -837,14 +837,15 @@ TEST_F(Tiff, GraphicalFormKeepsTheTypeAndAFailedWriteKeepsTheOldFile)
     ASSERT_EQ(before[512 + 5], 255); // the top row's last pixel, the maximum
     for (const int failing : {1, 2}) {
         SCOPED_TRACE(failing);
-        fio_write_fail_at(failing);
+        io_save_fail_at(failing);
         int data_type = 16;
         const std::string said =
             write_keyboard(file, data, 6, 5, 1, 1, 6, 5, "2 BYTE", "\n\n", "Other", 1.0e-4f, data_type, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_FIO + 1010);
         EXPECT_TRUE(contains(said, "WARNING: Error in writing file") || contains(said, "ERROR: Failed to output"))
             << said;
         EXPECT_EQ(fiotest::read_bytes(file), before);
+        st_def_system(status);
     }
 }
 

@@ -45,8 +45,9 @@ bool sizes_ok(std::string_view pos, int xmaxdat, int ymaxdat, int xnumdat, int y
 }
 
 // Asks for the file and opens it for reading or writing. The keyboard path
-// asks again while the open fails; the graphical one returns RETSTAT 1. An
-// empty name chooses no file (RETSTAT 1).
+// asks again while the open fails (not while a macro or standard input
+// answers); the graphical one returns RETSTAT 1. An empty name chooses no
+// file (RETSTAT 1).
 // RETSTAT 0 open (FILE_ID set), else not.
 void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
@@ -94,7 +95,12 @@ void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat
         fio_fileopen(expanded, reader ? "READ" : "WRITE", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) return;
-        if (gui) {
+        // Answers from a macro or standard input are not asked again: the
+        // next line is no file name.
+        bool scripted = false;
+        io_inq_inmacro(scripted, status);
+        if (gui || scripted) {
+            if (scripted) io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
             retstat = 1;
             return;
         }

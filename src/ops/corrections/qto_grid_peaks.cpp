@@ -202,41 +202,9 @@ void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_pe
         return;
     }
     kept.file_name = name;
-    // Written beside the target and renamed over it: a failure keeps any
-    // old file.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // Saved whole: a failure keeps any old file.
     int error_code = 0;
-    bool ok = fd >= 0;
-    if (!ok) error_code = errno;
-    if (ok) {
-        struct stat old_file {};
-        if (stat(path.c_str(), &old_file) == 0) {
-            fchmod(fd, old_file.st_mode & 07777);
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(fd, 0666 & ~mask);
-        }
-        std::FILE* file = fdopen(fd, "w");
-        if (file == nullptr) {
-            error_code = errno;
-            close(fd);
-            ok = false;
-        } else {
-            ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            if (!ok) error_code = errno;
-            if (std::fclose(file) != 0 && ok) {
-                ok = false;
-                error_code = errno;
-            }
-        }
-        if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-            ok = false;
-            error_code = errno;
-        }
-        if (!ok) std::remove(temporary.c_str());
-    }
+    const bool ok = io_save_whole(path, text, error_code);
     if (!ok) {
         io_write("WARNING: Problem outputting peak file (quota full ?)", status);
         io_write("         System dependent error code = " + io_fmt_i(error_code, 6), status);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -122,21 +121,9 @@ void qto_write_model_file(const std::string& file_name, const QtoFitModel& m, co
         line("PARAMETER_CONSTRAINTS(" + n + ") = " + (m.constraints[k] ? "True" : "False"));
         line("SCALE_FACTORS(" + n + ") = " + io_fmt_g(m.scale_factors[k], 12, 5));
     }
-    // Through a temporary file in the same directory, renamed when whole.
-    const std::string temporary = file_name + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            io_write("WARNING: Cannot write the model file \"" + file_name + "\"", status);
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Saved whole: a failure keeps the old file.
+    int error = 0;
+    if (!io_save_whole(file_name, text, error)) {
         io_write("WARNING: Cannot write the model file \"" + file_name + "\"", status);
         return;
     }
@@ -157,6 +144,8 @@ void qto_savemodel(const QtoFitModel& m, const QtoLsqinc& s, const QtoFitSetup& 
     io_trans_path(name, retstat, path, status);
     if (retstat != 0) path = name;
     qto_write_model_file(path, m, s, u, retstat, status);
+    // A model not saved stops a running macro.
+    if (status == STATUS_GOOD && retstat != 0) st_error(status, ST_QTO + 1010, "Subroutine QTO_SAVEMODEL V0.2 ");
 }
 
 void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLsqinc& shape, QtoFitSetup& setup,
