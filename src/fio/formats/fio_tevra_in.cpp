@@ -28,11 +28,14 @@ constexpr int BUFFER_VALUES = 16384;
 
 // The file read in blocks of 1,024 bytes; POSITION counts the bytes
 // consumed, so the last byte taken is byte POSITION (1-based) of the file.
+// A search goes at most FIO_HEADER_SCAN_MOST bytes from where it starts
+// (bound): a file of another kind ends it there, not at its end.
 class Scanner {
 public:
     explicit Scanner(int file_id) : file_id_(file_id) {}
     bool next(unsigned char& c)
     {
+        if (position_ >= bound_) return false;
         if (used_ == count_ && !refill()) return false;
         c = block_[static_cast<std::size_t>(used_++)];
         ++position_;
@@ -45,6 +48,8 @@ public:
         count_ = used_ = 0;
         position_ = offset;
     }
+    // A search starts here: it may take FIO_HEADER_SCAN_MOST bytes more.
+    void bound_search() { bound_ = position_ + FIO_HEADER_SCAN_MOST; }
     std::int64_t position() const { return position_; }
 
 private:
@@ -62,6 +67,7 @@ private:
     int file_id_;
     std::array<unsigned char, 1024> block_{};
     std::int64_t count_ = 0, used_ = 0, position_ = 0, next_offset_ = 0;
+    std::int64_t bound_ = FIO_HEADER_SCAN_MOST;
 };
 
 enum class PixelType { none, u8, u16, s16, u32, s32, f32 };
@@ -324,6 +330,7 @@ void fio_in_tevra(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     for (;;) {
         unsigned char c = 0;
         bool found = false;
+        scan.bound_search();
         while (scan.next(c)) {
             if (c == '{') {
                 found = true;
@@ -335,6 +342,7 @@ void fio_in_tevra(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
             return refuse();
         }
         h = Header{};
+        scan.bound_search();
         if (parse_header(scan, h, status) != Parse::header) return refuse();
         if (wanted == -1) wanted = h.image;
         if (h.image == wanted) break;
