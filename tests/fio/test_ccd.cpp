@@ -589,6 +589,12 @@ TEST_F(Ccd, DamagedFilesAreRefusedWithTheArraysUnchanged)
     Bytes rx_negative = raxis_file(3, 2, 8, true, {1, 2, 3, 4, 5, 6});
     put32(rx_negative, 784, static_cast<std::uint32_t>(-5), true);
     Bytes rx_short_header(1000, 0);
+    // Header lengths of 0: the pixels would be the header's own bytes.
+    Bytes rx_header_at_zero = raxis_file(3, 2, 8, true, {1, 2, 3, 4, 5, 6});
+    put32(rx_header_at_zero, 784, 0, true);
+    Bytes pm_header_at_zero = photometrics_file(3, 2, 1);
+    put16(pm_header_at_zero, 4, 0, false);
+    const std::string header_length = "WARNING: The header length given by the file (";
 
     const std::string ends = "WARNING: The file ends before the end of the image data: image not input";
     const std::string header = "WARNING: Problem reading in file header";
@@ -612,7 +618,12 @@ TEST_F(Ccd, DamagedFilesAreRefusedWithTheArraysUnchanged)
         {"Princeton huge height", Reader::princeton, spe_huge, "", ends},
         {"R-AXIS short header", Reader::raxis, rx_short_header, "", header},
         {"R-AXIS short data", Reader::raxis, rx_short_data, "", ends},
-        {"R-AXIS negative header length", Reader::raxis, rx_negative, "", ends},
+        {"R-AXIS negative header length", Reader::raxis, rx_negative, "",
+         header_length + "-5) is shorter than the header: image not input"},
+        {"R-AXIS header length 0", Reader::raxis, rx_header_at_zero, "",
+         header_length + "0) is shorter than the header: image not input"},
+        {"Photometrics header length 0", Reader::photometrics, pm_header_at_zero, "",
+         header_length + "0) is shorter than the header: image not input"},
         {"DIP-2000 short file", Reader::dip2000, Bytes(5000, 1), "NO\n", ends},
         {"PELM short file", Reader::pelm, Bytes(15, 1), "4\n4\n\n\n\n\n1\n1\n", ends},
     };

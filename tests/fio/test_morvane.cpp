@@ -123,8 +123,9 @@ TEST_F(Morvane, DamagedFiles)
         int maxdat = 600;
     };
     const std::vector<Case> cases = {
-        {"fewer points than announced", morvane_text("500", {"1 10", "2 20", "4 40"}), 0, 3, {1, 2, 4}, {10, 20, 40},
-         1.0f, "WARNING: Only        3 X/Y coordinates have been found"},
+        // A file cut short is refused and changes nothing.
+        {"fewer points than announced", morvane_text("500", {"1 10", "2 20", "4 40"}), 1, -1, {}, {}, -5.0f,
+         "         The file ends before its 500 coordinates: data not input"},
         {"missing and bad values count as 0", morvane_text("4", {"1 10", "", "3 abc", "4 40 extra"}), 0, 4,
          {1, 0, 3, 4}, {10, 0, 0, 40}, -1.0f, "WARNING: Data items missing from file"},
         {"one point keeps the step", morvane_text("1", {"7 70"}), 0, 1, {7}, {70}, -5.0f, nullptr},
