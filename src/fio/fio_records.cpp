@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,9 +24,12 @@ struct RecordUnit {
     FioByteReader in;
     FioOutFile out;
     std::int64_t next = 1;    // the record the written file's position is at
+    std::vector<char> write_buffer; // the written file's stream buffer
 };
 
 std::array<RecordUnit, IO_UNIT_MAX + 1> units;
+
+constexpr std::int64_t WRITE_BUFFER = 1 << 20; // bytes a written unit buffers
 
 RecordUnit* unit_of(int unit)
 {
@@ -38,6 +42,7 @@ void clear(RecordUnit& u)
 {
     u.in.close();
     u.out = FioOutFile{};
+    std::vector<char>().swap(u.write_buffer);
     u.open = u.writing = false;
     u.record_bytes = 0;
     u.records = 0;
@@ -81,6 +86,10 @@ void fio_record_open(int unit, std::string_view file_name, std::string_view mode
         u->writing = false;
     } else {
         if (!fio_out_open(path, false, u->out)) return;
+        // Records are written in order: a large buffer makes few system
+        // writes of them (the stream's own would be one block).
+        u->write_buffer.resize(static_cast<std::size_t>(WRITE_BUFFER));
+        std::setvbuf(u->out.file, u->write_buffer.data(), _IOFBF, u->write_buffer.size());
         u->writing = true;
         u->records = 0;
         u->next = 1;
