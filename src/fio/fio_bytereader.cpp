@@ -51,7 +51,8 @@ std::int64_t FioByteReader::system_read(std::int64_t offset, unsigned char* out,
 {
     std::int64_t done = 0;
     while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, static_cast<std::size_t>(n - done), static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(fd_, out + done, static_cast<std::size_t>(n - done), static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += got;
@@ -110,11 +111,10 @@ bool FioByteReader::read_line(std::string& line, std::size_t most)
             within = 0;
         }
         const auto* start = buffer_.data() + within;
-        const std::size_t available =
-            std::min(static_cast<std::size_t>(buffer_count_ - within), most - line.size());
+        const std::size_t available = std::min(static_cast<std::size_t>(buffer_count_ - within), most - line.size());
         const void* end = std::memchr(start, '\n', available);
-        const std::size_t k = end == nullptr ? available : static_cast<std::size_t>(
-                                                               static_cast<const unsigned char*>(end) - start) + 1;
+        const std::size_t k =
+            end == nullptr ? available : static_cast<std::size_t>(static_cast<const unsigned char*>(end) - start) + 1;
         line.append(reinterpret_cast<const char*>(start), k);
         position_ += static_cast<std::int64_t>(k);
         if (end != nullptr) break;
@@ -128,8 +128,7 @@ bool FioByteReader::holds(std::int64_t offset, std::int64_t count, std::int64_t 
     return count <= (size_ - offset) / item_bytes;
 }
 
-bool FioByteReader::holds(std::int64_t offset, std::int64_t width, std::int64_t height,
-                          std::int64_t value_bytes) const
+bool FioByteReader::holds(std::int64_t offset, std::int64_t width, std::int64_t height, std::int64_t value_bytes) const
 {
     if (fd_ < 0 || offset < 0 || offset > size_ || width < 1 || height < 1 || value_bytes < 1) return false;
     const std::int64_t room = size_ - offset;

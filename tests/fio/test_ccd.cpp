@@ -675,6 +675,12 @@ TEST_F(Ccd, GasProblemsAreReportedAndNothingRead)
         EXPECT_TRUE(qtest::has_line(r.lines, c.message)) << r.text;
         EXPECT_TRUE(input_closed(base));
     }
+    // The section is sought in the first MiB only: a long file of another
+    // kind (here one line without end) is not read to its end.
+    gas_files(dir.file("far"), std::string(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), 'x') + "\n", 16, 2, 2, 1, 0);
+    const Read far = read_with(Reader::gas, "", status, dir.file("far") + "\n\n\n\n");
+    EXPECT_TRUE(qtest::has_line(far.lines, "WARNING: No image header section. No data input")) << far.text;
+    EXPECT_TRUE(far.untouched());
     // A header without a section start.
     write_text(dir.file("plain"), "-1\na\nb\n3\n16\n2\n2\n1\n");
     const Read r = read_with(Reader::gas, "", status, dir.file("plain") + "\n");

@@ -281,6 +281,14 @@ TEST_F(Tevra, RefusedAndHostileFiles)
         {"truncated pixels", with({{"DataType", "UnsignedShort"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, {1, 2, 3, 4, 5}),
          nullptr},
         {"header only", with({{"DataType", "UnsignedByte"}, {"Dim_1", "1"}, {"Dim_2", "1"}}, {}), nullptr},
+        // The search for a header read a long file of another kind to its
+        // end: it goes no further than its most.
+        {"header beyond the most searched", [&] {
+             Bytes b(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), 0);
+             fiotest::append(b, with({{"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, four));
+             return b;
+         }(),
+         "WARNING: Error in reading start of header: image not input"},
     };
     const std::string file = dir.file("bad.kvz");
     for (const Case& c : cases) {

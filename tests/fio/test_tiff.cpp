@@ -532,6 +532,9 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
          "WARNING: The File does not start with II nor with MM. It is not a"},
         {"version 43", [](TiffLayout& s) { s.version = 43; }, 3, "WARNING: Bad TIFF file, tiff version =           43"},
         {"directory beyond the end", [](TiffLayout& s) { s.first_directory = 100000; }, 1, ""},
+        // A strip at offset 0 showed the file header's bytes as pixels.
+        {"strip at offset 0", [](TiffLayout& s) { s.strip_offset = 0; }, 2,
+         "WARNING: Strip 1 of the image starts inside the file header (offset 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
