@@ -153,9 +153,9 @@ void read_values(std::string_view pos, int unit, bool swap, std::string_view ite
     const Item item = find_item(unit, item_name, 'a', status);
     retstat = item.retstat;
     if (status != STATUS_GOOD || retstat != 0) return;
-    const ArrayPlan plan = plan_array(unit, item_name, item, xmaxdat, ymaxdat,
-                                      [](std::int64_t nx, std::int64_t ny) { return product(product(nx, ny), 4); },
-                                      status);
+    const ArrayPlan plan = plan_array(
+        unit, item_name, item, xmaxdat, ymaxdat,
+        [](std::int64_t nx, std::int64_t ny) { return product(product(nx, ny), 4); }, status);
     retstat = plan.retstat;
     if (retstat == 3) return;
     report_size(plan, status);
@@ -273,8 +273,9 @@ void fio_fread_carray(int unit, std::string_view item_name, int max_strings, int
     const Item item = find_item(unit, item_name, 'a', status);
     retstat = item.retstat;
     if (status != STATUS_GOOD || retstat != 0) return;
-    const ArrayPlan plan = plan_array(unit, item_name, item, length, max_strings,
-                                      [](std::int64_t nx, std::int64_t ny) { return product(nx, ny); }, status);
+    const ArrayPlan plan = plan_array(
+        unit, item_name, item, length, max_strings, [](std::int64_t nx, std::int64_t ny) { return product(nx, ny); },
+        status);
     retstat = plan.retstat;
     if (retstat == 3) return;
     report_size(plan, status);

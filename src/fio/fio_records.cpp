@@ -23,7 +23,7 @@ struct RecordUnit {
     std::int64_t records = 0; // whole records in a file being read
     FioByteReader in;
     FioOutFile out;
-    std::int64_t next = 1;    // the record the written file's position is at
+    std::int64_t next = 1;          // the record the written file's position is at
     std::vector<char> write_buffer; // the written file's stream buffer
 };
 
@@ -118,8 +118,7 @@ void fio_record_write(int unit, std::int64_t record, const void* buffer, int& re
     if (record > INT64_MAX / u->record_bytes) return;
     // The next record is written where the last one ended: a seek would
     // make the stream give up its buffer.
-    if (record != u->next &&
-        ::fseeko(u->out.file, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
+    if (record != u->next && ::fseeko(u->out.file, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
         u->out.failed = true;
         return;
     }

@@ -105,7 +105,6 @@ void fio_input_close(int file_id)
     fio_fileclosec(file_id, retstat);
 }
 
-
 void fio_swap_bytes(void* data, std::int64_t n, int swap)
 {
     auto* b = static_cast<unsigned char*>(data);

@@ -276,14 +276,14 @@ TEST_F(Tevra, RefusedAndHostileFiles)
          "WARNING: Problem of converting key value"},
         {"Dim beyond 32 bits", with({{"DataType", "UnsignedByte"}, {"Dim_1", "99999999999"}, {"Dim_2", "2"}}, four),
          "WARNING: Problem of converting key value"},
-        {"huge image", with({{"DataType", "Float"}, {"Dim_1", "2147483647"}, {"Dim_2", "2147483647"}}, four),
-         nullptr},
+        {"huge image", with({{"DataType", "Float"}, {"Dim_1", "2147483647"}, {"Dim_2", "2147483647"}}, four), nullptr},
         {"truncated pixels", with({{"DataType", "UnsignedShort"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, {1, 2, 3, 4, 5}),
          nullptr},
         {"header only", with({{"DataType", "UnsignedByte"}, {"Dim_1", "1"}, {"Dim_2", "1"}}, {}), nullptr},
         // The search for a header read a long file of another kind to its
         // end: it goes no further than its most.
-        {"header beyond the most searched", [&] {
+        {"header beyond the most searched",
+         [&] {
              Bytes b(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), 0);
              fiotest::append(b, with({{"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, four));
              return b;

@@ -173,8 +173,8 @@ void read_header(int file_id, Header& h, int& retstat, std::int32_t& status)
     // Pixels that would start inside the header text are the header's own
     // bytes: such a file is refused.
     if (h.header_bytes < scan.position()) {
-        io_write("WARNING: The header is longer than its stated size (HEADER_BYTES = " +
-                     io_fmt_i(h.header_bytes, 0) + "): image not input",
+        io_write("WARNING: The header is longer than its stated size (HEADER_BYTES = " + io_fmt_i(h.header_bytes, 0) +
+                     "): image not input",
                  status);
         retstat = READ_FAILED;
         return;

@@ -171,7 +171,6 @@ void ask_type(std::string_view prompt, std::string& data_type, std::int32_t& sta
     if (status == STATUS_GOOD) data_type = answer;
 }
 
-
 } // namespace
 
 void fio_binary_in_reset_for_tests()

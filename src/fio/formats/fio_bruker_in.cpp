@@ -180,8 +180,9 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
     // Pixels that would start inside the header lines are the header's own
     // bytes: such a frame is refused.
     if (start_byte - 1 < fio_input_position() - LINE_BYTES)
-        return refuse(file_id, retstat, "WARNING: The header is longer than its stated length (\"HDRBLKS\"):",
-                      "         image not input", status);
+        return refuse(file_id, retstat,
+                      "WARNING: The header is longer than its stated length (\"HDRBLKS\"):", "         image not input",
+                      status);
     if (!fio_input_holds(start_byte - 1, ncols, nrows, npixelb))
         return refuse(file_id, retstat, "WARNING: The file ends before the end of the image data: image not input", "",
                       status);

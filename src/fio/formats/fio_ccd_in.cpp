@@ -40,7 +40,6 @@ std::int32_t s32(const unsigned char* b, int at)
     return static_cast<std::int32_t>(v);
 }
 
-
 // Opens FILE_NAME (FILE_DEFINED) or asks "DATA FILE NAME" until a file
 // opens, writing RETRY after each failure. With ASK_AGAIN_ON_OPEN_ONLY only
 // a failure of the system's open asks again; anything else ends the call

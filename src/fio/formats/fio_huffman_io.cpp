@@ -223,7 +223,9 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         case 5: io_write("       The header is short or its sizes are not valid", status); break;
         case 6: io_write("       The table of codes is not a valid code", status); break;
         case 7: io_write("       The coded data end before the end of the image", status); break;
-        case 8: io_write("       Coded data follow the end of the image: its sizes are not the header's", status); break;
+        case 8:
+            io_write("       Coded data follow the end of the image: its sizes are not the header's", status);
+            break;
         default: break;
         }
         return;

@@ -36,7 +36,6 @@ constexpr float OLD_PIXEL_SIZE = 1.5e-4f;
 constexpr int REFUSED = 1;   // unusable header, packed block missing or bad
 constexpr int TRUNCATED = 5; // the file ends before what its header gives
 
-
 // The 4-byte word at BYTE of B, reversed when SWAP.
 std::int32_t word_at(const unsigned char* b, int byte, bool swap)
 {

@@ -30,7 +30,6 @@ PlateBlock plate;
 constexpr int BUFFER_VALUES = 16384;
 constexpr int DIP_SIDE = 2500;
 
-
 // Opens NAME ("~" expanded) on the input stream; RETSTAT as the open's.
 void open_name(std::string_view name, int& retstat, int& file_id, std::int32_t& status)
 {

@@ -108,9 +108,12 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     fio_fread_rarray(FFF_UNIT, swap, "data_array", xmaxdat, ymaxdat, item, nx, ny, data, status);
     if (status == STATUS_GOOD && ((item != 0 && item != -1) || nx < 1 || ny < 1)) {
         // Without its data the file gives nothing.
-        if (item == 1 || item == 2) io_write("WARNING: Data array not found", status);
-        else if (item == 3) io_write("WARNING: Data array not input", status);
-        else io_write("WARNING: The data array holds no values", status);
+        if (item == 1 || item == 2)
+            io_write("WARNING: Data array not found", status);
+        else if (item == 3)
+            io_write("WARNING: Data array not input", status);
+        else
+            io_write("WARNING: The data array holds no values", status);
         int close_retstat = 0;
         fio_record_close(FFF_UNIT, close_retstat);
         retstat = 1;

@@ -884,7 +884,6 @@ bool region_questions(int width, int height, int xmaxdat, int ymaxdat, TiffInBlo
     }
 }
 
-
 } // namespace
 
 void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_law, int xmaxdat, int ymaxdat,

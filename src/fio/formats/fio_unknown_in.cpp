@@ -154,7 +154,8 @@ void fio_in_unknown(int xmaxdat, int ymaxdat, bool& /*variances_exist*/, int& xn
         io_filesize(path, size, status);
         if (status != STATUS_GOOD) return close_unit();
         if (opened != 0) {
-            io_write(size < 0 ? "WARNING: The specified file doesn't exist" : "Error in opening file, Please retype name",
+            io_write(size < 0 ? "WARNING: The specified file doesn't exist"
+                              : "Error in opening file, Please retype name",
                      status);
             continue;
         }

@@ -3,9 +3,9 @@
 // memory; and the peak file written and read back.
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "fio/fio.hpp"
 #include "gs/plots/gs_plots.hpp"
 #include "gs/widgets/gs_coordinates.hpp"
-#include "fio/fio.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
