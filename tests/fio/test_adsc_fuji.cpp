@@ -15,13 +15,14 @@ using Fuji = fiotest::FioTest;
 const FioInputReader adsc = fio_full_reader<fio_in_adsc>;
 
 // An ADSC file: HEADER, blanks to byte 512, then 3 by 2 pixels 1..6 (value
-// + 1000 * i) in the given byte order.
+// 1001 + 12000 * i) in the given byte order: the second row's counts, 37001
+// to 61001, lie above the range of signed 16-bit integers.
 Bytes adsc_file(const std::string& header, bool big_endian, int num_pixels = 6)
 {
     std::string text = header;
     text.resize(512, ' ');
     Bytes b = fiotest::to_bytes(text);
-    fiotest::append(b, fiotest::pixels<std::uint16_t>(num_pixels, big_endian, [](int i) { return 1001 + 1000 * i; }));
+    fiotest::append(b, fiotest::pixels<std::uint16_t>(num_pixels, big_endian, [](int i) { return 1001 + 12000 * i; }));
     return b;
 }
 
@@ -43,11 +44,11 @@ TEST_F(Adsc, HandWrittenEntriesAndBigEndianPixels)
         EXPECT_EQ(r.ynum, 2);
         // The first file row is row 1; "SIZE 1" (a blank inside) was ignored.
         EXPECT_EQ((std::vector<float>{r.at(1, 1), r.at(3, 1), r.at(1, 2), r.at(3, 2)}),
-                  (std::vector<float>{1001, 3001, 4001, 6001}));
+                  (std::vector<float>{1001, 25001, 37001, 61001}));
         EXPECT_EQ(r.title, file);
         EXPECT_EQ(r.overload, 65535.0f);
         EXPECT_EQ(r.xp, 7.0f);
-        EXPECT_EQ(r.variances[2], 3001.0f);
+        EXPECT_EQ(r.variances[2], 25001.0f);
         EXPECT_EQ(r.x_axis[0], 0.5f);
         EXPECT_EQ(r.zlabel, "Intensity");
         EXPECT_TRUE(fiotest::input_closed(file));
@@ -62,7 +63,7 @@ TEST_F(Adsc, ImageWiderAndTallerThanTheArraysIsReadInPart)
     ASSERT_EQ(r.retstat, 0);
     EXPECT_EQ(r.xnum, 2);
     EXPECT_EQ(r.ynum, 1);
-    EXPECT_EQ(r.data, (std::vector<float>{1001, 2001}));
+    EXPECT_EQ(r.data, (std::vector<float>{1001, 13001}));
 }
 
 TEST_F(Adsc, RefusedHeadersLeaveTheArraysUnchanged)

@@ -212,8 +212,9 @@ TEST_F(Ccd, HamamatsuLayoutsAreReadRotatedByHalfATurn)
 
 // --- Photometrics and Princeton -------------------------------------------------
 
-// A Photometrics file of COUNT images of NX by NY behind a header of H bytes.
-Bytes photometrics_file(int nx, int ny, int count, int h = 200)
+// A Photometrics file of COUNT images of NX by NY behind a header of H bytes,
+// pixel values BASE + 1000 * image + pixel.
+Bytes photometrics_file(int nx, int ny, int count, int h = 200, int base = 0)
 {
     Bytes b(static_cast<std::size_t>(h), 0);
     put16(b, 4, h, false);
@@ -222,14 +223,15 @@ Bytes photometrics_file(int nx, int ny, int count, int h = 200)
     put16(b, 170, count, false);
     for (int i = 1; i <= std::max(count, 1); ++i)
         for (int y = 1; y <= ny; ++y)
-            for (int x = 1; x <= nx; ++x) put16(b, b.size(), 1000 * i + pixel(x, y), false);
+            for (int x = 1; x <= nx; ++x) put16(b, b.size(), base + 1000 * i + pixel(x, y), false);
     return b;
 }
 
 TEST_F(Ccd, PhotometricsProposesTheNextImageAndReadsTopRowFirst)
 {
+    // Counts of 41000 and more: the pixels are unsigned.
     const std::string file = dir.file("seq.pmi");
-    fiotest::write_bytes(file, photometrics_file(3, 2, 3));
+    fiotest::write_bytes(file, photometrics_file(3, 2, 3, 200, 40000));
     // The first call proposes 1, the next 2, the one after 3 proposes 1.
     const struct {
         const char* answer;
@@ -246,8 +248,8 @@ TEST_F(Ccd, PhotometricsProposesTheNextImageAndReadsTopRowFirst)
         EXPECT_TRUE(qtest::has_line(r.lines, "INFO: Number of stored images =     3"));
         EXPECT_EQ(r.xnum, 3);
         EXPECT_EQ(r.ynum, 2);
-        EXPECT_EQ(r.at(1, 1), 1000 * s.image + pixel(1, 2));
-        EXPECT_EQ(r.at(3, 2), 1000 * s.image + pixel(3, 1));
+        EXPECT_EQ(r.at(1, 1), 40000 + 1000 * s.image + pixel(1, 2));
+        EXPECT_EQ(r.at(3, 2), 40000 + 1000 * s.image + pixel(3, 1));
         EXPECT_EQ(r.title, file);
     }
 }

@@ -207,11 +207,12 @@ TEST_F(Tiff, ByteReadsCheckTheirArguments)
 // --- Files of independent writers --------------------------------------------
 
 // The PGM every tool case starts from: 5 columns by 4 rows, 257 times
-// (column + 10 x row) from the top left, so that the 8-bit form keeps the
-// same numbers without the factor.
+// (100 + column + 10 x row) from the top left, so that the 8-bit form keeps
+// the same numbers without the factor. The 16-bit values (28527 to 37265)
+// and the 8-bit ones (111 to 145) straddle the top of the signed ranges.
 int pgm_value(int c, int r)
 {
-    return 257 * (c + 10 * r);
+    return 257 * (100 + c + 10 * r);
 }
 
 TEST_F(Tiff, FilesOfTheImageToolsReadRightWayUp)
@@ -439,6 +440,7 @@ TEST_F(Tiff, PixelKindsAndByteOrders)
         int bits, sample_format;
         std::int64_t stored; // the file's bits of every pixel
         float expected;
+        bool square = false; // the square law of ImageQuant
     } cases[] = {
         {"8-bit", true, 8, -1, 200, 200.0f},
         // Sample format 2 was ignored: signed 8-bit and 16-bit data read as unsigned.
@@ -451,6 +453,9 @@ TEST_F(Tiff, PixelKindsAndByteOrders)
         {"32-bit signed", false, 32, 2, 0xFFFFFFFF, -1.0f},
         {"12-bit MM", true, 12, -1, 0xABC, 2748.0f},
         {"12-bit II", false, 12, -1, 0x123, 291.0f},
+        {"16-bit square law", false, 16, -1, 40000, static_cast<float>(40000.0 * 40000.0 / 21471.0), true},
+        {"32-bit unsigned square law", true, 32, 1, 3000000000,
+         static_cast<float>(3000000000.0 * 3000000000.0 / 21471.0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,7 +466,7 @@ TEST_F(Tiff, PixelKindsAndByteOrders)
         const std::int64_t stored = c.stored;
         layout.value = [stored](int, int) { return stored; };
         const std::string file = write_layout(dir, "k.tif", layout);
-        const Image im = decode(file, 1, 1, 4, 3, 1, 1, 4, 3, status);
+        const Image im = decode(file, 1, 1, 4, 3, 1, 1, 4, 3, status, false, c.square);
         ASSERT_EQ(im.retstat, 0) << im.messages;
         EXPECT_EQ(im.at(1, 1), c.expected);
         EXPECT_EQ(im.at(4, 3), c.expected);

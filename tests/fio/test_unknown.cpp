@@ -184,6 +184,43 @@ TEST_F(UnknownTest, FourByteStatisticsAndRefusedFiles)
     EXPECT_TRUE(qtest::has_line(again.lines, "WARNING: The specified file doesn't exist"));
 }
 
+// Counts beyond the signed ranges, in the first row (before the sample the
+// layout is deduced from): 2-byte counts of 32768, 40000 and 65535, 4-byte
+// counts of 2^31, 3e9 and 2^32 - 1, each read as the unsigned value it is.
+TEST_F(UnknownTest, CountsBeyondTheSignedRangesReadUnsigned)
+{
+    struct Case {
+        const char* what;
+        int bytes;
+        std::uint32_t high[3];
+    };
+    const std::vector<int> row = row_pattern(256, 384, 20, 20000);
+    for (const Case& c : {Case{"2-byte", 2, {32768u, 40000u, 65535u}},
+                          Case{"4-byte", 4, {2147483648u, 3000000000u, 4294967295u}}}) {
+        SCOPED_TRACE(c.what);
+        auto value = [&](int x, int y) {
+            if (y == 1 && x <= 3) return c.high[x - 1];
+            return static_cast<std::uint32_t>(row[static_cast<std::size_t>(x - 1)] + y % 4);
+        };
+        Bytes b;
+        for (int y = 1; y <= 256; ++y)
+            for (int x = 1; x <= 256; ++x) {
+                if (c.bytes == 2) put<std::uint16_t>(b, static_cast<std::uint16_t>(value(x, y)), false);
+                else put<std::uint32_t>(b, value(x, y), false);
+            }
+        const std::string file = dir.file("high.raw");
+        fiotest::write_bytes(file, b);
+        Deduced r(512, 512);
+        run_unknown(r, file + "\n\nYES\n", status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        EXPECT_TRUE(qtest::has_line(r.lines, "INFO: There appears to be    256 pixels per row"));
+        ASSERT_EQ(r.xnum, 256);
+        ASSERT_EQ(r.ynum, 256);
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(r.at(x, 1), static_cast<float>(c.high[x - 1])) << x;
+        EXPECT_EQ(r.at(256, 256), static_cast<float>(value(256, 256)));
+    }
+}
+
 // The record-unit readers: a region from a starting byte across records,
 // mirrored, swapped, unsigned; a short last record; refused arguments.
 TEST_F(UnknownTest, RecordUnitRegionReaders)

@@ -84,20 +84,56 @@ protected:
     static double sum(const std::vector<float>& a) { return std::accumulate(a.begin(), a.end(), 0.0); }
 };
 
-// Shifts of whole pixels are exact; fractional shifts agree with the
-// corner-triangle correction to the 1/255 steps of the table. Every
-// pixel's bytes sum to 255 and the counts are kept.
+// A set over 0..N whose shifts vary across the detector: DX + SX (x - N/2)
+// pixels in X at X coordinate x and DY + SY (y - N/2) in Y. The 8 x 8-knot
+// cubic of shift_set reproduces a straight line exactly when its
+// coefficients are the line's values at the knot averages 0, N/3, 2N/3, N
+// (coefficients Y index fastest).
+Set sloped_set(float dx, float dy, float sx, float sy)
+{
+    Set s = corrtest::shift_set(static_cast<float>(N), dx, dy);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const auto k = static_cast<std::size_t>(i * 4 + j);
+            s.xd.c[k] = dx + sx * (static_cast<float>(N) * static_cast<float>(i) / 3.0f - N / 2.0f);
+            s.yd.c[k] = dy + sy * (static_cast<float>(N) * static_cast<float>(j) / 3.0f - N / 2.0f);
+        }
+    return s;
+}
+
+// The centroid (X, Y) of A, in pixel numbers.
+std::pair<double, double> centroid(const std::vector<float>& a)
+{
+    double s = 0.0, sx = 0.0, sy = 0.0;
+    for (int y = 1; y <= N; ++y)
+        for (int x = 1; x <= N; ++x) {
+            const double v = a[static_cast<std::size_t>((x - 1) + (y - 1) * N)];
+            s += v;
+            sx += v * x;
+            sy += v * y;
+        }
+    return {sx / s, sy / s};
+}
+
+// Shifts of whole pixels are exact; fractional shifts, and shifts that
+// vary across the detector (where each pixel must take the splines at its
+// own corners), agree with the corner-triangle correction to the 1/255
+// steps of the table and put the blob in the same place. Every pixel's
+// bytes sum to 255 and the counts are kept.
 TEST_F(Dclut, FastCorrectionMatchesTheSplineCorrection)
 {
     struct Case {
         float dx, dy;
-        float tolerance; // of a pixel, relative to the blob's peak
+        float slope_x, slope_y; // pixels of shift per pixel
+        float tolerance;        // of a pixel, relative to the blob's peak
     };
-    for (const Case c : {Case{1.0f, 0.0f, 1.0e-5f}, Case{0.0f, -1.0f, 1.0e-5f},
-                         Case{-2.0f, 3.0f, 1.0e-5f}, Case{0.3f, -0.6f, 5.0e-3f},
-                         Case{-1.25f, 0.5f, 5.0e-3f}}) {
-        SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy));
-        const Set s = corrtest::shift_set(static_cast<float>(N), c.dx, c.dy);
+    for (const Case c : {Case{1.0f, 0.0f, 0.0f, 0.0f, 1.0e-5f}, Case{0.0f, -1.0f, 0.0f, 0.0f, 1.0e-5f},
+                         Case{-2.0f, 3.0f, 0.0f, 0.0f, 1.0e-5f}, Case{0.3f, -0.6f, 0.0f, 0.0f, 5.0e-3f},
+                         Case{-1.25f, 0.5f, 0.0f, 0.0f, 5.0e-3f}, Case{0.0f, 0.0f, 0.04f, 0.0f, 5.0e-3f},
+                         Case{0.2f, 0.0f, 0.0f, -0.03f, 5.0e-3f}, Case{0.0f, 0.4f, -0.02f, 0.03f, 5.0e-3f}}) {
+        SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy) + ", slopes " + std::to_string(c.slope_x) +
+                     ", " + std::to_string(c.slope_y));
+        const Set s = sloped_set(c.dx, c.dy, c.slope_x, c.slope_y);
         Table t;
         qtest::TerminalCapture terminal;
         build(s, t);
@@ -108,8 +144,10 @@ TEST_F(Dclut, FastCorrectionMatchesTheSplineCorrection)
                 const std::uint8_t* b = t.bytes(x, y);
                 ASSERT_EQ(std::accumulate(b, b + 9, 0), 255) << x << "," << y;
             }
-        EXPECT_EQ(t.shift_x(10, 10), static_cast<int>(std::floor(c.dx)));
-        EXPECT_EQ(t.shift_y(10, 10), static_cast<int>(std::floor(c.dy)));
+        // Pixel (10, 10): its lowest corner lies at the shift of its raw
+        // lower-left corner (9, 9).
+        EXPECT_EQ(t.shift_x(10, 10), static_cast<int>(std::floor(c.dx + c.slope_x * (9.0f - N / 2.0f))));
+        EXPECT_EQ(t.shift_y(10, 10), static_cast<int>(std::floor(c.dy + c.slope_y * (9.0f - N / 2.0f))));
         fast(t);
         slow(s);
         ASSERT_EQ(status, STATUS_GOOD);
@@ -117,6 +155,10 @@ TEST_F(Dclut, FastCorrectionMatchesTheSplineCorrection)
             ASSERT_NEAR(mdata[static_cast<std::size_t>(i)], sdata[static_cast<std::size_t>(i)],
                         1000.0f * c.tolerance)
                 << i;
+        const auto [fx, fy] = centroid(mdata);
+        const auto [sx, sy] = centroid(sdata);
+        EXPECT_NEAR(fx, sx, 0.005);
+        EXPECT_NEAR(fy, sy, 0.005);
         EXPECT_NEAR(sum(mdata), sum(data), 1.0e-5 * sum(data));
         EXPECT_NEAR(sum(sdata), sum(data), 1.0e-5 * sum(data));
         EXPECT_EQ((std::vector<int>{mx1, my1, mx2, my2}), (std::vector<int>{1, 1, N, N}));

@@ -337,6 +337,69 @@ TEST_F(Cake, PixelOnTheBeamCentreAddsNothing)
         for (int b = 1; b <= 5; ++b) EXPECT_EQ(cake[static_cast<std::size_t>(b - 1 + (a - 1) * 9)], 0.0f);
 }
 
+// An annulus of 10 counts with one bright sector of 110 between 30 and 60
+// degrees of azimuth, measured in the image's own frame: anticlockwise
+// from +X, towards +Y (larger row numbers).
+Detector sector_image()
+{
+    Detector d(64, 64, 0.0f);
+    for (int j = 1; j <= 64; ++j)
+        for (int i = 1; i <= 64; ++i) {
+            const double phi = std::atan2((j - 0.5 - d.ybeam) * d.yps, (i - 0.5 - d.xbeam) * d.xps) * DEG;
+            d.at(i, j) = phi >= 30.0 && phi <= 60.0 ? 110.0f : 10.0f;
+        }
+    return d;
+}
+
+// The sector lands in the azimuth bins of 30 to 60 degrees (counted from
+// the start azimuth), never in those of its mirror image, 300 to 330; a
+// region over the mirror image holds nothing of it.
+TEST_F(Cake, BrightSectorLandsAtItsAnticlockwiseAzimuths)
+{
+    const Detector d = sector_image();
+    struct Case {
+        const char* what;
+        float start, end; // degrees
+        int bins;
+        std::vector<int> bright, dark;
+    };
+    const Case cases[] = {
+        {"full circle from +X", 0.0f, 360.0f, 36, {4, 5, 6}, {31, 32, 33}},
+        {"full circle from -90", -90.0f, 270.0f, 36, {13, 14, 15}, {4, 5, 6}},
+        {"the sector's own region", 30.0f, 60.0f, 3, {1, 2, 3}, {}},
+        {"the mirror image's region", -60.0f, -30.0f, 3, {}, {1, 2, 3}},
+    };
+    for (const int type : {QTO_SCAN_RADIAL, QTO_SCAN_2THETA}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", scan type " << type);
+            CakeRun r;
+            r.scan_type = type;
+            r.start_azimuth = static_cast<float>(c.start / DEG);
+            r.end_azimuth = static_cast<float>(c.end / DEG);
+            r.azimuthal = c.bins;
+            r.inner = 8.0e-4f;
+            r.outer = 28.0e-4f;
+            r.radial = 20;
+            r.run(d);
+            ASSERT_EQ(r.status, STATUS_GOOD);
+            // The mean over the radial bins of one azimuth bin.
+            auto mean = [&](int a) {
+                double sum = 0.0;
+                int n = 0;
+                for (int b = 1; b <= r.radial; ++b)
+                    if (r.weight(b, a) > 0.01f) {
+                        sum += r.value(b, a);
+                        ++n;
+                    }
+                EXPECT_GT(n, r.radial / 2) << "azimuth bin " << a;
+                return n > 0 ? sum / n : 0.0;
+            };
+            for (const int a : c.bright) EXPECT_GT(mean(a), 60.0) << "azimuth bin " << a;
+            for (const int a : c.dark) EXPECT_NEAR(mean(a), 10.0, 1e-4) << "azimuth bin " << a;
+        }
+    }
+}
+
 TEST_F(Cake, ZeroAzimuthRangeBinsNothingAndMessagesAreWritten)
 {
     Detector d(32, 32, 3.0f);

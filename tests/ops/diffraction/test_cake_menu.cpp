@@ -175,6 +175,48 @@ TEST_F(CakeWindow, IntegrateAndExchangeWithNonSquarePixels)
     EXPECT_NEAR(key("CAKE_END_AZIMUTH").value_or(-1), PI / 4.0f, 1e-5);
 }
 
+// Azimuths run anticlockwise from +X in the image's own frame: clicks at 30
+// and 60 degrees about the beam centre make a region from 30 to 60
+// degrees, and INTEGRATE fills the cake with the bright sector that lies
+// there, nothing of its darker mirror image.
+TEST_F(CakeWindow, ClickedSectorIsIntegratedOnItsOwnSide)
+{
+    qto_cal_cake_reset_for_tests();
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const float phi = std::atan2(j + 0.5f - 50.0f, i + 0.5f - 50.0f) * 180.0f / PI;
+            image_[static_cast<std::size_t>(j) * N + i] = phi >= 30.0f && phi <= 60.0f ? 110.0f : 10.0f;
+        }
+    // Start at 30 degrees, end at 60, inner limit the beam centre, outer
+    // limit 45 pixels out.
+    answer("NO CHANGE\n1\n67.3205\n60.0\n1\n60.0\n67.3205\n0\n1\n95\n50\nINTEGRATE\nO.K.\nO.K.\nEXIT\n");
+    std::int32_t status = STATUS_GOOD;
+    menu(status);
+    ASSERT_EQ(status, STATUS_GOOD) << text();
+    const QtoCakeRegion r = qto_inq_cake_region();
+    EXPECT_NEAR(r.start_azimuth, PI / 6.0f, 1e-4);
+    EXPECT_NEAR(r.end_azimuth, PI / 3.0f, 1e-4);
+
+    const QtoDataSet& c = qto_com_arrays().current;
+    ASSERT_EQ(c.data, cake_.data());
+    const float* az = static_cast<const float*>(c.yaxis);
+    ASSERT_GE(c.ynumdat, 2);
+    const float half = 0.5f * (az[1] - az[0]);
+    EXPECT_NEAR(az[0] - half, 30.0f, 0.05f);
+    EXPECT_NEAR(az[c.ynumdat - 1] + half, 60.0f, 0.05f);
+    // Every bin that received pixels holds the sector's counts (within
+    // the polarisation correction of these small angles).
+    int filled = 0;
+    for (int a = 1; a <= c.ynumdat; ++a)
+        for (int b = 1; b <= c.xnumdat; ++b) {
+            const float v = cake_[static_cast<std::size_t>(b - 1 + (a - 1) * N)];
+            if (v == 0.0f) continue;
+            ++filled;
+            EXPECT_NEAR(v, 110.0f, 1.0f) << "radial bin " << b << ", azimuth bin " << a;
+        }
+    EXPECT_GT(filled, c.xnumdat * c.ynumdat / 2);
+}
+
 // ZOOM IN of the cake menu takes two typed corners and changes the region;
 // MASK opens the mask editor on the image (left again at once).
 TEST_F(CakeWindow, ZoomInAndMaskItems)

@@ -356,6 +356,42 @@ TEST_F(PowderScans, PolarConservesAndWrapsRoundTheCircle)
     EXPECT_NEAR(last, 5.0, 1e-4);
 }
 
+// An image of 10 counts with one bright sector of 110 between 30 and 60
+// degrees anticlockwise from +X (towards larger row numbers) lands in the
+// azimuth bins of 30 to 60 degrees, never in those of its mirror image.
+TEST_F(PowderScans, PolarSectorLandsAtItsAnticlockwiseAzimuths)
+{
+    QtoGeometry g;
+    g.x_beam_centre = 32.3f;
+    g.y_beam_centre = 31.6f;
+    g.sample_distance = 0.1f;
+    Image im(64);
+    for (int j = 1; j <= 64; ++j)
+        for (int i = 1; i <= 64; ++i) {
+            const double phi = std::atan2(j - 0.5 - g.y_beam_centre, i - 0.5 - g.x_beam_centre) * DEG;
+            im.data[im.at(i, j)] = phi >= 30.0 && phi <= 60.0 ? 110.0f : 10.0f;
+        }
+    for (const bool equal_angle : {false, true}) {
+        SCOPED_TRACE(equal_angle ? "equal angle" : "equal radius");
+        // 28 radial bins out to 28 pixels (or their angle).
+        Polar p(36, 28);
+        polar(im, g, false, equal_angle,
+              equal_angle ? static_cast<float>(std::atan2(28.0e-4, 0.1)) : 28.0e-4f, p, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        for (int a = 1; a <= 36; ++a) {
+            const bool bright = a >= 4 && a <= 6, mirror = a >= 31 && a <= 33;
+            if (!bright && !mirror) continue;
+            for (int r = 9; r <= 27; ++r) {
+                if (bright) {
+                    EXPECT_GT(p.at(a, r), 60.0f) << "azimuth bin " << a << ", radial bin " << r;
+                } else {
+                    EXPECT_NEAR(p.at(a, r), 10.0f, 1e-4f) << "azimuth bin " << a << ", radial bin " << r;
+                }
+            }
+        }
+    }
+}
+
 // Argument checks of the polar core.
 TEST_F(PowderScans, PolarChecks)
 {

@@ -8,6 +8,7 @@
 #include "ops/display/qto_roi.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -192,6 +193,65 @@ TEST_F(Mask, ArcSenseWrapCollinearAndWideWidth)
             if (want != (at(x, y) != 0)) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Shapes without a mirror symmetry, their points given in one order and in
+// the reverse: the same pixels are masked, those on the side the points
+// describe (the arc through its middle point, the inside of the polygon)
+// and none of the mirror image or the rest of the circle.
+TEST_F(Mask, ArcAndPolygonMaskTheSidesTheirPointsDescribeInEitherOrder)
+{
+    using Points = std::vector<std::pair<float, float>>;
+    auto on_circle = [](float degrees) {
+        const float t = degrees * 3.14159265f / 180.0f;
+        return std::pair<float, float>{100.0f + 30.0f * std::cos(t), 100.0f + 30.0f * std::sin(t)};
+    };
+    struct Case {
+        const char* what;
+        const char* item;
+        Points points;
+        const char* width; // of an arc
+        Points inside, outside;
+        int count; // pixels masked, or -1
+    };
+    const Case cases[] = {
+        {"a quarter arc from 20 to 110 degrees", "MASK ARC", {on_circle(20), on_circle(65), on_circle(110)}, "5",
+         {on_circle(25), on_circle(65), on_circle(105)},
+         {on_circle(-65), on_circle(245), on_circle(160), on_circle(0)}, -1},
+        {"three quarters from 0 to 270 degrees", "MASK ARC", {on_circle(0.5f), on_circle(135), on_circle(270)}, "5",
+         {on_circle(45), on_circle(135), on_circle(200)}, {on_circle(300), on_circle(330)}, -1},
+        {"a triangle", "MASK POLYGON", {{40.0f, 40.0f}, {90.0f, 50.0f}, {50.0f, 110.0f}}, nullptr,
+         {{60.0f, 66.0f}, {85.0f, 50.0f}, {50.0f, 100.0f}}, {{85.0f, 100.0f}, {40.0f, 100.0f}, {80.0f, 40.0f}}, -1},
+        {"an L", "MASK POLYGON",
+         {{30.0f, 30.0f}, {90.0f, 30.0f}, {90.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, 90.0f}, {30.0f, 90.0f}}, nullptr,
+         {{40.0f, 80.0f}, {80.0f, 40.0f}, {40.0f, 40.0f}}, {{70.0f, 70.0f}, {55.0f, 55.0f}}, 20 * 60 + 20 * 40},
+    };
+    auto pixel = [this](std::pair<float, float> p) {
+        return at(static_cast<int>(p.first) + 1, static_cast<int>(p.second) + 1) != 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MaskByte> first;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "reversed" : "as given");
+            Points p = c.points;
+            if (reversed) std::reverse(p.begin(), p.end());
+            std::vector<std::string> lines = join({c.item}, points(p));
+            if (c.width != nullptr) lines.emplace_back(c.width);
+            std::fill(mask.begin(), mask.end(), 0);
+            edit(lines);
+            ASSERT_EQ(status, STATUS_GOOD);
+            for (const auto& q : c.inside) EXPECT_TRUE(pixel(q)) << q.first << ", " << q.second;
+            for (const auto& q : c.outside) EXPECT_FALSE(pixel(q)) << q.first << ", " << q.second;
+            if (c.count >= 0) {
+                EXPECT_EQ(masked(), c.count);
+            }
+            if (reversed) {
+                EXPECT_EQ(mask, first);
+            }
+            first = mask;
+        }
+    }
 }
 
 TEST_F(Mask, SaveClearLoadRestoresTheMask)
