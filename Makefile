@@ -106,7 +106,8 @@ release: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # The fuzz programs and the libraries they call are instrumented as for
-# `make sanitize`; each runs on a corpus seeded from the tests' constants,
+# `make sanitize`; each runs on a corpus seeded from the tests' constants
+# and fixtures, its inputs as long as its longest seed (at least 4 KiB),
 # and any finding (crash, sanitizer report, leak, time-out) fails the
 # target with the input kept in $(FUZZ_BUILD)/.
 FUZZ_BUILD   = build-fuzz
@@ -126,7 +127,7 @@ fuzz: fuzz-deps
 	  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ./$(FUZZ_BUILD)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	  ./$(FUZZ_BUILD)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$name- $$dict \
 	    $$corpus $(FUZZ_BUILD)/fuzz/seeds/$$name || exit 1; \
 	done
