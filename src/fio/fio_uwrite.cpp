@@ -196,7 +196,8 @@ void io_uwrite_rarray(bool ask_range, int unit, int xmaxdat, int ymaxdat, int xs
         }
     } else {
         for (int x = xstart; x <= xend && !failed; ++x) {
-            for (int p = 1; p <= inner; ++p) line[static_cast<std::size_t>(p - 1)] = p <= ny ? a(x, ystart + p - 1) : lower;
+            for (int p = 1; p <= inner; ++p)
+                line[static_cast<std::size_t>(p - 1)] = p <= ny ? a(x, ystart + p - 1) : lower;
             put_line();
         }
     }
