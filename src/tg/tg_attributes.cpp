@@ -225,11 +225,20 @@ void tg_inq_textwidth(int num_chars, std::string_view text, float& width, std::i
     if (st_bad(status, "Subroutine TG_INQ_TEXTWIDTH V0.2 ")) return;
     const TgDbSystem& s = tg_db_system();
     if (!s.system_open) return say("ERROR: Tavro Graphics system is not open (TG_INQ_TEXTWIDTH)");
-    // Measured in the window's font.
+    // Measured in the window's font for the current font and height: a
+    // window that is not active (while a file is printed) has not been sent
+    // them, so it gets them first (activation sends them again in any case).
     for (int i = 0; i < s.entry_count; ++i) {
         if (s.category[i] != TG_CATEGORY_X11 || s.state[i] == TG_STATE_CLOSED) continue;
         const TgDriver* d = tg_slot_driver(i);
-        if (d != nullptr && d->textwidth != nullptr) d->textwidth(num_chars, text, width);
+        if (d == nullptr || d->textwidth == nullptr) return;
+        if (s.state[i] != TG_STATE_ACTIVE) {
+            const TgDbTextatts& t = tg_db_textatts();
+            std::int32_t own = STATUS_GOOD;
+            if (d->textfont != nullptr) d->textfont(t.font, own);
+            if (d->textheight != nullptr && t.height > 0.0f) d->textheight(t.height, own);
+        }
+        d->textwidth(num_chars, text, width);
         return;
     }
 }

@@ -16,7 +16,6 @@ using fiotest::Bytes;
 
 constexpr float SENTINEL = -99.0f;
 constexpr int N = FIO_HUFFMAN_MAX - FIO_HUFFMAN_MIN + 2; // 256 symbols
-constexpr std::size_t STREAM = 24 + 5 * N;              // where the bit stream starts
 
 class Huffman : public fiotest::FioTest {
 protected:

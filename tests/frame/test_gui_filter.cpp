@@ -135,7 +135,9 @@ TEST_F(FilterMenu, WithoutMemoryArraysNothingChanges)
     answer("MEDIAN\nSMOOTH\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
     EXPECT_EQ(std::count_if(window().begin(), window().end(),
-                            [](const std::string& l) { return l.find("MEMORY DOES NOT EXIST") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.rfind("text ", 0) == 0 && l.find("MEMORY DOES NOT EXIST") != std::string::npos;
+                            }),
               2);
     EXPECT_TRUE(qto_com_arrays() == before);
     EXPECT_EQ(mdata, std::vector<float>(NX * NY, -1.0f));

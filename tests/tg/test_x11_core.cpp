@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -238,6 +239,25 @@ TEST_P(X11Window, PolygonsFillAndClipWindowsCut)
     EXPECT_EQ(status, ST_TG + 1);
 }
 
+// A box drawn to the window's right and bottom edges had its outline there
+// one pixel beyond the window, so it showed no right or lower edge.
+TEST_P(X11Window, OutlineOnTheRightAndBottomEdgesIsDrawnInTheWindow)
+{
+    open_window();
+    const int red = colour(1, 0, 0);
+    tg_linecolour(red, status);
+    const float x[] = {400, 500, 500, 400, 400}, y[] = {0, 0, 100, 100, 0};
+    tg_polyline(5, x, y, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    Snapshot snap;
+    const unsigned long pixel = tg_x11_pixel(red);
+    EXPECT_TRUE(snap.is(450, 706, pixel)); // the lower edge in the last row
+    EXPECT_TRUE(snap.is(499, 650, pixel)); // the right edge in the last column
+    EXPECT_TRUE(snap.is(400, 650, pixel));
+    EXPECT_TRUE(snap.is(450, 707 - 100, pixel));
+    EXPECT_TRUE(snap.is(450, 650, white()));
+}
+
 TEST_P(X11Window, LineWidthsChangeOnlyByATenth)
 {
     open_window();
@@ -327,6 +347,27 @@ TEST_P(X11Window, TextHeightChoosesTheFont)
     EXPECT_EQ(s.font_name, "12x24");
 }
 
+// While a file is printed the window is not active and is sent no text
+// attributes: a width measured then came from the font of the height set
+// before, not of the text to be drawn.
+TEST_P(X11Window, WidthMeasuredWhileInactiveUsesTheCurrentHeight)
+{
+    open_window();
+    const TgX11State& s = tg_x11_state();
+    tg_viewport(0, 0, 1, 1, status);
+    tg_datawindow(0, 0, 1, 1, status);
+    tg_textheight(0.02f, status);
+    float width = 0;
+    tg_inq_textwidth(4, "MMMM", width, status);
+    EXPECT_EQ(s.font_name, "timR14");
+    tg_deactivate_wk(1, status);
+    tg_textheight(0.05f, status); // 35 pixels
+    tg_inq_textwidth(4, "MMMM", width, status);
+    EXPECT_EQ(s.font_name, "timR24");
+    tg_activate_wk(1, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+}
+
 TEST_P(X11Window, TextIsPlacedByItsAlignment)
 {
     open_window();
@@ -353,6 +394,35 @@ TEST_P(X11Window, TextIsPlacedByItsAlignment)
     EXPECT_NEAR(c1, 100, 1);
     EXPECT_GE(r1, anchor_row);
     EXPECT_LE(r1, anchor_row + 3);
+}
+
+// The pixels a text covers, as the driver works them out for a layout,
+// are the pixels it draws, for each alignment.
+TEST_P(X11Window, TextExtentIsWhatIsDrawn)
+{
+    open_window();
+    const int blue = colour(0, 0, 1);
+    tg_textcolour(blue, status);
+    const unsigned long pixel = tg_x11_pixel(blue);
+    for (int font : {1, 2})
+        for (const std::array<int, 2>& a : {std::array<int, 2>{2, 3}, std::array<int, 2>{1, 1},
+                                            std::array<int, 2>{3, 5}, std::array<int, 2>{1, 0}}) {
+            tg_clear(status);
+            tg_textfont(font, status);
+            tg_textheight(0.025f * 707, status);
+            tg_textalignment(a[0], a[1], status);
+            tg_text(250.5f, 350.5f, "Qualified: gap", status);
+            int left = 0, top = 0, right = 0, bottom = 0;
+            ASSERT_TRUE(tg_x11_text_extent(250.5f, 350.5f, "Qualified: gap", left, top, right, bottom));
+            Snapshot snap;
+            int c1, r1, c2, r2;
+            ASSERT_TRUE(snap.extent(pixel, c1, r1, c2, r2));
+            EXPECT_EQ(c1, left) << font << " " << a[0] << " " << a[1];
+            EXPECT_EQ(r1, top) << font << " " << a[0] << " " << a[1];
+            EXPECT_EQ(c2, right) << font << " " << a[0] << " " << a[1];
+            EXPECT_EQ(r2, bottom) << font << " " << a[0] << " " << a[1];
+        }
+    ASSERT_EQ(status, STATUS_GOOD);
 }
 
 // The kernel starts with text colour 2 kept; the window used to start with

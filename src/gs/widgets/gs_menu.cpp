@@ -224,20 +224,29 @@ void gs_menu(int max_title, int num_title, const std::string title[], int max_it
     gs_line(x1, y2 - h * static_cast<float>(num_title), x2, y2 - h * static_cast<float>(num_title), status);
     if (status != STATUS_GOOD || !(width > 0.0f) || !(h > 0.0f)) return;
 
-    const float title_height =
-        std::min(f * width / static_cast<float>(layout.title_width + 1), 0.8f * h);
+    // Each title line is centred in its own line of the panel (centred
+    // lower, a title of the full 0.8 h would run into the first buttons),
+    // its height lowered where the font that draws it would be wider than
+    // the panel.
     if (num_title > 0) {
+        const float title_height = gs_fit_textheight(
+            style.title_font, std::min(f * width / static_cast<float>(layout.title_width + 1), 0.8f * h), width,
+            num_title, m.title.data(), status);
         gs_textstyle(style.title_font, style.title_colour, title_height, 1.0f, 0.0f, 1, 2, 3, 0.0f, 1.0f, status);
         for (int k = 1; k <= num_title; ++k)
             if (slen(title[k - 1]) > 0)
-                tg_text((x1 + x2) / 2.0f, y2 - 0.8f * h - static_cast<float>(k - 1) * h,
+                tg_text((x1 + x2) / 2.0f, y2 - (static_cast<float>(k) - 0.5f) * h,
                         io_used(m.title[static_cast<std::size_t>(k - 1)]), status);
     }
 
-    const float item_height = std::min(f * w / static_cast<float>(layout.item_width + 1), 0.7f * h);
-    m.text_height = item_height;
+    // The items share one height, lowered where the widest would not fit
+    // its button beside the bevel.
     const float bevel = std::min(0.1f * h, 0.1f * w);
     m.bevel = bevel;
+    const float item_height =
+        gs_fit_textheight(style.item_font, std::min(f * w / static_cast<float>(layout.item_width + 1), 0.7f * h),
+                          0.96f * w - bevel, num_items, items, status);
+    m.text_height = item_height;
     if (num_items == 0) return;
     gs_textstyle(style.item_font, style.item_colour, item_height, 1.0f, 0.0f, 1, 2, 3, 0.0f, 1.0f, status);
     gs_linestyle(1, 1.0f, style.button_outline, status);

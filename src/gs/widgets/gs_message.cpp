@@ -248,7 +248,11 @@ void gs_draw_message(int max_lines, int num_lines, const std::string text[], int
         constexpr float proportional[4] = {2.6f, 2.4f, 1.9f, 1.85f};
         constexpr float fixed[4] = {1.5f, 1.4f, 1.4f, 1.4f};
         const float factor = gs_band_factor(style.font == 2 ? fixed : proportional, status);
-        height = std::min(area_h / 3.0f, area_w * factor / static_cast<float>(std::max(longest + 2, 3)));
+        // Lowered where the font that draws the lines would be wider than
+        // the text area (the clip would cut them).
+        height = gs_fit_textheight(style.font,
+                                   std::min(area_h / 3.0f, area_w * factor / static_cast<float>(std::max(longest + 2, 3))),
+                                   area_w, num_lines, text, status);
         spacing = 1.2f * height;
     }
 

@@ -93,8 +93,10 @@ void gs_prompt(int style, int max_lines, int num_lines, const std::string text[]
     int longest = 0;
     for (int k = 0; k < num_lines; ++k) longest = std::max(longest, slen(text[k]));
     const float factor = gs_band_factor(PROMPT_FACTORS, status);
-    const float height =
-        std::min(factor * (right - x1) / static_cast<float>(std::max(longest + 2, 3)), 0.8f * s);
+    // Lowered where the font that draws the lines would be wider than the box.
+    const float height = gs_fit_textheight(
+        1, std::min(factor * (right - x1) / static_cast<float>(std::max(longest + 2, 3)), 0.8f * s), right - x1,
+        num_lines, text, status);
     if (!(height > 0.0f)) return;
     gs_textstyle(1, style != 0 ? GS_BLUE : GS_BLACK, height, 1.0f, 0.0f, 1, 2, 3, 0.0f, 1.0f, status);
     for (int k = 1; k <= num_lines; ++k)
@@ -124,8 +126,10 @@ void gs_pprompt(int max_lines, int num_lines, const std::string text[], std::int
     gs_prompt(0, max_lines, num_lines, text, 0.0f, 0.0f, xmax, ymax, status);
 }
 
-void gs_split_prompt(int ll, int split_mode, std::string_view text, int& num_lines, std::string lines[5])
+void gs_split_prompt(int ll, int split_mode, std::string_view text, int& num_lines, std::string lines[5],
+                     int max_lines)
 {
+    max_lines = std::clamp(max_lines, 1, 5);
     std::vector<std::string> out;
     const std::string_view used = io_used(text);
     const int n = static_cast<int>(used.size());
@@ -140,7 +144,7 @@ void gs_split_prompt(int ll, int split_mode, std::string_view text, int& num_lin
             out.emplace_back(used);
         } else {
             std::size_t start = 0;
-            while (start < used.size() && out.size() < 3) {
+            while (start < used.size() && static_cast<int>(out.size()) + 1 < std::min(max_lines, 4)) {
                 const std::string_view rest = used.substr(start);
                 if (static_cast<int>(rest.size()) <= ll) break;
                 // The last blank among positions 5 .. LL + 1 of the line.
@@ -175,6 +179,12 @@ void gs_split_prompt(int ll, int split_mode, std::string_view text, int& num_lin
         // Five lines at most: a longer file name is cut in the fifth.
         if (out.size() > 5) out.resize(5);
     }
+    // Beyond MAX_LINES the last line holds the rest (fixed chunks follow
+    // each other without a gap).
+    while (static_cast<int>(out.size()) > max_lines) {
+        out[out.size() - 2] += out.back();
+        out.pop_back();
+    }
     num_lines = static_cast<int>(std::min<std::size_t>(out.size(), 5));
     for (int k = 0; k < num_lines; ++k) lines[k] = out[static_cast<std::size_t>(k)];
 }
@@ -190,8 +200,10 @@ void gs_sprompt(int style, int max_lines, int line_length, int split_mode, std::
     if (split_mode < 0 || split_mode > 2) return;
     std::string lines[5];
     int count = 0;
-    gs_split_prompt(line_length, split_mode, text, count, lines);
-    gs_prompt(style, 5, count, lines, x1, y1, x2, y2, status);
+    // At most MAX_LINES lines, so that they keep the height the box has
+    // room for.
+    gs_split_prompt(line_length, split_mode, text, count, lines, max_lines);
+    gs_prompt(style, max_lines, count, lines, x1, y1, x2, y2, status);
 }
 
 void gs_continue(int max_lines, int num_lines, const std::string text[], std::int32_t& status)

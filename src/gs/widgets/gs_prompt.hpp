@@ -23,8 +23,10 @@ void gs_pprompt(int max_lines, int num_lines, const std::string text[], std::int
 // MAX_LINES outside 1..5 or LINE_LENGTH outside 1..80 gives 140017.
 void gs_sprompt(int style, int max_lines, int line_length, int split_mode, std::string_view text, float x1, float y1,
                 float x2, float y2, std::int32_t& status);
-// The lines of gs_sprompt, for callers and tests.
-void gs_split_prompt(int line_length, int split_mode, std::string_view text, int& num_lines, std::string lines[5]);
+// The lines of gs_sprompt, for callers and tests: at most MAX_LINES (1 to
+// 5), the last holding the rest of the text.
+void gs_split_prompt(int line_length, int split_mode, std::string_view text, int& num_lines, std::string lines[5],
+                     int max_lines = 5);
 // The lines as a button over the GUI region; waits for one input event.
 void gs_continue(int max_lines, int num_lines, const std::string text[], std::int32_t& status);
 

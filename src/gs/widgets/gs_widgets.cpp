@@ -1,11 +1,14 @@
 // What the widgets share: the page transform they draw in and the
 // drawing transform they leave behind, the character-size factor by the
-// reference text width's band, and log lines. Keeps no state.
+// reference text width's band, the text height at which lines fit their
+// box in the window's font, and log lines. Keeps no state.
 #include "gs/gs.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
+
+#include <algorithm>
 
 GsPageTransform::GsPageTransform(std::int32_t& status)
 {
@@ -45,6 +48,29 @@ float gs_band_factor(const float factors[4], std::int32_t& status)
     float width = 0.0f;
     gs_inq_doc_control(dform, dmenu, width, status);
     return factors[gs_text_band(width) - 1];
+}
+
+float gs_fit_textheight(int font, float height, float width, int num_lines, const std::string text[],
+                        std::int32_t& status)
+{
+    if (status != STATUS_GOOD || !(height > 0.0f) || !(width > 0.0f)) return height;
+    tg_textfont(font, status);
+    // The character height gives the font: the widest line in the font of
+    // each height tried, the height scaled down by the excess each time.
+    // Fonts come in steps, so a few tries reach one that fits.
+    float h = height;
+    for (int attempt = 0; attempt < 12 && status == STATUS_GOOD; ++attempt) {
+        tg_textheight(h, status);
+        float widest = 0.0f;
+        for (int k = 0; k < num_lines; ++k) {
+            float w = 0.0f;
+            tg_inq_textwidth(slen(text[k]), text[k], w, status);
+            widest = std::max(widest, w);
+        }
+        if (!(widest > width)) return h;
+        h *= std::min(width / widest, 0.97f);
+    }
+    return h;
 }
 
 void gs_log_line(std::string_view text, std::int32_t& status)

@@ -30,6 +30,13 @@ void gs_restore_drawing_transform(std::int32_t& status);
 // width's band.
 float gs_band_factor(const float factors[4], std::int32_t& status);
 
+// The text height, at most HEIGHT, at which every one of the NUM_LINES
+// lines of TEXT is at most WIDTH wide (page units, in the unit transform)
+// in FONT as the window draws it: HEIGHT itself when they fit or when there
+// is no window to measure with. The text font and height are left set.
+float gs_fit_textheight(int font, float height, float width, int num_lines, const std::string text[],
+                        std::int32_t& status);
+
 // Writes TEXT as one line of the log while it is open.
 void gs_log_line(std::string_view text, std::int32_t& status);
 

@@ -181,8 +181,13 @@ inline Octant octant(double l, double a)
 // extent of every pixel, without branches that depend on the pixel. It
 // runs in three loops, the square roots apart, so that the compiler can
 // take several pixels at once in the other two.
+#if defined(__clang__)
+#define QTO_SWEEP_ATTRIBUTES __attribute__((noinline))
+#else
+#define QTO_SWEEP_ATTRIBUTES __attribute__((noinline, optimize("O3")))
+#endif
 template <int TYPE, bool POLARISATION, bool SMALL_HALF>
-__attribute__((noinline, optimize("O3"))) void sweep_row(const Pass& p, int j, RowWork& w)
+QTO_SWEEP_ATTRIBUTES void sweep_row(const Pass& p, int j, RowWork& w)
 {
     const QtoCone c = p.cone;
     const double y = (j - 0.5 - c.y_beam_centre) * c.y_pixel_size;
@@ -280,7 +285,9 @@ __attribute__((noinline, optimize("O3"))) void sweep_row(const Pass& p, int j, R
 namespace sweep_base {
 #include "ops/diffraction/qto_cake_sweep.inc"
 } // namespace sweep_base
-#if defined(__x86_64__) && defined(__GNUC__)
+// The vector widths are chosen per function with g++'s target pragmas;
+// clang builds the portable sweep only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QTO_SWEEP_AVX2 1
 #pragma GCC push_options
 #pragma GCC target("avx2")

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float MISSING = -1.7e38f;
 constexpr float PI = 3.1415925f;
-constexpr float TWO_PI = 6.283185f;
 constexpr float MAX_START_TILT = 0.17453292f; // 10 degrees
 constexpr float DEGREES = 180.0f / 3.1415926535f;
 

@@ -33,15 +33,28 @@ PixelPoint to_pixel(float x, float y)
     return {fx, fy};
 }
 
+// A line point on the window's right or bottom edge (less than a pixel past
+// the last column or row) is drawn in the last one: the outline of a box
+// drawn to the page's edge lies there instead of beyond the window. (A
+// polygon's edge there already fills the last column and row.)
+PixelPoint to_line_pixel(float x, float y)
+{
+    const TgX11State& s = tg_x11_state();
+    auto on_edge = [](double v, int pixels) { return v >= pixels && v < pixels + 1 ? pixels - 1.0 : v; };
+    const PixelPoint p = to_pixel(x, y);
+    return {on_edge(p.x, s.x_pixels), on_edge(p.y, s.y_pixels)};
+}
+
 bool inside(const PixelPoint& p) { return std::fabs(p.x) <= LIMIT && std::fabs(p.y) <= LIMIT; }
 
-// The N points in pixels; true when all of them fit an X11 point.
-bool to_pixels(int n, const float* x, const float* y, std::vector<PixelPoint>& p)
+// The N points in pixels (as points of LINES, or of a polygon); true when
+// all of them fit an X11 point.
+bool to_pixels(int n, const float* x, const float* y, std::vector<PixelPoint>& p, bool lines)
 {
     p.resize(static_cast<std::size_t>(n));
     bool all_inside = true;
     for (int i = 0; i < n; ++i) {
-        p[i] = to_pixel(x[i], y[i]);
+        p[i] = lines ? to_line_pixel(x[i], y[i]) : to_pixel(x[i], y[i]);
         all_inside = all_inside && inside(p[i]);
     }
     return all_inside;
@@ -240,6 +253,7 @@ void tg_x11_clip(bool clip_on, float x1, float y1, float x2, float y2, int& ret)
     TgX11State& s = tg_x11_state();
     ret = 0;
     GC gcs[4] = {s.gc_polyline, s.gc_fill, s.gc_marker, s.gc_text};
+    s.clip_on = clip_on;
     if (!clip_on) {
         for (GC gc : gcs) XSetClipMask(s.display, gc, None);
         return;
@@ -251,6 +265,10 @@ void tg_x11_clip(bool clip_on, float x1, float y1, float x2, float y2, int& ret)
     rect.y = clamp16(s.y_pixels - r2);
     rect.width = size16(c2 - c1 + 1);
     rect.height = size16(r2 - r1 + 1);
+    s.clip_left = rect.x;
+    s.clip_top = rect.y;
+    s.clip_right = rect.x + static_cast<int>(rect.width) - 1;
+    s.clip_bottom = rect.y + static_cast<int>(rect.height) - 1;
     for (GC gc : gcs) XSetClipRectangles(s.display, gc, 0, 0, &rect, 1, Unsorted);
 }
 
@@ -274,7 +292,7 @@ void tg_x11_pl(int n, const float* x, const float* y, int& ret)
     }
     TgX11State& s = tg_x11_state();
     std::vector<PixelPoint> p;
-    const bool all_inside = to_pixels(n, x, y, p);
+    const bool all_inside = to_pixels(n, x, y, p, true);
     if (all_inside) {
         // Pieces of 200 points; each later piece starts at the end of the
         // one before, so the line is continuous.
@@ -359,7 +377,7 @@ void tg_x11_fa(int n, const float* x, const float* y, int& ret)
     }
     TgX11State& s = tg_x11_state();
     std::vector<PixelPoint> p;
-    const bool all_inside = to_pixels(n, x, y, p);
+    const bool all_inside = to_pixels(n, x, y, p, false);
     // A vertex that is not a finite number leaves the polygon undefined.
     for (const PixelPoint& q : p)
         if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;

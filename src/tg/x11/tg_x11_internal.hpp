@@ -52,6 +52,10 @@ struct TgX11State {
     float vp[4] = {0, 0, 1, 1};
     float x_scale = 0, x_offset = 0, y_scale = 0, y_offset = 0;
 
+    // The clip rectangle in force (window pixels, inclusive) while clip_on.
+    bool clip_on = false;
+    int clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
+
     // Colours: the ranges and, by colour index, the X colour of each loaded
     // drawing index and the byte tables of TrueColor images.
     int first_drawing = 0, last_drawing = 0;
@@ -142,6 +146,13 @@ void Tg_x11_maxmin(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, i
 
 // Loads the font for HEIGHT (page units) and the current font number.
 void Tg_x11_loadfont(float height);
+
+// The window pixels that TEXT (its trailing blanks removed) covers when it
+// is drawn unrotated at the world point (X, Y) with the current font and
+// alignment, from the metrics of its characters in that font: columns
+// LEFT..RIGHT and rows TOP..BOTTOM. A pending font is loaded first, as the
+// drawing would. False when there is nothing to draw or no usable font.
+bool tg_x11_text_extent(float x, float y, std::string_view text, int& left, int& top, int& right, int& bottom);
 
 // Takes the next event of the window of TYPE (0: of any type) from the
 // queue, waiting at most TIMEOUT_MS for it; other events stay queued.

@@ -77,6 +77,29 @@ std::string trimmed(std::string_view text, int most)
     return std::string(text.substr(0, static_cast<std::size_t>(std::min(slen(text), most))));
 }
 
+// The offsets (pixels, DY downward) from the anchor of LINE to the start of
+// its base line, by the alignment and the loaded font; ROTATED text is
+// measured whatever its horizontal alignment.
+void offsets(const std::string& line, bool rotated, int& dx, int& dy)
+{
+    const TgX11State& s = tg_x11_state();
+    dx = 0;
+    if (s.text_horizontal == 2 || s.text_horizontal == 3 || rotated) {
+        const int w = XTextWidth(s.font, line.data(), static_cast<int>(line.size()));
+        if (s.text_horizontal == 2) dx = -(w / 2);
+        if (s.text_horizontal == 3) dx = -w;
+    }
+    const int a = s.font->ascent, d = s.font->descent;
+    switch (s.text_vertical) {
+    case 1:
+    case 2: dy = a; break;
+    case 3: dy = a - (a + d) / 2; break;
+    case 5: dy = -d; break;
+    case 6: dy = a / 2; break;
+    default: dy = 0; break;
+    }
+}
+
 // Rotated text: rendered off-screen, read back, and copied pixel by pixel
 // into the window with the angle of the text.
 int draw_rotated(int column, int row, int dx, int dy, const std::string& text)
@@ -220,28 +243,32 @@ void tg_x11_textc(float x, float y, int& ret, std::string_view text)
     // An angle that is not a finite number leaves the text unrotated.
     const bool rotated = std::isfinite(s.text_angle) && std::fabs(s.text_angle) > 0.001;
 
-    int dx = 0;
-    if (s.text_horizontal == 2 || s.text_horizontal == 3 || rotated) {
-        const int w = XTextWidth(s.font, line.data(), static_cast<int>(line.size()));
-        if (s.text_horizontal == 2) dx = -(w / 2);
-        if (s.text_horizontal == 3) dx = -w;
-    }
-    int dy = 0;
-    const int a = s.font->ascent, d = s.font->descent;
-    switch (s.text_vertical) {
-    case 1:
-    case 2: dy = a; break;
-    case 3: dy = a - (a + d) / 2; break;
-    case 5: dy = -d; break;
-    case 6: dy = a / 2; break;
-    default: dy = 0; break;
-    }
+    int dx = 0, dy = 0;
+    offsets(line, rotated, dx, dy);
     if (!rotated) {
         XDrawString(s.display, s.window, s.gc_text, column + dx, row + dy, line.data(),
                     static_cast<int>(line.size()));
         return;
     }
     ret = draw_rotated(column, row, dx, dy, line);
+}
+
+bool tg_x11_text_extent(float x, float y, std::string_view text, int& left, int& top, int& right, int& bottom)
+{
+    const std::string line = trimmed(text, 259);
+    if (line.empty() || !font_ready()) return false;
+    const TgX11State& s = tg_x11_state();
+    int dx = 0, dy = 0;
+    offsets(line, false, dx, dy);
+    const int column = tg_x11_col(x) + dx, row = tg_x11_text_row(y) + dy;
+    int direction = 0, ascent = 0, descent = 0;
+    XCharStruct overall{};
+    XTextExtents(s.font, line.data(), static_cast<int>(line.size()), &direction, &ascent, &descent, &overall);
+    left = column + overall.lbearing;
+    right = column + overall.rbearing - 1;
+    top = row - overall.ascent;
+    bottom = row + overall.descent - 1;
+    return true;
 }
 
 void tg_x11_textwidth(int num_chars, float& width, std::string_view text)

@@ -460,10 +460,12 @@ TEST_F(WidgetTest, PrintingFromTheInterfaceAsksTheFileNameInTheWindow)
 TEST_F(WidgetTest, LongPromptsSplit)
 {
     const std::string text60 = std::string(44, 'a') + " " + std::string(15, 'b');
+    const std::string words = "Enter \"YES\" to add extra partialfitting iterations for difficult probl";
     const struct {
         int ll, mode;
         std::string text;
         std::vector<std::string> lines;
+        int max_lines = 5;
     } cases[] = {
         {20, 0, std::string(45, 'x'), {std::string(20, 'x'), std::string(20, 'x'), "xxxxx"}},
         {80, 0, "short", {"short"}},
@@ -473,11 +475,17 @@ TEST_F(WidgetTest, LongPromptsSplit)
         {5, 2, "/abcdefghij/klmnopqrstuvwxyz", {"/abcd", "efghi", "j/", "klmno", "pqrst"}},
         {20, 1, "the quick brown fox jumps over the lazy dog", {"the quick brown fox", "jumps over the lazy", "dog"}},
         {10, 1, std::string(25, 'z'), {std::string(10, 'z'), std::string(10, 'z'), "zzzzz"}},
+        // Beyond the lines a box has room for, the last holds the rest: a
+        // fourth line of a form's three-line description ran out of its box.
+        {24, 1, words, {"Enter \"YES\" to add extra", "partialfitting", "iterations for difficult", "probl"}},
+        {24, 1, words, {"Enter \"YES\" to add extra", "partialfitting", "iterations for difficult probl"}, 3},
+        {20, 0, std::string(45, 'x'), {std::string(20, 'x'), std::string(25, 'x')}, 2},
+        {5, 2, "/abcdefghij/klmnop", {"/abcd", "efghi", "j/", "klmnop"}, 4},
     };
     for (const auto& c : cases) {
         std::string lines[5];
         int n = 0;
-        gs_split_prompt(c.ll, c.mode, c.text, n, lines);
+        gs_split_prompt(c.ll, c.mode, c.text, n, lines, c.max_lines);
         EXPECT_EQ(std::vector<std::string>(lines, lines + n), c.lines) << c.text;
     }
     std::int32_t s = STATUS_GOOD;

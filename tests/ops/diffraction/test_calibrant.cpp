@@ -215,6 +215,25 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
     EXPECT_GT(qto_calibrant_rings().count(15), 0);
 }
 
+// The form shows the pixel sizes in microns: their descriptions say so
+// (they said millimetres beside values of 100 for 100 micron pixels).
+TEST_F(Calibrant, PixelSizeDescriptionsSayMicronsLikeTheirValues)
+{
+    store_start();
+    const std::string out = run({"SILICON", "CANCEL"}, std::vector<float>(static_cast<std::size_t>(N) * N, 1.0f));
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    long microns = 0, millimetres = 0, values = 0;
+    for (const std::string& l : window()) {
+        if (l.rfind("text ", 0) != 0) continue;
+        microns += l.find("displayed (micron") != std::string::npos;
+        millimetres += l.find("displayed (mm)") != std::string::npos;
+        values += l.find("'100.0000'") != std::string::npos;
+    }
+    EXPECT_EQ(microns, 2);
+    EXPECT_EQ(millimetres, 0);
+    EXPECT_EQ(values, 2);
+}
+
 // The outer rings of a tilted detector are conic sections that lie pixels
 // off the circles of their radii. Searched along those circles, the last
 // pass on fifteen rings pulled the tilt away from the one the first four

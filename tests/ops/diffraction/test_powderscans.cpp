@@ -396,7 +396,6 @@ TEST_F(PowderScans, PolarSectorLandsAtItsAnticlockwiseAzimuths)
 TEST_F(PowderScans, PolarChecks)
 {
     Image im(8, 1.0f);
-    QtoGeometry g;
     struct Case {
         int na, nr, dim1, dim2;
         std::int32_t code;

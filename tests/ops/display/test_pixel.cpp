@@ -328,8 +328,9 @@ TEST_F(Pixel, EntryChecks)
         {"threshold", [&](const Case& c) { qto_threshold(false, c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, data.data(), status); }},
         {"variances", [&](const Case& c) { qto_variances(c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, data.data(), variances.data(), status); }},
     };
-    for (const auto& [name, op] : operations)
+    for (const auto& [name, op_entry] : operations)
         for (const Case& c : cases) {
+            const Op& op = op_entry;
             qtest::reset_dialogue();
             status = STATUS_GOOD;
             const auto lines = run("5\n5\n5\n5\n", [&] { op(c); });
