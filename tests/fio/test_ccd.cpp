@@ -289,7 +289,7 @@ Bytes princeton_file(int nx, int ny, int type, int frames)
                     put32(b, b.size(), bits, false);
                     break;
                 }
-                case 1: put32(b, b.size(), 4000000000u + static_cast<std::uint32_t>(v), false); break;
+                case 1: put32(b, b.size(), static_cast<std::uint32_t>(-v), false); break;
                 case 2: put16(b, b.size(), -v, false); break;
                 default: put16(b, b.size(), 60000 + v - 1000 * f, false); break;
                 }
@@ -305,7 +305,7 @@ TEST_F(Ccd, PrincetonEveryDataTypeAndTheChosenFrame)
     };
     const Case cases[] = {
         {0, [](int v) { return static_cast<float>(v) + 0.25f; }},
-        {1, [](int v) { return static_cast<float>(4000000000u + static_cast<std::uint32_t>(v)); }},
+        {1, [](int v) { return static_cast<float>(-v); }},
         {2, [](int v) { return static_cast<float>(-v); }},
         {3, [](int v) { return static_cast<float>(60000 + v % 1000); }},
     };
@@ -322,6 +322,25 @@ TEST_F(Ccd, PrincetonEveryDataTypeAndTheChosenFrame)
         EXPECT_EQ(r.at(1, 1), c.want(3000 + pixel(1, 2)));
         EXPECT_EQ(r.at(2, 2), c.want(3000 + pixel(2, 1)));
     }
+}
+
+// Data type 1 is a signed 32-bit integer in the files other programs
+// write: a negative pixel became 4.29e9; values below 2^31 are unchanged.
+TEST_F(Ccd, PrincetonType1NegativePixelsAreNotReadAsUnsigned)
+{
+    const std::int32_t values[] = {-1, -2147483647 - 1, 0, 2147483647};
+    Bytes b = princeton_file(2, 2, 1, 1);
+    b.resize(4100);
+    for (std::int32_t v : values) put32(b, b.size(), static_cast<std::uint32_t>(v), false);
+    const std::string file = dir.file("signed.spe");
+    fiotest::write_bytes(file, b);
+    const Read r = read_with(Reader::princeton, file, status);
+    ASSERT_EQ(r.retstat, 0) << r.text;
+    // Top row first in the file: file pixel (x, y) is DATA(x, 3 - y).
+    EXPECT_EQ(r.at(1, 2), -1.0f);
+    EXPECT_EQ(r.at(2, 2), -2147483648.0f);
+    EXPECT_EQ(r.at(1, 1), 0.0f);
+    EXPECT_EQ(r.at(2, 1), 2147483647.0f);
 }
 
 TEST_F(Ccd, PrincetonWithoutFrameCountTakesTheOlderHeaderFields)
@@ -683,11 +702,34 @@ TEST_F(Ccd, GasProblemsAreReportedAndNothingRead)
     const Read far = read_with(Reader::gas, "", status, dir.file("far") + "\n\n\n\n");
     EXPECT_TRUE(qtest::has_line(far.lines, "WARNING: No image header section. No data input")) << far.text;
     EXPECT_TRUE(far.untouched());
-    // A header without a section start.
-    write_text(dir.file("plain"), "-1\na\nb\n3\n16\n2\n2\n1\n");
-    const Read r = read_with(Reader::gas, "", status, dir.file("plain") + "\n");
-    EXPECT_TRUE(qtest::has_line(r.lines, "WARNING: End of file found, before image header section. No data input"));
-    EXPECT_TRUE(r.untouched());
+}
+
+// A header file without the section said "End of file found": a missing
+// section is reported as that; the end of the file is reported when it
+// comes within the section's four values.
+TEST_F(Ccd, GasMissingHeaderSectionIsNotReportedAsEndOfFile)
+{
+    struct Case {
+        const char* name;
+        std::string text, message;
+    };
+    const std::string none = "WARNING: No image header section. No data input";
+    const std::string eof = "WARNING: End of file found, before image header section. No data input";
+    const Case cases[] = {
+        {"no section start", "-1\na\nb\n3\n16\n2\n2\n1\n", none},
+        {"empty file", "", none},
+        {"text of another kind", "hello\nworld\n", none},
+        {"file ends within the four values", "-1\na\n3\n16\n2\n", eof},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(dir.file("plain"), c.text);
+        const Read r = read_with(Reader::gas, "", status, dir.file("plain") + "\n");
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_NE(r.retstat, 0);
+        EXPECT_TRUE(qtest::has_line(r.lines, c.message)) << r.text;
+        EXPECT_TRUE(r.untouched());
+    }
 }
 
 // --- Front ends ------------------------------------------------------------------------

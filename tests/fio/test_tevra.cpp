@@ -195,12 +195,12 @@ TEST_F(Tevra, ImageNotFound)
         {"Size 4096 and no second header",
          {{"Image", "1"}, {"Size", "4096"}, {"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "1"}},
          {"INFO: \"Image\" number        1 has been found, continuing search ...",
-          "WARNING: Error in reading start of header: image not input"}},
+          "WARNING: Error in reading start of header: image not input", "INFO: The file holds \"Image\" numbers: 1"}},
         {"no Size",
          {{"Image", "1"}, {"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "1"}},
          {"ERROR: The required \"Image\" number has not been found and I think that",
-          "       there are no more \"Image\" sections, since the \"Size\" keyword",
-          "       has not been found either", "        \"Image\" number        1 was the last found"}},
+          "       there are no more \"Image\" sections, since the \"Size\" keyword", "       has not been found either",
+          "        \"Image\" number        1 was the last found", "INFO: The file holds \"Image\" numbers: 1"}},
     };
     const std::string file = dir.file("one.kvz");
     for (const Case& c : cases) {
@@ -215,6 +215,34 @@ TEST_F(Tevra, ImageNotFound)
         EXPECT_EQ(r.data[0], SENTINEL);
         EXPECT_TRUE(input_closed(file));
     }
+}
+
+// An image number that is not in the file: the numbers it holds are
+// listed, runs of consecutive numbers as a range.
+TEST_F(Tevra, MissingImageNamesTheImageNumbersTheFileHolds)
+{
+    Bytes b;
+    for (int image : {5, 0, 1, 2, 9}) {
+        fiotest::append(b, fiotest::tevra_header({{"Image", std::to_string(image)},
+                                                  {"Size", "1"},
+                                                  {"DataType", "UnsignedByte"},
+                                                  {"Dim_1", "1"},
+                                                  {"Dim_2", "1"}}));
+        fiotest::append(b, Bytes{7});
+    }
+    const std::string file = dir.file("many.kvz");
+    fiotest::write_bytes(file, b);
+    const Read r = read_tevra(file, status, file + "\n3\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(r.retstat, 5);
+    EXPECT_TRUE(qtest::has_line(r.lines, "INFO: The file holds \"Image\" numbers: 0 to 2, 5, 9")) << r.lines.size();
+    EXPECT_EQ(r.data[0], SENTINEL);
+
+    // Image 0, the first image of files written by other programs, is
+    // accepted on the keyboard.
+    const Read zero = read_tevra(file, status, file + "\n0\n");
+    EXPECT_EQ(zero.retstat, 0);
+    EXPECT_EQ(zero.at(1, 1), 7.0f);
 }
 
 TEST_F(Tevra, LargeImageIsReadAsFarAsItFits)

@@ -133,7 +133,7 @@ std::int64_t frame_offset(std::int64_t header, std::int64_t frame_bytes, int ima
 
 // Reads the whole region that fits the arrays of an NX by NY image of 1,
 // 2 or 4-byte integers (or floats) from 1-based byte START.
-enum class Pixel { u8, u16, s16, u32, f32 };
+enum class Pixel { u8, u16, s16, s32, f32 };
 void read_image(int file_id, Pixel type, bool x_reverse, bool y_reverse, int nx, int ny, std::int64_t start,
                 int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, float* data, std::int32_t& status)
 {
@@ -153,9 +153,9 @@ void read_image(int file_id, Pixel type, bool x_reverse, bool y_reverse, int nx,
                      start, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
-    case Pixel::u32: {
+    case Pixel::s32: {
         std::vector<std::int32_t> buffer(BUFFER_VALUES);
-        fio_inp_2di4(file_id, swap, false, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start,
+        fio_inp_2di4(file_id, swap, true, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start,
                      BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
@@ -367,7 +367,7 @@ void fio_in_princeton(bool file_defined, int xmaxdat, int ymaxdat, bool& varianc
     Frame f{Pixel::u16, false, true, nx, static_cast<int>(std::clamp<std::int64_t>(ny, 0, 0x7FFFFFFF)), HEADER};
     switch (type) {
     case 0: f.type = Pixel::f32; break;
-    case 1: f.type = Pixel::u32; break;
+    case 1: f.type = Pixel::s32; break; // signed, as other programs write it
     case 2: f.type = Pixel::s16; break;
     case 3: f.type = Pixel::u16; break;
     default:

@@ -67,9 +67,10 @@ std::string field_a20(const std::string& line)
 enum class Scan { found, end, bad, none };
 
 // Reads lines until a "-1" is followed two lines later by a "3", then the
-// four values BITS, NX, NY, NFRAMES. The search reads at most
-// FIO_HEADER_SCAN_MOST bytes (NONE after them): a file of another kind, or
-// one line without end, ends it there.
+// four values BITS, NX, NY, NFRAMES. A file without the section gives
+// NONE, also when it ends first; END is a file that ends within the four
+// values. The search reads at most FIO_HEADER_SCAN_MOST bytes (NONE after
+// them): a file of another kind, or one line without end, ends it there.
 Scan scan_header(std::array<int, 4>& values)
 {
     std::FILE* f = io_stream(HEADER_UNIT);
@@ -86,6 +87,7 @@ Scan scan_header(std::array<int, 4>& values)
     };
     for (;;) {
         const Scan got = next(line);
+        if (got == Scan::end) return Scan::none;
         if (got != Scan::found) return got;
         line = field_a20(line);
         if (line == "3" && before_last == "-1") break;
