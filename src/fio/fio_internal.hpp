@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Files are written through IoSaveFile (io/io_savefile.hpp): under a
 // temporary name beside the target, renamed onto it when complete; the old
@@ -18,6 +19,17 @@
 std::int64_t fio_input_size();
 // The position (bytes from the start) of the input stream, -1 when none is open.
 std::int64_t fio_input_position();
+// True when the file open on the input stream holds a WIDTH by HEIGHT image
+// of VALUE_BYTES values from the 0-based OFFSET (false when none is open).
+// Readers check a header's sizes with it before allocating or reading.
+bool fio_input_holds(std::int64_t offset, std::int64_t width, std::int64_t height, std::int64_t value_bytes);
+// Closes the input stream FILE_ID on a reader's way out (any outcome).
+void fio_input_close(int file_id);
+
+// The most bytes a reader searches for a header, or for the end of one
+// whose length it does not state: a file of another kind ends the search
+// there, not at its end.
+constexpr std::int64_t FIO_HEADER_SCAN_MOST = 1 << 20;
 
 // --- Test seams: return the owned blocks to their start-of-run state --------
 void fio_streams_reset_for_tests();  // the byte-level input and output streams

@@ -259,13 +259,17 @@ TEST_F(Text, PdsWrittenAndReadBack)
         EXPECT_FALSE(p.variances);
         EXPECT_EQ(p.xlabel, "2 Theta Angle (degrees)");
         if (n == 25) {
-            // Cut after the second pair of lines: 20 values kept.
+            // Cut after the second pair of lines: refused, nothing changed.
             std::string cut;
             for (std::size_t i = 0; i < 7; ++i) cut += lines[i] + "\n";
             fiotest::write_text(file, cut);
             const Pds c = read_pds(file, status);
-            EXPECT_EQ(c.numdat, 20);
+            EXPECT_EQ(c.retstat, 1);
+            EXPECT_EQ(c.numdat, -1);
+            EXPECT_EQ(c.y, std::vector<float>(40, SENTINEL));
+            EXPECT_TRUE(c.title.empty());
             EXPECT_TRUE(qtest::has_line(c.lines, "WARNING: Only   20 X/Y coordinates have been found"));
+            EXPECT_TRUE(qtest::has_line(c.lines, "         The file ends before its 25 values: data not input"));
         }
     }
 }

@@ -108,6 +108,25 @@ TEST(FileRoundTrips, TextImageThroughTevraSpreadSheetAndMorvane)
         << cif;
 }
 
+// Header-plus-binary files written by other programs number their first
+// image 0: the keyboard path offers 0 and reads it (not image 1 after it).
+TEST(FileRoundTrips, TevraImageZeroReadsThroughTheKeyboard)
+{
+    qtest::TempDir home;
+    auto image = [](int number, unsigned char a, unsigned char b) {
+        return "{\nImage = " + std::to_string(number) +
+               ";\nSize = 4;\nByteOrder = LowByteFirst;\nDataType = UnsignedShort;\nDim_1 = 2;\nDim_2 = 1;\n}\n" +
+               std::string{static_cast<char>(a), '\0', static_cast<char>(b), '\x01'};
+    };
+    std::ofstream(home.file("zero.kvz"), std::ios::binary) << image(0, 44, 7) + image(1, 1, 2);
+    const qtest::RunResult r = run(home, "INPUT DATA\nTEVRA\nzero.kvz\n0\n" + spread("zero.spr"));
+    EXPECT_NE(r.out.find("IMAGE NUMBER (Range: 0 to 99999)"), std::string::npos) << r.out;
+    const Sheet s = read_sheet(home.file("zero.spr"));
+    ASSERT_EQ(s.nx, 2);
+    ASSERT_EQ(s.ny, 1);
+    EXPECT_EQ(s.values, (std::vector<double>{44, 256 + 7}));
+}
+
 // The keyboard rows of the other text writers write the region (or its
 // row 2) to the file named.
 TEST(FileRoundTrips, KeyboardTextWritersWriteTheData)

@@ -150,13 +150,12 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     // The sizes now agree with the data's: the rows must all be in the file.
     const std::int64_t words_per_row = (static_cast<std::int64_t>(nx) + 31) / 32;
     const std::int64_t row_bytes = words_per_row * 4;
-    const std::int64_t needed = HEADER_BYTES + row_bytes * ny;
-    IoBlock<std::int32_t> words(words_per_row * ny, status);
+    bool complete = fio_input_holds(HEADER_BYTES, row_bytes, ny, 1);
+    IoBlock<std::int32_t> words(complete ? words_per_row * ny : 1, status);
     if (status != STATUS_GOOD) {
         close_stream(file_id, close_retstat);
         return st_save(pos);
     }
-    bool complete = fio_input_size() >= needed;
     for (std::int64_t y = 0; y < ny && complete; ++y) {
         fio_filereadc(file_id, row_bytes, row_bytes, file_swap(), read_retstat, got,
                       words.data() + y * words_per_row);

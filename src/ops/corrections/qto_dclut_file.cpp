@@ -5,6 +5,7 @@
 #include "ops/corrections/qto_dclut.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
 
+#include "fio/fio.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 
@@ -48,7 +49,7 @@ std::string default_name(std::string_view file_name, std::int32_t& status)
 // The bytes of the file come one at a time from blocks of 1024.
 class BlockReader {
 public:
-    explicit BlockReader(std::FILE* file) : file_(file) {}
+    explicit BlockReader(FioByteReader& file) : file_(file) {}
 
     // The first block: the number of bytes it holds.
     std::size_t first_block()
@@ -74,11 +75,11 @@ public:
 private:
     void fill()
     {
-        size_ = std::fread(buffer_, 1, BLOCK_SIZE, file_);
+        size_ = static_cast<std::size_t>(file_.read(buffer_, BLOCK_SIZE));
         count_ = 0;
     }
 
-    std::FILE* file_;
+    FioByteReader& file_;
     unsigned char buffer_[BLOCK_SIZE] = {};
     std::size_t size_ = 0, count_ = 0;
 };
@@ -376,21 +377,13 @@ void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_s
     return_code = 1;
 
     const std::string path(file_name);
-    struct stat info {};
-    std::FILE* file = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-                          ? std::fopen(path.c_str(), "rb")
-                          : nullptr;
-    if (file == nullptr) {
+    FioByteReader file;
+    const FioByteReader::Opened opened = file.open(path);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(path, status);
+    if (opened != FioByteReader::Opened::yes) {
         io_write("WARNING: Error in opening file: " + path, status);
         return;
     }
-    struct Closer {
-        std::FILE*& f;
-        ~Closer()
-        {
-            if (f != nullptr) std::fclose(f);
-        }
-    } closer{file};
 
     BlockReader reader(file);
     const std::size_t size = reader.first_block();
@@ -466,12 +459,7 @@ void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_s
         io_write("ERROR: Problem in inputting data; file truncated or corrupted ?", status);
         return;
     }
-    const int closed = std::fclose(file);
-    file = nullptr;
-    if (closed != 0) {
-        io_write("WARNING: Problem closing file: Return status = " + io_fmt_i(errno, 6), status);
-        return;
-    }
+    file.close();
     x_pixel_size = h.x_pixel_size;
     y_pixel_size = h.y_pixel_size;
     xnum_lut = h.xnum;

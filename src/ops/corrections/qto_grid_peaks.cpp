@@ -3,6 +3,7 @@
 // memory; and the peak file written and read back.
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "fio/fio.hpp"
 #include "gs/plots/gs_plots.hpp"
 #include "gs/widgets/gs_coordinates.hpp"
 #include "io/io.hpp"
@@ -12,10 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -220,17 +220,22 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
     if (st_bad(status, pos)) return;
     if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FioByteReader in;
+    const FioByteReader::Opened opened = in.open(path);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(path, status);
+    if (opened != FioByteReader::Opened::yes) {
         return_code = 3;
         return;
     }
     auto unreadable = [&] { st_error(status, ST_QTO + 1008, pos); };
     std::string line;
     constexpr std::size_t LINE_LIMIT = 200;
+    // A line longer than the limit (its end not within it) is refused.
     auto next = [&]() {
-        if (!std::getline(in, line)) return false;
-        return line.size() <= LINE_LIMIT;
+        if (!in.read_line(line, LINE_LIMIT + 1)) return false;
+        if (line.back() != '\n') return line.size() <= LINE_LIMIT;
+        line.pop_back();
+        return true;
     };
     const std::string head = "Peaks positions and estimated distortions for a ";
     if (!next() || line.compare(0, head.size(), head) != 0) return unreadable();

@@ -3,8 +3,7 @@
 // only then take it: a refused file changes nothing.
 #include "ops/fitting/qto_fitting.hpp"
 
-#include "fio/fio_fff.hpp"
-#include "fio/fio_records.hpp"
+#include "fio/fio.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -44,15 +43,17 @@ bool model_is_sound(const QtoFitModel& m, const QtoLsqinc& s, const QtoFitSetup&
 
 // Reads one line of at most MAX_LINE characters (the rest of a longer line
 // is skipped); false at the end of the file.
-bool read_line(std::istream& in, std::string& line)
+bool read_line(FioByteReader& in, std::string& line)
 {
     line.clear();
-    char ch = 0;
+    std::string piece;
     bool any = false;
-    while (in.get(ch)) {
+    while (in.read_line(piece, MAX_LINE + 1)) {
         any = true;
-        if (ch == '\n') return true;
-        if (line.size() < MAX_LINE) line += ch;
+        const bool ended = piece.back() == '\n';
+        if (ended) piece.pop_back();
+        if (line.size() < MAX_LINE) line += piece.substr(0, MAX_LINE - line.size());
+        if (ended) return true;
     }
     return any;
 }
@@ -153,8 +154,10 @@ void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLs
 {
     retstat = 1;
     if (st_bad(status, "Subroutine QTO_LOADMODEL V0.2 ")) return;
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
+    FioByteReader in;
+    const FioByteReader::Opened opened = in.open(file_name);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(file_name, status);
+    if (opened != FioByteReader::Opened::yes) {
         io_write("WARNING: File not found", status);
         return;
     }
