@@ -20,6 +20,8 @@ constexpr QtoRedraw BOTH = QtoRedraw::both;
 void enter_ip(QtoCall& c);
 void enter_pd(QtoCall& c);
 void enter_saxs(QtoCall& c);
+void enter_fs(QtoCall& c);
+void enter_reciprocal(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
 void confirm_exit(QtoCall& c);
@@ -32,7 +34,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"?", "?: This help text, describing the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
     {"HELP", "HELP: Help text on this graphical menu", NEED_NOTHING, BOTH, qto_menu_help},
     {"2-D FITTING", "2-D FITTING: Versatile fitting of 2-D functions to data", NEED_NOTHING, BOTH, nullptr},
-    {"FILE SERIES", "FILE SERIES: Operations on a whole series of files", NEED_NOTHING, BOTH, nullptr},
+    {"FILE SERIES", "FILE SERIES: Operations on a whole series of files", NEED_NOTHING, BOTH, enter_fs},
     {"IMAGE PROCESSING (GENERAL)", "IMAGE PROCESSING (GENERAL): Image I/O, display and manipulation", NEED_NOTHING,
      BOTH, enter_ip},
     {"KEYBOARD INTERFACE", "KEYBOARD INTERFACE: Classic QALTO command line interface", NEED_NOTHING, BOTH,
@@ -48,7 +50,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"POWDER DIFFRACTION (2-D)", "POWDER DIFFRACTION (2-D): Tilt determination and integration", NEED_NOTHING, BOTH,
      enter_pd},
     {"RECIPROCAL SPACE MAPPING", "RECIPROCAL SPACE MAPPING: Transform series of diff. images", NEED_NOTHING, BOTH,
-     nullptr},
+     enter_reciprocal},
     {"SAXS / GISAXS", "SAXS / GISAXS: Small Angle X-ray Scattering / Grazing Incidence", NEED_NOTHING, BOTH,
      enter_saxs},
     {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, nullptr},
@@ -116,6 +118,8 @@ void enter(QtoCall& c, void (*interface)(QtoRun&, std::int32_t&))
 void enter_ip(QtoCall& c) { enter(c, qto_gui_ip); }
 void enter_pd(QtoCall& c) { enter(c, qto_gui_pd); }
 void enter_saxs(QtoCall& c) { enter(c, qto_gui_saxs); }
+void enter_fs(QtoCall& c) { enter(c, qto_gui_fs); }
+void enter_reciprocal(QtoCall& c) { enter(c, qto_gui_reciprocal); }
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.
 void confirm_exit(QtoCall& c)

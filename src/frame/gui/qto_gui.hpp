@@ -66,6 +66,10 @@ void qto_gui_item_movement(QtoCall& c);     // "MOVEMENT": the image movement me
 // without data nothing.
 void qto_gui_click(QtoCall& c, float x, float y);
 
+// The mask of an interface that draws its masked pixels: made for the
+// whole arrays, nothing masked, when there is none (MASK_EXIST then true).
+void qto_gui_make_mask(QtoRun& run, std::int32_t& status);
+
 // ---- Help texts ---------------------------------------------------------------
 
 // The top menu and each scientific interface; the change history and the

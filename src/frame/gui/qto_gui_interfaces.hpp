@@ -28,6 +28,14 @@ void qto_gui_geometric(QtoRun& run, std::int32_t& status);
 void qto_gui_pd(QtoRun& run, std::int32_t& status);
 void qto_gui_saxs(QtoRun& run, std::int32_t& status);
 
+// ---- File series and reciprocal-space mapping ---------------------------------------
+
+// One menu of the file-series operations under two welcome boxes and help
+// texts; the second announces itself as under development. A missing mask
+// is created on entry.
+void qto_gui_fs(QtoRun& run, std::int32_t& status);
+void qto_gui_reciprocal(QtoRun& run, std::int32_t& status);
+
 // The saved state of an interface, for the tests.
 struct QtoGuiSavedGeometry {
     float x_beam = 500.0f, y_beam = 500.0f; // pixels

@@ -7,6 +7,7 @@
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ma/ma_array.hpp"
 #include "ops/display/qto_display.hpp"
 #include "ops/display/qto_image.hpp"
 #include "ops/display/qto_print.hpp"
@@ -136,3 +137,14 @@ void qto_gui_click(QtoCall& c, float x, float y)
         c.redraw = QtoRedraw::menu;
 }
 
+void qto_gui_make_mask(QtoRun& run, std::int32_t& status)
+{
+    if (status != STATUS_GOOD || run.mask_exist) return;
+    QtoComArrays& com = qto_com_arrays();
+    void* mask = nullptr;
+    io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
+    if (status != STATUS_GOOD) return;
+    com.mask = mask;
+    ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask), status);
+    run.mask_exist = true;
+}

@@ -372,15 +372,8 @@ void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiSavedGeometr
     if (status != STATUS_GOOD) return;
 
     // A mask for the whole arrays, nothing masked.
-    if (!run.mask_exist) {
-        void* mask = nullptr;
-        io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
-        if (status != STATUS_GOOD) return;
-        com.mask = mask;
-        ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask),
-                   status);
-        run.mask_exist = true;
-    }
+    qto_gui_make_mask(run, status);
+    if (status != STATUS_GOOD) return;
 
     qto_gui_run(menu, run, &g.mask_data, status);
     // Nothing is stored after a loop ended by a bad status.
