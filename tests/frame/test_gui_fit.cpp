@@ -1,8 +1,8 @@
 // The fitting interfaces and the results-vector menu run in-process on the
 // recording window, their choices, clicks and answers read as lines in
 // command mode.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"
 #include "ma/ma.hpp"

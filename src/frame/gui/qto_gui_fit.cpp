@@ -6,9 +6,9 @@
 // for the run (model, settings, results page, mask flags); the settings
 // that reach the next run go through the internal database on entry and
 // on "EXIT".
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
-#include "frame/qto_displaycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"

@@ -3,8 +3,8 @@
 // from and written to 1-D files, printed, zoomed and styled. Keeps for the
 // run its own file name, the labels of the last vector read and the number
 // of the vector last viewed.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
