@@ -65,7 +65,7 @@ void draw_features(QtoCall& c)
 {
     Init1dMenu& m = init_menu(c);
     std::int32_t& status = c.status;
-    gs_mplot(true, m.xmaxdat, 1, m.data, m.row_mask, m.xaxis, m.yaxis, m.xstrelm, 1, m.xendelm, 1, m.title,
+    gs_mplot(m.row_mask != nullptr, m.xmaxdat, 1, m.data, m.row_mask, m.xaxis, m.yaxis, m.xstrelm, 1, m.xendelm, 1, m.title,
              m.xlabel, "", m.zlabel, status);
     clip(true, status);
     gs_linestyle(1, 1.0f, 5, status);
@@ -86,7 +86,7 @@ bool click(Init1dMenu& m, std::string_view prompt, const std::string& info, floa
     const std::string lines[1] = {info};
     int num = 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    gs_inps_fcoordinates(true, false, m.xmaxdat, 1, m.xstrelm, 1, m.xendelm, 1, m.data, m.row_mask, m.xaxis,
+    gs_inps_fcoordinates(m.row_mask != nullptr, false, m.xmaxdat, 1, m.xstrelm, 1, m.xendelm, 1, m.data, m.row_mask, m.xaxis,
                          m.yaxis, m.title, m.xlabel, "N.A.", m.zlabel, prompt, 1, lines, false, 1, num, xs, ys,
                          status);
     if (status != STATUS_GOOD || num < 1) return false;
@@ -541,7 +541,9 @@ void qto_1dconstraints(int max_parameters, int num_parameters, const std::string
         std::array<GsFormRow, PAGE> rows;
         for (int i = 0; i < count; ++i) {
             const auto p = static_cast<std::size_t>(first + i);
-            labels[static_cast<std::size_t>(i)] = io_fmt_i(first + i + 1, 3);
+            // The number without leading blanks, so that a typed or replayed
+            // answer can choose it.
+            labels[static_cast<std::size_t>(i)] = io_fmt_i(first + i + 1, 0);
             GsFormRow& r = rows[static_cast<std::size_t>(i)];
             r.name = labels[static_cast<std::size_t>(i)];
             r.type = GS_FORM_LOGICAL;

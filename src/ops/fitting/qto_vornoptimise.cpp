@@ -257,7 +257,7 @@ void qto_vornoptimise(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, 
     if (start < 1 || start > ymaxdat) return st_error(status, ST_QTO + 6, pos);
 
     const bool weighted = settings.weighted && variances_exist && data.variances != nullptr;
-    IoBlock<float> sigma(weighted ? xmaxdat : 0, status);
+    IoBlock<float> sigma(weighted ? xmaxdat : 1, status);
     if (status != STATUS_GOOD) return st_save(pos);
     kelb_qto_lsqvorninc() = model.shape;
     Pass pass{gui, variances_exist, weighted, xmaxdat, ymaxdat, data, mask, settings, model, fit, memory, display_type, vectors,
