@@ -535,6 +535,22 @@ TEST_F(Fit1dRows, ReportOfOneRow)
     }
 }
 
+// A region at the last element takes the display step from the element
+// before it: nothing is read beyond the axis.
+TEST_F(Fit1dRows, DisplayStepAtTheLastElement)
+{
+    for (int i = 0; i < NX; ++i) axis[static_cast<std::size_t>(i)] = 3.0f + 0.5f * static_cast<float>(i);
+    model = gaussian_model(NX - 0.5f, 10.0f, 2.0f);
+    for (int j = 0; j < 3; ++j) model.list.constraints[static_cast<std::size_t>(j)] = true;
+    current.xstrelm = current.xendelm = NX;
+    current.ystrelm = current.yendelm = 2;
+    settings.dis_freq = 0;
+    optimise(2);
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_FLOAT_EQ(vector(1, 2), axis[NX - 1]); // the centre of the last element
+    EXPECT_FLOAT_EQ(vector(3, 2), 1.0f);         // 2 elements of 0.5
+}
+
 // A weighted row with a negative variance is not fitted.
 TEST_F(Fit1dRows, NegativeVarianceRowIsNotFitted)
 {
