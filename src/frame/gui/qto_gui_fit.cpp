@@ -251,6 +251,7 @@ constexpr QtoMenuRow fit2d_rows[] = {
     {"SUBTRACT", "SUBTRACT: Subtract the \"memory\" (create residuals)", MEMORY_OVER_ROI, BOTH, fit2d_subtract},
     {"ADD", "ADD: Add the \"memory\" to the data", MEMORY_OVER_ROI, BOTH, fit2d_add},
 };
+const QtoMenuEntry fitting_2_d_entry{"2-D FITTING", fit2d_rows};
 
 // ---- VORN (MULTIPLE 1-D FITTING) -----------------------------------------------------------
 
@@ -384,6 +385,7 @@ constexpr QtoMenuRow vorn_rows[] = {
     {"TRANSPOSE", "TRANSPOSE: Active data region element tranposition", MEMORY, BOTH, vorn_transpose},
     {"VECTORS", "VECTORS: Interactive viewing of results vectors", NEED_NOTHING, BOTH, vorn_vectors},
 };
+const QtoMenuEntry vorn_entry{"VORN (MULTIPLE 1-D FITTING)", vorn_rows};
 
 // ---- Entry and exit ----------------------------------------------------------------------
 

@@ -135,6 +135,7 @@ constexpr QtoMenuRow rows[] = {
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_VECTOR, MENU, print},
     {"OPTIONS", "OPTIONS: Graphics display control menu", NEED_VECTOR, MENU, options},
 };
+const QtoMenuEntry vectors_menu_entry{"VECTORS MENU", rows};
 
 } // namespace
 

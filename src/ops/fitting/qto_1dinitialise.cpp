@@ -366,6 +366,7 @@ constexpr QtoMenuRow init_rows[] = {
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region (and ADR)", NEED_NOTHING, BOTH,
      qto_view_zoom_in},
 };
+const QtoMenuEntry enter_model_feature_entry{"ENTER MODEL FEATURE", init_rows};
 
 // The help text, 50 characters wide.
 const std::vector<std::string> help_lines = {
