@@ -176,7 +176,8 @@ TEST_F(FitInterfaces, VornFitsEveryRowIntoTheVectors)
     const QtoDataSet& m = qto_com_arrays().memory;
     EXPECT_EQ(m.title, "Fitted Model");
     EXPECT_EQ(m.yendelm, NY);
-    EXPECT_NEAR(mdata[static_cast<std::size_t>(25 + 9 * NX)], data[static_cast<std::size_t>(25 + 9 * NX)], 1.0f);
+    // The row's fitted model (a Gaussian without the level of 5) at its peak.
+    EXPECT_NEAR(mdata[static_cast<std::size_t>(25 + 9 * NX)], data[static_cast<std::size_t>(25 + 9 * NX)], 5.0f);
 }
 
 // The results-vector menu offers the next vector on each visit, and warns
@@ -226,7 +227,7 @@ TEST_F(FitInterfaces, TwoDimensionalFitResultsAndResiduals)
     ma_2dgaussian(NX, NY, 1, 1, NX, NY, xaxis.data(), yaxis.data(), 100.0f, 30.0f, 10.0f, 2.0f, 2.0f, 0.0f, 6.0f, 1,
                   data.data(), status);
     answer(qto_gui_2dfit, "INITIALISE\nGAUSSIAN\n1\n30.0\n10.0\n1\n32.3\n10.0\n1\n30.0\n12.3\nEXIT\n"
-                          "OPTIMISE\nRESULTS\nSUBTRACT\nEXIT\n");
+                          "OPTIMISE\nRESULTS\nO.K.\nSUBTRACT\nEXIT\n");
     ASSERT_EQ(status, STATUS_GOOD) << out;
     EXPECT_NE(out.find("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\""), std::string::npos);
     EXPECT_EQ(qto_com_arrays().memory.title, "FIT MODEL");
