@@ -20,6 +20,7 @@ constexpr QtoRedraw BOTH = QtoRedraw::both;
 void enter_ip(QtoCall& c);
 void enter_pd(QtoCall& c);
 void enter_saxs(QtoCall& c);
+void enter_test(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
 void confirm_exit(QtoCall& c);
@@ -41,8 +42,6 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
      macros},
     {"VORN (MULTIPLE 1-D FITTING)", "VORN (MULTIPLE 1-D FITTING): The functionality of VORN program", NEED_NOTHING,
      BOTH, nullptr},
-    // The first interface of the run switches the image scaling to weak
-    // peaks (gs_set_imagescale(4, 0.0, 1.0)) before it runs.
     {"ON-LINE CRYSTALLOGRAPHY", "ON-LINE CRYSTALLOGRAPHY: Live input, display, and statistics", NEED_NOTHING, BOTH,
      nullptr},
     {"POWDER DIFFRACTION (2-D)", "POWDER DIFFRACTION (2-D): Tilt determination and integration", NEED_NOTHING, BOTH,
@@ -52,7 +51,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"SAXS / GISAXS", "SAXS / GISAXS: Small Angle X-ray Scattering / Grazing Incidence", NEED_NOTHING, BOTH,
      enter_saxs},
     {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, nullptr},
-    {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, nullptr},
+    {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, enter_test},
     {"EXIT QALTO", "EXIT QALTO: Finish QALTO session (au revoir)", NEED_NOTHING, BOTH, confirm_exit},
 }};
 
@@ -115,6 +114,7 @@ void enter(QtoCall& c, void (*interface)(QtoRun&, std::int32_t&))
 void enter_ip(QtoCall& c) { enter(c, qto_gui_ip); }
 void enter_pd(QtoCall& c) { enter(c, qto_gui_pd); }
 void enter_saxs(QtoCall& c) { enter(c, qto_gui_saxs); }
+void enter_test(QtoCall& c) { enter(c, qto_gui_test); }
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.
 void confirm_exit(QtoCall& c)

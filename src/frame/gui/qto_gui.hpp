@@ -61,6 +61,17 @@ void qto_gui_item_display(QtoCall& c);      // "DISPLAY": the display sub-menu o
 void qto_gui_item_options(QtoCall& c);      // "OPTIONS": the display options, title and labels
 void qto_gui_item_movement(QtoCall& c);     // "MOVEMENT": the image movement menu on the current data
 
+void qto_gui_item_mask(QtoCall& c);         // "MASK": the mask editor on the current data
+
+// A mask for the whole arrays, nothing masked, when none exists yet
+// (MASK_EXIST becomes true); a failed allocation leaves the status.
+void qto_gui_make_mask(QtoRun& run, std::int32_t& status);
+
+// The view of an interface whose welcome box is a plain box in the message
+// region (lines 2 and 4 the menu's first two welcome lines): the current
+// data drawn without mask marks, or the box.
+void qto_gui_draw_plain(QtoCall& c);
+
 // A click in the graphics off the menu: with data, the pixel read-out (or
 // the intensity scaling from the colour bar), redrawing what it asks for;
 // without data nothing.

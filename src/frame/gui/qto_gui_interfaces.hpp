@@ -1,6 +1,7 @@
 // The scientific interfaces of the top menu built on the interface loop:
 // general image processing with its maths, filter and geometric
-// sub-menus, powder diffraction and small-angle scattering. Each takes the
+// sub-menus, powder diffraction and small-angle scattering, and the test
+// interface. Each takes the
 // run state; the array handles and descriptors are read from
 // qto_com_arrays() at each use, since "EXCHANGE" swaps them.
 #pragma once
@@ -27,6 +28,12 @@ void qto_gui_geometric(QtoRun& run, std::int32_t& status);
 // on entry.
 void qto_gui_pd(QtoRun& run, std::int32_t& status);
 void qto_gui_saxs(QtoRun& run, std::int32_t& status);
+
+// ---- Test ---------------------------------------------------------------------------
+
+// "TEST": a 2-D Gaussian, a triangle, Poisson noise; the first GAUSSIAN or
+// TRIANGLE without data creates "Simulated Data" over the whole arrays.
+void qto_gui_test(QtoRun& run, std::int32_t& status);
 
 // The saved state of an interface, for the tests.
 struct QtoGuiSavedGeometry {
