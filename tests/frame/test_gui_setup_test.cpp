@@ -1,5 +1,5 @@
-// The test interface runs in-process on the recording window,
-// its choices and answers read as lines in command mode.
+// The set-up and test interfaces run in-process on the recording window,
+// their choices and answers read as lines in command mode.
 #include "interfaces_fixture.hpp"
 
 #include <algorithm>
@@ -122,6 +122,43 @@ TEST_F(SetupAndTest, PoissonWarnsWithoutDataAndSetsTheVariances)
             }
         }
     EXPECT_TRUE(changed);
+}
+
+// OVER-RIDE VALUES stores the over-ride keys; the next INPUT takes the
+// default pixel sizes in place of the file's. The form starts from the
+// stored distance.
+TEST_F(SetupAndTest, OverRidePixelSizesReachTheNextInput)
+{
+    int r = 0;
+    io_set_rkeyvalue("SAMPLE_DISTANCE", 0.1234f, r, status);
+    answer(qto_gui_setup, "OVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
+                          "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\n");
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    bool flag = false;
+    io_inq_lkeyvalue("OVERRIDE_PIXEL_SIZES", flag, r, status);
+    EXPECT_TRUE(flag);
+    EXPECT_FLOAT_EQ(rkey("DEFAULT_X_PIXEL_SIZE"), 5.0e-5f);
+    EXPECT_FLOAT_EQ(rkey("DEFAULT_Y_PIXEL_SIZE"), 7.5e-5f);
+    EXPECT_NEAR(rkey("DEFAULT_SAMPLE_DISTANCE"), 0.1234f, 1.0e-6f);
+
+    const std::string image = image_file("image.qto", 20, 16, 3.0f);
+    answer(qto_gui_ip, "INPUT\n" + image + "\nEXIT\n");
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    const QtoDataSet& cur = qto_com_arrays().current;
+    EXPECT_FLOAT_EQ(cur.x_pixel_size, 5.0e-5f);
+    EXPECT_FLOAT_EQ(cur.y_pixel_size, 7.5e-5f);
+    EXPECT_NE(out.find("NOTE: Over-riding X-pixel size to"), std::string::npos) << out;
+}
+
+// GEOMETRY needs data: refused, it redraws the welcome box too; the title
+// line names the interface.
+TEST_F(SetupAndTest, SetupGeometryWithoutDataRedrawsAll)
+{
+    answer(qto_gui_setup, "GEOMETRY\nEXIT\n");
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_EQ(shown("DATA NEEDED, BUT NONE IS DEFINED"), 1);
+    EXPECT_EQ(shown("WELCOME TO THE QALTO"), 2);
+    EXPECT_GE(shown("QALTO SET-UP:"), 2);
 }
 
 } // namespace

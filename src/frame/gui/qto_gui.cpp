@@ -20,6 +20,7 @@ constexpr QtoRedraw BOTH = QtoRedraw::both;
 void enter_ip(QtoCall& c);
 void enter_pd(QtoCall& c);
 void enter_saxs(QtoCall& c);
+void enter_setup(QtoCall& c);
 void enter_test(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
@@ -50,7 +51,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
      nullptr},
     {"SAXS / GISAXS", "SAXS / GISAXS: Small Angle X-ray Scattering / Grazing Incidence", NEED_NOTHING, BOTH,
      enter_saxs},
-    {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, nullptr},
+    {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, enter_setup},
     {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, enter_test},
     {"EXIT QALTO", "EXIT QALTO: Finish QALTO session (au revoir)", NEED_NOTHING, BOTH, confirm_exit},
 }};
@@ -114,6 +115,7 @@ void enter(QtoCall& c, void (*interface)(QtoRun&, std::int32_t&))
 void enter_ip(QtoCall& c) { enter(c, qto_gui_ip); }
 void enter_pd(QtoCall& c) { enter(c, qto_gui_pd); }
 void enter_saxs(QtoCall& c) { enter(c, qto_gui_saxs); }
+void enter_setup(QtoCall& c) { enter(c, qto_gui_setup); }
 void enter_test(QtoCall& c) { enter(c, qto_gui_test); }
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.

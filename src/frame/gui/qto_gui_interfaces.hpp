@@ -1,7 +1,7 @@
 // The scientific interfaces of the top menu built on the interface loop:
 // general image processing with its maths, filter and geometric
-// sub-menus, powder diffraction and small-angle scattering, and the test
-// interface. Each takes the
+// sub-menus, powder diffraction and small-angle scattering, set-up and
+// test. Each takes the
 // run state; the array handles and descriptors are read from
 // qto_com_arrays() at each use, since "EXCHANGE" swaps them.
 #pragma once
@@ -29,8 +29,11 @@ void qto_gui_geometric(QtoRun& run, std::int32_t& status);
 void qto_gui_pd(QtoRun& run, std::int32_t& status);
 void qto_gui_saxs(QtoRun& run, std::int32_t& status);
 
-// ---- Test ---------------------------------------------------------------------------
+// ---- Set-up and test ------------------------------------------------------------
 
+// "SET-UP": the geometry form, the display options and the over-ride
+// values of image input; stores nothing itself.
+void qto_gui_setup(QtoRun& run, std::int32_t& status);
 // "TEST": a 2-D Gaussian, a triangle, Poisson noise; the first GAUSSIAN or
 // TRIANGLE without data creates "Simulated Data" over the whole arrays.
 void qto_gui_test(QtoRun& run, std::int32_t& status);
