@@ -22,6 +22,7 @@ void enter_pd(QtoCall& c);
 void enter_saxs(QtoCall& c);
 void enter_setup(QtoCall& c);
 void enter_test(QtoCall& c);
+void enter_xtallography(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
 void confirm_exit(QtoCall& c);
@@ -44,7 +45,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"VORN (MULTIPLE 1-D FITTING)", "VORN (MULTIPLE 1-D FITTING): The functionality of VORN program", NEED_NOTHING,
      BOTH, nullptr},
     {"ON-LINE CRYSTALLOGRAPHY", "ON-LINE CRYSTALLOGRAPHY: Live input, display, and statistics", NEED_NOTHING, BOTH,
-     nullptr},
+     enter_xtallography},
     {"POWDER DIFFRACTION (2-D)", "POWDER DIFFRACTION (2-D): Tilt determination and integration", NEED_NOTHING, BOTH,
      enter_pd},
     {"RECIPROCAL SPACE MAPPING", "RECIPROCAL SPACE MAPPING: Transform series of diff. images", NEED_NOTHING, BOTH,
@@ -117,6 +118,20 @@ void enter_pd(QtoCall& c) { enter(c, qto_gui_pd); }
 void enter_saxs(QtoCall& c) { enter(c, qto_gui_saxs); }
 void enter_setup(QtoCall& c) { enter(c, qto_gui_setup); }
 void enter_test(QtoCall& c) { enter(c, qto_gui_test); }
+
+// As the first interface of the run, the crystallography interface first
+// switches the image scaling to the weak-peak range (the user's limits
+// kept).
+void enter_xtallography(QtoCall& c)
+{
+    if (state.first) {
+        int mode = 0;
+        float minimum = 0.0f, maximum = 0.0f;
+        gs_inq_imagescale(mode, minimum, maximum, c.status);
+        gs_set_imagescale(4, minimum, maximum, c.status);
+    }
+    enter(c, qto_gui_xtallography);
+}
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.
 void confirm_exit(QtoCall& c)

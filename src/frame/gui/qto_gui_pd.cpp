@@ -400,4 +400,5 @@ void qto_gui_interfaces_reset_for_tests()
     show_roi_switch();
     active = &pd_state;
     qto_gui_ip_reset_for_tests();
+    qto_gui_xtal_reset_for_tests();
 }
