@@ -26,30 +26,36 @@ protected:
         WidgetTest::SetUp();
         qto_gui_interfaces_reset_for_tests();
         qto_com_arrays_reset_for_tests();
+        arrays(NX, NY);
+        run.memory_exist = true;
+        run.variances_exist = true;
+        run.mask_exist = true;
+    }
+    // Program arrays of XMAX by YMAX, all zero, with memory, variances and
+    // mask; the axes at the pixel centres; nothing defined.
+    void arrays(int xmax, int ymax)
+    {
         QtoComArrays& com = qto_com_arrays();
-        com.xmaxdat = NX;
-        com.ymaxdat = NY;
-        for (auto* v : {&data, &vars, &mdata, &mvars}) v->assign(NX * NY, 0.0f);
-        xaxis.resize(NX);
-        yaxis.resize(NY);
-        mxaxis.resize(NX);
-        myaxis.resize(NY);
-        for (int i = 0; i < NX; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int i = 0; i < NY; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        mask.assign(NX * NY, 0);
+        com.xmaxdat = xmax;
+        com.ymaxdat = ymax;
+        const std::size_t n = static_cast<std::size_t>(xmax) * static_cast<std::size_t>(ymax);
+        for (auto* v : {&data, &vars, &mdata, &mvars}) v->assign(n, 0.0f);
+        for (auto* a : {&xaxis, &mxaxis}) a->assign(static_cast<std::size_t>(xmax), 0.0f);
+        for (auto* a : {&yaxis, &myaxis}) a->assign(static_cast<std::size_t>(ymax), 0.0f);
+        for (int i = 0; i < xmax; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        for (int i = 0; i < ymax; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+        mask.assign(n, 0);
         com.current = {};
         com.current.data = data.data();
         com.current.variances = vars.data();
         com.current.xaxis = xaxis.data();
         com.current.yaxis = yaxis.data();
+        com.memory = {};
         com.memory.data = mdata.data();
         com.memory.variances = mvars.data();
         com.memory.xaxis = mxaxis.data();
         com.memory.yaxis = myaxis.data();
         com.mask = mask.data();
-        run.memory_exist = true;
-        run.variances_exist = true;
-        run.mask_exist = true;
     }
     void TearDown() override
     {

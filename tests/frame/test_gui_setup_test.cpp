@@ -15,21 +15,11 @@ class SetupAndTest : public Interfaces {};
 TEST_F(SetupAndTest, GaussianWithoutDataCreatesSimulatedDataPeakingAtHalfTheWidth)
 {
     constexpr int W = 1152, H = 1482;
-    QtoComArrays& com = qto_com_arrays();
-    com.xmaxdat = W;
-    com.ymaxdat = H;
-    data.assign(static_cast<std::size_t>(W) * H, 5.0f);
-    xaxis.assign(W, -1.0f);
-    yaxis.assign(H, -1.0f);
-    vars.assign(static_cast<std::size_t>(W) * H, 0.0f);
-    mask.assign(static_cast<std::size_t>(W) * H, 0);
-    com.current.data = data.data();
-    com.current.variances = vars.data();
-    com.current.xaxis = xaxis.data();
-    com.current.yaxis = yaxis.data();
-    com.mask = mask.data();
-    run.memory_exist = false;
-    com.memory = {};
+    arrays(W, H);
+    std::fill(data.begin(), data.end(), 5.0f);
+    std::fill(xaxis.begin(), xaxis.end(), -1.0f);
+    std::fill(yaxis.begin(), yaxis.end(), -1.0f);
+    const QtoComArrays& com = qto_com_arrays();
 
     answer(qto_gui_test, "GAUSSIAN\nEXIT\n");
     ASSERT_EQ(status, STATUS_GOOD) << out;

@@ -5,6 +5,7 @@
 // the test acts (writes a file of the series, sends the next answers) when
 // the clock passes the times it chose.
 #include "interfaces_fixture.hpp"
+#include "series_frames.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,11 @@ public:
         EXPECT_EQ(pipe(fds), 0);
         read_ = fdopen(fds[0], "r");
         write_fd_ = fds[1];
+        attach();
+    }
+    // The pipe answers (again), in command mode.
+    void attach()
+    {
         io_stream_attach(IO_UNIT_STDIN, read_, false);
         io_dbdb().command_mode = 1;
         io_dbdb().macro_input = 1;
@@ -105,35 +111,12 @@ protected:
         qto_set_clock(nullptr);
         Interfaces::TearDown();
     }
-    // A frame of the series: a flat background with a fixed noise and
-    // Gaussian peaks of height 1000 at PEAKS, titled "frame N".
+    // Frame N of the series (the pipe attached again after the file's
+    // dialogue).
     std::string frame(int n, const std::vector<std::pair<float, float>>& peaks = {})
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "series_%03d.qto", n);
-        std::vector<float> values(NX * NY);
-        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(n);
-        for (float& v : values) {
-            seed = seed * 1664525u + 1013904223u;
-            v = 100.0f + 10.0f * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
-        }
-        for (const auto& [px, py] : peaks)
-            for (int j = 1; j <= NY; ++j)
-                for (int i = 1; i <= NX; ++i) {
-                    const float dx = static_cast<float>(i) - 0.5f - px, dy = static_cast<float>(j) - 0.5f - py;
-                    values[at(i, j)] += 1000.0f * std::exp(-(dx * dx + dy * dy) / (2.0f * 1.5f * 1.5f));
-                }
-        std::vector<float> x(NX), y(NY);
-        for (int i = 0; i < NX; ++i) x[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int j = 0; j < NY; ++j) y[static_cast<std::size_t>(j)] = static_cast<float>(j) + 0.5f;
-        const std::string file = dir.file(name);
-        qtest::Answers answers(file + "\n");
-        qtest::TerminalCapture terminal;
-        int retstat = -9;
-        std::int32_t s = STATUS_GOOD;
-        fio_out_qalto(false, "", NX, NY, 1, 1, NX, NY, x.data(), y.data(), values.data(), nullptr,
-                      "frame " + std::to_string(n), "X", "Y", "Z", false, 1.0e-4f, 1.0e-4f, retstat, s);
-        EXPECT_EQ(s, STATUS_GOOD);
+        const std::string file = qtest::write_series_frame(dir.path(), n, peaks);
+        pipe->attach();
         return file;
     }
     // The bytes of a frame file, taken away from the series.
@@ -147,9 +130,7 @@ protected:
     }
     void write_bytes(int n, const std::string& bytes)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "series_%03d.qto", n);
-        std::ofstream(dir.file(name), std::ios::binary) << bytes;
+        std::ofstream(dir.file(qtest::series_name(n)), std::ios::binary) << bytes;
     }
     // Runs the interface on answers given through the pipe: FIRST at once,
     // the rest by the clock's events.

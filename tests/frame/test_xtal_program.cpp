@@ -6,6 +6,7 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
+#include "series_frames.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_session.hpp"
 #include "support/qalto_test.hpp"
@@ -20,40 +21,11 @@
 
 namespace {
 
-constexpr int NX = 128, NY = 100;
-
-// Image N of the series "series_NNN.qto" in DIR: a flat background with a
-// fixed noise and Gaussian peaks of height 1000 at PEAKS. Written beside
-// its name and renamed onto it, as the program's writers do.
+// Frame N of the series in DIR, written from a dialogue of its own.
 std::string write_frame(const qtest::TempDir& dir, int n, const std::vector<std::pair<float, float>>& peaks = {})
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "series_%03d.qto", n);
-    std::vector<float> values(NX * NY), x(NX), y(NY);
-    std::uint32_t seed = 777u + static_cast<std::uint32_t>(n);
-    for (float& v : values) {
-        seed = seed * 1664525u + 1013904223u;
-        v = 100.0f + 10.0f * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
-    }
-    for (const auto& [px, py] : peaks)
-        for (int j = 1; j <= NY; ++j)
-            for (int i = 1; i <= NX; ++i) {
-                const float dx = static_cast<float>(i) - 0.5f - px, dy = static_cast<float>(j) - 0.5f - py;
-                values[static_cast<std::size_t>((j - 1) * NX + i - 1)] +=
-                    1000.0f * std::exp(-(dx * dx + dy * dy) / (2.0f * 1.5f * 1.5f));
-            }
-    for (int i = 0; i < NX; ++i) x[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-    for (int j = 0; j < NY; ++j) y[static_cast<std::size_t>(j)] = static_cast<float>(j) + 0.5f;
-    const std::string file = dir.file(name);
     qtest::reset_dialogue();
-    qtest::Answers answers(file + "\n");
-    qtest::TerminalCapture terminal;
-    int retstat = -9;
-    std::int32_t status = STATUS_GOOD;
-    fio_out_qalto(false, "", NX, NY, 1, 1, NX, NY, x.data(), y.data(), values.data(), nullptr,
-                  "frame " + std::to_string(n), "X", "Y", "Z", false, 1.0e-4f, 1.0e-4f, retstat, status);
-    EXPECT_EQ(status, STATUS_GOOD);
-    return file;
+    return qtest::write_series_frame(dir.path(), n, peaks);
 }
 
 qtest::RunOptions options_with_display(const qtest::TempDir& home, const std::string& input)
