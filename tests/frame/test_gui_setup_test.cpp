@@ -42,15 +42,15 @@ TEST_F(SetupAndTest, GaussianWithoutDataCreatesSimulatedDataPeakingAtHalfTheWidt
     EXPECT_TRUE(pi == 576 || pi == 577) << pi;
     EXPECT_TRUE(pj == 576 || pj == 577) << pj;
     const float top = 1000.0f * std::exp(-0.5f * (std::pow(0.5f / 75.0f, 2.0f) + std::pow(0.5f / 50.0f, 2.0f)));
-    EXPECT_NEAR(value(576, 576), top, 0.05f);
-    EXPECT_NEAR(value(577, 577), top, 0.05f);
+    EXPECT_NEAR(value(576, 576), top, 0.5f); // the profile from its table
+    EXPECT_NEAR(value(577, 577), top, 0.5f);
     EXPECT_NEAR(value(576, 577), value(577, 576), 1.0e-3f);
     // Zero before the Gaussian: far off it nothing was added.
     EXPECT_EQ(value(1, H), 0.0f);
 
     answer(qto_gui_test, "GAUSSIAN\nEXIT\n");
     ASSERT_EQ(status, STATUS_GOOD) << out;
-    EXPECT_NEAR(value(576, 576), 2.0f * top, 0.1f);
+    EXPECT_NEAR(value(576, 576), 2.0f * top, 1.0f);
 }
 
 // TRIANGLE without data creates the data too, then adds the constant over

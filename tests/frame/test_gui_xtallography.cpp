@@ -205,20 +205,20 @@ TEST_F(Xtal, AutoInputReadsTheNextFileAndDrawsItsPeaks)
 }
 
 // A file that appears while it is still being written is read only once
-// its size has stopped changing; the automatic peak search is off unless
-// asked for (an empty answer).
+// its size has stopped changing; without the automatic peak search none
+// runs.
 TEST_F(Xtal, GrowingFileIsReadWhenItStops)
 {
     const std::string ten = frame(10);
     const std::string eleven = frame_bytes(11);
     double read_at = 0.0;
     watch(read_at, [] { return qto_com_arrays().current.title == "frame 11"; });
-    clock.at(2.0, [&] { write_bytes(11, eleven.substr(0, 100)); });
-    clock.at(3.6, [&] { write_bytes(11, eleven.substr(0, eleven.size() / 2)); });
-    clock.at(5.2, [&] { write_bytes(11, eleven.substr(0, eleven.size() - 1)); });
-    clock.at(6.8, [&] { write_bytes(11, eleven); });
+    // The detector writes the file over five seconds, a part every half
+    // second: more often than the program checks.
+    for (int part = 1; part <= 10; ++part)
+        clock.at(1.8 + 0.5 * part, [&, part] { write_bytes(11, eleven.substr(0, eleven.size() * part / 10)); });
     stop_at(14.0);
-    visit("INPUT\n" + ten + "\nAUTO INPUT\nNO\n\n");
+    visit("INPUT\n" + ten + "\nAUTO INPUT\nNO\nNO\n");
     ASSERT_EQ(status, STATUS_GOOD) << out;
     EXPECT_EQ(run.input_file, dir.file("series_011.qto"));
     ASSERT_GT(read_at, T0 + 6.8) << out;
@@ -269,7 +269,7 @@ TEST_F(Xtal, AlarmFiresSixWholeSecondsAfterTheLastFile)
     // "STOP INPUT".
     const auto& w = window();
     const auto warning = std::find_if(w.begin(), w.end(), [](const std::string& l) {
-        return l.rfind("text ", 0) == 0 && l.find("TIME-OUT ALARM") != std::string::npos;
+        return l.rfind("text ", 0) == 0 && l.find("TIME-OUT ALARM: NEW FILE") != std::string::npos;
     });
     ASSERT_NE(warning, w.end());
     const auto item = std::find_if(warning, w.end(), [](const std::string& l) {

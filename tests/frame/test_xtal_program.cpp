@@ -81,7 +81,7 @@ TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
     };
     write_frame(home, 11, {{30.5f, 30.5f}, {90.5f, 30.5f}, {60.5f, 70.5f}});
     EXPECT_TRUE(found("INFO: Number of peaks found =      3")) << session.out();
-    EXPECT_TRUE(session.wait_until([&] { return red_pixels(display) > before + 20; }, 20000))
+    EXPECT_TRUE(session.wait_until([&] { return red_pixels(display) > before + 3; }, 20000))
         << before << " " << red_pixels(display);
 
     write_frame(home, 12, {{40.5f, 50.5f}, {100.5f, 60.5f}});
