@@ -69,8 +69,8 @@ TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
     ASSERT_TRUE(session.started());
     // The questions answered, the interface polls; the screen shows the
     // grey image without markers.
-    ASSERT_TRUE(session.wait_until([&] { return session.out().find("AUTO PEAK SEARCH") != std::string::npos; },
-                                   30000))
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.out().find("MENU CHOICE (GRAPHICAL INPUT):YES") != std::string::npos; }, 30000))
         << session.out();
     session.wait_until([] { return false; }, 1500);
     const long before = red_pixels(display);
