@@ -40,6 +40,7 @@ constexpr QtoMenuRow setup_rows[] = {
     {"OVER-RIDE VALUES", "OVER-RIDE VALUES: Define over-riding experimental values", NEED_NOTHING, BOTH,
      override_values},
 };
+const QtoMenuEntry setup_entry{"SET-UP", setup_rows};
 
 } // namespace
 

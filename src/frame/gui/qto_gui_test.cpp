@@ -67,6 +67,7 @@ constexpr QtoMenuRow test_rows[] = {
     {"POISSON", "POISSON: Add Poisson noise to the data", NEED_DATA, BOTH, qto_key_poissonian_noise},
     {"TRIANGLE", "TRIANGLE: Define triangle region in image", NEED_NOTHING, BOTH, triangle},
 };
+const QtoMenuEntry test_entry{"TEST", test_rows};
 
 } // namespace
 

@@ -93,6 +93,7 @@ std::array<QtoMenuRow, 20> xtal_rows = {{
     {"SPY-GLASS", "SPY-GLASS: Cursor controlled \"real-time\" zoom window", NEED_DATA, MENU, spy_glass},
     {"MASK", "MASK: Defined regions to be ignored in the peak search, etc.", NEED_DATA, MENU, mask},
 }};
+const QtoMenuEntry xtallography_entry{"ON-LINE CRYSTALLOGRAPHY", xtal_rows};
 
 XtalVisit& visit(QtoCall& c) { return c.state<XtalVisit>(); }
 
