@@ -1,6 +1,7 @@
 // Answer reading: io_read, io_input_line and io_input_token, over the input
 // state io_dbdb and the current answer line.
 #include "io/io_read.hpp"
+#include "io/io_poll.hpp"
 
 #include "io/io_internal.hpp"
 #include "io/io_macro.hpp"
@@ -13,6 +14,9 @@
 #include "io/io_variables.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 
 namespace {
 
@@ -125,6 +129,29 @@ bool read_answer_line(std::string_view first, std::string_view last, std::string
 }
 
 } // namespace
+
+bool io_answer_waiting()
+{
+    const IoDbdb& d = io_dbdb();
+    if (d.line_used == 0 || d.command_mode == 0 || io_stream_isopen(IO_UNIT_REPLAY) || stdin_abandoned) return true;
+    std::FILE* f = io_stream(IO_UNIT_STDIN);
+    if (f == nullptr) return true;
+    const int fd = fileno(f);
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) != 0) return true; // data, its end, or an error the read reports
+    // Nothing at the descriptor: a line may still wait in the stream's
+    // buffer. One character is taken without waiting and put back.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return true;
+    const int c = std::fgetc(f);
+    const bool waiting = c != EOF || !(std::ferror(f) && (errno == EAGAIN || errno == EWOULDBLOCK));
+    if (c != EOF)
+        std::ungetc(c, f);
+    else if (!waiting)
+        std::clearerr(f);
+    fcntl(fd, F_SETFL, flags);
+    return waiting;
+}
 
 void io_read_reset_for_tests()
 {

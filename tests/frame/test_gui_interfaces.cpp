@@ -1,126 +1,16 @@
 // The image-processing, powder-diffraction and SAXS interfaces run
 // in-process on the recording window, their choices and answers read as
 // lines in command mode.
-#include "frame/gui/qto_gui.hpp"
-#include "frame/gui/qto_gui_interfaces.hpp"
-#include "frame/qto_internal.hpp"
+#include "interfaces_fixture.hpp"
 
-#include "fio/fio.hpp"
-#include "gs/widgets/widget_fixture.hpp"
 #include "ops/corrections/corrections_fixture.hpp"
-#include "io/io_internal.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_saxs.hpp"
-#include "support/dialogue_probe.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr int NX = 128, NY = 100;
-
-class Interfaces : public WidgetTest {
-protected:
-    void SetUp() override
-    {
-        WidgetTest::SetUp();
-        qto_gui_interfaces_reset_for_tests();
-        qto_com_arrays_reset_for_tests();
-        QtoComArrays& com = qto_com_arrays();
-        com.xmaxdat = NX;
-        com.ymaxdat = NY;
-        for (auto* v : {&data, &vars, &mdata, &mvars}) v->assign(NX * NY, 0.0f);
-        xaxis.resize(NX);
-        yaxis.resize(NY);
-        mxaxis.resize(NX);
-        myaxis.resize(NY);
-        for (int i = 0; i < NX; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int i = 0; i < NY; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        mask.assign(NX * NY, 0);
-        com.current = {};
-        com.current.data = data.data();
-        com.current.variances = vars.data();
-        com.current.xaxis = xaxis.data();
-        com.current.yaxis = yaxis.data();
-        com.memory.data = mdata.data();
-        com.memory.variances = mvars.data();
-        com.memory.xaxis = mxaxis.data();
-        com.memory.yaxis = myaxis.data();
-        com.mask = mask.data();
-        run.memory_exist = true;
-        run.variances_exist = true;
-        run.mask_exist = true;
-    }
-    void TearDown() override
-    {
-        qto_com_arrays_reset_for_tests();
-        qto_gui_interfaces_reset_for_tests();
-        WidgetTest::TearDown();
-    }
-    static void define(QtoDataSet& set, int nx, int ny)
-    {
-        set.defined = true;
-        set.xnumdat = nx;
-        set.ynumdat = ny;
-        set.xstrelm = set.ystrelm = 1;
-        set.xendelm = nx;
-        set.yendelm = ny;
-    }
-    static void roi(QtoDataSet& set, int xs, int ys, int xe, int ye)
-    {
-        set.xstrelm = xs;
-        set.ystrelm = ys;
-        set.xendelm = xe;
-        set.yendelm = ye;
-    }
-    static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * NX + (i - 1)); }
-    // How often the window showed TEXT.
-    static long shown(const std::string& text)
-    {
-        return std::count_if(window().begin(), window().end(), [&](const std::string& l) {
-            return l.rfind("text ", 0) == 0 && l.find(text) != std::string::npos;
-        });
-    }
-    // Runs INTERFACE on the answers ANSWERS.
-    void answer(void (*interface)(QtoRun&, std::int32_t&), const std::string& answers)
-    {
-        qtest::Answers in(answers);
-        qtest::TerminalCapture terminal;
-        interface(run, status);
-        out = terminal.text();
-    }
-    // A small image file of NX_ by NY_ pixels of VALUE.
-    std::string image_file(const std::string& name, int nx, int ny, float value)
-    {
-        const std::string file = dir.file(name);
-        std::vector<float> values(static_cast<std::size_t>(nx * ny), value), x(static_cast<std::size_t>(nx)),
-            y(static_cast<std::size_t>(ny));
-        for (int i = 0; i < nx; ++i) x[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int i = 0; i < ny; ++i) y[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        qtest::Answers answers(file + "\n");
-        qtest::TerminalCapture terminal;
-        int retstat = -9;
-        std::int32_t s = STATUS_GOOD;
-        fio_out_qalto(false, "", nx, ny, 1, 1, nx, ny, x.data(), y.data(), values.data(), nullptr, "T", "X", "Y",
-                      "Z", false, 1.0e-4f, 1.0e-4f, retstat, s);
-        EXPECT_EQ(s, STATUS_GOOD);
-        return file;
-    }
-    static float rkey(const char* key)
-    {
-        float value = -99.0f;
-        int retstat = 0;
-        std::int32_t s = STATUS_GOOD;
-        io_inq_rkeyvalue(key, value, retstat, s);
-        return retstat == 0 ? value : -99.0f;
-    }
-
-    QtoRun run;
-    std::vector<float> data, vars, mdata, mvars, xaxis, yaxis, mxaxis, myaxis;
-    std::vector<MaskByte> mask;
-    std::string out;
-};
 
 // ---- Maths ------------------------------------------------------------------------------
 

@@ -290,4 +290,31 @@ TEST(InterfacesProgram, SaxsProjectionSphericalModAndTransforms)
     EXPECT_NEAR(square.values[9], 770.0f * 770.0f, 1.0f);
 }
 
+// OVER-RIDE VALUES of SET-UP: the next INPUT takes the default pixel
+// sizes, and so does the input of the next run, which finds them in the
+// defaults file.
+TEST(InterfacesProgram, SetupOverRideReachesTheNextInputAndTheNextRun)
+{
+    qtest::TempDir home;
+    std::vector<float> values;
+    const std::string image = write_image(home, "image.qto", values);
+    const std::string note = "NOTE: Over-riding X-pixel size to   50.000 Microns";
+    const qtest::RunResult first = run_with_display(
+        home, "GUI\nSET-UP\nOVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
+              "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\nIMAGE PROCESSING (GENERAL)\nINPUT\n" +
+                  image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(first.timed_out);
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    EXPECT_TRUE(qtest::has_line(first.lines(), note)) << first.out;
+    const std::string defaults = qtest::read_file(home.file(".qalto.def"));
+    for (const char* key : {"OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"})
+        EXPECT_NE(defaults.find(key), std::string::npos) << key << "\n" << defaults;
+
+    const qtest::RunResult second = run_with_display(
+        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(second.timed_out);
+    EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
+    EXPECT_TRUE(qtest::has_line(second.lines(), note)) << second.out;
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_session.hpp"
 #include "support/qalto_test.hpp"
+#include "support/screen.hpp"
 #include "support/xvfb.hpp"
 
 #include "fio/fio.hpp"
@@ -91,49 +92,7 @@ Flags grown(Flags before)
     return after;
 }
 
-// The screen of the virtual server, read in one request.
-class Screen {
-public:
-    explicit Screen(const std::string& display)
-    {
-        connection_ = XOpenDisplay(display.c_str());
-        if (connection_ == nullptr) return;
-        const Window root = DefaultRootWindow(connection_);
-        XWindowAttributes a{};
-        XGetWindowAttributes(connection_, root, &a);
-        image_ = XGetImage(connection_, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                           AllPlanes, ZPixmap);
-    }
-    ~Screen()
-    {
-        if (image_ != nullptr) XDestroyImage(image_);
-        if (connection_ != nullptr) XCloseDisplay(connection_);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    bool ok() const { return image_ != nullptr; }
-    int width() const { return image_->width; }
-    int height() const { return image_->height; }
-    // The red, green and blue (0 to 255) of a TrueColor screen.
-    std::array<int, 3> rgb(int column, int row) const
-    {
-        const unsigned long p = XGetPixel(image_, column, row);
-        auto part = [p](unsigned long mask) {
-            int shift = 0;
-            while (mask != 0 && !(mask & 1)) {
-                mask >>= 1;
-                ++shift;
-            }
-            return static_cast<int>(((p >> shift) & mask) * 255 / std::max(mask, 1ul));
-        };
-        return {part(image_->red_mask), part(image_->green_mask), part(image_->blue_mask)};
-    }
-
-private:
-    Display* connection_ = nullptr;
-    XImage* image_ = nullptr;
-};
+using qtest::Screen;
 
 bool is_mask_colour(const std::array<int, 3>& c)
 {

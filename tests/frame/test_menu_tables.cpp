@@ -135,6 +135,17 @@ const MenuItems EXPECTED[] = {
      {
         "EXIT", "AVERAGE", "COMPOSITE", "DISPLAY", "?", "INPUT (1-D)", "INTEGRATE", "EXCHANGE", "HELP",
         "PROJECTIONS", "SUMMATION", "OPTIONS", "PRINT", "OUTPUT"}},
+    {"SET-UP",
+     {
+        "EXIT", "?", "GEOMETRY", "OPTIONS", "OVER-RIDE VALUES"}},
+    {"TEST",
+     {
+        "EXIT", "?", "GAUSSIAN", "DISPLAY", "POISSON", "TRIANGLE"}},
+    {"ON-LINE CRYSTALLOGRAPHY",
+     {
+        "EXIT", "?", "HELP", "AUTO INPUT", "DISPLAY", "EXCHANGE", "FULL", "INPUT", "OPTIONS", "MOVEMENT",
+        "PRINT", "UN-ZOOM", "ZOOM IN", "Z-SCALING", "NEXT FILE", "PREV FILE", "SET GEOMETRY", "PEAK SEARCH",
+        "SPY-GLASS", "MASK"}},
     {"IMAGE PROCESSING (GENERAL)",
      {
         "EXIT", "DISPLAY", "EXCHANGE", "FILTER", "?", "FULL", "GEOMETRIC", "INPUT", "HELP", "OPTIONS",

@@ -260,6 +260,35 @@ TEST_F(TopMenu, AnErrorInsideAnInterfaceOffersTheReset)
     }
 }
 
+// ON-LINE CRYSTALLOGRAPHY as the first interface of the run switches the
+// image scaling to the weak-peak range; entered after another interface it
+// leaves the scaling as it is.
+TEST_F(TopMenu, CrystallographyFirstSwitchesToWeakPeakScaling)
+{
+    constexpr int TEST = 14, CRYSTALLOGRAPHY = 9;
+    struct Case {
+        bool first;
+        int mode;
+    };
+    for (const Case& c : {Case{true, 4}, Case{false, 0}}) {
+        SCOPED_TRACE(c.first);
+        qto_gui_state_reset_for_tests();
+        make_arrays(true);
+        gs_set_imagescale(0, 0.0f, 1.0f, status);
+        actions().clear();
+        if (!c.first) actions() = {button(TEST), button(1)};
+        actions().insert(actions().end(), {button(CRYSTALLOGRAPHY), button(1), button(EXIT_ITEM), button(YES)});
+        top_menu(true);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_TRUE(actions().empty());
+        int mode = -1;
+        float minimum = 0.0f, maximum = 0.0f;
+        gs_inq_imagescale(mode, minimum, maximum, status);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_GE(shown("WELCOME TO ON-LINE"), 1);
+    }
+}
+
 // ---- The interface menu loop ---------------------------------------------------------
 
 bool memory_passed = false;

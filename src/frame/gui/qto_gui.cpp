@@ -24,6 +24,9 @@ void enter_fs(QtoCall& c);
 void enter_reciprocal(QtoCall& c);
 void enter_2dfit(QtoCall& c);
 void enter_vorn(QtoCall& c);
+void enter_setup(QtoCall& c);
+void enter_test(QtoCall& c);
+void enter_xtallography(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
 void confirm_exit(QtoCall& c);
@@ -45,18 +48,16 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
      macros},
     {"VORN (MULTIPLE 1-D FITTING)", "VORN (MULTIPLE 1-D FITTING): The functionality of VORN program", NEED_NOTHING,
      BOTH, enter_vorn},
-    // The first interface of the run switches the image scaling to weak
-    // peaks (gs_set_imagescale(4, 0.0, 1.0)) before it runs.
     {"ON-LINE CRYSTALLOGRAPHY", "ON-LINE CRYSTALLOGRAPHY: Live input, display, and statistics", NEED_NOTHING, BOTH,
-     nullptr},
+     enter_xtallography},
     {"POWDER DIFFRACTION (2-D)", "POWDER DIFFRACTION (2-D): Tilt determination and integration", NEED_NOTHING, BOTH,
      enter_pd},
     {"RECIPROCAL SPACE MAPPING", "RECIPROCAL SPACE MAPPING: Transform series of diff. images", NEED_NOTHING, BOTH,
      enter_reciprocal},
     {"SAXS / GISAXS", "SAXS / GISAXS: Small Angle X-ray Scattering / Grazing Incidence", NEED_NOTHING, BOTH,
      enter_saxs},
-    {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, nullptr},
-    {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, nullptr},
+    {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, enter_setup},
+    {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, enter_test},
     {"EXIT QALTO", "EXIT QALTO: Finish QALTO session (au revoir)", NEED_NOTHING, BOTH, confirm_exit},
 }};
 const QtoMenuEntry scientific_interfaces_entry{"SCIENTIFIC INTERFACES", top_rows};
@@ -124,6 +125,22 @@ void enter_fs(QtoCall& c) { enter(c, qto_gui_fs); }
 void enter_reciprocal(QtoCall& c) { enter(c, qto_gui_reciprocal); }
 void enter_2dfit(QtoCall& c) { enter(c, qto_gui_2dfit); }
 void enter_vorn(QtoCall& c) { enter(c, qto_gui_vorn); }
+void enter_setup(QtoCall& c) { enter(c, qto_gui_setup); }
+void enter_test(QtoCall& c) { enter(c, qto_gui_test); }
+
+// As the first interface of the run, the crystallography interface first
+// switches the image scaling to the weak-peak range (the user's limits
+// kept).
+void enter_xtallography(QtoCall& c)
+{
+    if (state.first) {
+        int mode = 0;
+        float minimum = 0.0f, maximum = 0.0f;
+        gs_inq_imagescale(mode, minimum, maximum, c.status);
+        gs_set_imagescale(4, minimum, maximum, c.status);
+    }
+    enter(c, qto_gui_xtallography);
+}
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.
 void confirm_exit(QtoCall& c)

@@ -66,6 +66,11 @@ void qto_gui_item_mask(QtoCall& c);         // "MASK": the mask editor on the cu
 // (MASK_EXIST then true); a failed allocation returns its status.
 void qto_gui_make_mask(QtoRun& run, std::int32_t& status);
 
+// The view of an interface whose welcome box is a plain box in the message
+// region (lines 2 and 4 the menu's first two welcome lines): the current
+// data drawn without mask marks, or the box.
+void qto_gui_draw_plain(QtoCall& c);
+
 // A click in the graphics off the menu: with data, the pixel read-out (or
 // the intensity scaling from the colour bar), redrawing what it asks for;
 // without data nothing.

@@ -1,6 +1,7 @@
 // The scientific interfaces of the top menu built on the interface loop:
 // general image processing with its maths, filter and geometric
-// sub-menus, powder diffraction and small-angle scattering. Each takes the
+// sub-menus, powder diffraction and small-angle scattering, set-up, test
+// and on-line crystallography. Each takes the
 // run state; the array handles and descriptors are read from
 // qto_com_arrays() at each use, since "EXCHANGE" swaps them.
 #pragma once
@@ -36,6 +37,42 @@ void qto_gui_saxs(QtoRun& run, std::int32_t& status);
 // is created on entry.
 void qto_gui_fs(QtoRun& run, std::int32_t& status);
 void qto_gui_reciprocal(QtoRun& run, std::int32_t& status);
+
+// ---- Set-up and test ------------------------------------------------------------
+
+// "SET-UP": the geometry form, the display options and the over-ride
+// values of image input; stores nothing itself.
+void qto_gui_setup(QtoRun& run, std::int32_t& status);
+// "TEST": a 2-D Gaussian, a triangle, Poisson noise; the first GAUSSIAN or
+// TRIANGLE without data creates "Simulated Data" over the whole arrays.
+void qto_gui_test(QtoRun& run, std::int32_t& status);
+
+// ---- On-line crystallography -------------------------------------------------------
+
+// "ON-LINE CRYSTALLOGRAPHY": follows a numbered series of images while it
+// is written, with the peak search on each new one when asked and an
+// alarm when none comes in time.
+void qto_gui_xtallography(QtoRun& run, std::int32_t& status);
+
+// The clock of its polling: elapsed seconds and a sleep (the system's:
+// io_times, io_sleep). Tests put a clock of their own in its place;
+// qto_set_clock(nullptr) puts the system's back.
+class QtoClock {
+public:
+    virtual ~QtoClock() = default;
+    virtual float elapsed(std::int32_t& status);
+    virtual void sleep(float seconds, std::int32_t& status);
+};
+QtoClock& qto_clock();
+void qto_set_clock(QtoClock* clock);
+
+// What it keeps for the run.
+struct QtoXtalSaved {
+    bool alarm = false;        // the time-out alarm is armed
+    int alarm_seconds = 200;   // seconds allowed between new files
+    bool draw_bad_weak = false; // peaks classed bad are drawn too
+};
+const QtoXtalSaved& qto_gui_xtal_state();
 
 // The saved state of an interface, for the tests.
 struct QtoGuiSavedGeometry {
@@ -78,4 +115,5 @@ const QtoVornModel& qto_gui_vorn_model();
 void qto_gui_ip_reset_for_tests();
 void qto_gui_fit_reset_for_tests();
 void qto_gui_vectors_reset_for_tests();
+void qto_gui_xtal_reset_for_tests();       // the system's clock back too
 void qto_gui_interfaces_reset_for_tests(); // all of them

@@ -144,6 +144,22 @@ void qto_gui_make_mask(QtoRun& run, std::int32_t& status)
     run.mask_exist = true;
 }
 
+void qto_gui_draw_plain(QtoCall& c)
+{
+    const QtoDataSet& cur = c.cur();
+    if (cur.defined) {
+        gs_mplot(false, c.xmaxdat, c.ymaxdat, static_cast<const float*>(cur.data), static_cast<const MaskByte*>(c.mask),
+                 static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis), cur.xstrelm, cur.ystrelm,
+                 cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel, cur.zlabel, c.status);
+        c.display_type = "image";
+        return;
+    }
+    const std::string lines[5] = {"", std::string(c.menu->welcome[0]), "", std::string(c.menu->welcome[1]), ""};
+    float x1 = 0.0f, y1 = 0.0f, x2 = 1.0f, y2 = 1.0f;
+    gs_inq_message(x1, y1, x2, y2, c.status);
+    gs_prompt(0, 5, 5, lines, x1, y1, x2, y2, c.status);
+}
+
 void qto_gui_click(QtoCall& c, float x, float y)
 {
     c.redraw = QtoRedraw::none;

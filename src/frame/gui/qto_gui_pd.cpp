@@ -404,4 +404,5 @@ void qto_gui_interfaces_reset_for_tests()
     qto_gui_ip_reset_for_tests();
     qto_gui_fit_reset_for_tests();
     qto_gui_vectors_reset_for_tests();
+    qto_gui_xtal_reset_for_tests();
 }

@@ -9,6 +9,7 @@
 #include "gs/widgets/gs_widgets_internal.hpp"
 
 #include "io/io.hpp"
+#include "io/io_poll.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -313,6 +314,12 @@ void gs_inp_menuchoice(int max_items, int num_items, const std::string items[], 
     io_inq_inmacro(replay, status);
     if (replay) {
         gs_update(status);
+        // A poll waits for no answer: while a macro or standard input
+        // answers, no line waiting is no event.
+        if (input_type == 10 && !io_answer_waiting()) {
+            return_type = GS_CHOICE_NOTHING;
+            return;
+        }
         const std::string error[1] = {"Command not known"};
         io_menu(false, "MENU CHOICE (GRAPHICAL INPUT)", num_items, items, 1, error, max_items, num_items, items,
                 chosen, status);

@@ -90,10 +90,16 @@ void window_cycle(const QtoMenu& menu, QtoCall& c)
 
     const RowTexts texts(menu.rows);
     std::string choice = "null";
+    if (menu.before_wait != nullptr && menu.before_wait(c, choice)) {
+        if (c.status != STATUS_GOOD || choice == "null") return;
+        c.command = choice;
+        return qto_menu_dispatch(menu, c);
+    }
     int type = 0;
     float x = 0.0f, y = 0.0f;
     gs_inp_menuchoice(texts.count(), texts.count(), texts.names.data(), menu.input_type, type, choice, x, y,
                       c.status);
+    if (menu.after_wait != nullptr && c.status == STATUS_GOOD) menu.after_wait(c, type);
     if (c.status != STATUS_GOOD || type == GS_CHOICE_REDRAW) return;
     if (type == GS_CHOICE_POINT) {
         if (menu.click != nullptr) menu.click(c, x, y);

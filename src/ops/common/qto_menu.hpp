@@ -275,6 +275,14 @@ struct QtoMenu {
     // A click off the buttons at X, Y (data coordinates); sets c.redraw.
     // Without the hook nothing is redrawn.
     void (*click)(QtoCall& c, float x, float y) = nullptr;
+    // A window menu that polls (input type 10): runs after the picture and
+    // before the wait of each cycle. True skips the wait: CHOICE (a row's
+    // name) is then run as though chosen, "null" runs nothing and leaves
+    // c.redraw as the hook set it.
+    bool (*before_wait)(QtoCall& c, std::string& choice) = nullptr;
+    // After the wait: its return type (GS_CHOICE_...), before the choice
+    // is run.
+    void (*after_wait)(QtoCall& c, int type) = nullptr;
     // Whether an own need (NEED_OWN_n) holds.
     bool (*own_need)(QtoCall& c, QtoNeeds need) = nullptr;
     // Reports a need that does not hold (after the cycle's status); null

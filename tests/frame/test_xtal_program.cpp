@@ -1,0 +1,99 @@
+// End to end under a virtual X server, every choice and answer read from
+// standard input in command mode: the on-line crystallography interface
+// follows a series while the test writes it, reading each new file and
+// drawing its peaks.
+//
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "series_frames.hpp"
+#include "support/dialogue_probe.hpp"
+#include "support/qalto_session.hpp"
+#include "support/qalto_test.hpp"
+#include "support/screen.hpp"
+#include "support/xvfb.hpp"
+
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Frame N of the series in DIR, written from a dialogue of its own.
+std::string write_frame(const qtest::TempDir& dir, int n, const std::vector<std::pair<float, float>>& peaks = {})
+{
+    qtest::reset_dialogue();
+    return qtest::write_series_frame(dir.path(), n, peaks);
+}
+
+qtest::RunOptions options_with_display(const qtest::TempDir& home, const std::string& input)
+{
+    const std::string display = qtest::xvfb_display(24);
+    EXPECT_FALSE(display.empty());
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim128x100"};
+    options.input = input;
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.timeout_seconds = 120;
+    return options;
+}
+
+// Pure red pixels on the screen: the peak markers (the image is grey).
+long red_pixels(const std::string& display)
+{
+    const qtest::Screen s(display);
+    if (!s.ok()) return -1;
+    long count = 0;
+    for (int r = 0; r < s.height(); ++r)
+        for (int c = 0; c < s.width(); ++c) {
+            const auto p = s.rgb(c, r);
+            count += p[0] > 200 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+        }
+    return count;
+}
+
+// AUTO INPUT with the automatic peak search: each file the test writes is
+// read and searched while the program polls, and its peaks appear on the
+// screen; STOP INPUT, typed meanwhile, is answered at once.
+TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
+{
+    qtest::TempDir home;
+    const std::string ten = write_frame(home, 10);
+    qtest::RunOptions options = options_with_display(
+        home, "COLOUR TABLE\nGREY-SCALE\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nINPUT\n" + ten + "\nAUTO INPUT\nNO\nYES\n");
+    const std::string display = options.env["DISPLAY"];
+    qtest::QaltoSession session(options);
+    ASSERT_TRUE(session.started());
+    // The questions answered, the interface polls; the screen shows the
+    // grey image without markers.
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.out().find("MENU CHOICE (GRAPHICAL INPUT):YES") != std::string::npos; }, 30000))
+        << session.out();
+    session.wait_until([] { return false; }, 1500);
+    const long before = red_pixels(display);
+    ASSERT_GE(before, 0);
+
+    auto found = [&](const std::string& line) {
+        return session.wait_until([&] { return session.out().find(line) != std::string::npos; }, 20000);
+    };
+    write_frame(home, 11, {{30.5f, 30.5f}, {90.5f, 30.5f}, {60.5f, 70.5f}});
+    EXPECT_TRUE(found("INFO: Number of peaks found =      3")) << session.out();
+    EXPECT_TRUE(session.wait_until([&] { return red_pixels(display) > before + 3; }, 20000))
+        << before << " " << red_pixels(display);
+
+    write_frame(home, 12, {{40.5f, 50.5f}, {100.5f, 60.5f}});
+    EXPECT_TRUE(found("INFO: Number of peaks found =      2")) << session.out();
+
+    ASSERT_TRUE(session.send("STOP INPUT\nEXIT\nEXIT MENU\nEXIT\nYES\n"));
+    const qtest::RunResult run = session.finish();
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = run.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
+    EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+}
+
+} // namespace
