@@ -280,9 +280,8 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
                     file_name, GUI_HEADER_FILES, row->param, data_type, retstat, status};
     row->writer(call);
     if (retstat != 0) {
-        const std::string box[] = {retstat_text(retstat)};
         std::int32_t own = STATUS_GOOD;
-        fio_warning_box(1, box, own);
+        gs_warn(fio_graphical(), {retstat_text(retstat)}, own);
     }
     // A cancelled file selection or form also gives RETSTAT 1: only a file
     // that failed to be made or written is a failure here.

@@ -8,7 +8,7 @@
 #include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
 #include "fio/fio_uwrite.hpp"
-#include "gs/widgets/gs_form.hpp"
+#include "gs/widgets/gs_dialogue.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -173,8 +173,7 @@ bool output_form(bool raw, OutputChoice& c, float minimum, float maximum, std::i
             if (status != STATUS_GOOD) return false;
         }
         if (c.lower < c.upper) return true;
-        static const std::string invalid[] = {"THE SCALING RANGE IS INVALID"};
-        fio_warning_box(1, invalid, status);
+        gs_warn(fio_graphical(), {"THE SCALING RANGE IS INVALID"}, status);
         if (status != STATUS_GOOD) return false;
         if (!raw) {
             // The DENZO form opens again with the range defaults.
@@ -205,8 +204,7 @@ bool expand(bool gui, const std::string& name, std::string& path, int& retstat, 
     if (status != STATUS_GOOD) return false;
     if (expanded == 0 && slen(path) > 0) return true;
     if (gui && fio_graphical()) {
-        static const std::string box[] = {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"};
-        fio_warning_box(1, box, status);
+        gs_warn(true, {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"}, status);
     } else {
         io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     }
@@ -221,8 +219,7 @@ bool open_unit(bool gui, const std::string& path, int record_length, int& retsta
     if (status != STATUS_GOOD) return false;
     if (opened == 0) return true;
     if (gui && fio_graphical()) {
-        static const std::string box[] = {"ERROR IN OPENING FILE"};
-        fio_warning_box(1, box, status);
+        gs_warn(true, {"ERROR IN OPENING FILE"}, status);
     } else {
         io_write("WARNING: Error in opening file", status);
     }
@@ -243,9 +240,8 @@ void close_unit(bool gui, bool written, int& retstat)
         if (closed != 0) retstat = 2;
     }
     if (retstat != 0 && retstat != 1 && gui && fio_graphical()) {
-        static const std::string box[] = {"ERROR IN WRITING OUTPUT FILE"};
         std::int32_t own = STATUS_GOOD;
-        fio_warning_box(1, box, own);
+        gs_warn(true, {"ERROR IN WRITING OUTPUT FILE"}, own);
     }
 }
 

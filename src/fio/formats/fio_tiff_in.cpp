@@ -742,20 +742,6 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
 
 namespace {
 
-// A warning of the graphical interface (in the window while it is open),
-// or the keyboard's line.
-void show_warning(bool gui, std::string_view gui_text, std::string_view keyboard_text, std::int32_t& status)
-{
-    bool window = false;
-    if (gui) gs_inq_window(window, status);
-    if (window) {
-        const std::string lines[1] = {std::string(gui_text)};
-        gs_fwarning(1, 1, lines, status);
-    } else {
-        io_write(std::string(gui ? gui_text : keyboard_text), status);
-    }
-}
-
 // The region form: six integer fields, shown again while the region is
 // impossible or too large. The form widget while the window is open, else
 // the fields asked in turn in the terminal. False after CANCEL (or an
@@ -830,9 +816,9 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
             }
         }
         if (v[0] > v[2] || v[1] > v[3]) {
-            show_warning(true, "INPUT REGION IMPOSSIBLY DEFINED", "", status);
+            gs_warn(fio_graphical(), {"INPUT REGION IMPOSSIBLY DEFINED"}, status);
         } else if ((v[2] - v[0] + 1) / v[4] > xmaxdat || (v[3] - v[1] + 1) / v[5] > ymaxdat) {
-            show_warning(true, "INPUT REGION TOO LARGE FOR ARRAYS", "", status);
+            gs_warn(fio_graphical(), {"INPUT REGION TOO LARGE FOR ARRAYS"}, status);
         } else {
             region = {v[0], v[1], v[2], v[3], v[4], v[5]};
             return true;
@@ -927,8 +913,11 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
     if (status != STATUS_GOOD || size_retstat != 0) {
         fio_input_close(file_id);
         if (status != STATUS_GOOD) return;
-        show_warning(file_defined, "IMAGE SIZE NOT RETURNED FROM FILE", "WARNING: Image size not returned from file",
-                     status);
+        if (file_defined) {
+            gs_warn(fio_graphical(), {"IMAGE SIZE NOT RETURNED FROM FILE"}, status);
+        } else {
+            io_write("WARNING: Image size not returned from file", status);
+        }
         retstat = 1;
         return;
     }
