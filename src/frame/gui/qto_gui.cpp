@@ -20,6 +20,10 @@ constexpr QtoRedraw BOTH = QtoRedraw::both;
 void enter_ip(QtoCall& c);
 void enter_pd(QtoCall& c);
 void enter_saxs(QtoCall& c);
+void enter_fs(QtoCall& c);
+void enter_reciprocal(QtoCall& c);
+void enter_2dfit(QtoCall& c);
+void enter_vorn(QtoCall& c);
 void keyboard_interface(QtoCall& c);
 void macros(QtoCall& c) { qto_gui_macros(c.status); }
 void confirm_exit(QtoCall& c);
@@ -31,8 +35,8 @@ void confirm_exit(QtoCall& c);
 constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"?", "?: This help text, describing the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
     {"HELP", "HELP: Help text on this graphical menu", NEED_NOTHING, BOTH, qto_menu_help},
-    {"2-D FITTING", "2-D FITTING: Versatile fitting of 2-D functions to data", NEED_NOTHING, BOTH, nullptr},
-    {"FILE SERIES", "FILE SERIES: Operations on a whole series of files", NEED_NOTHING, BOTH, nullptr},
+    {"2-D FITTING", "2-D FITTING: Versatile fitting of 2-D functions to data", NEED_NOTHING, BOTH, enter_2dfit},
+    {"FILE SERIES", "FILE SERIES: Operations on a whole series of files", NEED_NOTHING, BOTH, enter_fs},
     {"IMAGE PROCESSING (GENERAL)", "IMAGE PROCESSING (GENERAL): Image I/O, display and manipulation", NEED_NOTHING,
      BOTH, enter_ip},
     {"KEYBOARD INTERFACE", "KEYBOARD INTERFACE: Classic QALTO command line interface", NEED_NOTHING, BOTH,
@@ -40,7 +44,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"MACROS / LOG FILE", "MACROS / LOG FILE: Create and run macros, and create log files", NEED_NOTHING, BOTH,
      macros},
     {"VORN (MULTIPLE 1-D FITTING)", "VORN (MULTIPLE 1-D FITTING): The functionality of VORN program", NEED_NOTHING,
-     BOTH, nullptr},
+     BOTH, enter_vorn},
     // The first interface of the run switches the image scaling to weak
     // peaks (gs_set_imagescale(4, 0.0, 1.0)) before it runs.
     {"ON-LINE CRYSTALLOGRAPHY", "ON-LINE CRYSTALLOGRAPHY: Live input, display, and statistics", NEED_NOTHING, BOTH,
@@ -48,7 +52,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"POWDER DIFFRACTION (2-D)", "POWDER DIFFRACTION (2-D): Tilt determination and integration", NEED_NOTHING, BOTH,
      enter_pd},
     {"RECIPROCAL SPACE MAPPING", "RECIPROCAL SPACE MAPPING: Transform series of diff. images", NEED_NOTHING, BOTH,
-     nullptr},
+     enter_reciprocal},
     {"SAXS / GISAXS", "SAXS / GISAXS: Small Angle X-ray Scattering / Grazing Incidence", NEED_NOTHING, BOTH,
      enter_saxs},
     {"SET-UP", "SET-UP: Control of general QALTO set-up options", NEED_NOTHING, BOTH, nullptr},
@@ -116,6 +120,10 @@ void enter(QtoCall& c, void (*interface)(QtoRun&, std::int32_t&))
 void enter_ip(QtoCall& c) { enter(c, qto_gui_ip); }
 void enter_pd(QtoCall& c) { enter(c, qto_gui_pd); }
 void enter_saxs(QtoCall& c) { enter(c, qto_gui_saxs); }
+void enter_fs(QtoCall& c) { enter(c, qto_gui_fs); }
+void enter_reciprocal(QtoCall& c) { enter(c, qto_gui_reciprocal); }
+void enter_2dfit(QtoCall& c) { enter(c, qto_gui_2dfit); }
+void enter_vorn(QtoCall& c) { enter(c, qto_gui_vorn); }
 
 // "EXIT QALTO" / "EXIT MENU": the menu is left when confirmed.
 void confirm_exit(QtoCall& c)

@@ -60,6 +60,11 @@ void qto_gui_item_zscale(QtoCall& c);       // "Z-SCALING": the intensity scalin
 void qto_gui_item_display(QtoCall& c);      // "DISPLAY": the display sub-menu on the current data
 void qto_gui_item_options(QtoCall& c);      // "OPTIONS": the display options, title and labels
 void qto_gui_item_movement(QtoCall& c);     // "MOVEMENT": the image movement menu on the current data
+void qto_gui_item_mask(QtoCall& c);         // "MASK": the mask editor on the current data (its zoom moves the ROI)
+
+// A mask for the whole arrays, nothing masked, when the run has none
+// (MASK_EXIST then true); a failed allocation returns its status.
+void qto_gui_make_mask(QtoRun& run, std::int32_t& status);
 
 // A click in the graphics off the menu: with data, the pixel read-out (or
 // the intensity scaling from the colour bar), redrawing what it asks for;

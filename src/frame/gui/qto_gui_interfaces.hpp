@@ -6,6 +6,7 @@
 #pragma once
 
 #include "frame/qto.hpp"
+#include "ops/fitting/qto_fit1d.hpp"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,14 @@ void qto_gui_geometric(QtoRun& run, std::int32_t& status);
 void qto_gui_pd(QtoRun& run, std::int32_t& status);
 void qto_gui_saxs(QtoRun& run, std::int32_t& status);
 
+// ---- File series and reciprocal-space mapping ---------------------------------------
+
+// One menu of the file-series operations under two welcome boxes and help
+// texts; the second announces itself as under development. A missing mask
+// is created on entry.
+void qto_gui_fs(QtoRun& run, std::int32_t& status);
+void qto_gui_reciprocal(QtoRun& run, std::int32_t& status);
+
 // The saved state of an interface, for the tests.
 struct QtoGuiSavedGeometry {
     float x_beam = 500.0f, y_beam = 500.0f; // pixels
@@ -47,6 +56,26 @@ const QtoGuiSavedGeometry& qto_gui_saxs_state();
 // "FORGET ROI").
 std::string qto_gui_saxs_roi_item();
 
+// ---- Fitting ------------------------------------------------------------------------
+
+// "2-D FITTING" and "VORN (MULTIPLE 1-D FITTING)": each keeps its fit state
+// for the run. 2-D FITTING reads the keys 2DFIT_ITERATIONS, X_BEAM_CENTRE
+// and Y_BEAM_CENTRE on entry and stores them on "EXIT"; VORN the keys
+// VORN_ITERATIONS (held within 1 .. 10000), VORN_DIS_FREQUENCY and
+// VORN_MODEL_EVOLUTION, and writes its note on the first visit of the run.
+// A missing mask is created on entry.
+void qto_gui_2dfit(QtoRun& run, std::int32_t& status);
+void qto_gui_vorn(QtoRun& run, std::int32_t& status);
+// The results-vector menu on VECTORS; without vectors only the warning
+// "No vectors have been defined". Each visit offers the next vector.
+void qto_gui_vectors(QtoVectors& vectors, std::int32_t& status);
+
+// The saved state of VORN, for the tests.
+const QtoVornSettings& qto_gui_vorn_settings();
+const QtoVornModel& qto_gui_vorn_model();
+
 // Test seams: the interfaces back at their start-of-run state.
 void qto_gui_ip_reset_for_tests();
+void qto_gui_fit_reset_for_tests();
+void qto_gui_vectors_reset_for_tests();
 void qto_gui_interfaces_reset_for_tests(); // all of them

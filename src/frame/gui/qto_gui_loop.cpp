@@ -7,8 +7,11 @@
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ma/ma_array.hpp"
 #include "ops/display/qto_display.hpp"
+#include "ma/ma_array.hpp"
 #include "ops/display/qto_image.hpp"
+#include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
@@ -120,6 +123,27 @@ void qto_gui_item_movement(QtoCall& c)
               c.display_type, c.status);
 }
 
+void qto_gui_item_mask(QtoCall& c)
+{
+    QtoDataSet& d = c.cur();
+    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
+             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+             static_cast<MaskByte*>(c.mask), c.status);
+}
+
+void qto_gui_make_mask(QtoRun& run, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_GUI_MAKE_MASK V0.1 ") || run.mask_exist) return;
+    QtoComArrays& com = qto_com_arrays();
+    void* mask = nullptr;
+    io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
+    if (status != STATUS_GOOD) return;
+    com.mask = mask;
+    ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask), status);
+    run.mask_exist = true;
+}
+
 void qto_gui_click(QtoCall& c, float x, float y)
 {
     c.redraw = QtoRedraw::none;
@@ -135,4 +159,3 @@ void qto_gui_click(QtoCall& c, float x, float y)
     else if (update_menu)
         c.redraw = QtoRedraw::menu;
 }
-

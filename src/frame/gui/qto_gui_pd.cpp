@@ -190,16 +190,6 @@ void calibrant(QtoCall& c)
     g.polarisation = polarisation;
 }
 
-// The mask editor on the current data; its zoom items change the region.
-void mask_editor(QtoCall& c)
-{
-    QtoDataSet& d = c.cur();
-    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
-             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             static_cast<MaskByte*>(c.mask), c.status);
-}
-
 // The tilt and beam centre from the rings of the image; the interface
 // keeps what the refinement and its forms return.
 void tilt(QtoCall& c)
@@ -281,7 +271,7 @@ constexpr QtoMenuRow pd_rows[] = {
      qto_gui_item_zscale},
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_DATA, MENU, qto_key_print_graphics},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", NEED_MEMORY_ARRAYS, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, mask_editor},
+    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, qto_gui_item_mask},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_DATA, BOTH, qto_gui_item_zoomin},
     {"CALIBRANT", "CALIBRANT: Refine wavelength, distance, tilt, etc from powder", NEED_DATA, MENU, calibrant},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, qto_gui_item_display},
@@ -316,7 +306,7 @@ std::array<QtoMenuRow, 23> saxs_rows = {{
      qto_gui_item_zscale},
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_DATA, MENU, qto_key_print_graphics},
     {"EXCHANGE", "EXCHANGE: Swap current data with the \"memory\"", NEED_MEMORY_ARRAYS, BOTH, exchange},
-    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, mask_editor},
+    {"MASK", "MASK: Defined masked-off regions of the image", NEED_DATA, MENU, qto_gui_item_mask},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_DATA, BOTH, qto_gui_item_zoomin},
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, qto_gui_item_display},
     {"OPTIONS", "OPTIONS: Graphics display control menu", NEED_NOTHING, MENU, qto_gui_item_options},
@@ -372,15 +362,8 @@ void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiSavedGeometr
     if (status != STATUS_GOOD) return;
 
     // A mask for the whole arrays, nothing masked.
-    if (!run.mask_exist) {
-        void* mask = nullptr;
-        io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
-        if (status != STATUS_GOOD) return;
-        com.mask = mask;
-        ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask),
-                   status);
-        run.mask_exist = true;
-    }
+    qto_gui_make_mask(run, status);
+    if (status != STATUS_GOOD) return;
 
     qto_gui_run(menu, run, &g.mask_data, status);
     // Nothing is stored after a loop ended by a bad status.
@@ -419,4 +402,6 @@ void qto_gui_interfaces_reset_for_tests()
     show_roi_switch();
     active = &pd_state;
     qto_gui_ip_reset_for_tests();
+    qto_gui_fit_reset_for_tests();
+    qto_gui_vectors_reset_for_tests();
 }

@@ -1,0 +1,571 @@
+// File series: the definition of a numbered series (qto_def_fs) with the
+// names of its members, AVERAGE and SUMMATION (qto_average), COMPOSITE
+// (qto_composite) and INPUT (1-D) (qto_fsinput). Keeps the answers of the
+// composite form for the run.
+#include "ops/diffraction/qto_fileseries.hpp"
+#include "ops/diffraction/qto_fs_internal.hpp"
+
+#include "fio/fio.hpp"
+#include "gs/gs.hpp"
+#include "io/io.hpp"
+#include "ma/ma_array.hpp"
+#include "ma/ma_rebin.hpp"
+#include "ops/display/qto_roi.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The composite form's kept answers.
+struct CompositeState {
+    bool subtract = false;
+    bool region = false;
+    std::string background = "background.dat";
+};
+CompositeState composite_state;
+
+const std::string FORMATS_LINE = "(click on \"HELP\" for list of formats)";
+const std::string YES_NO[] = {"Enter \"YES\" or \"NO\""};
+
+} // namespace
+
+// ---- The series and its names ---------------------------------------------------------
+
+int qto_fs_count(const QtoFileSeries& s)
+{
+    if (s.increment == 0) return 1;
+    return (s.last - s.first + s.increment) / s.increment;
+}
+
+std::string qto_fs_name(const QtoFileSeries& s, int m, std::int32_t& status)
+{
+    if (m == 1) return std::string(io_used(s.first_file));
+    const std::string rest = std::string(io_used(s.postfix)) + std::string(io_used(s.extension));
+    std::string name;
+    int retstat = 0;
+    io_filename(io_used(s.prefix), s.first + (m - 1) * s.increment, !s.variable_width, s.digits, rest, retstat, name,
+                status);
+    return name;
+}
+
+std::string qto_fs_title(const QtoFileSeries& s, std::int32_t& status)
+{
+    std::string first, last;
+    io_nodirpath(io_used(s.first_file), first, status);
+    io_nodirpath(io_used(s.last_file), last, status);
+    std::string title = std::string(io_used(first)) + " to " + std::string(io_used(last));
+    if (title.size() > QTO_LABEL_WIDTH) title.resize(QTO_LABEL_WIDTH);
+    return title;
+}
+
+bool qto_fs_confirm(std::int32_t& status)
+{
+    static const std::string help[] = {"Enter \"YES\" if the file is O.K."};
+    bool ok = false;
+    gs_ask(true, false, false, true, true, "FILE O.K.", 1, help, 1, YES_NO, ok, status);
+    return ok;
+}
+
+bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& set,
+                 float* data, float* variances, std::int32_t& status)
+{
+    const std::string prompt[2] = {"INPUT OF FILE", FORMATS_LINE};
+    std::string file = name;
+    bool variances_read = variances_exist, read = false;
+    int nx = 0, ny = 0;
+    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, file, variances_read, read, nx, ny,
+                  static_cast<float*>(set.xaxis), static_cast<float*>(set.yaxis), data,
+                  variances_exist ? variances : nullptr, set.title, set.xlabel, set.ylabel, set.zlabel,
+                  set.x_pixel_size, set.y_pixel_size, status);
+    if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
+    // A file without variances adds none.
+    if (variances_exist && !variances_read) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, variances, status);
+    set.xnumdat = nx;
+    set.ynumdat = ny;
+    return true;
+}
+
+void qto_fs_inputting(const std::string& name, std::int32_t& status)
+{
+    gs_say(true, "", {"INPUTTING FILE:", std::string(io_used(name).substr(0, 80))}, status);
+}
+
+// ---- Definition -------------------------------------------------------------------------
+
+void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxdat, int& retcode, QtoDataSet& set,
+                QtoFileSeries& series, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_DEF_FS V0.3 ";
+    if (st_bad(status, pos)) return;
+    series.first_file.clear();
+    retcode = -2;
+
+    // The first file, read and shown until it is confirmed.
+    bool confirmed = false;
+    while (!confirmed) {
+        const std::string prompt[2] = {"SELECT FIRST FILE IN SERIES", FORMATS_LINE};
+        bool variances_read = variances_exist, read = false;
+        fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, xmaxdat, ymaxdat, series.first_file, variances_read, read,
+                      set.xnumdat, set.ynumdat, static_cast<float*>(set.xaxis), static_cast<float*>(set.yaxis),
+                      static_cast<float*>(set.data), variances_exist ? static_cast<float*>(set.variances) : nullptr,
+                      set.title, set.xlabel, set.ylabel, set.zlabel, set.x_pixel_size, set.y_pixel_size, status);
+        set.xstrelm = 1;
+        set.ystrelm = 1;
+        set.xendelm = set.xnumdat;
+        set.yendelm = set.ynumdat;
+        if (status != STATUS_GOOD || !read) return;
+        set.defined = true;
+        gs_plot(xmaxdat, ymaxdat, static_cast<const float*>(set.data), static_cast<const float*>(set.xaxis),
+                static_cast<const float*>(set.yaxis), 1, 1, set.xnumdat, set.ynumdat, set.title, set.xlabel,
+                set.ylabel, set.zlabel, status);
+        confirmed = qto_fs_confirm(status);
+        if (status != STATUS_GOOD) return;
+    }
+
+    // The last file.
+    series.last_file.clear();
+    const std::string title[2] = {"Select LAST Input file in series",
+                                  "(click on \"INFO\" for details of file types)"};
+    const std::string info[4] = {"Select the last file in the series to be input.",
+                                 "The file selection tool will help you to",
+                                 "search directories and find the required file.", ""};
+    int select = 1;
+    gs_fileselection(2, 2, title, 4, 4, info, GS_SELECT_EXISTING, false, select, series.last_file, status);
+    if (status != STATUS_GOOD) return;
+    if (select != 0) {
+        retcode = select;
+        return;
+    }
+
+    int step = 1;
+    io_filesequence(io_used(series.first_file), io_used(series.last_file), retcode, series.first, series.last, step,
+                    series.prefix, series.variable_width, series.digits, series.postfix, series.extension, status);
+    if (status != STATUS_GOOD) return;
+    if (retcode != 0) return gs_warn(true, {"COULD NOT DEDUCE REQUIRED FILE SEQUENCE"}, status);
+    series.increment = step;
+    gs_background(status);
+    if (!ask_increment) return;
+
+    // The step is asked as a size; a descending series steps down by it.
+    static const std::string help[] = {"The \"FILE INCREMENT\" is the numerical step between",
+                                       "input files. This allows, for example, every",
+                                       "alternative file to be input by entering 2, or to",
+                                       "define a series where the file number changes, 10,",
+                                       "20, 30, etc. by entering 10. Normally, to input",
+                                       "every file, 1 should be entered."};
+    static const std::string error[] = {"Enter integer in range"};
+    const int span = std::abs(series.last - series.first) + 1;
+    int size = 1;
+    gs_ask(true, true, 1, span, true, "FILE INCREMENT", 6, help, 1, error, size, status);
+    if (status != STATUS_GOOD) return;
+    series.increment = series.last < series.first ? -size : size;
+}
+
+// ---- AVERAGE and SUMMATION ---------------------------------------------------------------
+
+void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current,
+                 std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_AVERAGE V0.6 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    QtoFileSeries series;
+    int retcode = 0;
+    qto_def_fs(true, variances_exist, xmaxdat, ymaxdat, retcode, current, series, status);
+    if (status != STATUS_GOOD || retcode != 0) return;
+
+    // Members are read into work arrays of the first member's size.
+    const int nx = current.xnumdat, ny = current.ynumdat;
+    const bool with_variances = variances_exist && current.variances != nullptr;
+    IoBlock<float> work(static_cast<std::int64_t>(nx) * ny, status);
+    IoBlock<float> work_variances(with_variances ? static_cast<std::int64_t>(nx) * ny : 1, status);
+    if (status != STATUS_GOOD) return;
+    gs_background(status);
+    gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
+
+    float* data = static_cast<float*>(current.data);
+    float* variances = static_cast<float*>(current.variances);
+    int count = 1;
+    const int members = qto_fs_count(series);
+    for (int m = 2; m <= members && status == STATUS_GOOD; ++m) {
+        const std::string name = qto_fs_name(series, m, status);
+        current.defined = false;
+        QtoDataSet member = current;
+        if (!qto_fs_read(name, with_variances, nx, ny, member, work.data(), work_variances.data(), status)) {
+            if (status != STATUS_GOOD) break;
+            io_write("WARNING: File not input: " + name, status);
+            continue;
+        }
+        current.take_descriptors(member);
+        io_write("INFO: Input " + name, status);
+        ma_radd(nx, ny, 1, 1, current.xnumdat, current.ynumdat, work.data(), xmaxdat, ymaxdat, data, status);
+        if (with_variances)
+            ma_radd(nx, ny, 1, 1, current.xnumdat, current.ynumdat, work_variances.data(), xmaxdat, ymaxdat,
+                    variances, status);
+        ++count;
+    }
+    if (status != STATUS_GOOD) return;
+
+    if (average) {
+        const float c = static_cast<float>(count);
+        ma_rcmult(xmaxdat, ymaxdat, 1, 1, current.xnumdat, current.ynumdat, 1.0f / c, data, status);
+        if (with_variances)
+            ma_rcmult(xmaxdat, ymaxdat, 1, 1, current.xnumdat, current.ynumdat, 1.0f / (c * c), variances, status);
+    }
+    io_write("INFO: Number of correctly input images = " + io_fmt_i(count, 6), status);
+    current.defined = true;
+    current.xstrelm = 1;
+    current.ystrelm = 1;
+    current.xendelm = current.xnumdat;
+    current.yendelm = current.ynumdat;
+    current.title = qto_fs_title(series, status);
+}
+
+// ---- COMPOSITE ------------------------------------------------------------------------------
+
+namespace {
+
+const std::string COMPOSITE_HELP[] = {
+    "------------------------------------------",
+    "       COMPOSITE COMMAND HELP TEXT",
+    "------------------------------------------",
+    "",
+    "The composite command combines a series of",
+    "images into one composite image, placed",
+    "side by side as tiles.",
+    "",
+    "The series is defined by its first and",
+    "last files and the increment, so that for",
+    "example every other file may be used.",
+    "",
+    "Optionally a background image (e.g. a dark",
+    "current image) is subtracted from each",
+    "image, and only a region of interest of",
+    "each image is used.",
+    "",
+    "The number of images per row sets the",
+    "number of lines of tiles. Since the",
+    "composite image can be very large, the",
+    "input images may first be re-binned.",
+    "",
+    "\"SUBTRACT\": \"YES\" to input a background",
+    "image which is subtracted from every image",
+    "of the series before it is placed.",
+    "",
+    "\"ROI\": \"YES\" to define a region of",
+    "interest on the first image; only that",
+    "region of each image is placed.",
+    "",
+    "\"INCREMENT\": the step between the numbers",
+    "of the files used: 1 for every file, 2 for",
+    "every second file, and so on.",
+    "",
+    "\"NO. PER ROW\": the number of images placed",
+    "side by side on one line of the composite",
+    "image; the number of lines follows from",
+    "the number of images.",
+    "",
+    "\"RE-BIN NO.\": the factor by which the",
+    "input pixels are re-binned (averaged) in",
+    "both directions before they are placed:",
+    "a factor of 2 turns each block of 2 by 2",
+    "pixels into one pixel.",
+    "",
+    "When the composite image does not fit the",
+    "program arrays you are asked whether the",
+    "arrays may be replaced by bigger ones;",
+    "this destroys the data in the \"memory\".",
+    "",
+    "Click \"O.K.\" to create the composite.",
+    "",
+    "------------------------------------------",
+    "             END OF HELP TEXT",
+    "------------------------------------------",
+};
+
+} // namespace
+
+bool qto_fs_enlarge_arrays(int x, int y, bool memory_exist, bool variances_exist, bool mask_exist, std::int32_t& status)
+{
+    QtoComArrays& com = qto_com_arrays();
+    const std::int64_t cells = static_cast<std::int64_t>(x) * y;
+    struct Slot {
+        void** handle;
+        std::int64_t bytes;
+        void* fresh = nullptr;
+    };
+    std::vector<Slot> slots;
+    auto add = [&](void*& handle, std::int64_t bytes) { slots.push_back({&handle, bytes}); };
+    add(com.current.data, cells * 4);
+    add(com.current.xaxis, static_cast<std::int64_t>(x) * 4);
+    add(com.current.yaxis, static_cast<std::int64_t>(y) * 4);
+    if (memory_exist) {
+        add(com.memory.data, cells * 4);
+        add(com.memory.xaxis, static_cast<std::int64_t>(x) * 4);
+        add(com.memory.yaxis, static_cast<std::int64_t>(y) * 4);
+    }
+    if (variances_exist) {
+        add(com.current.variances, cells * 4);
+        if (memory_exist) add(com.memory.variances, cells * 4);
+    }
+    if (mask_exist) add(com.mask, cells);
+
+    for (Slot& s : slots) {
+        io_malloc(s.bytes, s.fresh, status);
+        if (status != STATUS_GOOD) break;
+    }
+    if (status != STATUS_GOOD) {
+        std::int32_t own = STATUS_GOOD;
+        for (Slot& s : slots)
+            if (s.fresh != nullptr) io_free(s.fresh, own);
+        return false;
+    }
+    for (Slot& s : slots) {
+        if (*s.handle != nullptr) io_free(*s.handle, status);
+        *s.handle = s.fresh;
+    }
+    com.xmaxdat = x;
+    com.ymaxdat = y;
+    if (mask_exist) ma_l1value(x, y, 1, 1, x, y, false, static_cast<MaskByte*>(com.mask), status);
+    com.current.defined = false;
+    com.memory.defined = false;
+    return true;
+}
+
+void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, bool shared_memory,
+                   std::string& display_type, std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_COMPOSITE V0.13";
+    if (st_bad(status, pos)) return;
+    QtoComArrays& com = qto_com_arrays();
+    if (com.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (com.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    QtoFileSeries series;
+    int retcode = 0;
+    qto_def_fs(true, variances_exist, com.xmaxdat, com.ymaxdat, retcode, com.current, series, status);
+    if (status != STATUS_GOOD || retcode != 0) return;
+
+    const int n = qto_fs_count(series);
+    const int p = static_cast<int>(std::sqrt(0.5f * static_cast<float>(n)) + 0.99f);
+    CompositeState& k = composite_state;
+    GsFormRow rows[4] = {
+        {"SUBTRACT", GS_FORM_LOGICAL, "SUBTRACT BACKGROUND IMAGE FROM DATA",
+         "Enter \"YES\" to input an imagewhich will subtracted from all the input ", false, 0, 0, 0.0f, 0.0f, 0,
+         k.subtract},
+        {"ROI", GS_FORM_LOGICAL, "SELECT REGION OF INTEREST",
+         "Enter \"YES\" to be able to zoom inon a region of interest for the compo", false, 0, 0, 0.0f, 0.0f, 0,
+         k.region},
+        {"NO. PER ROW", GS_FORM_INTEGER, "NUMBER OF IMAGES PER ROW",
+         "Enter number of images which will be displayed on one line of the comp", true, 1, n, 0.0f, 0.0f, p},
+        {"RE-BIN NO.", GS_FORM_INTEGER, "FACTOR BY WHICH TO RE-BIN",
+         "Enter the factor by which input pixels will be re-binned (in both dire", true, 1, std::max(p, 32), 0.0f,
+         0.0f, std::min(p, 8)},
+    };
+    static const std::string form_title[2] = {"CONTROL OF COMPOSITE IMAGE", "DISPLAY PARAMETERS"};
+    int form_retstat = 0;
+    gs_inp_form(form_title, COMPOSITE_HELP, rows, form_retstat, status);
+    if (status == STATUS_ESCAPE) return st_def_system(status);
+    if (status != STATUS_GOOD || form_retstat != 0) return;
+    k.subtract = rows[0].lvalue;
+    k.region = rows[1].lvalue;
+    const int per_row = rows[2].ivalue;
+    int factor = rows[3].ivalue;
+    const int tile_rows = static_cast<int>(static_cast<float>(n) / static_cast<float>(per_row) + 0.999f);
+
+    QtoDataSet& cur = com.current;
+    if (k.region) {
+        qto_gui_roi(com.xmaxdat, com.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
+                    static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data),
+                    static_cast<const float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel, cur.zlabel,
+                    variances_exist, cur.x_pixel_size, cur.y_pixel_size, cur.xstrelm, cur.ystrelm, cur.xendelm,
+                    cur.yendelm, display_type, status);
+        if (status != STATUS_GOOD) return;
+    }
+    const int xs = cur.xstrelm, ys = cur.ystrelm, xe = cur.xendelm, ye = cur.yendelm;
+    // A tile keeps at least one pixel each way.
+    factor = std::clamp(factor, 1, std::min(xe - xs + 1, ye - ys + 1));
+
+    // The background, whole, of the first member's extent.
+    IoBlock<float> background(k.subtract ? static_cast<std::int64_t>(cur.xnumdat) * cur.ynumdat : 1, status);
+    if (status != STATUS_GOOD) return;
+    const int bx_max = cur.xnumdat, by_max = cur.ynumdat;
+    if (k.subtract) {
+        bool accepted = false;
+        std::vector<float> bx_axis(static_cast<std::size_t>(bx_max)), by_axis(static_cast<std::size_t>(by_max));
+        while (!accepted) {
+            const std::string prompt[2] = {"SELECT FILE CONTAINING BACKGROUND IMAGE", FORMATS_LINE};
+            QtoDataSet b;
+            bool variances_read = false, read = false;
+            int nx = 0, ny = 0;
+            fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, bx_max, by_max, k.background, variances_read, read, nx, ny,
+                          bx_axis.data(), by_axis.data(), background.data(), nullptr, b.title, b.xlabel, b.ylabel,
+                          b.zlabel, b.x_pixel_size, b.y_pixel_size, status);
+            // A cancelled selection ends the operation.
+            if (status != STATUS_GOOD || !read) return;
+            gs_plot(bx_max, by_max, background.data(), bx_axis.data(), by_axis.data(), xs, ys,
+                    std::min(xe, nx), std::min(ye, ny), "Background", b.xlabel, b.ylabel, b.zlabel, status);
+            accepted = qto_fs_confirm(status);
+            if (status != STATUS_GOOD) return;
+        }
+    }
+
+    // The work image holds one member up to the region's far corner.
+    IoBlock<float> work(static_cast<std::int64_t>(xe) * ye, status);
+    IoBlock<float> wx(xe, status), wy(ye, status);
+    if (status != STATUS_GOOD) return;
+    gs_background(status);
+    gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
+    ma_rcopy(com.xmaxdat, com.ymaxdat, static_cast<const float*>(cur.data), xs, ys, xe, ye, xe, ye, work.data(),
+             status);
+    if (k.subtract)
+        ma_rsubtract(bx_max, by_max, xs, ys, xe, ye, background.data(), xe, ye, work.data(), status);
+    if (status != STATUS_GOOD) return;
+
+    const int bx = (xe - xs + 1) / factor, by = (ye - ys + 1) / factor;
+    const int x_size = bx * per_row, y_size = by * tile_rows;
+    if (x_size > com.xmaxdat || y_size > com.ymaxdat) {
+        io_write("INFO: Required size for internal arrays = " + io_fmt_i(x_size, 6) + " * " + io_fmt_i(y_size, 6) +
+                     " pixels",
+                 status);
+        static const std::string help[] = {"The program arrays need to be bigger, this",
+                                           "will destroy any existing data in the", "\"memory\".",
+                                           "   Enter \"YES\" to create new arrays."};
+        bool bigger = true;
+        gs_ask(true, false, false, true, true, "DESTROY AND CREATE BIGGER PROGRAM ARRAYS", 4, help, 1, YES_NO,
+               bigger, status);
+        if (status != STATUS_GOOD || !bigger) return;
+        if (shared_memory) return gs_warn(true, {"THE PROGRAM ARRAYS ARE SHARED: THEY CANNOT BE REPLACED"}, status);
+        if (!qto_fs_enlarge_arrays(std::max(x_size, com.xmaxdat), std::max(y_size, com.ymaxdat), memory_exist,
+                            variances_exist, mask_exist, status))
+            return;
+    }
+
+    float* data = static_cast<float*>(cur.data);
+    ma_rvalue(com.xmaxdat, com.ymaxdat, 1, 1, x_size, y_size, 0.0f, data, status);
+    int column = 1, row_start = (tile_rows - 1) * by + 1;
+    auto place = [&]() {
+        int xend = 0, yend = 0;
+        ma_rrebin(xe, ye, work.data(), xs, ys, xe, ye, factor, factor, true, column, row_start, com.xmaxdat,
+                  com.ymaxdat, data, xend, yend, status);
+    };
+    auto advance = [&]() {
+        column += bx;
+        if (column > x_size) {
+            column = 1;
+            row_start -= by;
+        }
+    };
+    place();
+    advance();
+    for (int m = 2; m <= n && status == STATUS_GOOD; ++m) {
+        const std::string name = qto_fs_name(series, m, status);
+        cur.defined = false;
+        QtoDataSet member;
+        member.xaxis = wx.data();
+        member.yaxis = wy.data();
+        if (qto_fs_read(name, false, xe, ye, member, work.data(), nullptr, status)) {
+            io_write("INFO: Input " + name, status);
+            if (k.subtract)
+                ma_rsubtract(bx_max, by_max, xs, ys, std::min(xe, member.xnumdat), std::min(ye, member.ynumdat),
+                             background.data(), xe, ye, work.data(), status);
+            place();
+        } else if (status == STATUS_GOOD) {
+            io_write("WARNING: File not input: " + name, status);
+        }
+        advance();
+    }
+    if (status != STATUS_GOOD) return;
+
+    cur.defined = true;
+    cur.xnumdat = x_size;
+    cur.ynumdat = y_size;
+    cur.xstrelm = 1;
+    cur.ystrelm = 1;
+    cur.xendelm = x_size;
+    cur.yendelm = y_size;
+    cur.title = qto_fs_title(series, status);
+    float* xaxis = static_cast<float*>(cur.xaxis);
+    float* yaxis = static_cast<float*>(cur.yaxis);
+    for (int i = 1; i <= x_size; ++i) xaxis[i - 1] = static_cast<float>(i - 1) / static_cast<float>(factor);
+    for (int j = 1; j <= y_size; ++j) yaxis[j - 1] = static_cast<float>(j - 1) / static_cast<float>(factor);
+}
+
+// ---- INPUT (1-D) ----------------------------------------------------------------------------
+
+void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
+                 std::int32_t& status)
+{
+    constexpr std::string_view pos = "Subroutine QTO_FSINPUT V0.3 ";
+    if (st_bad(status, pos)) return;
+    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+
+    QtoFileSeries series;
+    int retcode = 0;
+    qto_def_fs(true, variances_exist, xmaxdat, ymaxdat, retcode, memory, series, status);
+    if (status != STATUS_GOOD || retcode != 0) return;
+    current.defined = true;
+
+    static const std::string help[] = {"You can choose to input one row within the given range"};
+    static const std::string error[] = {"Number must be within given range"};
+    int row = memory.ystrelm;
+    gs_ask(true, true, memory.ystrelm, memory.yendelm, true, "ENTER NUMBER OF ROW TO INPUT", 1, help, 1, error, row,
+           status);
+    if (status != STATUS_GOOD) return;
+
+    const int xs = memory.xstrelm, xe = memory.xendelm;
+    float* data = static_cast<float*>(current.data);
+    const int members = qto_fs_count(series);
+    for (int m = 1; m <= members && status == STATUS_GOOD; ++m) {
+        const std::string name = qto_fs_name(series, m, status);
+        bool have_row = true;
+        if (m > 1) {
+            qto_fs_inputting(name, status);
+            current.defined = false;
+            if (qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, memory, static_cast<float*>(memory.data),
+                            static_cast<float*>(memory.variances), status)) {
+                io_write("INFO: Input " + name, status);
+                if (memory.ynumdat < row) {
+                    io_write("WARNING: File has no row " + io_fmt_i(row, 0) + ": " + name, status);
+                    have_row = false;
+                }
+            } else {
+                if (status != STATUS_GOOD) break;
+                io_write("WARNING: File not input: " + name, status);
+                have_row = false;
+            }
+        }
+        if (have_row)
+            ma_rmove(xmaxdat, ymaxdat, static_cast<const float*>(memory.data), xs, row, xe, row, xmaxdat, ymaxdat, xs,
+                     m, data, status);
+        else
+            ma_rvalue(xmaxdat, ymaxdat, xs, m, xe, m, 0.0f, data, status);
+    }
+    if (status != STATUS_GOOD) return;
+
+    memory.defined = true;
+    current.defined = true;
+    current.xnumdat = xe;
+    current.ynumdat = members;
+    current.xstrelm = xs;
+    current.ystrelm = 1;
+    current.xendelm = xe;
+    current.yendelm = members;
+    current.xlabel = memory.xlabel;
+    current.ylabel = "Scan Number";
+    ma_rcopy(xmaxdat, 1, static_cast<const float*>(memory.xaxis), 1, 1, xe, 1, xmaxdat, 1,
+             static_cast<float*>(current.xaxis), status);
+    float* yaxis = static_cast<float*>(current.yaxis);
+    for (int m = 1; m <= members; ++m) yaxis[m - 1] = static_cast<float>(m) - 0.5f;
+}
+
+void qto_fileseries_reset_for_tests()
+{
+    composite_state = CompositeState{};
+}

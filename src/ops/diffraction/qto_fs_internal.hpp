@@ -1,0 +1,62 @@
+// What the file-series operations share among their own files.
+#pragma once
+
+#include "ops/diffraction/qto_fileseries.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// "FILE O.K." (default NO); true for YES.
+bool qto_fs_confirm(std::int32_t& status);
+
+// Reads the file NAME into DATA (and VARIANCES when VARIANCES_EXIST), both
+// of XMAXDAT by YMAXDAT, and SET's axes, title, labels and pixel sizes;
+// SET's extent becomes the file's. False when the file was not read (SET's
+// extent then unchanged).
+bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& set,
+                 float* data, float* variances, std::int32_t& status);
+
+// The prompt "INPUTTING FILE:" with the name, flushed.
+void qto_fs_inputting(const std::string& name, std::int32_t& status);
+
+// The program arrays (qto_com_arrays) replaced by arrays of X by Y: the
+// current data and its axes, with MEMORY_EXIST the memory's, with
+// VARIANCES_EXIST the variances, with MASK_EXIST the mask (cleared). Every
+// new array is allocated before any old one is given back; when one is
+// refused the new ones are freed, the old arrays, sizes and data stay and
+// the status is the allocator's. Both data sets become undefined.
+bool qto_fs_enlarge_arrays(int x, int y, bool memory_exist, bool variances_exist, bool mask_exist,
+                           std::int32_t& status);
+
+// Where every pixel of a region lands among the bins of a full-circle scan
+// (one azimuth bin from 0 to 360 radians, as INTEGRATE runs the cake core),
+// worked out once for a series that shares geometry, mask and region.
+struct QtoScanPlan {
+    struct Entry {
+        std::int32_t offset; // of the pixel in the data array
+        std::int32_t bin;    // its first bin (0 .. N + 1; 0 and N + 1 are never read)
+        float first, second; // its share of that bin and of the next, over its polarisation factor
+    };
+    int xmaxdat = 0, num_bins = 0;
+    bool conserve = false;
+    std::vector<Entry> pairs;  // pixels within two bins
+    std::vector<Entry> spread; // one entry per bin of a pixel wider than that (FIRST only)
+    std::vector<double> scale; // bin b's sum times scale[b]: the normalisation and 1/cos^3 (0 .. N + 1)
+    std::vector<float> weights; // the fractions each bin received (N)
+    float radial_bin_size = 0.0f, azimuth_bin_size = 0.0f, radial_start = 0.0f;
+};
+
+// The plan of the scan that qto_cal2_cake makes of the region with these
+// arguments, start azimuth 0.0, end azimuth 360.0, inner limit 0.0 and one
+// azimuth bin. False (the plan empty) where the arguments are outside what
+// the core accepts or the arrays are too large for the plan's offsets; the
+// caller then runs the core itself.
+bool qto_scan_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
+                   bool conserve_intensity, int scan_type, float maximum_d, float x_pixel_size, float y_pixel_size,
+                   float sample_distance, float wavelength, float x_beam_centre, float y_beam_centre,
+                   float outer_limit, float tilt_rotation, float tilt_angle, int num_bins, bool polarisation,
+                   float polarisation_factor, int geometric_type, QtoScanPlan& plan, std::int32_t& status);
+// The scan (N values) of DATA (the plan's XMAXDAT wide) by the plan.
+void qto_scan_apply(const QtoScanPlan& plan, const float* data, float* scan);
+

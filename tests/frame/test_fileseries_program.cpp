@@ -1,0 +1,470 @@
+// End to end: the FILE SERIES interface driven through the program under a
+// virtual X server, every choice and answer read from standard input in
+// command mode, over small numbered images run_001 ... in a temporary
+// folder.
+#include "support/dialogue_probe.hpp"
+#include "support/qalto_test.hpp"
+#include "support/xvfb.hpp"
+
+#include "fio/fio.hpp"
+#include "io/io.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// Pixel (i, j) (1-based) of member K of a test series.
+float value(int k, int i, int j) { return static_cast<float>(k) * 100.0f + static_cast<float>(i + 10 * j); }
+float variance(int k, int i, int j) { return static_cast<float>(k) + 0.5f * static_cast<float>(i + j); }
+
+// A ".qto" image of NX by NY pixels made by F (with variances by V).
+void write_image(const std::string& file, int nx, int ny, const std::function<float(int, int)>& f,
+                 const std::function<float(int, int)>& v = nullptr)
+{
+    std::vector<float> values(static_cast<std::size_t>(nx * ny)), variances(values.size());
+    std::vector<float> x(static_cast<std::size_t>(nx)), y(static_cast<std::size_t>(ny));
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) {
+            values[static_cast<std::size_t>((j - 1) * nx + i - 1)] = f(i, j);
+            if (v) variances[static_cast<std::size_t>((j - 1) * nx + i - 1)] = v(i, j);
+        }
+    for (int i = 0; i < nx; ++i) x[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+    for (int j = 0; j < ny; ++j) y[static_cast<std::size_t>(j)] = static_cast<float>(j) + 0.5f;
+    qtest::Answers answers(file + "\n");
+    qtest::TerminalCapture terminal;
+    int retstat = -9;
+    std::int32_t status = STATUS_GOOD;
+    fio_out_qalto(false, "", nx, ny, 1, 1, nx, ny, x.data(), y.data(), values.data(), v ? variances.data() : nullptr,
+                  "image", "X", "Y", "Z", static_cast<bool>(v), 1.0e-4f, 1.0e-4f, retstat, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(retstat, 0);
+}
+
+// Members 1 .. COUNT of run_001.qto ..., member k filled by value(k, ...).
+// An unreadable member is a file that is not a ".qto" file at all.
+std::string series_file(const qtest::TempDir& dir, int k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "run_%03d.qto", k);
+    return dir.file(name);
+}
+void write_series(const qtest::TempDir& dir, int count, int nx, int ny, bool with_variances = false,
+                  int unreadable = 0)
+{
+    for (int k = 1; k <= count; ++k) {
+        if (k == unreadable) {
+            std::ofstream(series_file(dir, k)) << "not an image\n";
+            continue;
+        }
+        write_image(
+            series_file(dir, k), nx, ny, [k](int i, int j) { return value(k, i, j); },
+            with_variances ? std::function<float(int, int)>([k](int i, int j) { return variance(k, i, j); })
+                           : nullptr);
+    }
+}
+
+qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string& input,
+                                  const std::vector<std::string>& extra = {})
+{
+    const std::string display = qtest::xvfb_display(24);
+    EXPECT_FALSE(display.empty());
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64"};
+    options.args.insert(options.args.end(), extra.begin(), extra.end());
+    options.input = input;
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.timeout_seconds = 120;
+    return qtest::run_qalto(options);
+}
+
+struct Image {
+    int nx = 0, ny = 0;
+    std::vector<float> values, variances, x;
+    std::string title;
+    float at(int i, int j) const { return values[static_cast<std::size_t>((j - 1) * nx + i - 1)]; }
+    float var(int i, int j) const { return variances[static_cast<std::size_t>((j - 1) * nx + i - 1)]; }
+};
+Image read_image(const std::string& file)
+{
+    Image im;
+    constexpr int MAX = 256;
+    std::vector<float> x(MAX), y(MAX), data(MAX * MAX), variances(MAX * MAX);
+    bool variances_exist = true;
+    std::string name = file, xlabel, ylabel, zlabel;
+    int retstat = -9;
+    float xp = 0.0f, yp = 0.0f, overload = 0.0f;
+    std::int32_t status = STATUS_GOOD;
+    qtest::TerminalCapture terminal;
+    fio_in_qalto(true, MAX, MAX, variances_exist, name, retstat, im.nx, im.ny, x.data(), y.data(), data.data(),
+                 variances.data(), im.title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+    EXPECT_EQ(status, STATUS_GOOD) << file;
+    EXPECT_EQ(retstat, 0) << file;
+    for (int j = 0; j < im.ny; ++j)
+        for (int i = 0; i < im.nx; ++i) {
+            im.values.push_back(data[static_cast<std::size_t>(j * MAX + i)]);
+            im.variances.push_back(data.empty() ? 0.0f : variances[static_cast<std::size_t>(j * MAX + i)]);
+        }
+    im.x.assign(x.begin(), x.begin() + im.nx);
+    return im;
+}
+
+// A MORVANE scan: its X and Y values.
+struct Scan {
+    std::vector<float> x, y;
+};
+Scan read_scan(const std::string& file)
+{
+    Scan s;
+    constexpr int MAX = 4096;
+    s.x.resize(MAX);
+    s.y.resize(MAX);
+    std::vector<float> variances(MAX);
+    bool variances_exist = false;
+    std::string name = file, title, xlabel, ylabel;
+    int retstat = -9, n = 0;
+    float step = 1.0f;
+    std::int32_t status = STATUS_GOOD;
+    qtest::TerminalCapture terminal;
+    fio_in_morvane(true, MAX, variances_exist, name, retstat, n, s.x.data(), s.y.data(), variances.data(), title,
+                   xlabel, ylabel, step, status);
+    EXPECT_EQ(retstat, 0) << file;
+    s.x.resize(static_cast<std::size_t>(std::max(n, 0)));
+    s.y.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return s;
+}
+
+// The answers that define a series: the first file (confirmed), the last
+// file and the increment.
+std::string define(const std::string& first, const std::string& last, int increment)
+{
+    return first + "\nYES\n" + last + "\n" + std::to_string(increment) + "\n";
+}
+std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
+const std::string LEAVE = "EXIT\nEXIT MENU\nEXIT\nYES\n";
+
+void expect_clean(const qtest::RunResult& run)
+{
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
+}
+
+constexpr int NX = 8, NY = 6;
+
+// SUMMATION over the members a series names: the increment steps in the
+// series' own direction, and a series of one file is that file.
+TEST(FileSeriesProgram, SummationTakesTheMembersTheIncrementNames)
+{
+    struct Case {
+        int first, last, increment;
+        std::vector<int> members;
+    };
+    const Case cases[] = {
+        {1, 10, 3, {1, 4, 7, 10}},
+        {1, 10, 4, {1, 5, 9}},
+        {10, 1, 3, {10, 7, 4, 1}},
+        {4, 4, 1, {4}},
+    };
+    qtest::TempDir home;
+    write_series(home, 10, NX, NY);
+    for (const Case& c : cases) {
+        const std::string sum = home.file("sum.qto");
+        std::filesystem::remove(sum);
+        const qtest::RunResult run = run_with_display(
+            home, "GUI\nFILE SERIES\nSUMMATION\n" +
+                      define(series_file(home, c.first), series_file(home, c.last), c.increment) + output(sum) +
+                      LEAVE);
+        expect_clean(run);
+        const Image im = read_image(sum);
+        ASSERT_EQ(im.nx, NX) << c.first << " " << c.last;
+        ASSERT_EQ(im.ny, NY);
+        for (int j = 1; j <= NY; ++j)
+            for (int i = 1; i <= NX; ++i) {
+                float expected = 0.0f;
+                for (int k : c.members) expected += value(k, i, j);
+                EXPECT_FLOAT_EQ(im.at(i, j), expected) << c.first << " " << c.last << " " << i << " " << j;
+            }
+        EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Number of correctly input images = " +
+                                                     io_fmt_i(static_cast<int>(c.members.size()), 6)))
+            << run.out;
+        char title[64];
+        std::snprintf(title, sizeof title, "run_%03d.qto to run_%03d.qto", c.first, c.last);
+        EXPECT_EQ(im.title.substr(0, std::string(title).size()), title);
+    }
+}
+
+// An unreadable member is left out of the sum and of the count; the
+// variances are summed too, and AVERAGE divides them by the count squared.
+TEST(FileSeriesProgram, AverageAndSummationSkipAnUnreadableMemberAndCombineVariances)
+{
+    qtest::TempDir home;
+    write_series(home, 4, NX, NY, true, 3);
+    const std::vector<int> read = {1, 2, 4};
+    for (bool average : {false, true}) {
+        const std::string result = home.file(average ? "average.qto" : "sum.qto");
+        const qtest::RunResult run = run_with_display(
+            home,
+            std::string("GUI\nFILE SERIES\n") + (average ? "AVERAGE\n" : "SUMMATION\n") +
+                define(series_file(home, 1), series_file(home, 4), 1) + output(result) + LEAVE,
+            {"-var"});
+        expect_clean(run);
+        EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 3))) << run.out;
+        EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Number of correctly input images =      3")) << run.out;
+        const Image im = read_image(result);
+        ASSERT_EQ(im.nx, NX);
+        const float c = average ? 3.0f : 1.0f;
+        for (int j = 1; j <= NY; ++j)
+            for (int i = 1; i <= NX; ++i) {
+                float sum = 0.0f, var = 0.0f;
+                for (int k : read) {
+                    sum += value(k, i, j);
+                    var += variance(k, i, j);
+                }
+                EXPECT_NEAR(im.at(i, j), sum / c, 1.0e-4f * sum) << average << " " << i << " " << j;
+                ASSERT_EQ(im.variances.size(), im.values.size());
+                EXPECT_NEAR(im.var(i, j), var / (c * c), 1.0e-4f * var) << average << " " << i << " " << j;
+            }
+    }
+}
+
+// COMPOSITE of ten 101 by 101 images with the form as offered: 3 images
+// per row, re-binned by 3, 4 rows of 33 by 33 tiles, the first at the top
+// left; the mosaic (99 by 132) does not fit 128 by 128 arrays, which are
+// replaced after the question.
+TEST(FileSeriesProgram, CompositeTilesTheSeriesTopLeftFirst)
+{
+    qtest::TempDir home;
+    constexpr int N = 101, T = 33;
+    write_series(home, 10, N, N);
+    const std::string mosaic = home.file("mosaic.qto");
+    const std::string display = qtest::xvfb_display(24);
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim128x128"};
+    options.input = "GUI\nFILE SERIES\nCOMPOSITE\n" + define(series_file(home, 1), series_file(home, 10), 1) +
+                    "O.K.\nYES\n" + output(mosaic) + LEAVE;
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.timeout_seconds = 120;
+    const qtest::RunResult run = qtest::run_qalto(options);
+    expect_clean(run);
+    EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Required size for internal arrays =     99 *    132 pixels"))
+        << run.out;
+    const Image im = read_image(mosaic);
+    ASSERT_EQ(im.nx, 3 * T);
+    ASSERT_EQ(im.ny, 4 * T);
+    // The mean of a 3 by 3 block of member k starting at pixel (x0, y0).
+    auto block = [](int k, int x0, int y0) {
+        double s = 0.0;
+        for (int j = y0; j < y0 + 3; ++j)
+            for (int i = x0; i < x0 + 3; ++i) s += value(k, i, j);
+        return static_cast<float>(s / 9.0);
+    };
+    for (int k = 1; k <= 10; ++k) {
+        const int column = ((k - 1) % 3) * T + 1, row = (3 - (k - 1) / 3) * T + 1;
+        for (int t : {0, 17, 32}) {
+            EXPECT_NEAR(im.at(column + t, row + t), block(k, 3 * t + 1, 3 * t + 1), 0.01f) << k << " " << t;
+        }
+    }
+    // The two places left in the bottom row stay empty.
+    EXPECT_EQ(im.at(T + 1, 1), 0.0f);
+    EXPECT_EQ(im.at(3 * T, T), 0.0f);
+}
+
+// INPUT (1-D): row 2 of every member stacked; a member without a row 2
+// gives a row of zeros and a warning.
+TEST(FileSeriesProgram, InputOneRowOfEachMember)
+{
+    qtest::TempDir home;
+    write_series(home, 3, NX, NY);
+    write_image(series_file(home, 2), NX, 1, [](int i, int j) { return value(2, i, j); });
+    const std::string rows = home.file("rows.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) + "2\n" +
+                  output(rows) + LEAVE);
+    expect_clean(run);
+    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has no row 2: " + series_file(home, 2))) << run.out;
+    const Image im = read_image(rows);
+    ASSERT_EQ(im.nx, NX);
+    ASSERT_EQ(im.ny, 3);
+    for (int i = 1; i <= NX; ++i) {
+        EXPECT_EQ(im.at(i, 1), value(1, i, 2));
+        EXPECT_EQ(im.at(i, 2), 0.0f);
+        EXPECT_EQ(im.at(i, 3), value(3, i, 2));
+    }
+}
+
+// The answers of INTEGRATE with every form as offered, saving MORVANE
+// scans with the extension "int".
+std::string integrate(const std::string& first, const std::string& last, const std::string& corrections = "")
+{
+    return "INTEGRATE\n" + define(first, last, 1) + corrections + "O.K.\nEXIT\nO.K.\nO.K.\nYES\nMORVANE\nint\n";
+}
+
+// INTEGRATE of four members, the third unreadable: each row is the scan
+// that INTEGRATE of the powder interface makes of that member alone (within
+// float rounding: the series places the pixels once and sums in double),
+// saved beside its image; the unreadable member gives a row of zeros and no
+// file.
+TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
+{
+    qtest::TempDir home;
+    write_series(home, 4, 40, 30, false, 3);
+    const std::string scans = home.file("scans.qto"), single = home.file("single.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) + output(scans) +
+                  "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
+                  output(single) + LEAVE);
+    expect_clean(run);
+    const Image result = read_image(scans), one = read_image(single);
+    ASSERT_EQ(result.ny, 4) << run.out;
+    ASSERT_EQ(one.ny, 1);
+    ASSERT_EQ(result.nx, one.nx);
+    bool some = false;
+    for (int i = 1; i <= one.nx; ++i) {
+        EXPECT_NEAR(result.at(i, 2), one.at(i, 1), 2.0e-6f * std::fabs(one.at(i, 1)) + 1.0e-6f) << i;
+        EXPECT_EQ(result.at(i, 3), 0.0f) << i;
+        EXPECT_EQ(result.x[static_cast<std::size_t>(i - 1)], one.x[static_cast<std::size_t>(i - 1)]) << i;
+        some = some || one.at(i, 1) != 0.0f;
+    }
+    EXPECT_TRUE(some);
+    for (int k : {1, 2, 4}) {
+        const std::string saved = home.file("run_00" + std::to_string(k) + ".int");
+        ASSERT_TRUE(std::filesystem::exists(saved)) << saved << run.out;
+        const Scan s = read_scan(saved);
+        ASSERT_EQ(static_cast<int>(s.y.size()), result.nx);
+        for (int i = 1; i <= result.nx; ++i) EXPECT_FLOAT_EQ(s.y[static_cast<std::size_t>(i - 1)], result.at(i, k));
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.file("run_003.int")));
+    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 3))) << run.out;
+}
+
+// A dark-current image of another size than the members ends INTEGRATE
+// before anything is integrated; a series longer than the arrays are high
+// is refused before any member after the first is read.
+TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
+{
+    qtest::TempDir home;
+    write_series(home, 3, NX, NY);
+    const std::string dark = home.file("dark.qto");
+    write_image(dark, NX - 1, NY, [](int, int) { return 1.0f; });
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                  "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
+    expect_clean(run);
+    EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Input of dark current image")) << run.out;
+    for (const char* after : {"INFO: Subtraction dark current", "INFO: Integrating data"})
+        EXPECT_EQ(run.out.find(after), std::string::npos) << after << "\n" << run.out;
+
+    // 70 members for arrays 64 high.
+    qtest::TempDir many;
+    for (int k = 1; k <= 70; k += 69) write_image(series_file(many, k), NX, NY, [](int, int) { return 1.0f; });
+    const qtest::RunResult refused = run_with_display(
+        many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
+                  "YES\n" + LEAVE);
+    EXPECT_FALSE(refused.timed_out);
+    EXPECT_TRUE(qtest::has_line(refused.lines(), "Subroutine QTO_FSINTEGRATE V0.13")) << refused.out;
+    EXPECT_TRUE(qtest::has_line(refused.lines(), "Second dimension data region illegally defined")) << refused.out;
+    EXPECT_EQ(refused.out.find("INPUTTING FILE"), std::string::npos) << refused.out;
+}
+
+// PROJECTIONS: one ".mrv" file beside each member read; an unreadable
+// member gives a row of zeros, a warning and no file.
+TEST(FileSeriesProgram, ProjectionsWriteOneFilePerMember)
+{
+    qtest::TempDir home;
+    write_series(home, 3, 20, 12, false, 2);
+    const std::string result = home.file("projections.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + output(result) + LEAVE);
+    expect_clean(run);
+    EXPECT_TRUE(std::filesystem::exists(home.file("run_001.mrv"))) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(home.file("run_002.mrv")));
+    EXPECT_TRUE(std::filesystem::exists(home.file("run_003.mrv")));
+    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 2))) << run.out;
+    const Image im = read_image(result);
+    ASSERT_EQ(im.ny, 3);
+    ASSERT_GT(im.nx, 10);
+    const Scan first = read_scan(home.file("run_001.mrv"));
+    ASSERT_EQ(static_cast<int>(first.y.size()), im.nx);
+    for (int i = 1; i <= im.nx; ++i) {
+        EXPECT_FLOAT_EQ(first.y[static_cast<std::size_t>(i - 1)], im.at(i, 1)) << i;
+        EXPECT_EQ(im.at(i, 2), 0.0f) << i;
+        // Member 3 is member 1 raised by 200 wherever the band has pixels.
+        if (im.at(i, 1) != 0.0f) {
+            EXPECT_NEAR(im.at(i, 3) - im.at(i, 1), 200.0f, 0.01f) << i;
+        }
+    }
+}
+
+// The whole road over five files in one session: SUMMATION, COMPOSITE,
+// INTEGRATE with saved scans and PROJECTIONS, each result written out.
+TEST(FileSeriesProgram, FiveFilesThroughTheInterface)
+{
+    qtest::TempDir home;
+    constexpr int W = 20, H = 12;
+    write_series(home, 5, W, H);
+    const std::string first = series_file(home, 1), last = series_file(home, 5);
+    const std::string sum = home.file("sum.qto"), mosaic = home.file("mosaic.qto"), scans = home.file("scans.qto"),
+                      projections = home.file("projections.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nFILE SERIES\nSUMMATION\n" + define(first, last, 1) + output(sum) + "COMPOSITE\n" +
+                  define(first, last, 1) + "O.K.\n" + output(mosaic) + integrate(first, last) + output(scans) +
+                  "PROJECTIONS\n" + define(first, last, 1) +
+                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + output(projections) + LEAVE);
+    expect_clean(run);
+
+    const Image s = read_image(sum);
+    ASSERT_EQ(s.nx, W);
+    for (int j = 1; j <= H; ++j)
+        for (int i = 1; i <= W; ++i)
+            EXPECT_FLOAT_EQ(s.at(i, j), value(1, i, j) + value(2, i, j) + value(3, i, j) + value(4, i, j) +
+                                            value(5, i, j));
+
+    // 2 images per row, re-binned by 2: 3 rows of 10 by 6 tiles, member 1
+    // at the top left, member 5 alone in the bottom row.
+    const Image m = read_image(mosaic);
+    ASSERT_EQ(m.nx, 20);
+    ASSERT_EQ(m.ny, 18);
+    auto block = [](int k, int x0, int y0) {
+        return (value(k, x0, y0) + value(k, x0 + 1, y0) + value(k, x0, y0 + 1) + value(k, x0 + 1, y0 + 1)) / 4.0f;
+    };
+    EXPECT_FLOAT_EQ(m.at(1, 13), block(1, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(11, 13), block(2, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(1, 7), block(3, 1, 1));
+    EXPECT_FLOAT_EQ(m.at(1, 1), block(5, 1, 1));
+    EXPECT_EQ(m.at(11, 1), 0.0f);
+
+    const Image r = read_image(scans);
+    EXPECT_EQ(r.ny, 5);
+    const Image p = read_image(projections);
+    EXPECT_EQ(p.ny, 5);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_00" + std::to_string(k) + ".int"))) << k;
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_00" + std::to_string(k) + ".mrv"))) << k;
+    }
+}
+
+// RECIPROCAL SPACE MAPPING runs the same menu and operations.
+TEST(FileSeriesProgram, ReciprocalSpaceMappingRunsTheSameOperations)
+{
+    qtest::TempDir home;
+    write_series(home, 2, NX, NY);
+    const std::string average = home.file("average.qto");
+    const qtest::RunResult run = run_with_display(
+        home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" + define(series_file(home, 1), series_file(home, 2), 1) +
+                  output(average) + LEAVE);
+    expect_clean(run);
+    const Image im = read_image(average);
+    ASSERT_EQ(im.nx, NX);
+    for (int j = 1; j <= NY; ++j)
+        for (int i = 1; i <= NX; ++i) EXPECT_FLOAT_EQ(im.at(i, j), (value(1, i, j) + value(2, i, j)) / 2.0f);
+}
+
+} // namespace
