@@ -104,11 +104,11 @@ Outcome kvz(std::string& file_name, std::string& format, std::int32_t& status)
         format = "TEVRA";
         return Outcome::format;
     }
-    static const std::string box[] = {"The file has an extension \"kvz\", but is not a",
-                                      "properly written \"kvz\" file (the first character is",
-                                      "not open curly bracket \"{\").",
-                                      "QALTO will try to input the file as a binary file"};
-    fio_warning_box(4, box, status);
+    gs_warn(fio_graphical(),
+            {"The file has an extension \"kvz\", but is not a",
+             "properly written \"kvz\" file (the first character is", "not open curly bracket \"{\").",
+             "QALTO will try to input the file as a binary file"},
+            status);
     format = "BINARY";
     return Outcome::format;
 }

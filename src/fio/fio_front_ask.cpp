@@ -1,6 +1,5 @@
-// The dialogue of the file layer's graphical front ends: the warning box
-// fio_warning_box, the menu choice fio_menu_choice and the text pages
-// fio_show_text, each through the graphical widgets while the graphics
+// The dialogue of the file layer's graphical front ends: the menu choice
+// fio_menu_choice and the text pages fio_show_text, each through the graphical widgets while the graphics
 // window is open and in the terminal otherwise.
 #include "fio/fio_internal.hpp"
 
@@ -99,12 +98,6 @@ bool fio_graphical()
     std::int32_t status = STATUS_GOOD;
     gs_inq_window(open, status);
     return open;
-}
-
-void fio_warning_box(int num_lines, const std::string lines[], std::int32_t& status)
-{
-    if (fio_graphical()) return gs_fwarning(num_lines, num_lines, lines, status);
-    for (int i = 0; i < num_lines; ++i) io_write(lines[i], status);
 }
 
 void fio_menu_choice(std::string_view prompt, int num_items, const std::string items[], const std::string help[],

@@ -391,8 +391,7 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
         io_say_stdout("File format = " + std::string(io_used(g.file_format)));
     } else {
         if (!g.file_defined) {
-            static const std::string box[] = {"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"};
-            fio_warning_box(1, box, status);
+            gs_warn(fio_graphical(), {"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"}, status);
             return;
         }
         std::string new_name;
@@ -400,9 +399,8 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
         if (status != STATUS_GOOD) return;
         if (!new_name.empty()) file_name = new_name;
         if (retstat != 0) {
-            const std::string box[] = {"FAILED TO FIND NEW \"SEQUENCE\" FILE:",
-                                       std::string(std::string_view(file_name).substr(0, 80))};
-            fio_warning_box(2, box, status);
+            gs_warn(fio_graphical(),
+                    {"FAILED TO FIND NEW \"SEQUENCE\" FILE:", std::string_view(file_name).substr(0, 80)}, status);
             return;
         }
     }
@@ -445,10 +443,9 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
     if (row->overload != READER) overload = row->overload;
 
     if (retstat != 0) {
-        const std::string box[] = {"WARNING: PROBLEM INPUTTING DATA FROM FILE:",
-                                   std::string(std::string_view(file_name).substr(0, 80))};
         std::int32_t own = STATUS_GOOD;
-        fio_warning_box(2, box, own);
+        gs_warn(fio_graphical(),
+                {"WARNING: PROBLEM INPUTTING DATA FROM FILE:", std::string_view(file_name).substr(0, 80)}, own);
     }
     if (status == STATUS_GOOD && retstat == 0 && xnumdat >= 1 && ynumdat >= 1) {
         one_row(*row, ynumdat, y_axis, ylabel);

@@ -44,9 +44,6 @@ void fio_output_reset_for_tests();   // the keyboard output front end
 // the graphical front ends ask in the terminal (a replayed macro answers
 // either).
 bool fio_graphical();
-// A warning box of NUM_LINES lines (gs_fwarning), or the lines written to
-// the terminal and the log one by one.
-void fio_warning_box(int num_lines, const std::string lines[], std::int32_t& status);
 // One of the NUM_ITEMS ITEMS of a menu titled PROMPT. Graphical: a menu in
 // the menu region (landscape windows one column, portrait four; title and
 // item widths in characters), redrawn after an exposure; a click off the

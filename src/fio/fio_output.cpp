@@ -280,9 +280,8 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
                     file_name, GUI_HEADER_FILES, row->param, data_type, retstat, status};
     row->writer(call);
     if (retstat != 0) {
-        const std::string box[] = {retstat_text(retstat)};
         std::int32_t own = STATUS_GOOD;
-        fio_warning_box(1, box, own);
+        gs_warn(fio_graphical(), {retstat_text(retstat)}, own);
     }
     // A cancelled file selection or form also gives RETSTAT 1: only a file
     // that failed to be made or written is a failure here.
@@ -304,33 +303,29 @@ void fio_inp_1dout(int xstrelm, int ystrelm, int xendelm, int yendelm, std::stri
         static const std::string info[] = {"This size form allows you to specifythe output file name",
                                            "and whether to output a row or a column,",
                                            "and which row or column to output."};
-        constexpr int N = 4, MAX = N + 5;
-        std::string names[MAX] = {"FILE NAME", "OUTPUT ROWS", "ROW NUMBER", "COLUMN NUMBER"};
-        std::string prompts[MAX] = {"SELECT FILE TO CONTAIN DATA", "OUTPUT ROWS (YES) OR COLUMNS (NO)",
-                                    "NUMBER OF ROW TO OUTPUT", "NUMBER OF COLUMN TO OUTPUT"};
-        static const int types[N] = {GS_FORM_OUTPUT_FILE, GS_FORM_LOGICAL, GS_FORM_INTEGER, GS_FORM_INTEGER};
-        static const std::string descriptions[N] = {"Enter name of file to contain data",
-                                                    "Enter \"YES\" to output a row, \"NO\" to output a column",
-                                                    "Number of row to output", "Number of column to output"};
-        const bool ranges[N] = {true, true, true, true};
-        const int int_minima[N] = {0, 0, ystrelm, xstrelm}, int_maxima[N] = {0, 0, yendelm, xendelm};
-        const float real_minima[N] = {}, real_maxima[N] = {};
-        int integers[N] = {0, 0, row, column};
-        bool logicals[N] = {false, output_rows, false, false};
-        float reals[N] = {};
-        std::string strings[N] = {file_name.substr(0, 132)};
+        GsFormRow rows[] = {
+            {.name = "FILE NAME", .type = GS_FORM_OUTPUT_FILE, .prompt = "SELECT FILE TO CONTAIN DATA",
+             .description = "Enter name of file to contain data", .range = true, .svalue = file_name.substr(0, 132)},
+            {.name = "OUTPUT ROWS", .type = GS_FORM_LOGICAL, .prompt = "OUTPUT ROWS (YES) OR COLUMNS (NO)",
+             .description = "Enter \"YES\" to output a row, \"NO\" to output a column", .range = true,
+             .lvalue = output_rows},
+            {.name = "ROW NUMBER", .type = GS_FORM_INTEGER, .prompt = "NUMBER OF ROW TO OUTPUT",
+             .description = "Number of row to output", .range = true, .imin = ystrelm, .imax = yendelm, .ivalue = row},
+            {.name = "COLUMN NUMBER", .type = GS_FORM_INTEGER, .prompt = "NUMBER OF COLUMN TO OUTPUT",
+             .description = "Number of column to output", .range = true, .imin = xstrelm, .imax = xendelm,
+             .ivalue = column},
+        };
         int retstat = -1;
-        gs_form(2, 2, title, 3, 3, info, MAX, N, names, types, descriptions, prompts, ranges, int_minima,
-                int_maxima, real_minima, real_maxima, integers, logicals, reals, strings, retstat, status);
+        gs_form(title, info, rows, retstat, status);
         if (status != STATUS_GOOD) return;
         if (retstat != 0) {
             status = STATUS_ESCAPE;
             return;
         }
-        file_name = strings[0];
-        output_rows = logicals[1];
-        row = integers[2];
-        column = integers[3];
+        file_name = rows[0].svalue;
+        output_rows = rows[1].lvalue;
+        row = rows[2].ivalue;
+        column = rows[3].ivalue;
         return;
     }
     // Without the window the four variables are asked in the terminal, in

@@ -8,7 +8,7 @@
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
 #include "gs/gs.hpp"
-#include "gs/widgets/gs_form.hpp"
+#include "gs/widgets/gs_dialogue.hpp"
 #include "gs/widgets/gs_prompt.hpp"
 #include "io/io.hpp"
 
@@ -116,42 +116,38 @@ bool layout_form(int& width, int& height, std::string& data_type, bool& is_signe
         "The \"DATA TYPE\" button allows the type of data",
         "stored for each pixel to be selected",
     };
-    constexpr int N = 6, MAX = N + 5;
-    std::string names[MAX] = {"X-PIXELS", "Y-PIXELS", "DATA TYPE", "SIGNED", "BYTE SWAP", "STARTING BYTE"};
-    std::string helps[MAX] = {"Enter number of pixels horizontally in the image",
-                              "Enter number of pixels vertically in the image",
-                              "Choice type of data stored for pixelvalues",
-                              "Enter \"YES\" for signed values (integers only)",
-                              "Enter \"YES\" to swap bytes on input (integers only)",
-                              "Enter byte number for start of binary data (numbering from 1"};
-    static const std::string prompts[N] = {"FIRST DIMENSION OF FILE IMAGE",  "SECOND DIMENSION OF FILE IMAGE",
-                                           "DATA TYPE OF PIXEL VALUES",      "SIGNED OR UNSIGNED (INTEGERS)",
-                                           "SWAP BYTES ON INPUT (INTEGERS)", "BYTE NUMBER FOR START OF BINARY DATA"};
-    static const int types[N] = {GS_FORM_INTEGER, GS_FORM_INTEGER, GS_FORM_DATATYPE,
-                                 GS_FORM_LOGICAL, GS_FORM_LOGICAL, GS_FORM_INTEGER};
-    const bool ranges[N] = {true, true, false, false, false, true};
-    const int lo[N] = {1, 1, 0, 0, 0, 1};
-    const int hi[N] = {999999, 999999, 0, 0, 0, 2147483647};
-    const float rlo[N] = {}, rhi[N] = {};
-    int integers[N] = {std::clamp(width, 1, 999999), std::clamp(height, 1, 999999), 0, 0, 0,
-                       std::max(start_byte, 1)};
-    bool logicals[N] = {false, false, false, is_signed, swap, false};
-    float reals[N] = {};
-    std::string strings[N] = {"", "", data_type, "", "", ""};
+    // Each row's description is the question's title; the prompt its help.
+    GsFormRow rows[] = {
+        {.name = "X-PIXELS", .type = GS_FORM_INTEGER, .prompt = "Enter number of pixels horizontally in the image",
+         .description = "FIRST DIMENSION OF FILE IMAGE", .range = true, .imin = 1, .imax = 999999,
+         .ivalue = std::clamp(width, 1, 999999)},
+        {.name = "Y-PIXELS", .type = GS_FORM_INTEGER, .prompt = "Enter number of pixels vertically in the image",
+         .description = "SECOND DIMENSION OF FILE IMAGE", .range = true, .imin = 1, .imax = 999999,
+         .ivalue = std::clamp(height, 1, 999999)},
+        {.name = "DATA TYPE", .type = GS_FORM_DATATYPE, .prompt = "Choice type of data stored for pixelvalues",
+         .description = "DATA TYPE OF PIXEL VALUES", .svalue = data_type},
+        {.name = "SIGNED", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" for signed values (integers only)",
+         .description = "SIGNED OR UNSIGNED (INTEGERS)", .lvalue = is_signed},
+        {.name = "BYTE SWAP", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" to swap bytes on input (integers only)",
+         .description = "SWAP BYTES ON INPUT (INTEGERS)", .lvalue = swap},
+        {.name = "STARTING BYTE", .type = GS_FORM_INTEGER,
+         .prompt = "Enter byte number for start of binary data (numbering from 1",
+         .description = "BYTE NUMBER FOR START OF BINARY DATA", .range = true, .imin = 1, .imax = 2147483647,
+         .ivalue = std::max(start_byte, 1)},
+    };
     int retstat = -1;
-    gs_form(2, 2, title, static_cast<int>(std::size(info)), static_cast<int>(std::size(info)), info, MAX, N, names,
-            types, prompts, helps, ranges, lo, hi, rlo, rhi, integers, logicals, reals, strings, retstat, status);
+    gs_form(title, info, rows, retstat, status);
     if (status != STATUS_GOOD) return false;
     if (retstat != 0) {
         status = STATUS_ESCAPE;
         return false;
     }
-    width = integers[0];
-    height = integers[1];
-    data_type = strings[2];
-    is_signed = logicals[3];
-    swap = logicals[4];
-    start_byte = integers[5];
+    width = rows[0].ivalue;
+    height = rows[1].ivalue;
+    data_type = rows[2].svalue;
+    is_signed = rows[3].lvalue;
+    swap = rows[4].lvalue;
+    start_byte = rows[5].ivalue;
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
 #include "fio/fio_uwrite.hpp"
-#include "gs/widgets/gs_form.hpp"
+#include "gs/widgets/gs_dialogue.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
@@ -86,65 +86,53 @@ bool output_form(bool raw, OutputChoice& c, float minimum, float maximum, std::i
     static const std::string title[] = {"BINARY OUTPUT CONTROL", "VARIABLES FORM"};
     for (;;) {
         if (fio_graphical()) {
-            constexpr int MOST = 7, MAX = MOST + 5;
-            const int n = raw ? 7 : 5;
+            // Each row's description is the question's title; the prompt its help.
+            const GsFormRow all[] = {
+                {.name = "FILE NAME", .type = GS_FORM_OUTPUT_FILE, .prompt = "Enter name of file to contain data",
+                 .description = "SELECT FILE TO CONTAIN DATA", .svalue = c.file_name},
+                {.name = "RECORD LEN.", .type = GS_FORM_INTEGER,
+                 .prompt = "Enter number of bytes to output in a \"record\"",
+                 .description = "LENGTH OF OUTPUT RECORDS (BYTES)", .range = true, .imin = 1, .imax = 12000,
+                 .ivalue = c.record_length},
+                {.name = "PAD", .type = GS_FORM_LOGICAL,
+                 .prompt = "Enter \"YES\" if under-filled records are to be padded",
+                 .description = "PAD RECORDS (IF NECESSARY)", .lvalue = c.pad},
+                {.name = "1ST RECORD", .type = GS_FORM_INTEGER,
+                 .prompt = "Enter number of first record to the binary image data",
+                 .description = "NUMBER OF FIRST RECORD FOR DATA", .range = true, .imin = 1, .imax = 100000,
+                 .ivalue = c.first_record},
+                {.name = "BIG ENDIAN", .type = GS_FORM_LOGICAL,
+                 .prompt = "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
+                 .description = "OUTPUT BIG ENDIAN DATA (HP/SGI/SUN)", .lvalue = c.big_endian},
+                {.name = "LOWER RANGE", .type = GS_FORM_REAL,
+                 .prompt = "Enter lower intensity limit ofrange to be output",
+                 .description = "LOWER LIMIT OF SCALING RANGE", .rvalue = c.lower},
+                {.name = "UPPER RANGE", .type = GS_FORM_REAL,
+                 .prompt = "Enter upper intensity limit of range to be output",
+                 .description = "UPPER LIMIT OF SCALING RANGE", .rvalue = c.upper},
+            };
             // Field order: name, record length, [pad, first record,] big endian, lower, upper.
-            std::vector<int> order = raw ? std::vector<int>{0, 1, 2, 3, 4, 5, 6} : std::vector<int>{0, 1, 4, 5, 6};
-            static const char* const names_all[MOST] = {"FILE NAME",  "RECORD LEN.", "PAD",        "1ST RECORD",
-                                                        "BIG ENDIAN", "LOWER RANGE", "UPPER RANGE"};
-            static const char* const prompts_all[MOST] = {
-                "SELECT FILE TO CONTAIN DATA",       "LENGTH OF OUTPUT RECORDS (BYTES)",
-                "PAD RECORDS (IF NECESSARY)",        "NUMBER OF FIRST RECORD FOR DATA",
-                "OUTPUT BIG ENDIAN DATA (HP/SGI/SUN)", "LOWER LIMIT OF SCALING RANGE",
-                "UPPER LIMIT OF SCALING RANGE"};
-            static const char* const helps_all[MOST] = {
-                "Enter name of file to contain data",
-                "Enter number of bytes to output in a \"record\"",
-                "Enter \"YES\" if under-filled records are to be padded",
-                "Enter number of first record to the binary image data",
-                "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
-                "Enter lower intensity limit ofrange to be output",
-                "Enter upper intensity limit of range to be output"};
-            static const int types_all[MOST] = {GS_FORM_OUTPUT_FILE, GS_FORM_INTEGER, GS_FORM_LOGICAL, GS_FORM_INTEGER,
-                                                GS_FORM_LOGICAL,     GS_FORM_REAL,    GS_FORM_REAL};
-            std::string names[MAX], helps[MAX], prompts[MOST], strings[MOST];
-            int types[MOST] = {}, lo[MOST] = {}, hi[MOST] = {}, integers[MOST] = {};
-            bool ranges[MOST] = {}, logicals[MOST] = {};
-            float rlo[MOST] = {}, rhi[MOST] = {}, reals[MOST] = {};
-            for (int i = 0; i < n; ++i) {
-                const int f = order[static_cast<std::size_t>(i)];
-                names[i] = names_all[f];
-                helps[i] = helps_all[f];
-                prompts[i] = prompts_all[f];
-                types[i] = types_all[f];
-                switch (f) {
-                case 0: strings[i] = c.file_name; break;
-                case 1: ranges[i] = true, lo[i] = 1, hi[i] = 12000, integers[i] = c.record_length; break;
-                case 2: logicals[i] = c.pad; break;
-                case 3: ranges[i] = true, lo[i] = 1, hi[i] = 100000, integers[i] = c.first_record; break;
-                case 4: logicals[i] = c.big_endian; break;
-                case 5: reals[i] = c.lower; break;
-                default: reals[i] = c.upper; break;
-                }
-            }
+            const std::vector<int> order =
+                raw ? std::vector<int>{0, 1, 2, 3, 4, 5, 6} : std::vector<int>{0, 1, 4, 5, 6};
+            std::vector<GsFormRow> rows;
+            for (const int f : order) rows.push_back(all[f]);
             int retstat = -1;
-            gs_form(2, 2, title, static_cast<int>(std::size(form_help)), static_cast<int>(std::size(form_help)),
-                    form_help, MAX, n, names, types, prompts, helps, ranges, lo, hi, rlo, rhi, integers, logicals,
-                    reals, strings, retstat, status);
+            gs_form(title, form_help, rows, retstat, status);
             if (status != STATUS_GOOD) return false;
             if (retstat != 0) {
                 status = STATUS_ESCAPE;
                 return false;
             }
-            for (int i = 0; i < n; ++i) {
-                switch (order[static_cast<std::size_t>(i)]) {
-                case 0: c.file_name = strings[i]; break;
-                case 1: c.record_length = integers[i]; break;
-                case 2: c.pad = logicals[i]; break;
-                case 3: c.first_record = integers[i]; break;
-                case 4: c.big_endian = logicals[i]; break;
-                case 5: c.lower = reals[i]; break;
-                default: c.upper = reals[i]; break;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const GsFormRow& r = rows[i];
+                switch (order[i]) {
+                case 0: c.file_name = r.svalue; break;
+                case 1: c.record_length = r.ivalue; break;
+                case 2: c.pad = r.lvalue; break;
+                case 3: c.first_record = r.ivalue; break;
+                case 4: c.big_endian = r.lvalue; break;
+                case 5: c.lower = r.rvalue; break;
+                default: c.upper = r.rvalue; break;
                 }
             }
         } else {
@@ -173,8 +161,7 @@ bool output_form(bool raw, OutputChoice& c, float minimum, float maximum, std::i
             if (status != STATUS_GOOD) return false;
         }
         if (c.lower < c.upper) return true;
-        static const std::string invalid[] = {"THE SCALING RANGE IS INVALID"};
-        fio_warning_box(1, invalid, status);
+        gs_warn(fio_graphical(), {"THE SCALING RANGE IS INVALID"}, status);
         if (status != STATUS_GOOD) return false;
         if (!raw) {
             // The DENZO form opens again with the range defaults.
@@ -205,8 +192,7 @@ bool expand(bool gui, const std::string& name, std::string& path, int& retstat, 
     if (status != STATUS_GOOD) return false;
     if (expanded == 0 && slen(path) > 0) return true;
     if (gui && fio_graphical()) {
-        static const std::string box[] = {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"};
-        fio_warning_box(1, box, status);
+        gs_warn(true, {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"}, status);
     } else {
         io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     }
@@ -221,8 +207,7 @@ bool open_unit(bool gui, const std::string& path, int record_length, int& retsta
     if (status != STATUS_GOOD) return false;
     if (opened == 0) return true;
     if (gui && fio_graphical()) {
-        static const std::string box[] = {"ERROR IN OPENING FILE"};
-        fio_warning_box(1, box, status);
+        gs_warn(true, {"ERROR IN OPENING FILE"}, status);
     } else {
         io_write("WARNING: Error in opening file", status);
     }
@@ -243,9 +228,8 @@ void close_unit(bool gui, bool written, int& retstat)
         if (closed != 0) retstat = 2;
     }
     if (retstat != 0 && retstat != 1 && gui && fio_graphical()) {
-        static const std::string box[] = {"ERROR IN WRITING OUTPUT FILE"};
         std::int32_t own = STATUS_GOOD;
-        fio_warning_box(1, box, own);
+        gs_warn(true, {"ERROR IN WRITING OUTPUT FILE"}, own);
     }
 }
 

@@ -16,17 +16,6 @@ namespace {
 
 constexpr int INF_LINES = 10;
 
-// A warning in the terminal form, or as a graphical box.
-void warn(bool gui, const std::string& terminal, const std::string& box, std::int32_t& status)
-{
-    if (gui) {
-        const std::string lines[] = {box};
-        fio_warning_box(1, lines, status);
-    } else {
-        io_write(terminal, status);
-    }
-}
-
 // A message shown at once: a prompt box in the window, else an INFO line.
 void progress(bool gui, const std::string& terminal, const std::string& box, std::int32_t& status)
 {
@@ -119,34 +108,39 @@ void fio_in_bas2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
     if (real(4, x_size) && x_size > 0.0f) {
         xp = x_size * 1.0e-6f;
     } else {
-        warn(gui, "WARNING: X pixel size not properly defined", "X PIXEL SIZE NOT PROPERLY DEFINED", status);
+        (gui ? gs_warn(fio_graphical(), {"X PIXEL SIZE NOT PROPERLY DEFINED"}, status)
+             : io_write("WARNING: X pixel size not properly defined", status));
     }
     if (real(5, y_size) && y_size > 0.0f) {
         yp = y_size * 1.0e-6f;
     } else {
-        warn(gui, "WARNING: Y pixel size not properly defined", "Y PIXEL SIZE NOT PROPERLY DEFINED", status);
+        (gui ? gs_warn(fio_graphical(), {"Y PIXEL SIZE NOT PROPERLY DEFINED"}, status)
+             : io_write("WARNING: Y pixel size not properly defined", status));
     }
     bool good = true;
     if (!integer(6, bits) || bits < 8 || bits > 16) {
-        warn(gui, "WARNING: Number of bits is not properly defined", "NUMBER OF BITS IS NOT PROPERLY DEFINED", status);
+        (gui ? gs_warn(fio_graphical(), {"NUMBER OF BITS IS NOT PROPERLY DEFINED"}, status)
+             : io_write("WARNING: Number of bits is not properly defined", status));
         good = false;
     }
     if (!integer(7, nx) || nx < 1) {
-        warn(gui, "WARNING: Number of pixels in X-direction undefined", "NUMBER OF PIXELS IN X-DIRECTION UNDEFINED",
-             status);
+        (gui ? gs_warn(fio_graphical(), {"NUMBER OF PIXELS IN X-DIRECTION UNDEFINED"}, status)
+             : io_write("WARNING: Number of pixels in X-direction undefined", status));
         good = false;
     }
     if (!integer(8, ny) || ny < 1) {
-        warn(gui, "WARNING: Number of pixels in Y-direction undefined", "NUMBER OF PIXELS IN Y-DIRECTION UNDEFINED",
-             status);
+        (gui ? gs_warn(fio_graphical(), {"NUMBER OF PIXELS IN Y-DIRECTION UNDEFINED"}, status)
+             : io_write("WARNING: Number of pixels in Y-direction undefined", status));
         good = false;
     }
     if (!integer(9, sensitivity) || sensitivity <= 0) {
-        warn(gui, "WARNING: Sensitivity undefined", "SENSITIVITY UNDEFINED", status);
+        (gui ? gs_warn(fio_graphical(), {"SENSITIVITY UNDEFINED"}, status)
+             : io_write("WARNING: Sensitivity undefined", status));
         good = false;
     }
     if (!real(10, latitude) || !std::isfinite(latitude)) {
-        warn(gui, "WARNING: Latitude undefined", "LATITUDE UNDEFINED", status);
+        (gui ? gs_warn(fio_graphical(), {"LATITUDE UNDEFINED"}, status)
+             : io_write("WARNING: Latitude undefined", status));
         good = false;
     }
     if (status != STATUS_GOOD || !good) return;

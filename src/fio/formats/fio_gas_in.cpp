@@ -30,14 +30,6 @@ GasBlock gas;
 constexpr int HEADER_UNIT = 9;
 constexpr int BUFFER_VALUES = 16384;
 
-// A warning: the terminal line, or the box of the graphical reader.
-void warn(bool gui, const std::string& line, std::initializer_list<std::string> box, std::int32_t& status)
-{
-    if (!gui) return io_write(line, status);
-    const std::vector<std::string> lines(box);
-    fio_warning_box(static_cast<int>(lines.size()), lines.data(), status);
-}
-
 // An integer in the first six characters of LINE, blanks ignored (a blank
 // field is 0); false when they hold anything else.
 bool field_i6(const std::string& line, int& value)
@@ -201,14 +193,15 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     const Scan scan = scan_header(values);
     io_stream_close(HEADER_UNIT);
     if (scan == Scan::end)
-        return warn(gui, "WARNING: End of file found, before image header section. No data input",
-                    {"PROBLEM WITH HEADER FILE:", "EOF, NO IMAGE HEADER SECTION"}, status);
+        return (gui ? gs_warn(fio_graphical(), {"PROBLEM WITH HEADER FILE:", "EOF, NO IMAGE HEADER SECTION"}, status)
+                    : io_write("WARNING: End of file found, before image header section. No data input", status));
     if (scan == Scan::bad)
-        return warn(gui, "WARNING: Bad input, before image header section. No data input",
-                    {"PROBLEM WITH HEADER FILE:", "BAD DATA BEFORE IMAGE HEADER SECTION"}, status);
+        return (gui ? gs_warn(fio_graphical(), {"PROBLEM WITH HEADER FILE:", "BAD DATA BEFORE IMAGE HEADER SECTION"},
+                              status)
+                    : io_write("WARNING: Bad input, before image header section. No data input", status));
     if (scan == Scan::none)
-        return warn(gui, "WARNING: No image header section. No data input",
-                    {"PROBLEM WITH HEADER FILE:", "IMAGE HEADER SECTION NOT FOUND"}, status);
+        return (gui ? gs_warn(fio_graphical(), {"PROBLEM WITH HEADER FILE:", "IMAGE HEADER SECTION NOT FOUND"}, status)
+                    : io_write("WARNING: No image header section. No data input", status));
     const int bits = values[0], nx = values[1], ny = values[2], nframes = values[3];
     if (nframes == 1)
         io_write("INFO: The file contains one image (frame) of " + io_fmt_i(nx, 6) + " * " + io_fmt_i(ny, 6) +
@@ -220,11 +213,12 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
                  status);
     io_write("      Each pixel is stored using " + io_fmt_i(bits, 2) + " bits.", status);
     if (nx < 1 || ny < 1 || nframes < 1)
-        return warn(gui, "WARNING: The image header section gives no image. No data input",
-                    {"PROBLEM WITH HEADER FILE:", "NO IMAGE IN IMAGE HEADER SECTION"}, status);
+        return (
+            gui ? gs_warn(fio_graphical(), {"PROBLEM WITH HEADER FILE:", "NO IMAGE IN IMAGE HEADER SECTION"}, status)
+                : io_write("WARNING: The image header section gives no image. No data input", status));
     if (nx > xmaxdat || ny > ymaxdat)
-        return warn(gui, "WARNING: The program arrays are not big enough to input an image.",
-                    {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"}, status);
+        return (gui ? gs_warn(fio_graphical(), {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"}, status)
+                    : io_write("WARNING: The program arrays are not big enough to input an image.", status));
 
     // The header record is assumed when the file is longer than its frames.
     // The "hm" file beside the header ("~" expanded as for the header).
@@ -283,8 +277,7 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
             io_write("WARNING: Error in opening histogram memory file", status);
             io_write("WARNING: File open status = " + io_fmt_i(opened, 6), status);
         } else {
-            static const std::string box[] = {"PROBLEM WITH HISTOGRAM MEMORY FILE:", "FILE NOT OPENED"};
-            fio_warning_box(2, box, status);
+            gs_warn(fio_graphical(), {"PROBLEM WITH HISTOGRAM MEMORY FILE:", "FILE NOT OPENED"}, status);
         }
         return;
     }
@@ -294,8 +287,8 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     };
     if (bits != 16 && bits != 32) {
         close();
-        return warn(gui, "WARNING: Unknown number of bits per pixel (data length)",
-                    {"PROBLEM WITH HEADER FILE:", "UNKNOWN IMAGE HEADER FILE TYPE"}, status);
+        return (gui ? gs_warn(fio_graphical(), {"PROBLEM WITH HEADER FILE:", "UNKNOWN IMAGE HEADER FILE TYPE"}, status)
+                    : io_write("WARNING: Unknown number of bits per pixel (data length)", status));
     }
     const int bytes = bits / 8;
     const std::int64_t offset = (image - 1) * frame_pixels * bytes + (gas.binary_header ? 512 : 0);

@@ -140,8 +140,7 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     const std::int32_t nx = header[4];
     const std::int32_t ny = header[5];
     if (nx != xnumdat || ny != ynumdat) {
-        static const std::string box[] = {"WARNING: The mask is not the same size as the current data"};
-        fio_warning_box(1, box, status);
+        gs_warn(fio_graphical(), {"WARNING: The mask is not the same size as the current data"}, status);
         close_stream(file_id, close_retstat);
         retstat = -2;
         return;

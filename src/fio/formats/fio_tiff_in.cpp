@@ -742,20 +742,6 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
 
 namespace {
 
-// A warning of the graphical interface (in the window while it is open),
-// or the keyboard's line.
-void show_warning(bool gui, std::string_view gui_text, std::string_view keyboard_text, std::int32_t& status)
-{
-    bool window = false;
-    if (gui) gs_inq_window(window, status);
-    if (window) {
-        const std::string lines[1] = {std::string(gui_text)};
-        gs_fwarning(1, 1, lines, status);
-    } else {
-        io_write(std::string(gui ? gui_text : keyboard_text), status);
-    }
-}
-
 // The region form: six integer fields, shown again while the region is
 // impossible or too large. The form widget while the window is open, else
 // the fields asked in turn in the terminal. False after CANCEL (or an
@@ -794,33 +780,24 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
         {"Y RE-BIN", "VERTICAL RE-BIN FACTOR", "Enter number of vertical raw data pixels to be re-binned into one pixe",
          false},
     };
-    constexpr int NV = 6, MAX_ITEMS = NV + 5;
+    constexpr std::size_t NV = 6;
     std::array<int, NV> v = {1, 1, width, height, 1, 1};
     bool window = false;
     gs_inq_window(window, status);
     if (!window) io_write(title[0], status);
     for (;;) {
         if (window) {
-            std::array<std::string, MAX_ITEMS> names{}, prompts{};
-            std::array<std::string, NV> descriptions{}, strings{};
-            std::array<int, NV> types{}, lo{}, hi{};
-            std::array<float, NV> reals{}, rlo{}, rhi{};
-            bool ranges[NV] = {}, logicals[NV] = {};
+            // Each row's description is the question's title; the prompt its help.
+            std::array<GsFormRow, NV> rows;
             for (std::size_t f = 0; f < NV; ++f) {
-                names[f] = fields[f].name;
-                descriptions[f] = fields[f].prompt;
-                prompts[f] = fields[f].help;
-                types[f] = GS_FORM_INTEGER;
-                ranges[f] = true;
-                lo[f] = 1;
-                hi[f] = fields[f].horizontal ? width : height;
+                rows[f] = {.name = fields[f].name, .type = GS_FORM_INTEGER, .prompt = fields[f].help,
+                           .description = fields[f].prompt, .range = true, .imin = 1,
+                           .imax = fields[f].horizontal ? width : height, .ivalue = v[f]};
             }
             int retstat = -1;
-            const int num_info = static_cast<int>(std::size(info));
-            gs_form(1, 1, title, num_info, num_info, info, MAX_ITEMS, NV, names.data(), types.data(),
-                    descriptions.data(), prompts.data(), ranges, lo.data(), hi.data(), rlo.data(), rhi.data(), v.data(),
-                    logicals, reals.data(), strings.data(), retstat, status);
+            gs_form(title, info, rows, retstat, status);
             if (status != STATUS_GOOD || retstat != 0) return false;
+            for (std::size_t f = 0; f < NV; ++f) v[f] = rows[f].ivalue;
         } else {
             for (std::size_t f = 0; f < NV; ++f) {
                 const std::string help[] = {fields[f].help};
@@ -830,9 +807,9 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, TiffInBlock& r
             }
         }
         if (v[0] > v[2] || v[1] > v[3]) {
-            show_warning(true, "INPUT REGION IMPOSSIBLY DEFINED", "", status);
+            gs_warn(window, {"INPUT REGION IMPOSSIBLY DEFINED"}, status);
         } else if ((v[2] - v[0] + 1) / v[4] > xmaxdat || (v[3] - v[1] + 1) / v[5] > ymaxdat) {
-            show_warning(true, "INPUT REGION TOO LARGE FOR ARRAYS", "", status);
+            gs_warn(window, {"INPUT REGION TOO LARGE FOR ARRAYS"}, status);
         } else {
             region = {v[0], v[1], v[2], v[3], v[4], v[5]};
             return true;
@@ -927,8 +904,11 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
     if (status != STATUS_GOOD || size_retstat != 0) {
         fio_input_close(file_id);
         if (status != STATUS_GOOD) return;
-        show_warning(file_defined, "IMAGE SIZE NOT RETURNED FROM FILE", "WARNING: Image size not returned from file",
-                     status);
+        if (file_defined) {
+            gs_warn(fio_graphical(), {"IMAGE SIZE NOT RETURNED FROM FILE"}, status);
+        } else {
+            io_write("WARNING: Image size not returned from file", status);
+        }
         retstat = 1;
         return;
     }
