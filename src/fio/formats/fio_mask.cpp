@@ -135,6 +135,9 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     const std::int32_t ny = header[5];
     if (nx != xnumdat || ny != ynumdat) {
         static const std::string box[] = {"WARNING: The mask is not the same size as the current data"};
+        // The terminal has it too: under -com or a macro nobody waits on
+        // the window's box.
+        if (fio_graphical()) io_write(box[0], status);
         fio_warning_box(1, box, status);
         close_stream(file_id, close_retstat);
         retstat = -2;
