@@ -4,7 +4,7 @@
 
 #include "frame/qto_arrays.hpp"
 #include "frame/qto_commands.hpp"
-#include "frame/qto_keyboard.hpp"
+#include "frame/keyboard/qto_keyboard.hpp"
 #include "ops/display/qto_banner.hpp" // qto_draw_banner
 
 #include <cstdint>

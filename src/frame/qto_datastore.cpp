@@ -2,7 +2,7 @@
 // start-up: the colour table, the intensity scaling, the first curve's
 // style and the pixel sizes. An absent key leaves its setting as it was.
 #include "frame/qto.hpp"
-#include "frame/qto_displaycommands.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -3,9 +3,9 @@
 // interface. Each is a fixed table of lines of one width
 // (qto_helptexts_data.cpp), shown in the window's message box in the
 // fixed-width font or paged in the terminal.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto_helptexts_data.hpp"
-#include "frame/qto_keyboard.hpp"
+#include "frame/keyboard/qto_keyboard.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

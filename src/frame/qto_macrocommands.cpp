@@ -7,7 +7,7 @@
 // While the graphics window is open the questions, prompt boxes, warning
 // boxes, file selections and the interface menu are the widgets; without
 // it they are asked and written in the terminal.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 

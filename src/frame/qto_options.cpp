@@ -1,7 +1,7 @@
 // The application's command-line options: array sizes, variances, shared
 // memory, data defined from the start, graphics and keyboard mode.
 #include "frame/qto.hpp"
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

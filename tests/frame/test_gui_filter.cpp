@@ -2,8 +2,8 @@
 // recording window, its choices and answers read as lines in command mode:
 // a filter's result goes into the memory, which takes the data's
 // descriptors, axes and pixel sizes, and is exchanged with the data.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"

@@ -1,8 +1,8 @@
 // The image-processing, powder-diffraction and SAXS interfaces run
 // in-process on the recording window, their choices and answers read as
 // lines in command mode.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"
 
 #include "fio/fio.hpp"

@@ -3,7 +3,7 @@
 // macro, the operator's answers come from the scripted window, and what the
 // window drew is read from its record.
 #include "frame/qto.hpp"
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto_internal.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/qto.hpp"
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"

@@ -2,9 +2,9 @@
 // recording window, whose waits are answered by a script resolved at the
 // moment of each wait (a click on a button of the menu then drawn, a click
 // beside the buttons, an exposure); and the help texts as tables.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 #include "frame/qto_internal.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"
 #include "io/io_internal.hpp"

@@ -2,7 +2,7 @@
 // statistics of I / sigma(I) and resolution. Keeps the search settings of
 // the run (most of them also under the keys "PEAK_SEARCH_...").
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

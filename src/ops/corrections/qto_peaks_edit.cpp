@@ -2,7 +2,7 @@
 // the EDIT PEAK LIST menu qto_editpeaks (peaks added and removed by clicks)
 // and its help text qto_editpeakshelp. Keeps no state.
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"

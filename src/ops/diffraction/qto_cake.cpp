@@ -6,7 +6,7 @@
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 #include "ops/common/qto_menu.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"

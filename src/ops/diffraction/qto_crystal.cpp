@@ -7,7 +7,7 @@
 #include "ops/diffraction/qto_crystal.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -4,7 +4,7 @@
 #include "ops/diffraction/qto_powderring.hpp"
 
 #include "ops/diffraction/qto_geometry.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_synthetic.hpp"
 
 #include "gs/gs.hpp"

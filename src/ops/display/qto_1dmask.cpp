@@ -3,7 +3,7 @@
 // mask utilities qto_maskcolour, qto_maskmemory and qto_maskstats. Keeps no
 // state.
 #include "ops/display/qto_mask.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 

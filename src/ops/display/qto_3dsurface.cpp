@@ -4,7 +4,7 @@
 // drawing belong to the graphics system.
 #include "ops/display/qto_3dsurface.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_print.hpp"
 

@@ -5,7 +5,7 @@
 // choices live in the graphics system and "COLOUR_TABLE".
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 

@@ -4,7 +4,7 @@
 #include "ops/display/qto_display.hpp"
 
 #include "ops/display/qto_3dsurface.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"

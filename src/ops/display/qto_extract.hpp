@@ -2,7 +2,7 @@
 // between two clicked points (qto_slice), along a circular arc through
 // three clicked points (qto_arcslice), and the projection of a clicked
 // band onto its line (qto_projection). Arrays, regions and argument order:
-// ops/display/qto_calling.hpp.
+// ops/common/qto_calling.hpp.
 //
 // Each writes a scan into the memory, replacing what it held: MXNUMDAT
 // samples (at most XMAXDAT) in row 1 of MDATA, their positions along the
@@ -25,7 +25,7 @@
 // written and nothing is asked.
 #pragma once
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include <cstdint>
 #include <string>

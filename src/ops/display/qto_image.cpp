@@ -3,7 +3,7 @@
 // caller's data set.
 #include "ops/display/qto_image.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_display.hpp"
 #include "ops/display/qto_print.hpp"

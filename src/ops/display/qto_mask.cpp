@@ -3,7 +3,7 @@
 // qto_maskinvert. Keeps the remembered answers of the run: the mask file
 // name, the arc width, the growth cycles and the threshold test and level.
 #include "ops/display/qto_mask.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_polygon.hpp"
 #include "ops/display/qto_roi.hpp"

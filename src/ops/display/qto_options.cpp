@@ -5,7 +5,7 @@
 // and in the caller's title and labels.
 #include "ops/display/qto_display.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 #include "ops/display/qto_scaling.hpp"

@@ -6,7 +6,7 @@
 #include "ops/display/qto_print.hpp"
 
 #include "ops/display/qto_banner.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

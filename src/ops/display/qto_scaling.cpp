@@ -6,7 +6,7 @@
 // scaling lives in the graphics system and the internal database.
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 

@@ -4,7 +4,7 @@
 // possibly tilted detector, a constant over a triangle, and a smooth
 // surface through clicked points into the memory.
 //
-// Arguments follow ops/display/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
+// Arguments follow ops/common/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
 // (32-bit floats, column-major, 1-based), the region of interest as four
 // inclusive limits, axis values at the pixel centres, the status last.
 // Pixel i spans pixel coordinates i - 1 to i; pixel sizes are metres.

@@ -9,7 +9,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_mask.hpp"
 

@@ -4,7 +4,7 @@
 // region are those of a real drawing.
 #include "gs/widgets/widget_fixture.hpp"
 
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_scaling.hpp"
 #include "ops/display/qto_inspect_internal.hpp"

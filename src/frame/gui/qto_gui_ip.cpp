@@ -5,10 +5,10 @@
 // into the memory, then exchanged). Each is a table of rows run by the
 // menu engine; the operations the keyboard interface also offers share
 // its command handlers, which ask in the window here.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
-#include "frame/qto_displaycommands.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

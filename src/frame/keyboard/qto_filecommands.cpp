@@ -1,6 +1,6 @@
 // The keyboard commands that read and write data files: INPUT DATA and
 // OUTPUT DATA.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"

@@ -2,7 +2,7 @@
 // the rows they share: each cycle draws the current data (or a welcome
 // box) and the menu, waits for one choice and runs the row; a click off
 // the buttons reads the clicked pixel out.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"

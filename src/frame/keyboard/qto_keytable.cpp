@@ -2,9 +2,9 @@
 // line, what it needs before it can run, the command it suggests next and
 // its handler (null while its operation is not built), and how the menu
 // asks ("Main menu: ENTER COMMAND") and treats a bad status.
-#include "frame/qto_keycommands.hpp"
-#include "frame/qto_displaycommands.hpp"
-#include "frame/qto_gui.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
 
 namespace {
 

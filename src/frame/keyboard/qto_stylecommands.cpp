@@ -4,7 +4,7 @@
 // which takes the region of interest as data coordinates. Each asks its
 // questions through the graphics system and changes the style used by the
 // next drawing.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

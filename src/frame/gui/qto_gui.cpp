@@ -5,8 +5,8 @@
 // with its own drawing. Keeps the menu's rows (whose last item is "EXIT
 // MENU" while the menu runs entered from the keyboard interface) and
 // whether any interface has been entered yet.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -1,6 +1,6 @@
 // The keyboard command GEOMETRY (EXPERIMENT): the experimental geometry set
 // through the beam-centre menu and the terminal questions. Keeps no state.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/diffraction/qto_beamcentre.hpp"
 

@@ -1,7 +1,7 @@
 // The keyboard command FIT: the 2-D model-fitting sub-menu on the current
 // data, the memory and the mask. Keeps no state (the sub-menu keeps its
 // own).
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/fitting/qto_fitting.hpp"
 

@@ -5,7 +5,7 @@
 // Owns the display command kept between visits.
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

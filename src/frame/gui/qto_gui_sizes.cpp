@@ -3,7 +3,7 @@
 // together in a form while the window is open. Without a window the four
 // values are asked one after another in the terminal, with the form's
 // prompts, help and ranges.
-#include "frame/qto_gui.hpp"
+#include "frame/gui/qto_gui.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -1,7 +1,7 @@
 // DRAW CAKE: the stored cake region drawn over the displayed image with
 // the current data's pixel sizes.
 #include "frame/qto_internal.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 
 void qto_key_draw_cake(QtoCall& c)

@@ -4,7 +4,7 @@
 // EXCHANGE, V2C) or combine them. Owns the dispatcher's macro file names,
 // kept for the whole run.
 #include "frame/qto_internal.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
 #include "ma/ma.hpp"

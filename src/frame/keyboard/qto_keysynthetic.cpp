@@ -3,11 +3,11 @@
 // INTERPOLATION make or add model intensities; PREDICTOR writes predictor
 // residuals into the memory and ENTROPY prints the entropy and Huffman
 // figures of the region. Keep no state.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
 #include "ops/diffraction/qto_powderring.hpp"
-#include "ops/display/qto_calling.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_compression.hpp"
 #include "ops/display/qto_synthetic.hpp"
 

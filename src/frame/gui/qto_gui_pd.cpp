@@ -8,10 +8,10 @@
 // The SAXS interface can keep its region of interest between inputs and
 // adds the slab projection, the spherical modulation and the transforms of
 // a 1-D q scan.
-#include "frame/qto_gui.hpp"
-#include "frame/qto_gui_interfaces.hpp"
-#include "frame/qto_displaycommands.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/gui/qto_gui_interfaces.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"

@@ -2,8 +2,8 @@
 // (the graphical top menu, whose last item then returns here) and
 // "CHANGES" (the history of important changes). "HELP" is the menu's own
 // help text (qto_help).
-#include "frame/qto_gui.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/gui/qto_gui.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
 

@@ -4,7 +4,7 @@
 // file, which stays open until END GRAPHICS FILE; the colour table, page
 // position, fonts, colours and image options are asked in the terminal.
 #include "frame/qto.hpp"
-#include "frame/qto_displaycommands.hpp"
+#include "frame/keyboard/qto_displaycommands.hpp"
 
 #include "gs/gs.hpp"
 #include "ops/display/qto_3dsurface.hpp"

@@ -3,7 +3,7 @@
 // flip, extension and axis scales (in place). Questions are asked in the
 // terminal, or in the window for the rows of the geometric menu that share
 // the handlers; there a result in the memory is shown at once.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/display/qto_geometric.hpp"
 

@@ -3,7 +3,7 @@
 // intensities, with their variances when variances exist), both in place
 // on the region of interest. Keep no state (the operations keep their
 // answers).
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/corrections/qto_intensity.hpp"
 

@@ -2,7 +2,7 @@
 // commands, the calculations and the internal memories: each handler hands
 // the program state its operation needs from the program-array record.
 #include "frame/qto.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
 

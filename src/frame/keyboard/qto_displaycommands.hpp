@@ -3,7 +3,7 @@
 // the graphics styles asked in the terminal; the banner page.
 #pragma once
 
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 #include "ops/display/qto_scaling.hpp" // qto_set_graph_zrange
 
 #include <cstdint>

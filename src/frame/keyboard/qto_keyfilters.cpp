@@ -6,7 +6,7 @@
 // sizes left), the transforms describe the memory themselves. Questions
 // are asked in the terminal; the filter menu's MEDIAN and SMOOTH ask in
 // the window and show the result at once, with the data's pixel sizes.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/display/qto_filters.hpp"
 

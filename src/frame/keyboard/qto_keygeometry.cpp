@@ -3,7 +3,7 @@
 // pixel sizes of the current data), POLARISATION EFFECT, and the
 // crystallography commands UNIT CELL PARAMETERS and DIFFRACTION PATTERN.
 // Keeps no state.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/diffraction/qto_diffraction.hpp"
 

@@ -1,7 +1,7 @@
 // The keyboard command CALIBRATION: the detector-calibration sub-menu on
 // the current data and the memory. Keeps no state (the sub-menu keeps its
 // own).
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/corrections/qto_corrections.hpp"
 

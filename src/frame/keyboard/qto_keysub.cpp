@@ -4,7 +4,7 @@
 // the next command; the dispatcher turns a need that does not hold into
 // its return code.
 #include "frame/qto.hpp"
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
 

@@ -1,7 +1,7 @@
 // The keyboard commands STATISTICS (of the region of interest, published
 // as variables) and HISTOGRAM (of the region's values, into the memory).
 // Keep no state.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/display/qto_statistics.hpp"
 

@@ -4,7 +4,7 @@
 // passes the program arrays and the current region to its operation;
 // questions are asked in the terminal, or in the window for the rows of
 // the maths menu that share the handlers.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/display/qto_pixel.hpp"
 

@@ -1,6 +1,6 @@
 // PIXEL REGION and ROI: the region of interest by its pixel limits, asked
 // in the terminal.
-#include "frame/qto_keycommands.hpp"
+#include "frame/keyboard/qto_keycommands.hpp"
 
 #include "ops/display/qto_roi.hpp"
 
