@@ -6,6 +6,7 @@
 // the maths menu that share the handlers.
 #include "frame/keyboard/qto_keycommands.hpp"
 
+#include "io/io.hpp"
 #include "ops/display/qto_pixel.hpp"
 
 namespace {
