@@ -175,7 +175,8 @@ constexpr QtoMenuRow table[QTO_NUM_COMMANDS] = {
      NEED_DATA, DISPLAY, qto_key_ring},
     {"ROI", "ROI: Define the ROI in pixels (same as \"PIXEL REGION\")",
      NEED_DATA, DISPLAY, qto_key_pixel_region},
-    {"ROTATE LUT", "ROTATE LUT: Interactive rotation of the colour table", NEED_NOTHING, SAME, qto_key_rotate_lut},
+    // The colour table lives in the window: without graphics there is none to rotate.
+    {"ROTATE LUT", "ROTATE LUT: Interactive rotation of the colour table", NEED_GRAPHICS, SAME, qto_key_rotate_lut},
     {"RUN MACRO", "RUN MACRO: Run a macro file (same as \"MACRO\")",
      NEED_NOTHING, DISPLAY, qto_key_run_macro},
     {"SAVE GEOMETRY", "SAVE GEOMETRY: Output experimental geometry to a file",
