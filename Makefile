@@ -126,11 +126,16 @@ RELEASE_BUILD = build-release
 
 # The program and its libraries as a plain Release build with clang++
 # (`make` builds the same with g++ and debug information): both compilers
-# stay free of warnings. Compiled, not run.
+# stay free of warnings. Compiled, not run. The tests are configured but,
+# as in `make run`, building the program must compile none of them.
 release: clang-deps
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-	  -DQALTO_WERROR=ON -DQALTO_TESTS=OFF -DQALTO_BENCH=OFF
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target qalto
+	  -DQALTO_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target qalto > $(RELEASE_BUILD)/program.log 2>&1 \
+	  || { cat $(RELEASE_BUILD)/program.log; exit 1; }
+	@tail -n 1 $(RELEASE_BUILD)/program.log
+	@if grep -q 'Building CXX object .*tests/' $(RELEASE_BUILD)/program.log; then \
+	  echo "ERROR: building the program compiled test sources"; exit 1; fi
 
 # The fuzz programs, built in the sanitizer build (its libraries carry the
 # coverage counters); each runs on a corpus seeded from the tests'

@@ -499,6 +499,7 @@ constexpr QtoMenuRow bragg_rows[] = {
     {"WAVELENGTH/ENERGY", "WAVELENGTH/ENERGY: Calculate from d-spacing/ 2 theta angle", NEED_NOTHING, "D-SPACING",
      wavelength},
 };
+const QtoMenuEntry bragg_equation_entry{"BRAGG EQUATION", bragg_rows};
 
 } // namespace
 

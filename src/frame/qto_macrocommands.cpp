@@ -556,6 +556,7 @@ constexpr QtoMenuRow macros_rows[] = {
     {"OPEN LOG FILE", "OPEN LOG FILE: Open and starting recording a session log", NEED_NOTHING, BOTH, open_log},
     {"CLOSE LOG FILE", "CLOSE LOG FILE: Stop recording a session log", NEED_NOTHING, BOTH, close_log},
 };
+const QtoMenuEntry macros_log_file_entry{"MACROS / LOG FILE", macros_rows};
 
 } // namespace
 

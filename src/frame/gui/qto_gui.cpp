@@ -55,6 +55,7 @@ constexpr std::array<QtoMenuRow, QTO_GUI_NUM_ITEMS> top_rows = {{
     {"TEST", "TEST: Testing and simulation interface", NEED_NOTHING, BOTH, nullptr},
     {"EXIT QALTO", "EXIT QALTO: Finish QALTO session (au revoir)", NEED_NOTHING, BOTH, confirm_exit},
 }};
+const QtoMenuEntry scientific_interfaces_entry{"SCIENTIFIC INTERFACES", top_rows};
 
 constexpr const char* EXIT_QALTO = "EXIT QALTO";
 constexpr const char* EXIT_QALTO_HELP = "EXIT QALTO: Finish QALTO session (au revoir)";

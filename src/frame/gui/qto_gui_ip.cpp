@@ -92,6 +92,7 @@ constexpr QtoMenuRow ip_rows[] = {
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_DATA, MENU,
      qto_gui_item_zscale},
 };
+const QtoMenuEntry image_processing_general_entry{"IMAGE PROCESSING (GENERAL)", ip_rows};
 
 // ---- Maths ---------------------------------------------------------------------------
 
@@ -179,6 +180,7 @@ constexpr QtoMenuRow maths_rows[] = {
     {"SCALED SUB", "SCALED SUB: Interactive adjustment of scaled subtraction", MEMORY_OVER_ROI, BOTH,
      maths_scaled_subtraction},
 };
+const QtoMenuEntry maths_entry{"MATHS", maths_rows};
 
 // ---- Filters ----------------------------------------------------------------------------
 
@@ -202,6 +204,7 @@ constexpr QtoMenuRow filter_rows[] = {
     {"SMOOTH", "SMOOTH: (Blur) using top-hat convolution of specified size", MEMORY_ARRAYS, BOTH, qto_key_blur},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_NOTHING, BOTH, qto_gui_item_zoomin},
 };
+const QtoMenuEntry filter_entry{"FILTER", filter_rows};
 
 // ---- Geometric operations -----------------------------------------------------------------
 
@@ -262,6 +265,7 @@ constexpr QtoMenuRow geometric_rows[] = {
     {"TRANSFORM", "TRANSFORM: Rotate about a fixed point and translate", MEMORY_ARRAYS, BOTH, geometric_transform},
     {"ZOOM IN", "ZOOM IN: Define smaller graphical display region", NEED_NOTHING, BOTH, qto_gui_item_zoomin},
 };
+const QtoMenuEntry geometric_entry{"GEOMETRIC", geometric_rows};
 
 // The dimension check of an interface, with its own position.
 bool sizes_bad(std::string_view pos, std::int32_t& status)

@@ -288,6 +288,7 @@ constexpr QtoMenuRow pd_rows[] = {
     {"OPTIONS", "OPTIONS: Graphics display control menu", NEED_NOTHING, MENU, qto_gui_item_options},
     {"UN-ZOOM", "UN-ZOOM: Zoom out to see more of the data", NEED_NOTHING, BOTH, qto_gui_item_unzoom},
 };
+const QtoMenuEntry powder_diffraction_2_d_entry{"POWDER DIFFRACTION (2-D)", pd_rows};
 
 const QtoMenu pd_menu = qto_gui_menu(
     pd_rows, qto_gui_pdhelp, {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO", "SELECT A DATA FILE"},
@@ -326,6 +327,7 @@ std::array<QtoMenuRow, 23> saxs_rows = {{
     {"MATHS", "MATHS: Maths operations, with scalars or element by element", NEED_DATA, MENU, maths},
     {REMEMBER_ITEM, REMEMBER_HELP, NEED_NOTHING, BOTH, remember_roi},
 }};
+const QtoMenuEntry saxs_gisaxs_entry{"SAXS / GISAXS", saxs_rows};
 
 void show_roi_switch()
 {

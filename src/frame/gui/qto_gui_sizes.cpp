@@ -44,37 +44,32 @@ constexpr int num_help = static_cast<int>(std::size(form_help));
 // returns the user escape.
 void sizes_form(int& xmaxdat, int& ymaxdat, bool& memory_exist, bool& variances_exist, std::int32_t& status)
 {
-    constexpr int NV = 4, MAX_ITEMS = NV + 5;
     static const std::string title[] = {"DIMENSIONS OF PROGRAM ARRAYS", "(need to be big enough to store",
                                         "and work on data)"};
-    std::array<std::string, MAX_ITEMS> names = {"X-DIMENSION", "Y-DIMENSION", "MEMORY", "VARIANCES"};
-    // The descriptions in the form, the questions asked for each button.
-    const std::string descriptions[NV] = {"FIRST DIMENSION OF ARRAYS", "SECOND DIMENSION OF ARRAYS",
-                                          "CREATE MEMORY ARRAYS", "CREATE VARIANCE ARRAYS"};
-    std::array<std::string, MAX_ITEMS> prompts = {
-        "Enter number of pixels \"horizontally\" for arrays", "Enter number of pixels \"vertically\" for arrays",
-        "Enter \"YES\" to be able to perform maths, etc.", "Enter \"YES\" for error propagation (slower)"};
-    const int types[NV] = {GS_FORM_INTEGER, GS_FORM_INTEGER, GS_FORM_LOGICAL, GS_FORM_LOGICAL};
-    const bool ranges[NV] = {true, true, false, false};
-    const int int_min[NV] = {1, 1, 0, 0}, int_max[NV] = {100000, 100000, 0, 0};
-    const float real_min[NV] = {}, real_max[NV] = {};
-    int integers[NV] = {xmaxdat, ymaxdat, 0, 0};
-    bool logicals[NV] = {false, false, memory_exist, variances_exist};
-    float reals[NV] = {};
-    std::string strings[NV];
+    // The button, its type, the question behind it, its description in the
+    // form, its range and value.
+    std::array<GsFormRow, 4> rows = {{
+        {.name = "X-DIMENSION", .type = GS_FORM_INTEGER,
+         .prompt = "Enter number of pixels \"horizontally\" for arrays",
+         .description = "FIRST DIMENSION OF ARRAYS", .range = true, .imin = 1, .imax = 100000, .ivalue = xmaxdat},
+        {.name = "Y-DIMENSION", .type = GS_FORM_INTEGER, .prompt = "Enter number of pixels \"vertically\" for arrays",
+         .description = "SECOND DIMENSION OF ARRAYS", .range = true, .imin = 1, .imax = 100000, .ivalue = ymaxdat},
+        {.name = "MEMORY", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" to be able to perform maths, etc.",
+         .description = "CREATE MEMORY ARRAYS", .lvalue = memory_exist},
+        {.name = "VARIANCES", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" for error propagation (slower)",
+         .description = "CREATE VARIANCE ARRAYS", .lvalue = variances_exist},
+    }};
     int retstat = -1;
-    gs_form(3, 3, title, num_help, num_help, form_help, MAX_ITEMS, NV, names.data(), types, descriptions,
-            prompts.data(), ranges, int_min, int_max, real_min, real_max, integers, logicals, reals, strings, retstat,
-            status);
+    gs_form(title, form_help, rows, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         status = STATUS_ESCAPE;
         return;
     }
-    xmaxdat = integers[0];
-    ymaxdat = integers[1];
-    memory_exist = logicals[2];
-    variances_exist = logicals[3];
+    xmaxdat = rows[0].ivalue;
+    ymaxdat = rows[1].ivalue;
+    memory_exist = rows[2].lvalue;
+    variances_exist = rows[3].lvalue;
 }
 
 } // namespace

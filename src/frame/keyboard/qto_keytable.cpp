@@ -263,6 +263,7 @@ constexpr QtoMenuRow table[QTO_NUM_COMMANDS] = {
     {"3-D SURFACE PLOT", "3-D SURFACE PLOT: Graphics view of region of interest",
      NEED_DATA, "PRINT GRAPHICS", qto_key_3d_surface_plot},
 };
+const QtoMenuEntry keyboard_entry{"KEYBOARD", table};
 
 const std::string ERRORS[] = {"Please enter one of the available menu choices", "Enter ? for list of menu choices"};
 

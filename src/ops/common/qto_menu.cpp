@@ -440,3 +440,25 @@ void qto_menu_run(const QtoMenu& menu, QtoCall& c)
     if (window && c.redraw == QtoRedraw::both && c.status == STATUS_GOOD)
         (menu.draw_view != nullptr ? menu.draw_view : qto_menu_draw_view)(c);
 }
+
+// ---- The catalogue of menus -----------------------------------------------------------
+
+namespace {
+
+std::vector<QtoMenuTable>& catalogue()
+{
+    static std::vector<QtoMenuTable> tables;
+    return tables;
+}
+
+} // namespace
+
+QtoMenuEntry::QtoMenuEntry(std::string_view name, std::span<const QtoMenuRow> rows)
+{
+    catalogue().push_back({name, rows});
+}
+
+std::span<const QtoMenuTable> qto_menu_tables()
+{
+    return catalogue();
+}

@@ -332,3 +332,23 @@ void qto_menu_end_macro();
 // welcome box).
 void qto_menu_draw(QtoCall& c);
 void qto_menu_draw_view(QtoCall& c);
+
+// ---- The catalogue of menus -----------------------------------------------------------
+
+// A menu table under the name of its menu.
+struct QtoMenuTable {
+    std::string_view name;
+    std::span<const QtoMenuRow> rows;
+};
+
+// Enters a menu table in the catalogue where the table is defined, so that
+// one test walks every menu of the program:
+//   const QtoMenuEntry mask_entry{"MASK", mask_rows};
+// A table whose rows a menu rewrites while it runs is entered as it stands
+// at the start of the run.
+struct QtoMenuEntry {
+    QtoMenuEntry(std::string_view name, std::span<const QtoMenuRow> rows);
+};
+
+// Every table entered, in the order of entry.
+std::span<const QtoMenuTable> qto_menu_tables();

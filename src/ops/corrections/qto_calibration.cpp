@@ -121,6 +121,7 @@ constexpr QtoMenuRow rows[NUM_ITEMS] = {
     {"XRII FLAT-FIELD", "XRII FLAT-FIELD: Theoretical flat-field calculation", NEED_NOTHING, QTO_NEXT_SAME,
      xrii_flat_field},
 };
+const QtoMenuEntry calibration_entry{"CALIBRATION", rows};
 
 // Whether an own need holds.
 bool own_need(QtoCall&, QtoNeeds need)

@@ -197,52 +197,49 @@ void qto_inp_correction(bool& dark_current, std::string& dark_current_file, bool
                         std::string& spline_file, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INP_CORRECTION V0.2 ")) return;
-    constexpr int N = 8, ITEMS = N + 5;
     const std::string title[2] = {"CONTROL OF DETECTOR", "DISTORTION CORRECTIONS"};
     const std::string info[2] = {"Control of dark current, flat-field, and", "spatial distortion correction"};
-    std::string names[ITEMS] = {"DARK CURRENT", "DC FILE",       "FLAT-FIELD",   "FF FILE",
-                                "FF SCALE",     "FF MULTIPLIER", "SPATIAL DIS.", "SD FILE"};
-    const int types[N] = {GS_FORM_LOGICAL, GS_FORM_INPUT_FILE, GS_FORM_LOGICAL, GS_FORM_INPUT_FILE,
-                          GS_FORM_LOGICAL, GS_FORM_REAL,       GS_FORM_LOGICAL, GS_FORM_INPUT_FILE};
-    const std::string descriptions[N] = {"SUBTRACT DARK CURRENT IMAGE",
-                                         "NAME OF DARK CURRENT FILE",
-                                         "APPLY FLAT FIELD CORRECTION",
-                                         "NAME OF FLAT-FIELD FILE",
-                                         "APPLY SCALING AFTER FLAT FIELD CORRECTION",
-                                         "FLAT FIELD MULTIPLIER TO APPLY",
-                                         "APPLY SPATIAL DISTORTION CORRECTION",
-                                         "NAME OF SPATIAL DISTORTION FILE"};
-    std::string prompts[ITEMS] = {"Enter \"YES\" to input a dark currentimage and subtract from the data im",
-                                  "Select file containing the dark current image for subtraction",
-                                  "Enter \"YES\" to input a flat fieldimage and apply a correction",
-                                  "Select file containing the flat-fieldimage for correction",
-                                  "Enter \"YES\" to multiply correctedimage by the user controlled scale fa",
-                                  "Scale factor to multiple imageafter flat-field correction",
-                                  "Enter \"YES\" to input a spatial distortion defining function and apply",
-                                  "Select file containing the spatial distortion defining function"};
-    const bool ranges[N] = {false, false, false, false, false, true, false, false};
-    const int int_minima[N] = {}, int_maxima[N] = {};
-    const float real_minima[N] = {0, 0, 0, 0, 0, 1.0e-4f, 0, 0}, real_maxima[N] = {0, 0, 0, 0, 0, 1.0e16f, 0, 0};
-    int integers[N] = {};
-    bool logicals[N] = {dark_current, false, flat_field, false, scale, false, spatial_distortion, false};
-    float reals[N] = {0, 0, 0, 0, 0, scale_factor, 0, 0};
-    std::string strings[N] = {"", dark_current_file, "", flat_field_file, "", "", "", spline_file};
+    std::array<GsFormRow, 8> rows = {{
+        {.name = "DARK CURRENT", .type = GS_FORM_LOGICAL,
+         .prompt = "Enter \"YES\" to input a dark currentimage and subtract from the data im",
+         .description = "SUBTRACT DARK CURRENT IMAGE", .lvalue = dark_current},
+        {.name = "DC FILE", .type = GS_FORM_INPUT_FILE,
+         .prompt = "Select file containing the dark current image for subtraction",
+         .description = "NAME OF DARK CURRENT FILE", .svalue = dark_current_file},
+        {.name = "FLAT-FIELD", .type = GS_FORM_LOGICAL,
+         .prompt = "Enter \"YES\" to input a flat fieldimage and apply a correction",
+         .description = "APPLY FLAT FIELD CORRECTION", .lvalue = flat_field},
+        {.name = "FF FILE", .type = GS_FORM_INPUT_FILE,
+         .prompt = "Select file containing the flat-fieldimage for correction",
+         .description = "NAME OF FLAT-FIELD FILE", .svalue = flat_field_file},
+        {.name = "FF SCALE", .type = GS_FORM_LOGICAL,
+         .prompt = "Enter \"YES\" to multiply correctedimage by the user controlled scale fa",
+         .description = "APPLY SCALING AFTER FLAT FIELD CORRECTION", .lvalue = scale},
+        {.name = "FF MULTIPLIER", .type = GS_FORM_REAL, .prompt = "Scale factor to multiple imageafter flat-field correction",
+         .description = "FLAT FIELD MULTIPLIER TO APPLY", .range = true, .rmin = 1.0e-4f, .rmax = 1.0e16f,
+         .rvalue = scale_factor},
+        {.name = "SPATIAL DIS.", .type = GS_FORM_LOGICAL,
+         .prompt = "Enter \"YES\" to input a spatial distortion defining function and apply",
+         .description = "APPLY SPATIAL DISTORTION CORRECTION", .lvalue = spatial_distortion},
+        {.name = "SD FILE", .type = GS_FORM_INPUT_FILE,
+         .prompt = "Select file containing the spatial distortion defining function",
+         .description = "NAME OF SPATIAL DISTORTION FILE", .svalue = spline_file},
+    }};
     int retstat = -1;
-    gs_form(2, 2, title, 2, 2, info, ITEMS, N, names, types, descriptions, prompts, ranges, int_minima, int_maxima,
-            real_minima, real_maxima, integers, logicals, reals, strings, retstat, status);
+    gs_form(title, info, rows, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         status = STATUS_ESCAPE;
         return;
     }
-    dark_current = logicals[0];
-    dark_current_file = strings[1];
-    flat_field = logicals[2];
-    flat_field_file = strings[3];
-    scale = logicals[4];
-    scale_factor = reals[5];
-    spatial_distortion = logicals[6];
-    spline_file = strings[7];
+    dark_current = rows[0].lvalue;
+    dark_current_file = rows[1].svalue;
+    flat_field = rows[2].lvalue;
+    flat_field_file = rows[3].svalue;
+    scale = rows[4].lvalue;
+    scale_factor = rows[5].rvalue;
+    spatial_distortion = rows[6].lvalue;
+    spline_file = rows[7].svalue;
 }
 
 void qto_gui_correction(bool memory_exist, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current,

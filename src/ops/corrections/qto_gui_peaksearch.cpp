@@ -149,67 +149,53 @@ void control_form(bool& draw_bad, std::string& output_file, int& retstat, std::i
     const std::string title[2] = {"CONTROL OF PEAK SEARCH VARIABLES", "(SAVED BETWEEN QALTO SESSIONS)"};
     std::array<std::string, FORM_INFO.size()> info;
     for (std::size_t i = 0; i < FORM_INFO.size(); ++i) info[i] = FORM_INFO[i];
-    constexpr int MAX_ITEMS = NUM_ITEMS + 5;
-    std::string names[MAX_ITEMS] = {"BLUR SIZE",  "DATA MINIMUM", "MIN BACKGROUND", "BOX SIZE",    "MIN. SPACING",
-                                    "SATURATION", "PEAK SIGMA",   "BAD SIGMA",      "NUM PIXELS",  "BAD WEAK",
-                                    "DATA OFFSET", "DET. GAIN",   "SAVE PEAKS",     "OUTPUT FILE"};
-    const int types[NUM_ITEMS] = {GS_FORM_INTEGER, GS_FORM_REAL,    GS_FORM_INTEGER, GS_FORM_INTEGER, GS_FORM_INTEGER,
-                                  GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_INTEGER, GS_FORM_LOGICAL,
-                                  GS_FORM_REAL,    GS_FORM_REAL,    GS_FORM_LOGICAL, GS_FORM_OUTPUT_FILE};
-    const std::string descriptions[NUM_ITEMS] = {
-        "NUMBER OF PIXELS IN SMOOTHING",      "MINIMUM ACCEPTED \"GOOD\" DATA VALUE",
-        "MINIMUM NUMBER OF BACKGROUND PIXELS", "SIZE OF BACKGROUND BOX",
-        "MINIMUM SPACING BETWEEN PEAKS",      "DETECTOR SATURATION VALUE",
-        "NUMBER OF SIGMA ABOVE MEAN",         "NUMBER OF SIGMA BELOW MEAN",
-        "MINIMUM NUMBER OF PIXELS IN A PEAK", "DRAW BAD BUT NON-SATURATED \"PEAKS\"",
-        "DETECTOR OFFSET VALUE (DATA ZERO)",  "DETECTOR GAIN FACTOR",
-        "SAVE PEAK X/Y/I IN ASCII FILE",      "NAME OF PEAK SEARCH OUTPUT FILE"};
-    std::string prompts[MAX_ITEMS] = {"Enter size of top-hat\"smoothing function",
-                                      "Enter lowest accepted value for a pixel value (inclusive)",
-                                      "Minimum number of background pixels for statistics",
-                                      "Size of region for calculatingsigma",
-                                      "Enter minimum spacing between peaks",
-                                      "Enter value above which pixelswill be considered as saturate",
-                                      "Enter number of standarddeviations above background",
-                                      "Enter number of standarddeviations below background",
-                                      "Enter minimum number of candidatepixels in a peak",
-                                      "Enter \"YES\" to output bad non-saturated \"peaks\"",
-                                      "Enter detector zero level value: detector offset value",
-                                      "Enter detector gain (multipler on Poisson statistics",
-                                      "Enter \"YES\" to save peak positions and intensities in an ASC",
-                                      "Enter name of ASCII file to store results of peak search"};
-    const bool ranges[NUM_ITEMS] = {true, true, true, true, true, true, true, true, true, false, true, true, false, false};
-    const int int_min[NUM_ITEMS] = {1, 0, 1, 11, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-    const int int_max[NUM_ITEMS] = {9, 0, 10000, 51, 30, 0, 0, 0, 25, 0, 0, 0, 0, 0};
-    const float real_min[NUM_ITEMS] = {0, 0.0f, 0, 0, 0, 100.0f, 2.0f, 5.0f, 0, 0, 0.0f, 0.01f, 0, 0};
-    const float real_max[NUM_ITEMS] = {0, 100000.0f, 0, 0, 0, 1.0e20f, 30.0f, 30.0f, 0, 0, 100000.0f, 10.0f, 0, 0};
-    int integers[NUM_ITEMS] = {s.blur_size, 0, s.min_back_pixels, s.box_size, s.min_spacing, 0, 0, 0, s.num_adjacent,
-                               0, 0, 0, 0, 0};
-    bool logicals[NUM_ITEMS] = {};
-    logicals[9] = draw_bad;
-    logicals[12] = state.save_peaks;
-    float reals[NUM_ITEMS] = {0, s.data_limit, 0, 0, 0, s.saturation_level, s.num_peak_sigma, s.num_bad_sigma, 0, 0,
-                              s.data_offset, s.gain, 0, 0};
-    std::string strings[NUM_ITEMS];
-    strings[13] = output_file;
-    gs_form(2, 2, title, static_cast<int>(info.size()), static_cast<int>(info.size()), info.data(), MAX_ITEMS,
-            NUM_ITEMS, names, types, descriptions, prompts, ranges, int_min, int_max, real_min, real_max, integers,
-            logicals, reals, strings, retstat, status);
+    std::array<GsFormRow, NUM_ITEMS> rows = {{
+        {.name = "BLUR SIZE", .type = GS_FORM_INTEGER, .prompt = "Enter size of top-hat\"smoothing function",
+         .description = "NUMBER OF PIXELS IN SMOOTHING", .range = true, .imin = 1, .imax = 9, .ivalue = s.blur_size},
+        {.name = "DATA MINIMUM", .type = GS_FORM_REAL, .prompt = "Enter lowest accepted value for a pixel value (inclusive)",
+         .description = "MINIMUM ACCEPTED \"GOOD\" DATA VALUE", .range = true, .rmin = 0.0f, .rmax = 100000.0f, .rvalue = s.data_limit},
+        {.name = "MIN BACKGROUND", .type = GS_FORM_INTEGER, .prompt = "Minimum number of background pixels for statistics",
+         .description = "MINIMUM NUMBER OF BACKGROUND PIXELS", .range = true, .imin = 1, .imax = 10000, .ivalue = s.min_back_pixels},
+        {.name = "BOX SIZE", .type = GS_FORM_INTEGER, .prompt = "Size of region for calculatingsigma",
+         .description = "SIZE OF BACKGROUND BOX", .range = true, .imin = 11, .imax = 51, .ivalue = s.box_size},
+        {.name = "MIN. SPACING", .type = GS_FORM_INTEGER, .prompt = "Enter minimum spacing between peaks",
+         .description = "MINIMUM SPACING BETWEEN PEAKS", .range = true, .imin = 5, .imax = 30, .ivalue = s.min_spacing},
+        {.name = "SATURATION", .type = GS_FORM_REAL, .prompt = "Enter value above which pixelswill be considered as saturate",
+         .description = "DETECTOR SATURATION VALUE", .range = true, .rmin = 100.0f, .rmax = 1.0e20f, .rvalue = s.saturation_level},
+        {.name = "PEAK SIGMA", .type = GS_FORM_REAL, .prompt = "Enter number of standarddeviations above background",
+         .description = "NUMBER OF SIGMA ABOVE MEAN", .range = true, .rmin = 2.0f, .rmax = 30.0f, .rvalue = s.num_peak_sigma},
+        {.name = "BAD SIGMA", .type = GS_FORM_REAL, .prompt = "Enter number of standarddeviations below background",
+         .description = "NUMBER OF SIGMA BELOW MEAN", .range = true, .rmin = 5.0f, .rmax = 30.0f, .rvalue = s.num_bad_sigma},
+        {.name = "NUM PIXELS", .type = GS_FORM_INTEGER, .prompt = "Enter minimum number of candidatepixels in a peak",
+         .description = "MINIMUM NUMBER OF PIXELS IN A PEAK", .range = true, .imin = 1, .imax = 25, .ivalue = s.num_adjacent},
+        {.name = "BAD WEAK", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" to output bad non-saturated \"peaks\"",
+         .description = "DRAW BAD BUT NON-SATURATED \"PEAKS\"", .lvalue = draw_bad},
+        {.name = "DATA OFFSET", .type = GS_FORM_REAL, .prompt = "Enter detector zero level value: detector offset value",
+         .description = "DETECTOR OFFSET VALUE (DATA ZERO)", .range = true, .rmin = 0.0f, .rmax = 100000.0f, .rvalue = s.data_offset},
+        {.name = "DET. GAIN", .type = GS_FORM_REAL, .prompt = "Enter detector gain (multipler on Poisson statistics",
+         .description = "DETECTOR GAIN FACTOR", .range = true, .rmin = 0.01f, .rmax = 10.0f, .rvalue = s.gain},
+        {.name = "SAVE PEAKS", .type = GS_FORM_LOGICAL, .prompt = "Enter \"YES\" to save peak positions and intensities in an ASC",
+         .description = "SAVE PEAK X/Y/I IN ASCII FILE", .lvalue = state.save_peaks},
+        {.name = "OUTPUT FILE", .type = GS_FORM_OUTPUT_FILE,
+         .prompt = "Enter name of ASCII file to store results of peak search",
+         .description = "NAME OF PEAK SEARCH OUTPUT FILE", .svalue = output_file},
+    }};
+    gs_form(title, info, rows, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
-    s.blur_size = integers[0];
-    s.data_limit = reals[1];
-    s.min_back_pixels = integers[2];
-    s.box_size = integers[3];
-    s.min_spacing = integers[4];
-    s.saturation_level = reals[5];
-    s.num_peak_sigma = reals[6];
-    s.num_bad_sigma = reals[7];
-    s.num_adjacent = integers[8];
-    draw_bad = logicals[9];
-    s.data_offset = reals[10];
-    s.gain = reals[11];
-    state.save_peaks = logicals[12];
-    output_file = strings[13];
+    s.blur_size = rows[0].ivalue;
+    s.data_limit = rows[1].rvalue;
+    s.min_back_pixels = rows[2].ivalue;
+    s.box_size = rows[3].ivalue;
+    s.min_spacing = rows[4].ivalue;
+    s.saturation_level = rows[5].rvalue;
+    s.num_peak_sigma = rows[6].rvalue;
+    s.num_bad_sigma = rows[7].rvalue;
+    s.num_adjacent = rows[8].ivalue;
+    draw_bad = rows[9].lvalue;
+    s.data_offset = rows[10].rvalue;
+    s.gain = rows[11].rvalue;
+    state.save_peaks = rows[12].lvalue;
+    output_file = rows[13].svalue;
 }
 
 // Writes TEXT to PATH through a temporary file beside it, renamed over it

@@ -221,6 +221,7 @@ constexpr QtoMenuRow peaks_rows[] = {
     {"Z-SCALING", "Z-SCALING: Automatic or user control of intensity display range", NEED_NOTHING,
      QtoRedraw::menu, z_scaling},
 };
+const QtoMenuEntry peak_list_entry{"PEAK LIST", peaks_rows};
 
 } // namespace
 

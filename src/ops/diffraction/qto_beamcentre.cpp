@@ -359,6 +359,7 @@ constexpr QtoMenuRow beam_rows[] = {
     {"KEYBOARD", "KEYBOARD: Single keyboard entered X/Y coordinate", NEED_NOTHING, NONE, keyboard},
     {"NO CHANGE", "NO CHANGE: Use existing beam centre", NEED_NOTHING, NONE, no_change},
 };
+const QtoMenuEntry beam_centre_entry{"BEAM CENTRE", beam_rows};
 
 } // namespace
 

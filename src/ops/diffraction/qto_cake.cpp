@@ -341,6 +341,7 @@ constexpr QtoMenuRow cake_rows[] = {
     {"ASPECT RATIO", "ASPECT RATIO: Control automatic correct aspect ratio (or not)", NEED_NOTHING, BOTH,
      aspect_ratio},
 };
+const QtoMenuEntry cake_entry{"CAKE", cake_rows};
 
 } // namespace
 

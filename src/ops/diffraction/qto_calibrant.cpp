@@ -279,6 +279,7 @@ constexpr QtoMenuRow calibrant_rows[] = {
     {"SILICON", "SILICON: Silicon powder sample e.g. NIST standard", NEED_NOTHING, BOTH, choose},
     {"USER DEFINED", "USER DEFINED: User input of D-spacings for arbitrary sample", NEED_NOTHING, BOTH, choose},
 };
+const QtoMenuEntry calibrant_entry{"CALIBRANT", calibrant_rows};
 
 } // namespace
 

@@ -167,6 +167,7 @@ constexpr QtoMenuRow mask_1d_rows[] = {
     {"HELP", "HELP: Explanation of masking menu", NEED_NOTHING, BOTH, qto_menu_help},
     {"UN-MASK REGION", "UN-MASK REGION: Un-mask rectangular region", NEED_NOTHING, BOTH, unmask_region},
 };
+const QtoMenuEntry mask_1d_entry{"1-D MASK", mask_1d_rows};
 
 } // namespace
 

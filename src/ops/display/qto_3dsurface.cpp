@@ -243,6 +243,7 @@ constexpr std::array<QtoMenuRow, 9> style_rows = {{
     {"TOP IMAGE", "", NEED_NOTHING, BOTH, toggle_top},
     {"LOW IMAGE", "", NEED_NOTHING, BOTH, toggle_low},
 }};
+const QtoMenuEntry m_3_d_surface_style_entry{"3-D SURFACE STYLE", style_rows};
 
 // ---- The viewer ---------------------------------------------------------------------
 
@@ -389,6 +390,7 @@ constexpr std::array<QtoMenuRow, 21> viewer_rows = {{
     {"STYLE", "STYLE: Control of 3-D surface display diagram style", NEED_NOTHING, MENU, style},
     {"360", "360: 360 degree rotation in longitude, in 10 degree steps", NEED_NOTHING, MENU, turn_360},
 }};
+const QtoMenuEntry interactive_3_d_viewer_entry{"INTERACTIVE 3-D VIEWER", viewer_rows};
 
 } // namespace
 

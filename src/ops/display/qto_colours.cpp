@@ -125,6 +125,7 @@ constexpr QtoMenuRow table_rows[] = {
     {"BLACK-PURPLE-WHITE", "BLACK-PURPLE-WHITE: Black-Purple-Magenta-Red-Orange-Yellow-White", NEED_NOTHING, BOTH,
      choose_table},
 };
+const QtoMenuEntry colour_tables_entry{"COLOUR TABLES", table_rows};
 
 void choose_table(QtoCall& c)
 {
@@ -148,6 +149,7 @@ constexpr QtoMenuRow rotate_rows[] = {
     {"+  1", "", NEED_NOTHING, BOTH, rotate},         {"+ 10", "", NEED_NOTHING, BOTH, rotate},
     {"+ 50", "", NEED_NOTHING, BOTH, rotate},         {"+100", "", NEED_NOTHING, BOTH, rotate},
 };
+const QtoMenuEntry rotate_lut_entry{"ROTATE LUT", rotate_rows};
 
 void rotate(QtoCall& c)
 {

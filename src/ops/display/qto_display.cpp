@@ -176,6 +176,7 @@ constexpr QtoMenuRow wait_rows[] = {
     {"?", "?: Display list of commands with short description", NEED_NOTHING, QtoRedraw::menu, qto_menu_list},
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, QtoRedraw::menu, wait_print},
 };
+const QtoMenuEntry display_wait_entry{"DISPLAY WAIT", wait_rows};
 
 // What the rows of the DISPLAY MENU work on.
 struct DisplayMenu {
@@ -316,6 +317,7 @@ constexpr QtoMenuRow display_rows[] = {
     {"3-D SURFACE", "3-D SURFACE: Data displayed as 3-D surface", NEED_NOTHING, BOTH, surface_3d},
     {"3-D LINES", "3-D LINES: Simple 3-d line plot of data", NEED_NOTHING, MENU, lines_3d},
 };
+const QtoMenuEntry display_menu_entry{"DISPLAY MENU", display_rows};
 
 // The image is drawn again: the display type says so.
 void draw_image(QtoCall& c)

@@ -115,37 +115,27 @@ struct FormField {
 // The control form; false (status user escape) on CANCEL.
 bool run_form(const Lines& title, const Lines& info, std::vector<FormField>& fields, std::int32_t& status)
 {
-    const int n = static_cast<int>(fields.size());
-    std::vector<std::string> names(n + 5), prompts(n + 5), descriptions(n), strings(n);
-    std::vector<int> types(n), imin(n), imax(n), ivalues(n);
-    std::vector<float> rmin(n), rmax(n), rvalues(n);
-    std::unique_ptr<bool[]> ranges(new bool[n]()), lvalues(new bool[n]());
-    for (int i = 0; i < n; ++i) {
-        const FormField& f = fields[i];
-        names[i] = f.name;
-        prompts[i] = f.prompt;
-        descriptions[i] = f.help;
-        types[i] = f.integer ? GS_FORM_INTEGER : GS_FORM_REAL;
-        ranges[i] = f.range;
-        imin[i] = static_cast<int>(f.lo);
-        imax[i] = static_cast<int>(f.hi);
-        rmin[i] = f.lo;
-        rmax[i] = f.hi;
-        ivalues[i] = static_cast<int>(f.value);
-        rvalues[i] = f.value;
+    std::vector<GsFormRow> rows;
+    for (const FormField& f : fields) {
+        GsFormRow r{.name = f.name, .type = f.integer ? GS_FORM_INTEGER : GS_FORM_REAL, .prompt = f.prompt,
+                    .description = f.help, .range = f.range};
+        r.imin = static_cast<int>(f.lo);
+        r.imax = static_cast<int>(f.hi);
+        r.rmin = f.lo;
+        r.rmax = f.hi;
+        r.ivalue = static_cast<int>(f.value);
+        r.rvalue = f.value;
+        rows.push_back(r);
     }
     int retstat = 0;
-    gs_form(static_cast<int>(title.size()), static_cast<int>(title.size()), title.data(),
-            static_cast<int>(info.size()), static_cast<int>(info.size()), info.data(), n + 5, n, names.data(),
-            types.data(), descriptions.data(), prompts.data(), ranges.get(), imin.data(), imax.data(), rmin.data(),
-            rmax.data(), ivalues.data(), lvalues.get(), rvalues.data(), strings.data(), retstat, status);
+    gs_form(title, info, rows, retstat, status);
     if (status != STATUS_GOOD) return false;
     if (retstat != 0) {
         status = STATUS_ESCAPE;
         return false;
     }
-    for (int i = 0; i < n; ++i)
-        fields[i].value = fields[i].integer ? static_cast<float>(ivalues[i]) : rvalues[i];
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].value = fields[i].integer ? static_cast<float>(rows[i].ivalue) : rows[i].rvalue;
     return true;
 }
 

@@ -181,6 +181,7 @@ constexpr QtoMenuRow image_rows[] = {
     {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, display},
     {"PRINT", "PRINT: Output current graphics to PostScript file", NEED_NOTHING, BOTH, print},
 };
+const QtoMenuEntry movement_entry{"MOVEMENT", image_rows};
 
 } // namespace
 

@@ -386,6 +386,7 @@ constexpr QtoMenuRow mask_rows[] = {
     {"LOAD MASK", "LOAD MASK: Input a previously saved mask from a selected file", NEED_NOTHING, BOTH, load},
     {"SAVE MASK", "SAVE MASK: Save current mask to a named output file", NEED_NOTHING, BOTH, save},
 };
+const QtoMenuEntry mask_entry{"MASK", mask_rows};
 
 } // namespace
 

@@ -94,6 +94,8 @@ constexpr std::array<QtoMenuRow, 8> grid_rows = {{
     {"HELP", "HELP: Further help information on grid options", NEED_NOTHING, BOTH, grid_help},
     {"UPDATE", "UPDATE: Re-draw graphics with current grid requirements", NEED_NOTHING, BOTH, grid_update},
 }};
+// The switch rows follow these four while the menu runs.
+const QtoMenuEntry grid_options_entry{"GRID OPTIONS", std::span(grid_rows).first(4)};
 
 // ---- Options ----------------------------------------------------------------------
 
@@ -279,6 +281,7 @@ const std::array<QtoMenuRow, 13> options_rows = {{
     {"ASPECT RATIO", "ASPECT RATIO: Control automatic correct aspect ratio (or not)", NEED_NOTHING, BOTH,
      aspect_ratio},
 }};
+const QtoMenuEntry options_entry{"OPTIONS", options_rows};
 
 } // namespace
 

@@ -222,6 +222,7 @@ constexpr QtoMenuRow roi_rows[] = {
     {"FULL", "FULL: Make display region cover all defined data", NEED_NOTHING, QtoRedraw::both, roi_full},
     {"ZOOM IN", "ZOOM IN: Graphical region definition", NEED_NOTHING, QtoRedraw::both, roi_zoom_in},
 };
+const QtoMenuEntry region_entry{"REGION", roi_rows};
 
 } // namespace
 

@@ -204,6 +204,7 @@ constexpr QtoMenuRow scaled_rows[] = {
     {"DECREASE 33%", "DECREASE 33%: Decrease scale factor applied to subtracted image", NEED_NOTHING, BOTH,
      decrease_33},
 };
+const QtoMenuEntry scaled_subtraction_entry{"SCALED SUBTRACTION", scaled_rows};
 
 } // namespace
 

@@ -245,6 +245,7 @@ constexpr std::array<QtoMenuRow, 12> scale_rows = {{
     {"USER MAXIMUM", "USER MAXIMUM: User set maximum, automatic full minimum", NEED_NOTHING, BOTH, user_maximum},
     {"LOG SCALE", "", NEED_NOTHING, BOTH, toggle_log},
 }};
+const QtoMenuEntry intensity_scaling_entry{"INTENSITY SCALING", scale_rows};
 
 } // namespace
 

@@ -98,6 +98,7 @@ constexpr QtoMenuRow rows[NUM_ITEMS] = {
     {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring", NEED_NOTHING, QTO_NEXT_SAME, tilt_beam_centre},
     {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory", NEED_NOTHING, QTO_NEXT_SAME, mask_to_memory},
 };
+const QtoMenuEntry fit_entry{"FIT", rows};
 
 // False, after WARNING and with INPUT PARAMETERS proposed, without a list.
 bool needs_parameters(QtoCall& c, std::string_view warning)
@@ -768,6 +769,7 @@ constexpr QtoMenuRow scale_rows[] = {
     {"MODIFY", "MODIFY - Change parameter state", NEED_NOTHING, QTO_NEXT_SAME, modify_scale},
     {"VIEW", "VIEW - See all parameters and their states", NEED_NOTHING, QTO_NEXT_SAME, view_scales},
 };
+const QtoMenuEntry fit_scale_entry{"FIT SCALE", scale_rows};
 
 // ---- Constraints
 
@@ -830,6 +832,7 @@ constexpr QtoMenuRow constrain_rows[] = {
     {"MODIFY", "MODIFY - Change parameter state", NEED_NOTHING, QTO_NEXT_SAME, modify_constraints},
     {"VIEW", "VIEW - See all parameters and their states", NEED_NOTHING, "MODIFY", view_constraints},
 };
+const QtoMenuEntry fit_constrain_entry{"FIT CONSTRAIN", constrain_rows};
 
 // ---- Set-up
 
@@ -996,6 +999,7 @@ constexpr QtoMenuRow setup_rows[] = {
     {"VIEW", "VIEW - See values of all control parameters", NEED_NOTHING, QTO_NEXT_SAME, view_setup},
     {"WEIGHTED FIT", "WEIGHTED FIT - Fit weighted by errors or unweighted", NEED_NOTHING, "EXIT", weighted_fit},
 };
+const QtoMenuEntry fit_set_up_entry{"FIT SET UP", setup_rows};
 
 } // namespace
 

@@ -309,6 +309,7 @@ constexpr QtoMenuRow setup_rows[] = {
     {"TWIN POLAR GAUSSIAN", "TWIN POLAR GAUSSIAN: Add symmetric polar Gaussians to model", NEED_NOTHING, BOTH,
      twin_polar_gaussian},
 };
+const QtoMenuEntry peak_type_entry{"PEAK TYPE", setup_rows};
 
 } // namespace
 
