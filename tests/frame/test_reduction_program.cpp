@@ -179,7 +179,8 @@ TEST(ReductionProgram, CakeOfThePowderInterfaceIntegratesTheClickedRegion)
 // The full-circle cake was all zeros, its azimuth axis a sliver of a
 // degree: the offered azimuths (the prompt box for the start and for the
 // end, "start + 360") now give 360 one-degree bins from 0 to 360, and every
-// azimuth bin holds a broad ring's intensity where the ring lies.
+// azimuth bin holds a broad ring's intensity where the ring lies (no
+// polarisation or geometric correction: the plain average of the pixels).
 TEST(ReductionProgram, FullCircleCakeHoldsTheRingAtEveryAzimuth)
 {
     const std::string display = qtest::xvfb_display(24);
@@ -194,7 +195,7 @@ TEST(ReductionProgram, FullCircleCakeHoldsTheRingAtEveryAzimuth)
 
     const qtest::RunResult run = run_rings(home, display,
         "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
-        "INTEGRATE\nO.K.\nO.K.\nEXIT\n"
+        "INTEGRATE\nO.K.\nPOLARISATION\nNO\nGEOMETRY COR.\nNO\nO.K.\nEXIT\n"
         "EXIT\nEXIT MENU\n"
         "OUTPUT DATA\n\ncake.qto\n"
         "EXIT\nYES\n");
