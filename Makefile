@@ -139,9 +139,10 @@ release: clang-deps
 
 # The fuzz programs, built in the sanitizer build (its libraries carry the
 # coverage counters); each runs on a corpus seeded from the tests'
-# constants, as many at once as there are cores, and any finding (crash,
-# sanitizer report, leak, time-out) fails the target with the input kept in
-# $(SANITIZE_BUILD)/fuzz/.
+# constants and the small valid files of its format the tests keep, its
+# inputs as long as its longest seed (at least 4 KiB), as many at once as
+# there are cores, and any finding (crash, sanitizer report, leak,
+# time-out) fails the target with the input kept in $(SANITIZE_BUILD)/fuzz/.
 FUZZ_SECONDS ?= 30
 FUZZ_NAMES   = evaluate translate fio_qalto fio_fff fio_mask fio_rawregion fio_filetype fio_tevra fio_textin fio_tiff fio_frames fio_binary fio_cdd fio_huffman fio_ccd fio_mar
 

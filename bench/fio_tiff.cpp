@@ -1,7 +1,8 @@
 // TIFF speed: decoding a 2048 by 2048 16-bit image (in the machine's byte
 // order and in the other one) against plainly reading the file's bytes and
 // against reading them and converting them to floats; writing the image as
-// a float TIFF against plainly writing its bytes.
+// a float TIFF against plainly writing its bytes (the ratio of the two is
+// the counter "ratio_to_fwrite" of BM_WriteFloatTiff).
 #include "fio/fio.hpp"
 #include "fio/fio_internal.hpp"
 #include "io/io.hpp"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,18 +123,38 @@ void BM_ReadBytesBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBytesBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Writes the 16 MiB of DATA to PATH with one plain call: the baseline of
+// the writers.
+bool plain_write(const std::string& path, const std::vector<float>& data)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(data.data(), sizeof(float), data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Writing the image as floats through the keyboard form (the name and the
-// data type answered on standard input).
+// data type answered on standard input). Each iteration also writes the
+// same bytes plainly; the time reported is the TIFF write's, and the
+// counter "ratio_to_fwrite" is the TIFF write's time over the plain
+// write's (target: at most 3).
 void BM_WriteFloatTiff(benchmark::State& state)
 {
     BenchDir dir;
     const std::string path = dir.path + "/out.tif";
+    const std::string plain = dir.path + "/plain.bin";
     std::vector<float> data(static_cast<std::size_t>(N) * N);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>(i % 65536) * 0.5f;
     std::FILE* quiet = std::fopen("/dev/null", "w");
     io_stream_attach(IO_UNIT_STDOUT, quiet, false);
     io_dbdb().command_mode = 1;
     io_dbdb().macro_input = 1;
+    double tiff_seconds = 0.0, plain_seconds = 0.0;
     for (auto _ : state) {
         std::FILE* answers = std::tmpfile();
         std::fputs((path + "\n4 BYTE\n").c_str(), answers);
@@ -140,17 +162,25 @@ void BM_WriteFloatTiff(benchmark::State& state)
         io_stream_attach(IO_UNIT_STDIN, answers, false);
         std::int32_t status = STATUS_GOOD;
         int data_type = -32;
+        const auto start = std::chrono::steady_clock::now();
         fio_out_tiff(false, "", N, N, 1, 1, N, N, data.data(), "Bench", "", "", "", 1.0e-4f, 1.0e-4f, data_type,
                      status);
+        const double tiff = seconds_since(start);
         io_stream_attach(IO_UNIT_STDIN, stdin, false);
         std::fclose(answers);
         if (status != STATUS_GOOD || data_type != -32) state.SkipWithError("not written");
+        const auto plain_start = std::chrono::steady_clock::now();
+        if (!plain_write(plain, data)) state.SkipWithError("no plain file");
+        plain_seconds += seconds_since(plain_start);
+        tiff_seconds += tiff;
+        state.SetIterationTime(tiff);
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);
     std::fclose(quiet);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(N) * N * 4);
+    state.counters["ratio_to_fwrite"] = plain_seconds > 0.0 ? tiff_seconds / plain_seconds : 0.0;
 }
-BENCHMARK(BM_WriteFloatTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFloatTiff)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: the same 16 MiB of floats written with one call.
 void BM_WriteBytesBaseline(benchmark::State& state)
@@ -159,13 +189,10 @@ void BM_WriteBytesBaseline(benchmark::State& state)
     const std::string path = dir.path + "/plain.bin";
     std::vector<float> data(static_cast<std::size_t>(N) * N, 1.0f);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) {
+        if (!plain_write(path, data)) {
             state.SkipWithError("no file");
             break;
         }
-        std::fwrite(data.data(), sizeof(float), data.size(), f);
-        std::fclose(f);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(N) * N * 4);
 }

@@ -3,19 +3,24 @@
 //   BM_Scan2Theta   1000 bins of 2-theta over the full circle (one azimuth
 //                   bin), tilt 2 degrees, polarisation and 1/cos^3 on:
 //                   what INTEGRATE runs.
-//   BM_ScanQ        the same as a q scan.
-//   BM_Cake         1000 radial by 360 azimuth bins, the same corrections.
+//   BM_ScanQ        the same as a q scan; ratio to the 2-theta scan (target
+//                   at most 1.1).
+//   BM_ScanD        the same as a d-spacing scan; ratio to the 2-theta scan.
+//   BM_ScanRadial   the same as a radial scan; ratio to the 2-theta scan.
+//   BM_Cake         1000 radial by 360 azimuth bins, the same corrections;
+//                   ratio to the 2-theta scan (target at most 1.5).
 //
-// Counter: input pixels per second. The progress lines go to /dev/null.
+// Counters: input pixels per second; "ratio" the case's time over that of
+// the 2-theta scan, both run in every iteration (bench/support.hpp). The
+// progress lines go to /dev/null.
+#include "support.hpp"
+
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "io/io.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -34,45 +39,52 @@ std::vector<float> image()
     return a;
 }
 
-void run(benchmark::State& state, int scan_type, int radial, int azimuthal)
-{
-    // The progress lines are not what is measured: standard output goes to
-    // /dev/null while the core runs.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int sink = open("/dev/null", O_WRONLY);
-    dup2(sink, 1);
-    const std::vector<float> data = image();
-    const std::vector<MaskByte> mask(data.size(), 0);
-    std::vector<float> cake(static_cast<std::size_t>(SIZE) * SIZE);
-    std::vector<float> weights(static_cast<std::size_t>(radial) * azimuthal);
-    const float outer = 1024.0f * PIXEL * 1.4142f;
-    const float start = azimuthal == 1 ? 0.0f : -3.1415925f;
-    const float end = azimuthal == 1 ? 360.0f : 3.1415925f;
-    for (auto _ : state) {
+// The image, its mask and the outputs of one core run.
+struct Core {
+    std::vector<float> data = image();
+    std::vector<MaskByte> mask = std::vector<MaskByte>(data.size(), 0);
+    std::vector<float> cake = std::vector<float>(static_cast<std::size_t>(SIZE) * SIZE);
+    std::vector<float> weights = std::vector<float>(static_cast<std::size_t>(SIZE) * SIZE);
+
+    bool run(int scan_type, int radial, int azimuthal)
+    {
+        const float outer = 1024.0f * PIXEL * 1.4142f;
+        const float start = azimuthal == 1 ? 0.0f : -3.1415925f;
+        const float end = azimuthal == 1 ? 360.0f : 3.1415925f;
         std::int32_t status = STATUS_GOOD;
         float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
-        qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, scan_type, 20.0f, PIXEL,
-                      PIXEL, DISTANCE, 1.0e-10f, 1023.7f, 1030.2f, start, end, 0.0f, outer, 0.5235988f,
-                      0.0349066f, radial, azimuthal, true, 0.95f, 1, SIZE, SIZE, radial, azimuthal, azimuth_bin,
-                      radial_bin, radial_start, weights.data(), cake.data(), status);
-        if (status != STATUS_GOOD) state.SkipWithError("bad status");
+        qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, scan_type, 20.0f, PIXEL, PIXEL,
+                      DISTANCE, 1.0e-10f, 1023.7f, 1030.2f, start, end, 0.0f, outer, 0.5235988f, 0.0349066f, radial,
+                      azimuthal, true, 0.95f, 1, SIZE, SIZE, radial, azimuthal, azimuth_bin, radial_bin,
+                      radial_start, weights.data(), cake.data(), status);
         benchmark::DoNotOptimize(cake.data());
+        return status == STATUS_GOOD;
     }
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(sink);
+};
+
+void run(benchmark::State& state, int scan_type, int radial, int azimuthal)
+{
+    bench::Quiet quiet;
+    Core core;
+    bool good = true;
+    bench::run_paired(
+        state, [&] { good = core.run(scan_type, radial, azimuthal) && good; },
+        [&] { good = core.run(1, 1000, 1) && good; });
+    if (!good) state.SkipWithError("bad status");
     state.counters["pixels/s"] =
         benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Scan2Theta(benchmark::State& state) { run(state, 1, 1000, 1); }
 void BM_ScanQ(benchmark::State& state) { run(state, 2, 1000, 1); }
+void BM_ScanD(benchmark::State& state) { run(state, 3, 1000, 1); }
+void BM_ScanRadial(benchmark::State& state) { run(state, 0, 1000, 1); }
 void BM_Cake(benchmark::State& state) { run(state, 1, 1000, 360); }
 
 } // namespace
 
-BENCHMARK(BM_Scan2Theta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanQ)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan2Theta)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ScanQ)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ScanD)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ScanRadial)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Cake)->Unit(benchmark::kMillisecond)->UseManualTime();

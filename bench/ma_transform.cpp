@@ -1,14 +1,19 @@
 // Image transforms on a 2048 by 2048 image, whole image into an output of
 // the same size, as the move/rotate, re-bin and reflect operations run them.
 //
-//   BM_RotateTriangles   30 degrees by triangle re-binning (two triangles
-//                        per input pixel through ma_trirebin)
+//   BM_RotateTriangles   30 degrees by area re-binning (the two triangles of
+//                        every input pixel); "ratio" its time over that of
+//                        the whole-pixel rotation (BM_RotateSubPixels), both
+//                        run in every iteration (bench/support.hpp): target at
+//                        most 4
 //   BM_RotateQuarter     an exact quarter turn (no re-binning)
 //   BM_RotateSubPixels   30 degrees, each pixel whole into one output pixel
 //   BM_ScaleHalf         scaling by 0.5 with area sharing
 //   BM_BlockRebin        sums of 2 by 2 blocks
 //
 // Counter: input pixels per second.
+#include "support.hpp"
+
 #include "ma/ma.hpp"
 #include "io/io.hpp"
 
@@ -49,12 +54,26 @@ void run(benchmark::State& state, F transform)
 
 void BM_RotateTriangles(benchmark::State& state)
 {
-    run(state, [](const float* in, float* out, std::int32_t& status) {
-        ma_2dtransform(SIZE, SIZE, in, 1, 1, SIZE, SIZE, 1024.0f, 1024.0f, ANGLE, 0.0f, 0.0f, 1.0f, 1.0f, SIZE, SIZE,
-                       1, 1, SIZE, SIZE, out, status);
-    });
+    const std::vector<float> in = image();
+    std::vector<float> out(in.size()), whole(in.size());
+    std::int32_t status = STATUS_GOOD;
+    bench::run_paired(
+        state,
+        [&] {
+            ma_2dtransform(SIZE, SIZE, in.data(), 1, 1, SIZE, SIZE, 1024.0f, 1024.0f, ANGLE, 0.0f, 0.0f, 1.0f, 1.0f,
+                           SIZE, SIZE, 1, 1, SIZE, SIZE, out.data(), status);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            ma_rrotate(SIZE, SIZE, in.data(), 1, 1, SIZE, SIZE, 1024.0f, 1024.0f, ANGLE, 0.0f, 0.0f, 1, 1, SIZE, SIZE,
+                       1, 1, SIZE, SIZE, whole.data(), status);
+            benchmark::DoNotOptimize(whole.data());
+        });
+    if (status != STATUS_GOOD) state.SkipWithError("transform failed");
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RotateTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateTriangles)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RotateQuarter(benchmark::State& state)
 {

@@ -5,16 +5,20 @@
 //                   POWDER DIFFRACTION runs without distortion correction).
 //   BM_Rtheta       360 azimuth by 500 2-theta bins, intensities normalised.
 //
-// Counter: input pixels per second. The progress lines go to /dev/null.
+// Each is paired with the cake core's 2-theta scan of the same image (1000
+// bins over the full circle, the same tilt and polarisation, 1/cos^3 on):
+// "ratio" is the case's time over the scan's (bench/support.hpp), target at
+// most 1.5 for both. Counter: input pixels per second. The progress lines
+// go to /dev/null.
+#include "support.hpp"
+
+#include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_powderscans.hpp"
 #include "io/io.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,64 +37,75 @@ std::vector<float> image()
     return a;
 }
 
-// Standard output to /dev/null while alive.
-struct Quiet {
-    int saved;
-    Quiet()
+// The reference: the cake core's 2-theta scan of DATA.
+struct Scan {
+    std::vector<float> cake = std::vector<float>(static_cast<std::size_t>(SIZE) * SIZE);
+    std::vector<float> weights = std::vector<float>(1000);
+    bool run(const std::vector<float>& data, const std::vector<MaskByte>& mask)
     {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, 1);
-        close(sink);
-    }
-    ~Quiet()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
+        std::int32_t status = STATUS_GOOD;
+        float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
+        qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 1, 20.0f, PIXEL, PIXEL,
+                      DISTANCE, 1.0e-10f, 511.7f, 515.2f, 0.0f, 360.0f, 0.0f, 512.0f * PIXEL * 1.4142f, 0.5235988f,
+                      0.0349066f, 1000, 1, true, 0.95f, 1, SIZE, SIZE, 1000, 1, azimuth_bin, radial_bin,
+                      radial_start, weights.data(), cake.data(), status);
+        benchmark::DoNotOptimize(cake.data());
+        return status == STATUS_GOOD;
     }
 };
 
 void BM_TiltRadial(benchmark::State& state)
 {
-    Quiet quiet;
+    bench::Quiet quiet;
     const std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int MAXOUT = 4096;
     std::vector<float> x(MAXOUT), v(MAXOUT), var(MAXOUT), w(MAXOUT);
-    for (auto _ : state) {
-        std::int32_t status = STATUS_GOOD;
-        int numout = 0;
-        qto_tiltradial(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 511.7f, 515.2f, 0.5235988f,
-                       0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 0, true, 0.01f * 3.1415925f / 180.0f,
-                       MAXOUT, numout, x.data(), v.data(), var.data(), w.data(), status);
-        if (status != STATUS_GOOD) state.SkipWithError("bad status");
-        benchmark::DoNotOptimize(v.data());
-    }
+    Scan scan;
+    bool good = true;
+    bench::run_paired(
+        state,
+        [&] {
+            std::int32_t status = STATUS_GOOD;
+            int numout = 0;
+            qto_tiltradial(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 511.7f, 515.2f,
+                           0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 0, true,
+                           0.01f * 3.1415925f / 180.0f, MAXOUT, numout, x.data(), v.data(), var.data(), w.data(),
+                           status);
+            benchmark::DoNotOptimize(v.data());
+            good = good && status == STATUS_GOOD;
+        },
+        [&] { good = scan.run(data, mask) && good; });
+    if (!good) state.SkipWithError("bad status");
     state.counters["pixels/s"] =
         benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TiltRadial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiltRadial)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Rtheta(benchmark::State& state)
 {
-    Quiet quiet;
+    bench::Quiet quiet;
     const std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int AZIMUTH = 360, RADIAL = 500;
     std::vector<float> out(static_cast<std::size_t>(AZIMUTH) * RADIAL), w(out.size());
-    for (auto _ : state) {
-        std::int32_t status = STATUS_GOOD;
-        qto_rtheta2(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, true, 511.7f, 515.2f,
-                    0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 1, 0.4f, 0.0f, AZIMUTH, RADIAL,
-                    AZIMUTH, RADIAL, AZIMUTH, RADIAL, w.data(), out.data(), status);
-        if (status != STATUS_GOOD) state.SkipWithError("bad status");
-        benchmark::DoNotOptimize(out.data());
-    }
+    Scan scan;
+    bool good = true;
+    bench::run_paired(
+        state,
+        [&] {
+            std::int32_t status = STATUS_GOOD;
+            qto_rtheta2(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, true, 511.7f, 515.2f,
+                        0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 1, 0.4f, 0.0f, AZIMUTH, RADIAL,
+                        AZIMUTH, RADIAL, AZIMUTH, RADIAL, w.data(), out.data(), status);
+            benchmark::DoNotOptimize(out.data());
+            good = good && status == STATUS_GOOD;
+        },
+        [&] { good = scan.run(data, mask) && good; });
+    if (!good) state.SkipWithError("bad status");
     state.counters["pixels/s"] =
         benchmark::Counter(static_cast<double>(SIZE) * SIZE, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Rtheta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rtheta)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

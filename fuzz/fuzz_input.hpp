@@ -15,7 +15,8 @@
 
 namespace fuzz {
 
-// The file every input is written to (one per process).
+// The file every input is written to (one per process), removed when the
+// run ends.
 inline const std::string& input_path()
 {
     static const std::string path = [] {
@@ -24,6 +25,10 @@ inline const std::string& input_path()
         if (fd >= 0) ::close(fd);
         return std::string(name);
     }();
+    static const bool removed_at_exit = [] {
+        return std::atexit([] { std::remove(input_path().c_str()); }) == 0;
+    }();
+    (void)removed_at_exit;
     return path;
 }
 

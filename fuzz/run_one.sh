@@ -11,7 +11,7 @@ dict=
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 LSAN_OPTIONS=suppressions=$supp \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "./$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  "./$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz/$name-" $dict \
     "$corpus" "$build/fuzz/seeds/$name" > "$log" 2>&1
 rc=$?

@@ -1,6 +1,7 @@
 // Image and data file formats: the operations other subsystems call.
 #pragma once
 
+#include "fio/fio_bytereader.hpp"      // the byte reader every input is read through
 #include "fio/fio_fff.hpp"             // the tagged container of named items
 #include "fio/fio_files.hpp"           // byte-level streams and raw region readers
 #include "fio/fio_front.hpp"           // input and output front ends, format recognition

@@ -85,9 +85,11 @@ private:
     std::size_t used_ = FFF_RECORD_BYTES;
 };
 
-// The sizes of an array item, checked: RETSTAT 3 when they are negative or
-// the file does not hold the BYTES_NEEDED(xnum, ynum) bytes to be read,
-// -1 when the item is larger than the space, else 0.
+// The sizes of an array item, checked before anything is stored: RETSTAT 3
+// (with a warning naming what is wrong) when its number of dimensions is
+// not 1 or 2, a size is negative, its record count is not the one its
+// sizes need (its rows would be read out of step), or the file does not
+// hold its records; -1 when the item is larger than the space, else 0.
 struct ArrayPlan {
     int retstat = 3;
     std::int64_t nx = 0, ny = 0;
@@ -102,17 +104,35 @@ std::int64_t product(std::int64_t a, std::int64_t b)
 }
 
 template <class BytesNeeded>
-ArrayPlan plan_array(int unit, const Item& item, int xmax, int ymax, BytesNeeded bytes_needed)
+ArrayPlan plan_array(int unit, std::string_view item_name, const Item& item, int xmax, int ymax,
+                     BytesNeeded bytes_needed, std::int32_t& status)
 {
     ArrayPlan plan;
+    const std::string name = "array item \"" + std::string(io_used(item_name)) + "\"";
+    const std::int64_t dimensions = item.number(item.l + 21);
     plan.nx = item.number(item.l + 29);
     plan.ny = item.number(item.l + 37);
-    if (plan.nx < 0 || plan.ny < 0) return plan;
+    if (dimensions < 1 || dimensions > 2 || plan.nx < 0 || plan.ny < 0) {
+        io_write("WARNING: The sizes of " + name + " are not valid: " + io_fmt_i(dimensions, 0) + " dimensions of " +
+                     io_fmt_i(plan.nx, 0) + " by " + io_fmt_i(plan.ny, 0),
+                 status);
+        return plan;
+    }
+    const std::int64_t bytes = bytes_needed(plan.nx, plan.ny);
+    const std::int64_t records = bytes / FFF_RECORD_BYTES + (bytes % FFF_RECORD_BYTES != 0 ? 1 : 0);
+    const std::int64_t stated = item.number(item.l + 3);
+    if (stated != records) {
+        io_write("WARNING: The " + name + " holds " + io_fmt_i(stated, 0) + " records; its sizes " +
+                     io_fmt_i(plan.nx, 0) + " by " + io_fmt_i(plan.ny, 0) + " need " + io_fmt_i(records, 0),
+                 status);
+        return plan;
+    }
+    if (records > fio_record_count(unit) - item.record) {
+        io_write("WARNING: The file ends inside the " + name, status);
+        return plan;
+    }
     plan.xnum = static_cast<int>(std::min<std::int64_t>(plan.nx, xmax));
     plan.ynum = static_cast<int>(std::min<std::int64_t>(plan.ny, ymax));
-    const std::int64_t bytes = bytes_needed(plan.nx, static_cast<std::int64_t>(plan.ynum));
-    const std::int64_t records = bytes / FFF_RECORD_BYTES + (bytes % FFF_RECORD_BYTES != 0 ? 1 : 0);
-    if (records > fio_record_count(unit) - item.record) return plan;
     plan.retstat = plan.nx > xmax || plan.ny > ymax ? -1 : 0;
     return plan;
 }
@@ -133,8 +153,9 @@ void read_values(std::string_view pos, int unit, bool swap, std::string_view ite
     const Item item = find_item(unit, item_name, 'a', status);
     retstat = item.retstat;
     if (status != STATUS_GOOD || retstat != 0) return;
-    const ArrayPlan plan = plan_array(unit, item, xmaxdat, ymaxdat,
-                                      [](std::int64_t nx, std::int64_t ny) { return product(product(nx, ny), 4); });
+    const ArrayPlan plan = plan_array(
+        unit, item_name, item, xmaxdat, ymaxdat,
+        [](std::int64_t nx, std::int64_t ny) { return product(product(nx, ny), 4); }, status);
     retstat = plan.retstat;
     if (retstat == 3) return;
     report_size(plan, status);
@@ -213,11 +234,13 @@ void fio_fread_l1array(int unit, std::string_view item_name, int xmaxdat, int ym
     const Item item = find_item(unit, item_name, 'a', status);
     retstat = item.retstat;
     if (status != STATUS_GOOD || retstat != 0) return;
-    const ArrayPlan plan = plan_array(unit, item, xmaxdat, ymaxdat,
-                                      [](std::int64_t nx, std::int64_t ny) {
-                                          const std::int64_t flags = product(nx, ny);
-                                          return product(flags / 31 + (flags % 31 != 0 ? 1 : 0), 4);
-                                      });
+    const ArrayPlan plan = plan_array(
+        unit, item_name, item, xmaxdat, ymaxdat,
+        [](std::int64_t nx, std::int64_t ny) {
+            const std::int64_t flags = product(nx, ny);
+            return product(flags / 31 + (flags % 31 != 0 ? 1 : 0), 4);
+        },
+        status);
     retstat = plan.retstat;
     if (retstat == 3) return;
     report_size(plan, status);
@@ -250,8 +273,9 @@ void fio_fread_carray(int unit, std::string_view item_name, int max_strings, int
     const Item item = find_item(unit, item_name, 'a', status);
     retstat = item.retstat;
     if (status != STATUS_GOOD || retstat != 0) return;
-    const ArrayPlan plan = plan_array(unit, item, length, max_strings,
-                                      [](std::int64_t nx, std::int64_t ny) { return product(nx, ny); });
+    const ArrayPlan plan = plan_array(
+        unit, item_name, item, length, max_strings, [](std::int64_t nx, std::int64_t ny) { return product(nx, ny); },
+        status);
     retstat = plan.retstat;
     if (retstat == 3) return;
     report_size(plan, status);

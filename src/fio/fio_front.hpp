@@ -229,7 +229,9 @@ void fio_in_help(bool gui, std::int32_t& status);
 
 // Keyboard output of the region: the format menu (which also holds the
 // raw-binary header setting) and the writer; a writer's RETSTAT is
-// reported. XMAXDAT / YMAXDAT below 1 give 180001 / 180002.
+// reported, and a file not written gives 181000 (not opened) or 181010
+// (failed while written), so that a running macro stops. XMAXDAT / YMAXDAT
+// below 1 give 180001 / 180002.
 void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                 int yendelm, const float* x_axis, const float* y_axis, const float* data, const float* variances,
                 std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
@@ -248,7 +250,8 @@ void fio_inp_output(std::string& format, std::int32_t& status);
 
 // Writes through the writer of a graphical output format name (trailing
 // blanks ignored; an unknown name writes nothing). RETSTAT 1 and 2 are
-// shown as warnings.
+// shown as warnings; a file that failed (not a file the user chose not to
+// write) gives 181000 or 181010 as fio_writer_status says.
 void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis,
                  const float* y_axis, const float* data, const float* variances, std::string_view title,
@@ -258,6 +261,13 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
 
 // The output help text.
 void fio_inp_outhelp(bool gui, std::int32_t& status);
+
+// A writer's outcome as the status of the operation that called it: a
+// RETSTAT of 1 (not opened) gives 181000 and any other non-zero RETSTAT
+// (an error during output) 181010, with POS recorded; nothing changes for
+// RETSTAT 0, a bad STATUS, or a RETSTAT of 1 when CHOSE_NONE (the user
+// chose no file). The writers themselves keep file problems to RETSTAT.
+void fio_writer_status(int retstat, bool chose_none, std::string_view pos, std::int32_t& status);
 
 // The output file, and the row (OUTPUT_ROWS) or column of the region a
 // 1-D writer writes; an escape leaves the four values unchanged.

@@ -3,45 +3,33 @@
 // fio/fio.hpp.
 #pragma once
 
+#include "io/io_savefile.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-// --- Output files that appear whole or not at all ---------------------------
-//
-// Every file the layer writes is written under a temporary name beside its
-// target and renamed onto the target when complete. A write, flush or close
-// that fails marks the file failed: it is then removed and the old file, if
-// any, is kept. A target that exists and is no regular file (a device or a
-// pipe) is written in place; a symbolic link is followed, so the file it
-// names is replaced, not the link.
-struct FioOutFile {
-    std::FILE* file = nullptr;
-    std::string target; // the name the finished file gets
-    std::string temp;   // the name written, empty when written in place
-    bool failed = false;
-};
-
-// Opens OUT for TARGET (TEXT: a text stream); false, with errno set, when no
-// file can be created.
-bool fio_out_open(const std::string& target, bool text, FioOutFile& out);
-// Flushes, closes and renames OUT onto its target; false (the temporary file
-// removed) when anything failed. OUT is empty afterwards.
-bool fio_out_finish(FioOutFile& out);
-// Writes N bytes of DATA to OUT; false (and OUT marked failed) on a short
-// write. errno tells why.
-bool fio_out_write(FioOutFile& out, const void* data, std::size_t n);
-
-// Test seam: the COUNT-th write of the layer from now on fails as if the
-// disc were full (0 switches the fault off).
-void fio_write_fail_at(int count);
-// Counts one write; true when this one must fail.
-bool fio_write_fault();
+// Files are written through IoSaveFile (io/io_savefile.hpp): under a
+// temporary name beside the target, renamed onto it when complete; the old
+// file is kept on any failure. Tests make the n-th write fail with
+// io_save_fail_at.
 
 // The size in bytes of the file open on the input stream, -1 when none is.
 std::int64_t fio_input_size();
 // The position (bytes from the start) of the input stream, -1 when none is open.
 std::int64_t fio_input_position();
+// True when the file open on the input stream holds a WIDTH by HEIGHT image
+// of VALUE_BYTES values from the 0-based OFFSET (false when none is open).
+// Readers check a header's sizes with it before allocating or reading.
+bool fio_input_holds(std::int64_t offset, std::int64_t width, std::int64_t height, std::int64_t value_bytes);
+// Closes the input stream FILE_ID on a reader's way out (any outcome).
+void fio_input_close(int file_id);
+
+// The most bytes a reader searches for a header, or for the end of one
+// whose length it does not state: a file of another kind ends the search
+// there, not at its end.
+constexpr std::int64_t FIO_HEADER_SCAN_MOST = 1 << 20;
 
 // --- Test seams: return the owned blocks to their start-of-run state --------
 void fio_streams_reset_for_tests();  // the byte-level input and output streams

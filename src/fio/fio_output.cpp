@@ -188,6 +188,8 @@ void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstre
     row->writer(call);
     if (row->param == 0) k.num_bits = data_type;
     if (status == STATUS_GOOD && retstat != 0) io_write(std::string("WARNING: ") + retstat_text(retstat), status);
+    // In the terminal no file is chosen away: any RETSTAT is a failure.
+    fio_writer_status(retstat, false, pos, status);
 }
 
 void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
@@ -271,6 +273,7 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
         io_write("      TIFF\", many programs may input this data incorrectly !", status);
     }
     int data_type = row->param;
+    const std::int64_t failures = io_save_failures();
     FioOutCall call{true,    input_file, file_defined, xmaxdat, ymaxdat, xstrelm,         ystrelm,
                     xendelm, yendelm,    x_axis,       y_axis,  data,    variances,       title,
                     xlabel,  ylabel,     zlabel,       variances_exist, x_pixel_size,    y_pixel_size,
@@ -281,6 +284,15 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
         std::int32_t own = STATUS_GOOD;
         fio_warning_box(1, box, own);
     }
+    // A cancelled file selection or form also gives RETSTAT 1: only a file
+    // that failed to be made or written is a failure here.
+    fio_writer_status(retstat, io_save_failures() == failures, pos, status);
+}
+
+void fio_writer_status(int retstat, bool chose_none, std::string_view pos, std::int32_t& status)
+{
+    if (status != STATUS_GOOD || retstat == 0 || (retstat == 1 && chose_none)) return;
+    st_error(status, ST_FIO + (retstat == 1 ? 1000 : 1010), pos);
 }
 
 void fio_inp_1dout(int xstrelm, int ystrelm, int xendelm, int yendelm, std::string& file_name,

@@ -1,15 +1,19 @@
 // Record files: owns the table of units open for direct access (the file,
 // its record length, its record count when read, and the output file that
-// replaces its target when closed).
+// replaces its target when closed). A unit read is a byte reader (regular
+// files only); records are read and written in order without seeking, and
+// a seek is made only when the record asked for is not the next one.
 #include "fio/fio_records.hpp"
 
+#include "fio/fio_bytereader.hpp"
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -18,11 +22,15 @@ struct RecordUnit {
     bool writing = false;
     int record_bytes = 0;
     std::int64_t records = 0; // whole records in a file being read
-    std::FILE* in = nullptr;
-    FioOutFile out;
+    FioByteReader in;
+    IoSaveFile out;
+    std::int64_t next = 1;          // the record the written file's position is at
+    std::vector<char> write_buffer; // the written file's stream buffer
 };
 
 std::array<RecordUnit, IO_UNIT_MAX + 1> units;
+
+constexpr std::int64_t WRITE_BUFFER = 1 << 20; // bytes a written unit buffers
 
 RecordUnit* unit_of(int unit)
 {
@@ -30,17 +38,24 @@ RecordUnit* unit_of(int unit)
     return &units[static_cast<std::size_t>(unit)];
 }
 
+// Returns U to a closed unit.
+void clear(RecordUnit& u)
+{
+    u.in.close();
+    u.out.abandon();
+    std::vector<char>().swap(u.write_buffer);
+    u.open = u.writing = false;
+    u.record_bytes = 0;
+    u.records = 0;
+    u.next = 1;
+}
+
 } // namespace
 
 void fio_records_reset_for_tests()
 {
     for (RecordUnit& u : units) {
-        if (u.in != nullptr) std::fclose(u.in);
-        if (u.out.file != nullptr) {
-            u.out.failed = true;
-            fio_out_finish(u.out);
-        }
-        u = RecordUnit{};
+        clear(u);
     }
 }
 
@@ -61,20 +76,20 @@ void fio_record_open(int unit, std::string_view file_name, std::string_view mode
         return;
     const std::string path(name);
     if (word == "READ") {
-        u->in = std::fopen(path.c_str(), "rb");
-        if (u->in == nullptr) return;
-        struct stat st {};
-        if (::fstat(::fileno(u->in), &st) != 0 || !S_ISREG(st.st_mode)) {
-            std::fclose(u->in);
-            u->in = nullptr;
-            return;
-        }
-        u->records = static_cast<std::int64_t>(st.st_size) / record_bytes;
+        const FioByteReader::Opened opened = u->in.open(path);
+        if (opened == FioByteReader::Opened::not_regular) fio_input_refused(name, status);
+        if (opened != FioByteReader::Opened::yes) return;
+        u->records = u->in.size() / record_bytes;
         u->writing = false;
     } else {
-        if (!fio_out_open(path, false, u->out)) return;
+        if (!u->out.open(path)) return;
+        // Records are written in order: a large buffer makes few system
+        // writes of them (the stream's own would be one block).
+        u->write_buffer.resize(static_cast<std::size_t>(WRITE_BUFFER));
+        std::setvbuf(u->out.stream(), u->write_buffer.data(), _IOFBF, u->write_buffer.size());
         u->writing = true;
         u->records = 0;
+        u->next = 1;
     }
     u->open = true;
     u->record_bytes = record_bytes;
@@ -87,9 +102,8 @@ void fio_record_read(int unit, std::int64_t record, void* buffer, int& retstat)
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open || u->writing) return;
     if (record < 1 || record > u->records) return;
-    if (::fseeko(u->in, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) return;
-    const auto n = static_cast<std::size_t>(u->record_bytes);
-    if (std::fread(buffer, 1, n, u->in) != n) return;
+    const std::int64_t n = u->record_bytes;
+    if (u->in.read_at((record - 1) * n, buffer, n) != n) return;
     retstat = 0;
 }
 
@@ -99,11 +113,16 @@ void fio_record_write(int unit, std::int64_t record, const void* buffer, int& re
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open || !u->writing || record < 1) return;
     if (record > INT64_MAX / u->record_bytes) return;
-    if (::fseeko(u->out.file, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
-        u->out.failed = true;
+    // The next record is written where the last one ended: a seek would
+    // make the stream give up its buffer.
+    if (record != u->next &&
+        ::fseeko(u->out.stream(), static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) {
+        u->out.fail(errno);
         return;
     }
-    if (!fio_out_write(u->out, buffer, static_cast<std::size_t>(u->record_bytes))) return;
+    u->next = 0; // where a failed write leaves the stream is not known
+    if (!u->out.write(buffer, static_cast<std::size_t>(u->record_bytes))) return;
+    u->next = record + 1;
     if (record > u->records) u->records = record;
     retstat = 0;
 }
@@ -116,19 +135,15 @@ void fio_record_close(int unit, int& retstat)
         return;
     }
     retstat = 0;
-    if (u->writing) {
-        if (!fio_out_finish(u->out)) retstat = 1;
-    } else {
-        std::fclose(u->in);
-    }
-    *u = RecordUnit{};
+    if (u->writing && (!u->out.is_open() || !u->out.commit())) retstat = 1;
+    clear(*u);
 }
 
 void fio_record_discard(int unit)
 {
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open) return;
-    u->out.failed = true;
+    u->out.abandon();
     int retstat = 0;
     fio_record_close(unit, retstat);
 }
@@ -152,9 +167,8 @@ void fio_record_read_part(int unit, std::int64_t record, void* buffer, int& byte
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open || u->writing || record < 1) return;
     if (record > INT64_MAX / u->record_bytes) return;
-    const auto n = static_cast<std::size_t>(u->record_bytes);
-    std::memset(buffer, 0, n);
-    if (::fseeko(u->in, static_cast<off_t>((record - 1) * u->record_bytes), SEEK_SET) != 0) return;
-    bytes = static_cast<int>(std::fread(buffer, 1, n, u->in));
+    const std::int64_t n = u->record_bytes;
+    std::memset(buffer, 0, static_cast<std::size_t>(n));
+    bytes = static_cast<int>(u->in.read_at((record - 1) * n, buffer, n));
     if (bytes > 0) retstat = 0;
 }

@@ -1,8 +1,10 @@
 // The byte-level streams: owns the stream block (the input stream, the
 // output stream and their open flags and identifiers) and the operations
-// that open, read, write and close them, by mode code or by mode word.
+// that open, read, write and close them, by mode code or by mode word. The
+// input stream is a byte reader: it opens regular files only.
 #include "fio/fio_files.hpp"
 
+#include "fio/fio_bytereader.hpp"
 #include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 
@@ -10,16 +12,15 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 struct StreamBlock {
-    std::FILE* in = nullptr; // io_file_in
+    FioByteReader in;        // io_file_in
     int in_open = 0;
     int in_id = -1;
-    FioOutFile out;          // io_file_out
+    IoSaveFile out;          // io_file_out
     int out_open = 0;
     int out_id = -1;
 };
@@ -35,38 +36,57 @@ bool is_output(int file_id)
     return file_id == FIO_OUTPUT_STREAM && streams.out_id == FIO_OUTPUT_STREAM;
 }
 
-// Reads N bytes into BUFFER; the count read.
-std::int64_t read_bytes(void* buffer, std::int64_t n)
+// Opens PATH on the input stream; RETSTAT as fio_fileopenc's, REFUSED
+// true when it is no regular file.
+void open_input(const char* path, int& retstat, int& file_id, bool& refused)
 {
-    if (n <= 0) return 0;
-    return static_cast<std::int64_t>(std::fread(buffer, 1, static_cast<std::size_t>(n), streams.in));
+    refused = false;
+    if (streams.in_open != 0) {
+        retstat = 2;
+        return;
+    }
+    const FioByteReader::Opened opened = streams.in.open(path);
+    if (opened != FioByteReader::Opened::yes) {
+        refused = opened == FioByteReader::Opened::not_regular;
+        retstat = 3;
+        return;
+    }
+    streams.in_open = 1;
+    streams.in_id = FIO_INPUT_STREAM;
+    file_id = FIO_INPUT_STREAM;
+    retstat = 0;
 }
 
 } // namespace
 
 void fio_streams_reset_for_tests()
 {
-    if (streams.in != nullptr) std::fclose(streams.in);
-    if (streams.out.file != nullptr) {
-        streams.out.failed = true;
-        fio_out_finish(streams.out);
-    }
-    streams = StreamBlock{};
-    fio_write_fail_at(0);
+    streams.in.close();
+    streams.out.abandon();
+    streams.in_open = streams.out_open = 0;
+    streams.in_id = streams.out_id = -1;
+    io_save_fail_at(0);
 }
 
 std::int64_t fio_input_size()
 {
-    if (streams.in_open == 0) return -1;
-    struct stat st {};
-    if (::fstat(::fileno(streams.in), &st) != 0) return -1;
-    return static_cast<std::int64_t>(st.st_size);
+    return streams.in_open == 0 ? -1 : streams.in.size();
 }
 
 std::int64_t fio_input_position()
 {
-    if (streams.in_open == 0) return -1;
-    return static_cast<std::int64_t>(::ftello(streams.in));
+    return streams.in_open == 0 ? -1 : streams.in.position();
+}
+
+bool fio_input_holds(std::int64_t offset, std::int64_t width, std::int64_t height, std::int64_t value_bytes)
+{
+    return streams.in_open != 0 && streams.in.holds(offset, width, height, value_bytes);
+}
+
+void fio_input_close(int file_id)
+{
+    int retstat = 0;
+    fio_fileclosec(file_id, retstat);
 }
 
 void fio_swap_bytes(void* data, std::int64_t n, int swap)
@@ -88,23 +108,16 @@ void fio_fileopenc(const char* path, int mode, int& retstat, int& file_id)
         retstat = 1;
         return;
     }
-    const bool input = mode == 1 || mode == 3;
-    if (input ? streams.in_open != 0 : streams.out_open != 0) {
+    if (mode == 1 || mode == 3) {
+        bool refused = false;
+        return open_input(path, retstat, file_id, refused);
+    }
+    if (streams.out_open != 0) {
         retstat = 2;
         return;
     }
-    if (input) {
-        std::FILE* f = std::fopen(path, mode == 1 ? "rb" : "r");
-        if (f == nullptr) {
-            retstat = 3;
-            return;
-        }
-        streams.in = f;
-        streams.in_open = 1;
-        streams.in_id = FIO_INPUT_STREAM;
-        file_id = FIO_INPUT_STREAM;
-    } else {
-        if (!fio_out_open(path, mode == 4, streams.out)) {
+    {
+        if (!streams.out.open(path)) {
             retstat = 3;
             return;
         }
@@ -122,8 +135,7 @@ void fio_fileclosec(int file_id, int& retstat)
             retstat = 2;
             return;
         }
-        std::fclose(streams.in);
-        streams.in = nullptr;
+        streams.in.close();
         streams.in_open = 0;
         retstat = 0;
     } else if (is_output(file_id)) {
@@ -132,7 +144,7 @@ void fio_fileclosec(int file_id, int& retstat)
             return;
         }
         streams.out_open = 0;
-        retstat = fio_out_finish(streams.out) ? 0 : 3;
+        retstat = streams.out.commit() ? 0 : 3;
     } else {
         retstat = 1;
     }
@@ -150,7 +162,7 @@ void fio_filereadc(int file_id, std::int64_t max_bytes, std::int64_t num_bytes, 
         retstat = 2;
         return;
     }
-    num_read = read_bytes(buffer, num_bytes);
+    num_read = streams.in.read(buffer, num_bytes);
     retstat = 0;
     if (num_read < num_bytes) {
         io_say_stdout("WARNING: " + io_fmt_i(num_read, 0) + " bytes input instead of " + io_fmt_i(num_bytes, 0) +
@@ -171,11 +183,11 @@ void fio_filepreadc(int file_id, std::int64_t offset, std::int64_t max_bytes, st
         retstat = 2;
         return;
     }
-    if (offset < 0 || ::fseeko(streams.in, static_cast<off_t>(offset), SEEK_SET) != 0) {
+    if (!streams.in.seek(offset)) {
         retstat = 4;
         return;
     }
-    num_read = read_bytes(buffer, num_bytes);
+    num_read = streams.in.read(buffer, num_bytes);
     retstat = num_read < num_bytes ? 5 : 0;
     fio_swap_bytes(buffer, num_read, swap);
 }
@@ -191,11 +203,14 @@ void fio_asciireadc(int file_id, int max_chars, int& retstat, char* line)
         retstat = 2;
         return;
     }
-    if (std::fgets(line, max_chars, streams.in) == nullptr) {
+    std::string text;
+    if (!streams.in.read_line(text, static_cast<std::size_t>(max_chars) - 1)) {
         retstat = 3;
         return;
     }
-    std::size_t n = std::strlen(line);
+    // A NUL in the line ends its text, as it does for the C library.
+    std::size_t n = std::min(text.find('\0'), text.size());
+    std::memcpy(line, text.data(), n);
     if (n == 1) line[0] = ' ';
     std::memset(line + n, 0, static_cast<std::size_t>(max_chars) - n);
     retstat = 0;
@@ -225,8 +240,8 @@ void fio_filewritec(int file_id, std::int64_t max_bytes, std::int64_t num_bytes,
             fio_swap_bytes(copy.data(), n, swap);
             piece = copy.data();
         }
-        if (!fio_out_write(streams.out, piece, static_cast<std::size_t>(n))) {
-            io_say_stdout("fio_filewritec: errno = " + io_fmt_i(errno, 0));
+        if (!streams.out.write(piece, static_cast<std::size_t>(n))) {
+            io_say_stdout("fio_filewritec: errno = " + io_fmt_i(streams.out.error(), 0));
             retstat = 3;
             return;
         }
@@ -246,8 +261,8 @@ void fio_filewrealc(int file_id, std::int64_t max_values, std::int64_t num_value
         return;
     }
     num_written = 0;
-    if (!fio_out_write(streams.out, values, static_cast<std::size_t>(num_values) * sizeof(float))) {
-        io_say_stdout("ERROR: fio_filewrealc: errno = " + io_fmt_i(errno, 0));
+    if (!streams.out.write(values, static_cast<std::size_t>(num_values) * sizeof(float))) {
+        io_say_stdout("ERROR: fio_filewrealc: errno = " + io_fmt_i(streams.out.error(), 0));
         retstat = 3;
         return;
     }
@@ -272,7 +287,14 @@ void fio_fileopen(std::string_view file_name, std::string_view mode, int& retsta
         return;
     }
     const std::string path(name);
-    fio_fileopenc(path.c_str(), static_cast<int>(it - words.begin()) + 1, retstat, file_id);
+    const int code = static_cast<int>(it - words.begin()) + 1;
+    if (code == 1 || code == 3) {
+        bool refused = false;
+        open_input(path.c_str(), retstat, file_id, refused);
+        if (refused) fio_input_refused(name, status);
+        return;
+    }
+    fio_fileopenc(path.c_str(), code, retstat, file_id);
 }
 
 void fio_openfile(bool prompt, std::string_view mode, std::string& file_name, int& retstat, int& file_id,

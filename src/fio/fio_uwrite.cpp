@@ -139,35 +139,58 @@ void io_uwrite_rarray(bool ask_range, int unit, int xmaxdat, int ymaxdat, int xs
             failed = true;
         }
     };
-    auto put = [&](double v) {
-        unsigned char* out = buffer.data() + static_cast<std::ptrdiff_t>(filled) * num_bytes;
+    // N values of V into the record buffer at OUT: a whole run at a time,
+    // the conversion chosen once for the run.
+    auto convert = [&](const float* v, int n, unsigned char* out) {
         if (letter == 'R') {
-            const float f = static_cast<float>(v);
-            std::memcpy(out, &f, 4);
+            std::memcpy(out, v, static_cast<std::size_t>(n) * 4);
         } else if (num_bytes == 1) {
-            out[0] = static_cast<unsigned char>(scaled(v, lower, factor, 0.0, 255.0));
+            for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(scaled(v[i], lower, factor, 0.0, 255.0));
         } else if (num_bytes == 2) {
-            const auto u = static_cast<std::uint16_t>(scaled(v, lower, factor, 0.0, 65535.0));
-            std::memcpy(out, &u, 2);
+            for (int i = 0; i < n; ++i) {
+                const auto u = static_cast<std::uint16_t>(scaled(v[i], lower, factor, 0.0, 65535.0));
+                std::memcpy(out + 2 * i, &u, 2);
+            }
         } else {
-            const auto i = static_cast<std::int32_t>(scaled(v, 0.0, factor, -2147483647.0, 2147483647.0));
-            std::memcpy(out, &i, 4);
+            for (int i = 0; i < n; ++i) {
+                const auto w = static_cast<std::int32_t>(scaled(v[i], 0.0, factor, -2147483647.0, 2147483647.0));
+                std::memcpy(out + 4 * i, &w, 4);
+            }
         }
-        if (++filled == per_record) flush();
     };
 
     Array2<const float> a(data, xmaxdat, ymaxdat);
     const int nx = xend - xstart + 1;
     const int ny = yend - ystart + 1;
     const int inner = one_record_per_line ? per_record : (column_order ? ny : nx);
+    // One line of values (a row, or a column), padded with LOWER to a
+    // whole record when each line has records of its own, written through
+    // the records it fills.
+    std::vector<float> line(static_cast<std::size_t>(inner));
+    auto put_line = [&]() {
+        for (int k = 0; k < inner && !failed;) {
+            const int n = std::min(inner - k, per_record - filled);
+            convert(line.data() + k, n, buffer.data() + static_cast<std::ptrdiff_t>(filled) * num_bytes);
+            filled += n;
+            k += n;
+            if (filled == per_record) flush();
+        }
+    };
     if (!column_order) {
+        const int take = std::min(nx, inner);
         for (int k = 0; k < ny && !failed; ++k) {
             const int y = top_down ? yend - k : ystart + k;
-            for (int p = 1; p <= inner && !failed; ++p) put(p <= nx ? a(xstart + p - 1, y) : lower);
+            const float* row = &a(xstart, y);
+            std::copy(row, row + take, line.begin());
+            std::fill(line.begin() + take, line.end(), lower);
+            put_line();
         }
     } else {
-        for (int x = xstart; x <= xend && !failed; ++x)
-            for (int p = 1; p <= inner && !failed; ++p) put(p <= ny ? a(x, ystart + p - 1) : lower);
+        for (int x = xstart; x <= xend && !failed; ++x) {
+            for (int p = 1; p <= inner; ++p)
+                line[static_cast<std::size_t>(p - 1)] = p <= ny ? a(x, ystart + p - 1) : lower;
+            put_line();
+        }
     }
     if (!failed && filled > 0) flush();
 }

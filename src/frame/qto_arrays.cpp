@@ -226,6 +226,20 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
                                &vector_bytes))
         return st_error(status, ST_IO + 1002, pos);
 
+    // Arrays beyond the machine's memory are refused before anything is
+    // allocated: they would only be filled until the system stops the
+    // program. A shared segment is another program's and is not counted.
+    if (!shared_memory) {
+        const std::int64_t asked = qto_sharedsizec(xmaxdat, ymaxdat, memory_exist, variances_exist);
+        const std::int64_t present = io_physical_memory();
+        if (present > 0 && asked > present - vector_bytes) {
+            io_write("WARNING: The program arrays need " + io_fmt_i(asked + vector_bytes, 0) +
+                         " bytes, more than the memory of this machine (" + io_fmt_i(present, 0) + " bytes)",
+                     status);
+            return st_error(status, ST_IO + 1002, pos);
+        }
+    }
+
     Handles h;
     bool segment = false;
     if (shared_memory) {

@@ -111,7 +111,9 @@ constexpr int QTO_SHARED_KEY = 97;
 // Allocates every array the flags ask for (heap, or carved out of the
 // shared segment) and the results vectors (heap), sets MASK_EXIST and
 // clears the mask. A size below 1 gives 110001 / 110002; a byte count that
-// overflows or a refused allocation gives 11002, a segment that cannot be
+// overflows, heap arrays larger than the machine's physical memory (refused
+// before allocating, with a warning naming both byte counts) or a refused
+// allocation give 11002, a segment that cannot be
 // obtained or attached 111002. On failure nothing is kept and no handle
 // argument is changed.
 void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,

@@ -1069,7 +1069,7 @@ const char* const qto_text_xtalhelp[119] = {
     "series continued with \"NEXT FILE\".",
 };
 
-const char* const qto_text_changes[306] = {
+const char* const qto_text_changes[309] = {
     "----------------------------------------------------------------------------------",
     "                     IMPORTANT CHANGES TO QALTO, VERSION BY VERSION",
     "----------------------------------------------------------------------------------",
@@ -1180,11 +1180,14 @@ const char* const qto_text_changes[306] = {
     "",
     "    Every file QALTO writes is first written under a temporary name beside the",
     "    file and renamed when it is complete. If writing fails, the problem is",
-    "    reported and any old file of that name is kept as it was.",
+    "    reported, any old file of that name is kept as it was, and the command",
+    "    fails: a running macro stops. A file name that cannot be opened is asked",
+    "    again at the keyboard; in a macro or under \"-com\" the command fails instead.",
     "",
     "    The defaults file \"~/.qalto.def\" keeps the values you entered (geometry,",
     "    display choices, file names, array sizes) for the next session. If it exists",
-    "    but could not be read at start-up, it is not saved over at the end: the values",
+    "    but could not be read whole at start-up (unreadable, or holding more than the",
+    "    internal database takes), it is not saved over at the end: the values",
     "    of that session are not kept, and a warning says so. A session ended by",
     "    declining to reset a bad status still saves the defaults.",
     "",

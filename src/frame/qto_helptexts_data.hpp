@@ -12,6 +12,6 @@ extern const char* const qto_text_reciprocalhelp[23];
 extern const char* const qto_text_saxshelp[114];
 extern const char* const qto_text_vechelp[38];
 extern const char* const qto_text_xtalhelp[119];
-extern const char* const qto_text_changes[306];
+extern const char* const qto_text_changes[309];
 extern const char* const qto_text_help_intro[379];
 extern const char* const qto_text_help_end[3];

@@ -171,7 +171,8 @@ int qto_main(int argc, const char* const argv[])
         retstat = 0;
         io_save_database(DEFAULTS_FILE, retstat, own);
         if (retstat == IO_DEFAULTS_KEPT) {
-            io_write("WARNING: The defaults file could not be read at start-up: it is kept as it was", own);
+            io_write("WARNING: The defaults file could not be read whole at start-up: it is kept as it was",
+                     own);
             io_write("         and the values of this run are not saved", own);
         } else if (retstat != 0) {
             io_write("WARNING: Problem saving default values", own);

@@ -2,8 +2,8 @@
 // gs_close_graphics, the graphics options (gs_mset_options), and printing
 // (gs_open_ps, gs_close_ps, gs_on_print, gs_off_print). Keeps
 // gs_db_jcolours (the colour cells the window asks for), gs_psfile (a
-// PostScript file is open, with its name and the temporary file it is
-// written to until it is closed) and gs_postscript (colour or grey files).
+// PostScript file is open, with its name and the file it is written to
+// until it is closed) and gs_postscript (colour or grey files).
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@ struct GsDevice {
     // gs_psfile
     int psfile = 0;
     std::string ps_name; // the file's name
-    std::string ps_temp; // written here until the file is closed
     // gs_postscript
     bool colour = true;
     // The kernel and the window are open.
@@ -35,6 +33,8 @@ struct GsDevice {
 };
 
 GsDevice device;
+// The open PostScript file (part of gs_psfile), saved whole when closed.
+IoSaveFile ps_file;
 
 // The argument ARG begins with PREFIX and the count follows it.
 bool count_option(const std::string& arg, std::string_view prefix, std::string& rest)
@@ -58,10 +58,8 @@ bool begins_with(const std::string& arg, std::string_view word)
 
 void gs_device_reset_for_tests()
 {
-    if (!device.ps_temp.empty()) {
-        io_stream_close(GS_PS_UNIT);
-        std::remove(device.ps_temp.c_str());
-    }
+    if (ps_file.is_open()) io_stream_close(GS_PS_UNIT);
+    ps_file.abandon();
     device = GsDevice{};
 }
 
@@ -113,7 +111,7 @@ void gs_def_psfile(std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_DEF_PSFILE V0.1 ")) return;
     // An open file stays open: only closing it clears the flag.
-    if (device.ps_temp.empty()) device.psfile = 0;
+    if (!ps_file.is_open()) device.psfile = 0;
 }
 
 void gs_set_postscript(bool colour, int /*option2*/, int /*option3*/, std::int32_t& status)
@@ -233,11 +231,18 @@ void gs_open_ps(std::string_view name, std::int32_t& status)
     if (st_bad(status, pos)) return;
     if (slen(name) == 0) return st_error(status, ST_GS + 33, pos);
     if (device.psfile == 1) return;
+    // Without the graphics kernel (no graphics) nothing could be drawn
+    // into the file: no file is made.
+    bool kernel = false;
+    tg_inq_open(kernel, status);
+    if (!kernel) {
+        io_write("WARNING: The graphics system is not open: no PostScript file can be written", status);
+        return st_error(status, ST_GS + 1007, pos);
+    }
     const std::string path(io_used(name));
     // Written beside its final place and put there when it is closed.
-    const std::string temp = path + ".tmp~";
-    if (!io_stream_open(GS_PS_UNIT, temp, "w")) {
-        const int error = errno;
+    if (!ps_file.open(path)) {
+        const int error = ps_file.error();
         io_write(" ", status);
         io_write("ERROR: Failed to open ASCII text file. May be you do not", status);
         io_write("       have write permission. ", status);
@@ -252,14 +257,14 @@ void gs_open_ps(std::string_view name, std::int32_t& status)
     const bool landscape = gs_landscape_format(format);
     const int type = device.colour ? (landscape ? TG_PS_COLOUR_LANDSCAPE : TG_PS_COLOUR_PORTRAIT)
                                    : (landscape ? TG_PS_GREY_LANDSCAPE : TG_PS_GREY_PORTRAIT);
+    io_stream_attach(GS_PS_UNIT, ps_file.stream(), false);
     tg_open_wk(2, GS_PS_UNIT, type, status);
     if (status != STATUS_GOOD) {
         io_stream_close(GS_PS_UNIT);
-        std::remove(temp.c_str());
+        ps_file.abandon();
         return;
     }
     device.ps_name = path;
-    device.ps_temp = temp;
     device.psfile = 1;
 }
 
@@ -273,19 +278,18 @@ void gs_close_ps(std::int32_t& status)
     // harmless; the closing line follows it.
     std::int32_t written = STATUS_GOOD;
     io_write_file(GS_PS_UNIT, "% End of PostScript file", written);
-    std::FILE* f = io_stream(GS_PS_UNIT);
-    const bool stream_ok = f != nullptr && std::fflush(f) == 0 && std::ferror(f) == 0;
-    const bool closed = io_stream_close(GS_PS_UNIT);
-    const bool ok = written == STATUS_GOOD && stream_ok && closed &&
-                    std::rename(device.ps_temp.c_str(), device.ps_name.c_str()) == 0;
-    if (!ok) {
-        std::remove(device.ps_temp.c_str());
-        std::int32_t own = STATUS_GOOD;
-        io_write("WARNING: The PostScript file could not be written: " + device.ps_name, own);
-    }
+    io_stream_close(GS_PS_UNIT);
+    if (written != STATUS_GOOD) ps_file.fail(EIO);
+    const bool ok = ps_file.commit();
+    const std::string name = device.ps_name;
     device.psfile = 0;
     device.ps_name.clear();
-    device.ps_temp.clear();
+    if (!ok) {
+        // The old file is kept; the failure stops a running macro.
+        std::int32_t own = STATUS_GOOD;
+        io_write("WARNING: The PostScript file could not be written: " + name, own);
+        if (status == STATUS_GOOD) st_error(status, ST_GS + 1010, pos);
+    }
 }
 
 void gs_on_print(bool graphical, bool& open, std::int32_t& status)

@@ -41,9 +41,12 @@ void gs_inq_postscript(bool& colour, int& option2, int& option3, std::int32_t& s
 void gs_def_postscript(std::int32_t& status);
 
 // Opens the PostScript file NAME as workstation 2 (nothing when one is
-// open); a blank name gives 140033, a file that cannot be opened 11000.
+// open); a blank name gives 140033, a file that cannot be opened 11000,
+// and without the graphics kernel (no graphics) no file is made: 141007.
+// The file is written beside NAME and saved whole when closed.
 void gs_open_ps(std::string_view name, std::int32_t& status);
-// Ends and closes the PostScript file, if one is open.
+// Ends and closes the PostScript file, if one is open; a file that could
+// not be saved leaves an old file of its name and gives 141010.
 void gs_close_ps(std::int32_t& status);
 // Makes the PostScript file the only drawing target, asking for its name
 // when none is open; OPEN tells whether drawing now goes to a file.

@@ -16,6 +16,7 @@
 #include "io/io_sequence.hpp"  // the sequence-mode flag
 #include "io/io_questions.hpp" // questions and keyboard menus
 #include "io/io_read.hpp"      // answer reading
+#include "io/io_savefile.hpp"  // files written whole or not at all
 #include "io/io_status.hpp"    // status values and their explanation
 #include "io/io_streams.hpp"   // the unit table
 #include "io/io_system.hpp"    // memory, times, byte order, swaps

@@ -1,8 +1,10 @@
 // Opening a text file by name: io_open_asciifile, with its "FILE NAME"
-// question, the expansion of "~" and the re-ask after a failed open. Keeps
-// no state.
+// question, the expansion of "~" and the re-ask after a failed open (not
+// of a file to write while a macro or standard input answers). Keeps no
+// state.
 #include "io/io_files.hpp"
 
+#include "io/io_internal.hpp"
 #include "io/io_message.hpp"
 #include "io/io_questions.hpp"
 #include "io/io_status.hpp"
@@ -70,6 +72,14 @@ void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::stri
             return;
         }
         if (!prompt) return;
+        // A file to write is not asked again while a macro or standard
+        // input answers: the next line is no file name.
+        const std::string m = io_upper(mode);
+        if (m != "READ" && m != "UPDATE" && io_dbdb().macro_input != 0) {
+            io_write("WARNING: Error in opening file:", status);
+            io_write(file_name, status);
+            return;
+        }
         io_write("WARNING: Error in opening file, Please retype name", status);
     }
 }

@@ -8,13 +8,12 @@
 #include "io/io_internal.hpp"
 #include "io/io_message.hpp"
 #include "io/io_numtext.hpp"
+#include "io/io_savefile.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,36 +35,27 @@ struct Store {
 };
 Store store;
 
-// The defaults files that exist but could not be loaded in this run (their
-// names after "~" expansion): they are never saved over.
-std::vector<std::string> unreadable_files;
+// The defaults files that exist but were not loaded whole in this run
+// (unreadable, or holding more than the store took; their names after "~"
+// expansion): they are never saved over.
+std::vector<std::string> kept_files;
 
-bool is_unreadable(const std::string& path)
+bool is_kept(const std::string& path)
 {
-    for (const std::string& p : unreadable_files)
+    for (const std::string& p : kept_files)
         if (p == path) return true;
     return false;
 }
 
-// The file that PATH finally names, symbolic links followed (relative
-// targets are taken from the link's directory). A dangling link gives the
-// name of the file it would create.
-std::string link_target(std::string path)
+// Keeps the defaults file FILE_NAME from being saved over in this run.
+void keep_file(std::string_view file_name, std::int32_t& status)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string target(4096, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-        target.resize(static_cast<std::size_t>(n));
-        if (!target.starts_with('/')) {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
-        }
-        path = target;
-    }
-    return path;
+    int translated = 0;
+    std::string path;
+    io_trans_path(file_name, translated, path, status);
+    struct stat st {};
+    if (translated == 0 && !path.empty() && stat(path.c_str(), &st) == 0 && !is_kept(path))
+        kept_files.push_back(path);
 }
 
 // Keys are the same when their first 32 characters are.
@@ -164,7 +154,9 @@ void io_set_ikeyvalue(std::string_view key, int value, int& retstat, std::int32_
 void io_set_rkeyvalue(std::string_view key, float value, int& retstat, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_SET_RKEYVALUE V0.3 ")) return;
-    const std::string text = io_rtoc(value);
+    // Every digit the value needs: a key read back, also from the defaults
+    // file of a later run, is the value stored.
+    const std::string text = io_rtoc_exact(value);
     io_set_keyvalue(key, slen(text), text, retstat, status);
 }
 
@@ -224,56 +216,52 @@ void io_load_database(std::string_view file_name, int& retstat, std::int32_t& st
     if (opened != 0) {
         // A file that is there but could not be read is kept at the save;
         // a missing one (also the missing file of a link) is written then.
-        int translated = 0;
-        std::string path;
-        io_trans_path(file_name, translated, path, status);
-        struct stat st {};
-        if (translated == 0 && !path.empty() && stat(path.c_str(), &st) == 0 && !is_unreadable(path))
-            unreadable_files.push_back(path);
+        keep_file(file_name, status);
         retstat = -1;
         return;
     }
     // Reads end quietly at the end of the file: the status stays good.
     auto read = [](std::string& line) { return io_read_filec(IO_UNIT_DEFAULTS, line); };
     std::string line;
+    bool whole = true; // every pair went into the store as the file has it
     if (read(line) && read(line)) {
         std::string key;
         while (true) {
-            if (read(line)) key = line.substr(0, KEY_LINE_WIDTH);
+            if (read(line)) {
+                if (line.size() > KEY_LINE_WIDTH) whole = false;
+                key = line.substr(0, KEY_LINE_WIDTH);
+            }
             std::string value;
             if (!read(value)) break;
             int set_retstat = 0;
             io_set_keyvalue(key, slen(value), value, set_retstat, status);
-            if (set_retstat == 1) retstat = 1;
+            if (set_retstat == 1) {
+                retstat = 1;
+                whole = false;
+            }
         }
     }
     io_stream_close(IO_UNIT_DEFAULTS);
+    // Saving what was taken would lose the rest of the file.
+    if (!whole) keep_file(file_name, status);
 }
 
 void io_save_database(std::string_view file_name, int& retstat, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine IO_SAVE_DATABASE V0.5 ")) return;
     retstat = 0;
-    // A new file beside the old one, renamed over it once written whole.
     int translated = 0;
     std::string path;
     io_trans_path(file_name, translated, path, status);
     if (status != STATUS_GOOD) return;
-    if (translated == 0 && is_unreadable(path)) {
+    if (translated == 0 && is_kept(path)) {
         retstat = IO_DEFAULTS_KEPT;
         return;
     }
-    // Through a symbolic link the file it names is replaced, in its own
-    // directory, and the link stays.
-    if (translated == 0 && !path.empty()) path = link_target(path);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = translated == 0 && !path.empty() ? mkstemp(temporary.data()) : -1;
-    std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-            std::remove(temporary.c_str());
-        }
+    // A new file beside the old one, renamed over it once written whole;
+    // through a symbolic link the file it names is replaced.
+    IoSaveFile file;
+    if (translated != 0 || path.empty() || !file.open(path)) {
         if (std::FILE* out = io_stream(IO_UNIT_STDOUT)) {
             std::fputs(("IO_OPEN_ASCIIFILE retstat = " + io_fmt_i(1, 6) + "\n").c_str(), out);
             std::fflush(out);
@@ -281,25 +269,14 @@ void io_save_database(std::string_view file_name, int& retstat, std::int32_t& st
         retstat = -1;
         return;
     }
-
     std::string text = std::string(HEADER_1) + "\n" + std::string(HEADER_2) + "\n";
     for (const Entry& e : store.entries)
         if (!e.key.starts_with('#')) text += e.key + "\n" + e.value + "\n";
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old_file {};
-    if (stat(path.c_str(), &old_file) == 0) fchmod(fd, old_file.st_mode & 07777);
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        retstat = -1;
-    }
+    if (!file.write(text) || !file.commit()) retstat = -1;
 }
 
 void io_database_reset_for_tests()
 {
     store = Store{};
-    unreadable_files.clear();
+    kept_files.clear();
 }

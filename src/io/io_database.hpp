@@ -4,8 +4,8 @@
 // At most 200 entries in 8000 characters (key, one blank and value each);
 // keys are compared over their first 32 characters, case-sensitive, and
 // hold no blank; keys beginning "#" live for the current run only. Values
-// are stored as text: integers as io_itoc writes them, reals as io_rtoc,
-// logicals as "TRUE" or "FALSE".
+// are stored as text: integers as io_itoc writes them, reals as
+// io_rtoc_exact (read back bit for bit), logicals as "TRUE" or "FALSE".
 //
 // RETSTAT: 0 found or done, 1 store full (or a key with a blank refused),
 // 2 key absent, 3 stored text not of the asked type, -1 defaults file not
@@ -49,10 +49,11 @@ void io_inq_lkeyvalue(std::string_view key, bool& value, int& retstat, std::int3
 // Saving writes a new file beside the old one and renames it over it, so a
 // failed save (RETSTAT -1) leaves the old file as it was; a symbolic link
 // is followed, and the file it names is the one replaced. A file that
-// exists but could not be loaded by this run is never saved over: RETSTAT
+// exists but was not loaded whole by this run (unreadable, or holding more
+// keys or longer entries than the store took) is never saved over: RETSTAT
 // IO_DEFAULTS_KEPT, nothing written.
 void io_load_database(std::string_view file_name, int& retstat, std::int32_t& status);
 void io_save_database(std::string_view file_name, int& retstat, std::int32_t& status);
 
-// RETSTAT of io_save_database for a file kept because it could not be read.
+// RETSTAT of io_save_database for a file kept because it was not loaded whole.
 constexpr int IO_DEFAULTS_KEPT = 2;

@@ -72,7 +72,9 @@ void io_loginnamec(int& user_id, std::string& name);
 // else 10017): MODE "READ" or "UPDATE" needs an existing file, any other
 // mode ("WRITE") creates or replaces it. With PROMPT the question "FILE
 // NAME" is asked first (FILE_NAME the default) and asked again while the
-// file cannot be opened; an escape from it leaves STATUS as it is. RETSTAT
+// file cannot be opened (a file to write only at the keyboard: while a
+// macro or standard input answers, the open fails with its warning); an
+// escape from it leaves STATUS as it is. RETSTAT
 // 0 open, 1 not open. "READ" and "UPDATE" open regular files only (a
 // device or FIFO is refused with a warning), and no mode opens a file that
 // is open as the log, the macro being recorded or the macro being replayed.

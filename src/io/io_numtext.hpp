@@ -13,6 +13,9 @@ std::string io_itoc(int value);    // the shortest integer field: "7", "-17"
 std::string io_ltoc(bool value);   // ".TRUE." or ".FALSE."
 std::string io_rtoc(float value);  // a form chosen by the value ("1.500000", "1.234560E+05")
 std::string io_dtoc(double value); // a form chosen by the value ("1.000000000")
+// The shortest text that reads back as the same 32-bit value ("1023.737",
+// "1.5498e-10"): what files and stored keys keep of a real.
+std::string io_rtoc_exact(float value);
 
 // Width of the text io_vtoc writes into; a longer result is cut there.
 constexpr int IO_VTOC_TEXT_WIDTH = 80;

@@ -68,23 +68,33 @@ bool io_stream_open(int unit, const std::string& path, const char* mode)
     return true;
 }
 
+IoOpenResult io_open_regular(const std::string& path, bool update, int& fd)
+{
+    fd = -1;
+    // Opened without waiting, so that a FIFO without a writer cannot block
+    // here; its kind is then read from the open file itself.
+    const int opened = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return IoOpenResult::failed;
+    struct stat st {};
+    if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(opened);
+        return IoOpenResult::not_regular;
+    }
+    const int flags = fcntl(opened, F_GETFL);
+    if (flags != -1) fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return IoOpenResult::opened;
+}
+
 IoOpenResult io_stream_open_regular(int unit, const std::string& path, bool update)
 {
     if (!valid(unit)) {
         errno = EBADF;
         return IoOpenResult::failed;
     }
-    // Opened without waiting, so that a FIFO without a writer cannot block
-    // here; its kind is then read from the open file itself.
-    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return IoOpenResult::failed;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return IoOpenResult::not_regular;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int fd = -1;
+    const IoOpenResult result = io_open_regular(path, update, fd);
+    if (result != IoOpenResult::opened) return result;
     std::FILE* file = fdopen(fd, update ? "r+" : "r");
     if (file == nullptr) {
         const int error = errno;

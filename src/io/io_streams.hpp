@@ -41,6 +41,13 @@ enum class IoOpenResult { opened, failed, not_regular };
 // never ends. FAILED leaves errno set.
 IoOpenResult io_stream_open_regular(int unit, const std::string& path, bool update);
 
+// The one open of every input file: opens PATH (UPDATE: for reading and
+// writing) without waiting, so that a FIFO without a writer cannot block,
+// and keeps it only when the open file is a regular file. FD receives the
+// descriptor (blocking again) when OPENED, else -1; FAILED leaves errno
+// set.
+IoOpenResult io_open_regular(const std::string& path, bool update, int& fd);
+
 // True when UNIT's stream and PATH are the same regular file (the same
 // device and inode).
 bool io_stream_holds(int unit, const std::string& path);

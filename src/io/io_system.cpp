@@ -1,6 +1,7 @@
 // System services: memory blocks, shared-segment detach, byte order,
 // record-length unit, process times, sleeping, bit packing, system names
-// and the exchange family. Owns the allocator's fault-injection counter.
+// and the exchange family. Owns the allocator's fault-injection counter and
+// the tests' stand-in for the machine's memory.
 #include "io/io_system.hpp"
 
 #include "io/io_message.hpp"
@@ -26,6 +27,7 @@ constexpr const char* machine_names[] = {"IBM-RS6000", "DEC-ALPHA", "HP-700", "H
                                          "PC", "SUN-4", "DEC-VAX", "MAC"};
 
 int malloc_fail_countdown = 0;
+std::int64_t memory_for_tests = 0; // 0: the machine's own
 
 const auto program_start = std::chrono::steady_clock::now();
 
@@ -63,6 +65,22 @@ void io_free(void*& handle, std::int32_t& status)
     if (st_bad(status, pos)) return;
     std::free(handle);
     handle = nullptr;
+}
+
+std::int64_t io_physical_memory()
+{
+    if (memory_for_tests > 0) return memory_for_tests;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return -1;
+    std::int64_t bytes = 0;
+    if (__builtin_mul_overflow(std::int64_t{pages}, std::int64_t{page_size}, &bytes)) return INT64_MAX;
+    return bytes;
+}
+
+void io_physical_memory_for_tests(std::int64_t bytes)
+{
+    memory_for_tests = bytes > 0 ? bytes : 0;
 }
 
 int io_detachc(void* address)

@@ -14,6 +14,10 @@ void io_malloc(std::int64_t n, void*& handle, std::int32_t& status);
 void io_mallocc(std::int64_t n, void*& handle, int& retstat);
 // Gives a block back; HANDLE becomes null.
 void io_free(void*& handle, std::int32_t& status);
+// The bytes of physical memory of the machine, -1 when unknown.
+std::int64_t io_physical_memory();
+// Test seam: io_physical_memory answers BYTES (0 the machine's own again).
+void io_physical_memory_for_tests(std::int64_t bytes);
 // Detaches the shared-memory segment attached at ADDRESS.
 int io_detachc(void* address);
 

@@ -1,11 +1,13 @@
-// Values to text: io_itoc, io_ltoc, io_rtoc, io_dtoc and io_vtoc. Every
-// form is written by the Fortran-style formatter.
+// Values to text: io_itoc, io_ltoc, io_rtoc, io_rtoc_exact, io_dtoc and
+// io_vtoc. Every form but the exact one is written by the Fortran-style
+// formatter.
 #include "io/io_numtext.hpp"
 
 #include "io/io_format.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,6 +75,13 @@ std::string io_rtoc(float x)
     if (x < 9999.99f) return io_fmt_f(x, 8, 3);
     if (x < 99999.9f) return io_fmt_f(x, 8, 2);
     return io_fmt_e(x, 12, 6, 1); // also infinity and NaN
+}
+
+std::string io_rtoc_exact(float x)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+    return std::string(text, end);
 }
 
 std::string io_dtoc(double x)

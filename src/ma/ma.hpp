@@ -12,3 +12,4 @@
 #include "ma/ma_slice.hpp"    // profiles along lines and arcs, projections, radial profiles
 #include "ma/ma_filter.hpp"   // median, convolution and box filters, mask growth, template matching
 #include "ma/surface_fit/ma_surface.hpp" // Chebyshev series, spline surfaces and the smoothing spline fit
+#include "ma/ma_lanes.hpp"   // vector widths of the kernels built for several processors

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Code (to be added to ST_MA) for the input sizes and region and the output
 // sizes and region together: 1 X size, 2 Y size, 5 input or output X
@@ -148,6 +149,42 @@ enum class MaDiagonal {
     across, // (P, P+dX, P+dY) and (P+dX+dY, P+dX, P+dY)
     along,  // (P, P+dX, P+dX+dY) and (P, P+dX+dY, P+dY)
 };
+
+// Whether a triangle whose first and last column are FX..LX and rows
+// FY..LY adds to the output region: not when it misses the region, nor
+// when it is more than three pixels wide (counted in X_WIDE) or, at most
+// three wide, more than three high (counted in Y_WIDE).
+inline bool ma_triangle_adds(double fx, double fy, double lx, double ly, int xstrout, int ystrout, int xendout,
+                             int yendout, int& x_wide, int& y_wide)
+{
+    if (lx < xstrout || ly < ystrout || fx > xendout || fy > yendout) return false;
+    if (lx - fx + 1.0 > 3.0) {
+        ++x_wide;
+        return false;
+    }
+    if (ly - fy + 1.0 > 3.0) {
+        ++y_wide;
+        return false;
+    }
+    return true;
+}
+
+// Triangles whose coordinates are all at least 0, re-binned as ma_trirebin
+// does, several at a time: for triangle k its vertices (X[i][k], Y[i][k])
+// (single-precision values) and VALUE; ma_triangle_parts gives its first
+// and last column and row and ADD[3 c + r][k], VALUE times the part over the
+// pixel c columns and r rows from the first (0.0 where the triangle has no
+// part), each the value ma_trirebin adds. A triangle more than three
+// pixels wide or high gives ADD values of no meaning. QUICK marks the
+// triangles the caller hands to the kernel.
+struct MaTriangles {
+    std::vector<double> x[3], y[3], value;
+    std::vector<double> first_x, first_y, last_x, last_y;
+    std::vector<double> add[9];
+    std::vector<unsigned char> quick;
+    explicit MaTriangles(std::size_t n);
+};
+void ma_triangle_parts(MaTriangles& triangles, std::size_t n, double area);
 
 // Re-bins every pixel of the region, placed by PLACE at its lower corner,
 // as two triangles of area 0.5 into the output region (already cleared),

@@ -28,6 +28,9 @@ bool ma_bad_region(std::int32_t& status, std::string_view pos, int xmax, int yma
 // Writes one diagnostic line on standard output (not to the log).
 void ma_diagnostic(std::string_view line);
 
+// Test seam: the vector width back to the widest the processor has.
+void ma_lanes_reset_for_tests();
+
 // ---- Region loops ----------------------------------------------------------
 
 // Calls F(element) for every element of the region, Y outer, X inner.

@@ -5,6 +5,7 @@
 // remains is the given area minus the parts found, so the parts of a
 // triangle always add up to the area the caller passed.
 #include "ma/ma_rebin.hpp"
+#include "ma/ma_image_internal.hpp"
 #include "ma/ma_internal.hpp"
 
 #include "io/io_status.hpp"
@@ -181,15 +182,7 @@ void ma_trirebin(float x1, float y1, float x2, float y2, float x3, float y3, flo
     // boundary would end before it starts: it lies in its first pixel.
     const double lx = std::max(fx, last_pixel(xhi));
     const double ly = std::max(fy, last_pixel(yhi));
-    if (lx < xstrout || ly < ystrout || fx > xendout || fy > yendout) return;
-    if (lx - fx + 1.0 > 3.0) {
-        ++x_wide;
-        return;
-    }
-    if (ly - fy + 1.0 > 3.0) {
-        ++y_wide;
-        return;
-    }
+    if (!ma_triangle_adds(fx, fy, lx, ly, xstrout, ystrout, xendout, yendout, x_wide, y_wide)) return;
     // The extent now lies within three pixels of the region.
     const int xlow = static_cast<int>(fx);
     const int ylow = static_cast<int>(fy);

@@ -61,7 +61,7 @@ protected:
     {
         fio_streams_reset_for_tests();
         fio_records_reset_for_tests();
-        fio_write_fail_at(0);
+        io_save_fail_at(0);
     }
     std::int32_t status = STATUS_GOOD;
     qtest::TempDir dir;

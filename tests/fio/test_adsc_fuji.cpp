@@ -94,6 +94,15 @@ TEST_F(Adsc, RefusedHeadersLeaveTheArraysUnchanged)
          "WARNING: The file ends before the end of the image data: image not input"},
         {"huge sizes", "{HEADER_BYTES=512;SIZE1=2000000000;SIZE2=2000000000;}", 6, 5,
          "WARNING: The file ends before the end of the image data: image not input"},
+        // Pixels at byte 0 were the header's own bytes shown as the image.
+        {"header bytes 0", "{HEADER_BYTES=0;SIZE1=3;SIZE2=2;}", 6, 5,
+         "WARNING: The header is longer than its stated size (HEADER_BYTES = 0): image not input"},
+        {"header bytes inside the header", "{SIZE1=3;SIZE2=2;HEADER_BYTES=20;}", 6, 5,
+         "WARNING: The header is longer than its stated size (HEADER_BYTES = 20): image not input"},
+        // The search for the header goes no further than its most.
+        {"header beyond the most searched",
+         std::string(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), ' ') + "{HEADER_BYTES=512;SIZE1=3;SIZE2=2;}", 0, 5,
+         "WARNING: Error in reading start of header: image not input"},
     };
     const std::string file = dir.file("bad.img");
     for (const Case& c : cases) {

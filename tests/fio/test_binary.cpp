@@ -472,7 +472,7 @@ TEST_F(BinaryTest, FailedOutputKeepsTheOldFile)
     fiotest::write_bytes(file, Bytes{1, 2, 3});
     int retstat = -9;
     {
-        fio_write_fail_at(2);
+        io_save_fail_at(2);
         qtest::Answers answers(file + "\n\n\nNO\n0\n65535\n");
         qtest::TerminalCapture capture;
         fio_out_binary(false, "", 1000, 2, 1, 1, 1000, 2, data.data(), "", "", "", "", 1.0e-4f, 1.0e-4f, true, 2,
@@ -482,7 +482,7 @@ TEST_F(BinaryTest, FailedOutputKeepsTheOldFile)
     EXPECT_EQ(retstat, 2);
     EXPECT_EQ(fiotest::read_bytes(file), (Bytes{1, 2, 3}));
     EXPECT_TRUE(qtest::read_file(file + ".info").empty());
-    fio_write_fail_at(0);
+    io_save_fail_at(0);
     {
         qtest::Answers answers(dir.file("no/such/x.bin") + "\n\n\nNO\n0\n65535\n");
         qtest::TerminalCapture capture;

@@ -165,7 +165,7 @@ TEST_F(Bruker, DamagedFramesAreRefusedWithTheArraysUnchanged)
     struct Case {
         const char* what;
         Frame frame;
-        int cut; // bytes dropped from the end
+        int cut; // bytes dropped from the end; -1 NROWS unpadded, -2 the frame as built
         std::string line;
     };
     auto frame = [](auto change) {
@@ -195,12 +195,21 @@ TEST_F(Bruker, DamagedFramesAreRefusedWithTheArraysUnchanged)
              f.nrows = 2000000000;
          }),
          0, "WARNING: The file ends before the end of the image data: image not input"},
+        // HDRBLKS 0 showed the header's own bytes as the image.
+        {"header length 0", frame([](Frame& f) { f.hdrblks = 0; }), -2,
+         "WARNING: The header is longer than its stated length (\"HDRBLKS\"):"},
+        // Header lines are read no further than their most.
+        {"no end of header within the most searched", frame([](Frame& f) {
+             f.hdrblks = 4096;
+             f.end_of_header = false;
+         }),
+         -2, "WARNING: Error in inputting header line"},
     };
     const std::string file = dir.file("bad.002");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes b = bruker_file(c.frame);
-        if (c.frame.hdrblks == 0) { // a header of its own length, without HDRBLKS
+        if (c.frame.hdrblks == 0 && c.cut != -2) { // a header of its own length, without HDRBLKS
             const std::string text(b.begin(), b.end());
             b = fiotest::to_bytes(text.substr(0, 80) + text.substr(160));
         }
@@ -208,7 +217,7 @@ TEST_F(Bruker, DamagedFramesAreRefusedWithTheArraysUnchanged)
             std::string text(b.begin(), b.end());
             text.replace(text.find("NROWS  :"), 8, "NROWS:  ");
             b = fiotest::to_bytes(text);
-        } else {
+        } else if (c.cut > 0) {
             b.resize(b.size() - static_cast<std::size_t>(c.cut));
         }
         fiotest::write_bytes(file, b);

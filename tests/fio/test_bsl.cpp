@@ -207,7 +207,7 @@ TEST_F(Bsl, FailedOrUnnamedWritesKeepTheOldFiles)
     int retstat = -9;
     for (int fail_at : {1, 2}) {
         SCOPED_TRACE(fail_at);
-        fio_write_fail_at(fail_at);
+        io_save_fail_at(fail_at);
         qtest::Answers answers(dir.file("C01000.BSL") + "\n");
         qtest::TerminalCapture capture;
         fio_out_bsl(false, "", 2, 2, 1, 1, 2, 2, data.data(), "new", "", "", "", retstat, status);
@@ -217,7 +217,7 @@ TEST_F(Bsl, FailedOrUnnamedWritesKeepTheOldFiles)
         EXPECT_EQ(qtest::read_file(dir.file("C01000.BSL")), "old header\n");
         EXPECT_EQ(qtest::read_file(dir.file("C01001.BSL")), "old binary");
     }
-    fio_write_fail_at(0);
+    io_save_fail_at(0);
 
     // A header name without a number gives no binary file name.
     {

@@ -289,7 +289,7 @@ Bytes princeton_file(int nx, int ny, int type, int frames)
                     put32(b, b.size(), bits, false);
                     break;
                 }
-                case 1: put32(b, b.size(), 4000000000u + static_cast<std::uint32_t>(v), false); break;
+                case 1: put32(b, b.size(), static_cast<std::uint32_t>(-v), false); break;
                 case 2: put16(b, b.size(), -v, false); break;
                 default: put16(b, b.size(), 60000 + v - 1000 * f, false); break;
                 }
@@ -305,7 +305,7 @@ TEST_F(Ccd, PrincetonEveryDataTypeAndTheChosenFrame)
     };
     const Case cases[] = {
         {0, [](int v) { return static_cast<float>(v) + 0.25f; }},
-        {1, [](int v) { return static_cast<float>(4000000000u + static_cast<std::uint32_t>(v)); }},
+        {1, [](int v) { return static_cast<float>(-v); }},
         {2, [](int v) { return static_cast<float>(-v); }},
         {3, [](int v) { return static_cast<float>(60000 + v % 1000); }},
     };
@@ -322,6 +322,25 @@ TEST_F(Ccd, PrincetonEveryDataTypeAndTheChosenFrame)
         EXPECT_EQ(r.at(1, 1), c.want(3000 + pixel(1, 2)));
         EXPECT_EQ(r.at(2, 2), c.want(3000 + pixel(2, 1)));
     }
+}
+
+// Data type 1 is a signed 32-bit integer in the files other programs
+// write: a negative pixel became 4.29e9; values below 2^31 are unchanged.
+TEST_F(Ccd, PrincetonType1NegativePixelsAreNotReadAsUnsigned)
+{
+    const std::int32_t values[] = {-1, -2147483647 - 1, 0, 2147483647};
+    Bytes b = princeton_file(2, 2, 1, 1);
+    b.resize(4100);
+    for (std::int32_t v : values) put32(b, b.size(), static_cast<std::uint32_t>(v), false);
+    const std::string file = dir.file("signed.spe");
+    fiotest::write_bytes(file, b);
+    const Read r = read_with(Reader::princeton, file, status);
+    ASSERT_EQ(r.retstat, 0) << r.text;
+    // Top row first in the file: file pixel (x, y) is DATA(x, 3 - y).
+    EXPECT_EQ(r.at(1, 2), -1.0f);
+    EXPECT_EQ(r.at(2, 2), -2147483648.0f);
+    EXPECT_EQ(r.at(1, 1), 0.0f);
+    EXPECT_EQ(r.at(2, 1), 2147483647.0f);
 }
 
 TEST_F(Ccd, PrincetonWithoutFrameCountTakesTheOlderHeaderFields)
@@ -591,6 +610,12 @@ TEST_F(Ccd, DamagedFilesAreRefusedWithTheArraysUnchanged)
     Bytes rx_negative = raxis_file(3, 2, 8, true, {1, 2, 3, 4, 5, 6});
     put32(rx_negative, 784, static_cast<std::uint32_t>(-5), true);
     Bytes rx_short_header(1000, 0);
+    // Header lengths of 0: the pixels would be the header's own bytes.
+    Bytes rx_header_at_zero = raxis_file(3, 2, 8, true, {1, 2, 3, 4, 5, 6});
+    put32(rx_header_at_zero, 784, 0, true);
+    Bytes pm_header_at_zero = photometrics_file(3, 2, 1);
+    put16(pm_header_at_zero, 4, 0, false);
+    const std::string header_length = "WARNING: The header length given by the file (";
 
     const std::string ends = "WARNING: The file ends before the end of the image data: image not input";
     const std::string header = "WARNING: Problem reading in file header";
@@ -614,7 +639,12 @@ TEST_F(Ccd, DamagedFilesAreRefusedWithTheArraysUnchanged)
         {"Princeton huge height", Reader::princeton, spe_huge, "", ends},
         {"R-AXIS short header", Reader::raxis, rx_short_header, "", header},
         {"R-AXIS short data", Reader::raxis, rx_short_data, "", ends},
-        {"R-AXIS negative header length", Reader::raxis, rx_negative, "", ends},
+        {"R-AXIS negative header length", Reader::raxis, rx_negative, "",
+         header_length + "-5) is shorter than the header: image not input"},
+        {"R-AXIS header length 0", Reader::raxis, rx_header_at_zero, "",
+         header_length + "0) is shorter than the header: image not input"},
+        {"Photometrics header length 0", Reader::photometrics, pm_header_at_zero, "",
+         header_length + "0) is shorter than the header: image not input"},
         {"DIP-2000 short file", Reader::dip2000, Bytes(5000, 1), "NO\n", ends},
         {"PELM short file", Reader::pelm, Bytes(15, 1), "4\n4\n\n\n\n\n1\n1\n", ends},
     };
@@ -666,11 +696,40 @@ TEST_F(Ccd, GasProblemsAreReportedAndNothingRead)
         EXPECT_TRUE(qtest::has_line(r.lines, c.message)) << r.text;
         EXPECT_TRUE(input_closed(base));
     }
-    // A header without a section start.
-    write_text(dir.file("plain"), "-1\na\nb\n3\n16\n2\n2\n1\n");
-    const Read r = read_with(Reader::gas, "", status, dir.file("plain") + "\n");
-    EXPECT_TRUE(qtest::has_line(r.lines, "WARNING: End of file found, before image header section. No data input"));
-    EXPECT_TRUE(r.untouched());
+    // The section is sought in the first MiB only: a long file of another
+    // kind (here one line without end) is not read to its end.
+    gas_files(dir.file("far"), std::string(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), 'x') + "\n", 16, 2, 2, 1, 0);
+    const Read far = read_with(Reader::gas, "", status, dir.file("far") + "\n\n\n\n");
+    EXPECT_TRUE(qtest::has_line(far.lines, "WARNING: No image header section. No data input")) << far.text;
+    EXPECT_TRUE(far.untouched());
+}
+
+// A header file without the section said "End of file found": a missing
+// section is reported as that; the end of the file is reported when it
+// comes within the section's four values.
+TEST_F(Ccd, GasMissingHeaderSectionIsNotReportedAsEndOfFile)
+{
+    struct Case {
+        const char* name;
+        std::string text, message;
+    };
+    const std::string none = "WARNING: No image header section. No data input";
+    const std::string eof = "WARNING: End of file found, before image header section. No data input";
+    const Case cases[] = {
+        {"no section start", "-1\na\nb\n3\n16\n2\n2\n1\n", none},
+        {"empty file", "", none},
+        {"text of another kind", "hello\nworld\n", none},
+        {"file ends within the four values", "-1\na\n3\n16\n2\n", eof},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(dir.file("plain"), c.text);
+        const Read r = read_with(Reader::gas, "", status, dir.file("plain") + "\n");
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_NE(r.retstat, 0);
+        EXPECT_TRUE(qtest::has_line(r.lines, c.message)) << r.text;
+        EXPECT_TRUE(r.untouched());
+    }
 }
 
 // --- Front ends ------------------------------------------------------------------------

@@ -200,7 +200,8 @@ TEST_F(Cdd, RealDataDriftsByTheRoundedDifferences)
     EXPECT_EQ(r.data, (std::vector<float>{0, 0, 0, 2}));
 }
 
-// A difference no code holds leaves no file: the old one is kept.
+// A difference no code holds leaves no file: the old one is kept, and the
+// output fails.
 TEST_F(Cdd, DifferenceBeyondTheCodesWritesNothing)
 {
     struct Case {
@@ -220,9 +221,10 @@ TEST_F(Cdd, DifferenceBeyondTheCodesWritesNothing)
         SCOPED_TRACE(c.message);
         fiotest::write_bytes(file, {'o', 'l', 'd'});
         const auto lines = write_cdd(file, image(2, 1, c.values), 1, 1, 2, 1, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_FIO + 1010);
         EXPECT_TRUE(qtest::has_line(lines, c.message));
         EXPECT_EQ(qtest::read_file(file), "old");
+        st_def_system(status);
     }
 }
 
@@ -230,9 +232,9 @@ TEST_F(Cdd, FailedWriteKeepsTheOldFile)
 {
     const std::string file = dir.file("old.cdd");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(1);
+    io_save_fail_at(1);
     const auto lines = write_cdd(file, image(2, 1, {1, 2}), 1, 1, 2, 1, status);
-    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(status, ST_FIO + 1010);
     EXPECT_TRUE(qtest::has_line(lines, "WARNING: Error in writing file"));
     EXPECT_EQ(qtest::read_file(file), "old");
 }
@@ -250,10 +252,14 @@ TEST_F(Cdd, DamagedFilesAreRefusedAndChangeNothing)
     complete.resize(512 * 2); // three records cut to two
     const Bytes whole = cdd_file(2, 1, 0, {0x10});
     const Bytes short_of_a_record(whole.begin(), whole.begin() + 100);
+    // The same codes under a header half as wide: 1,044 of the nibbles
+    // decode the image, so the third record is left over.
+    const Bytes narrower = cdd_file(18, 29, 5, Bytes(1200, 0x18));
     struct Case {
         const char* what;
         Bytes file;
         const char* warning;
+        int ym = 30; // rows of the arrays
     };
     const Case cases[] = {
         {"empty", {}, "WARNING: The file is not a \"Compressed Diffraction Data\" file"},
@@ -266,12 +272,19 @@ TEST_F(Cdd, DamagedFilesAreRefusedAndChangeNothing)
          "WARNING: The file ends before the end of the image data"},
         {"codes end early", cdd_file(200, 1, 0, escapes), "WARNING: The file ends before the end of the image data"},
         {"last record missing", complete, "WARNING: The file ends before the end of the image data"},
+        // Only the rows the arrays held were decoded: a file cut short was
+        // read without a word.
+        {"last record missing, arrays of fewer rows", complete,
+         "WARNING: The file ends before the end of the image data", 10},
+        // A header width unlike the coded one decoded as garbage.
+        {"header narrower than the codes", narrower,
+         "WARNING: The file holds more coded data than the image sizes of its header"},
     };
     const std::string file = dir.file("bad.cdd");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fiotest::write_bytes(file, c.file);
-        Arrays r(40, 30);
+        Arrays r(40, c.ym);
         read_cdd(file, r, status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_TRUE(qtest::has_line(r.lines, c.warning));

@@ -398,7 +398,7 @@ TEST_F(Fff, FailedRecordWriteKeepsTheOldFile)
     fiotest::write_bytes(file, {'o', 'l', 'd'});
     int retstat = 0;
     fio_record_open(FFF_UNIT, file, "WRITE", R, retstat, status);
-    fio_write_fail_at(2);
+    io_save_fail_at(2);
     int record = 1;
     io_fwrite_integer(FFF_UNIT, "a", 1, record, status);
     io_fwrite_integer(FFF_UNIT, "b", 2, record, status);

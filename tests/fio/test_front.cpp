@@ -285,9 +285,9 @@ TEST_F(Front, GoodReadRecordsFormatPixelSizesAndOverload)
     EXPECT_EQ(a.file_name, file);
     EXPECT_FLOAT_EQ(a.x_pixel, 5.0e-5f);
     EXPECT_EQ(key_text("#INPUT_FORMAT"), "QALTO STANDARD FORMAT");
-    EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc(1234.5f));
-    EXPECT_EQ(key_text("X_PIXEL_SIZE"), io_rtoc(5.0e-5f));
-    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc(7.5e-5f));
+    EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc_exact(1234.5f));
+    EXPECT_EQ(key_text("X_PIXEL_SIZE"), io_rtoc_exact(5.0e-5f));
+    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc_exact(7.5e-5f));
 }
 
 // One TIFF file through both front ends: the same image, recorded with the
@@ -320,7 +320,7 @@ TEST_F(Front, TiffThroughBothFrontEndsRecordsEachRowsOverload)
         EXPECT_EQ(a.ynum, 3);
         EXPECT_EQ(a.data[0], 31.0f); // the picture's bottom row is row 1: c + 10 r at (1, 3)
         EXPECT_EQ(key_text("#INPUT_FORMAT"), "TIFF");
-        EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc(c.overload));
+        EXPECT_EQ(key_text("#OVERLOAD_VALUE"), io_rtoc_exact(c.overload));
     }
 }
 
@@ -342,8 +342,8 @@ TEST_F(Front, OverridesReplacePixelSizesAndStoreDistance)
     EXPECT_TRUE(qtest::has_line(capture.lines(), "NOTE: Over-riding X-pixel size to  125.000 Microns"));
     EXPECT_TRUE(qtest::has_line(capture.lines(), "      Over-riding Y-pixel size to  200.000 Microns"));
     EXPECT_FLOAT_EQ(a.y_pixel, 2.0e-4f);
-    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc(2.0e-4f));
-    EXPECT_EQ(key_text("SAMPLE_DISTANCE"), io_rtoc(0.25f));
+    EXPECT_EQ(key_text("Y_PIXEL_SIZE"), io_rtoc_exact(2.0e-4f));
+    EXPECT_EQ(key_text("SAMPLE_DISTANCE"), io_rtoc_exact(0.25f));
     EXPECT_EQ(key_text("WAVELENGTH"), "(absent)");
 }
 
@@ -505,14 +505,15 @@ void keyboard_output(const OutputArgs& o, std::int32_t& status)
                "Z", false, 1.0e-4f, 1.0e-4f, status);
 }
 
-// The keyboard front end used to ignore a writer's RETSTAT.
+// The keyboard front end used to ignore a writer's RETSTAT, then only
+// warned: a file not written is a bad status, which stops a macro.
 TEST_F(Front, WriterFailureIsReportedByTheKeyboardFrontEnd)
 {
     const OutputArgs o;
     qtest::Answers answers("\n" + dir.file("no/such/dir.qto") + "\n");
     qtest::TerminalCapture capture;
     keyboard_output(o, status);
-    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(status, ST_FIO + 1000);
     EXPECT_EQ(capture.lines().back(), "WARNING: OUTPUT FILE COULD NOT BE OPENED");
 }
 
@@ -550,12 +551,13 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
 TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
 {
     const OutputArgs o;
-    auto gui_output = [&](const std::string& answers_text) {
+    auto gui_output = [&](const std::string& answers_text, std::int32_t expected = STATUS_GOOD) {
         qtest::Answers answers(answers_text);
         qtest::TerminalCapture capture;
         fio_gui_output("in.dat", 2, 2, 1, 1, 2, 2, o.axis.data(), o.axis.data(), o.data.data(), nullptr, "T", "X",
                        "Y", "Z", false, 1.0e-4f, 1.0e-4f, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, expected);
+        st_def_system(status);
         return capture.lines();
     };
     EXPECT_EQ(gui_output("CANCEL\n").back(), "FILE FORMAT [CANCEL]:CANCEL");
@@ -568,8 +570,8 @@ TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
         }
     }
     // The offered name is refused, then the name question gets a path
-    // that cannot be created.
-    EXPECT_EQ(gui_output("QALTO FORMAT\nNO\n" + dir.file("no/such/dir.qto") + "\n").back(),
+    // that cannot be created: the box, and a bad status.
+    EXPECT_EQ(gui_output("QALTO FORMAT\nNO\n" + dir.file("no/such/dir.qto") + "\n", ST_FIO + 1000).back(),
               "OUTPUT FILE COULD NOT BE OPENED");
     const std::string good = dir.file("good.qto");
     gui_output("QALTO FORMAT\nNO\n" + good + "\n");

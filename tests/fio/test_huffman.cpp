@@ -286,7 +286,7 @@ TEST_F(Huffman, FailedWriteKeepsTheOldFile)
 {
     const std::string file = dir.file("old.huf");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(2); // the first block of the bit stream
+    io_save_fail_at(2); // the first block of the bit stream
     int retstat = -1;
     const auto lines = write_huffman(file, image(2, 1, {1, 2}), 1, 0, retstat, status);
     EXPECT_EQ(status, STATUS_GOOD);
@@ -354,6 +354,11 @@ TEST_F(Huffman, DamagedFilesAreRefusedAndChangeNothing)
         {"wide image, short stream", huffman_file({100000, 1, 16, 1, -127, 127}, lengths, codes, stream), 7},
         {"bits that begin no code", huffman_file(head, two, two_codes, {0xF0}), 7},
         {"escape value cut", huffman_file(head, escape_lengths, escape_codes, {0xC0}), 7},
+        // Only the rows the arrays held were decoded: a stream cut short was
+        // read without a word.
+        {"rows beyond the stream and the arrays", huffman_file({2, 8, 16, 1, -127, 127}, lengths, codes, stream), 7},
+        // A header width unlike the coded one decoded as garbage.
+        {"coded data after the image", huffman_file(head, lengths, codes, {0x50, 0x50}), 8},
     };
     const std::string file = dir.file("bad.huf");
     for (const Case& c : cases) {

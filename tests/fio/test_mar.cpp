@@ -164,6 +164,14 @@ TEST_F(Mar, PackedStreamsThatEndEarlyOrAreMissing)
         {"last byte missing", Bytes(good.begin(), good.end() - 1), 3, false},
         {"no bit stream", Bytes(head.begin(), head.end()), 3, true},
         {"empty file", Bytes{}, 1, true},
+        // The search for the header line goes no further than its most.
+        {"header line beyond the most searched",
+         [&] {
+             Bytes b(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), ' ');
+             b.insert(b.end(), good.begin(), good.end());
+             return b;
+         }(),
+         1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -166,7 +166,7 @@ TEST_F(Mask, FailedWritesKeepTheOldFile)
     for (const Case& c : cases) {
         fiotest::write_bytes(file, {'o', 'l', 'd'});
         fio_streams_reset_for_tests();
-        fio_write_fail_at(c.fail_at);
+        io_save_fail_at(c.fail_at);
         std::string messages;
         std::int32_t s = STATUS_GOOD;
         EXPECT_EQ(write_mask(file, 40, 3, 40, 3, m, s, &messages), c.retstat);

@@ -123,18 +123,56 @@ TEST_F(Morvane, DamagedFiles)
         int maxdat = 600;
     };
     const std::vector<Case> cases = {
-        {"fewer points than announced", morvane_text("500", {"1 10", "2 20", "4 40"}), 0, 3, {1, 2, 4}, {10, 20, 40},
-         1.0f, "WARNING: Only        3 X/Y coordinates have been found"},
-        {"missing and bad values count as 0", morvane_text("4", {"1 10", "", "3 abc", "4 40 extra"}), 0, 4,
-         {1, 0, 3, 4}, {10, 0, 0, 40}, -1.0f, "WARNING: Data items missing from file"},
+        // A file cut short is refused and changes nothing.
+        {"fewer points than announced",
+         morvane_text("500", {"1 10", "2 20", "4 40"}),
+         1,
+         -1,
+         {},
+         {},
+         -5.0f,
+         "         The file ends before its 500 coordinates: data not input"},
+        {"missing and bad values count as 0",
+         morvane_text("4", {"1 10", "", "3 abc", "4 40 extra"}),
+         0,
+         4,
+         {1, 0, 3, 4},
+         {10, 0, 0, 40},
+         -1.0f,
+         "WARNING: Data items missing from file"},
         {"one point keeps the step", morvane_text("1", {"7 70"}), 0, 1, {7}, {70}, -5.0f, nullptr},
-        {"more points than the arrays", morvane_text("9", {"1 1", "2 2", "3 3", "4 4"}), 0, 3, {1, 2, 3}, {1, 2, 3},
-         1.0f, "WARNING: Too many coordinates, the end ones will not be input", 3},
-        {"a real count", morvane_text("12.5", {"1 1"}), 1, -1, {}, {}, -5.0f,
+        {"more points than the arrays",
+         morvane_text("9", {"1 1", "2 2", "3 3", "4 4"}),
+         0,
+         3,
+         {1, 2, 3},
+         {1, 2, 3},
+         1.0f,
+         "WARNING: Too many coordinates, the end ones will not be input",
+         3},
+        {"a real count",
+         morvane_text("12.5", {"1 1"}),
+         1,
+         -1,
+         {},
+         {},
+         -5.0f,
          "WARNING: Error converting number of data points in file"},
-        {"a negative count", morvane_text("-3", {"1 1"}), 1, -1, {}, {}, -5.0f,
+        {"a negative count",
+         morvane_text("-3", {"1 1"}),
+         1,
+         -1,
+         {},
+         {},
+         -5.0f,
          "WARNING: Error converting number of data points in file"},
-        {"an empty count line", morvane_text("", {"1 1"}), 1, -1, {}, {}, -5.0f,
+        {"an empty count line",
+         morvane_text("", {"1 1"}),
+         1,
+         -1,
+         {},
+         {},
+         -5.0f,
          "Error reading in the number of data points"},
         {"no count line", "Title\nX\nY\n", 1, -1, {}, {}, -5.0f, "WARNING: Problem reading from input file"},
     };
@@ -169,7 +207,7 @@ TEST_F(Morvane, FailedWriteKeepsTheOldFile)
     for (const int fail_at : {1, 3, 6}) {
         SCOPED_TRACE(fail_at);
         status = STATUS_GOOD;
-        fio_write_fail_at(fail_at);
+        io_save_fail_at(fail_at);
         write(im, file, 1, 1, 5, 1, false, "", status);
         EXPECT_EQ(status, ST_QTO + 1010);
         EXPECT_EQ(qtest::read_file(file), "old");

@@ -236,12 +236,15 @@ TEST_F(Qalto, HostileFilesGiveNoData)
     const std::string good = dir.file("good.qto");
     ASSERT_EQ(write_qto(set, good, 1, 1, XM, YM, false, status), 0);
     const Bytes original = fiotest::read_bytes(good);
-    Bytes huge_nx = original;
-    {
-        // The data array's NX made absurd (its header is record 11).
-        const std::size_t at = 10 * FFF_RECORD_BYTES + std::string("data_array").size() + 28;
-        std::memcpy(huge_nx.data() + at, "7ffffffe", 8);
-    }
+    // The data array's header is record 11; its fields at L + 3 (records),
+    // L + 21 (dimensions) and L + 29 (NX), 1-based.
+    const std::size_t header = 10 * FFF_RECORD_BYTES + std::string("data_array").size();
+    auto patched = [&](std::size_t position, const char* hex) {
+        Bytes b = original;
+        std::memcpy(b.data() + header + position - 1, hex, 8);
+        return b;
+    };
+    const Bytes huge_nx = patched(29, "7ffffffe");
     struct Case {
         const char* what;
         Bytes bytes;
@@ -249,8 +252,21 @@ TEST_F(Qalto, HostileFilesGiveNoData)
     };
     const Case cases[] = {
         {"cut inside the data", Bytes(original.begin(), original.begin() + 11 * FFF_RECORD_BYTES + 100),
-         "WARNING: Data array not found"},
-        {"absurd width", huge_nx, "WARNING: Data array not found"},
+         "WARNING: The file ends inside the array item \"data_array\"\nWARNING: Data array not input\n"},
+        {"absurd width", huge_nx,
+         "WARNING: The array item \"data_array\" holds 1 records; its sizes 2147483646 by 6 need 100663296\n"},
+        // Dimension counts of 0, negative or 2^31 were ignored.
+        {"dimension count 0", patched(21, "00000000"),
+         "WARNING: The sizes of array item \"data_array\" are not valid: 0 dimensions of 8 by 6\n"},
+        {"dimension count negative", patched(21, "80000002"),
+         "WARNING: The sizes of array item \"data_array\" are not valid: -2 dimensions of 8 by 6\n"},
+        {"dimension count 2^31", patched(21, "80000000"),
+         "WARNING: The sizes of array item \"data_array\" are not valid: -2147483648 dimensions of 8 by 6\n"},
+        // A width unlike the stored rows read the image out of step.
+        {"width unlike the stored rows", patched(29, "00000100"),
+         "WARNING: The array item \"data_array\" holds 1 records; its sizes 256 by 6 need 12\n"},
+        {"negative height", patched(37, "80000006"),
+         "WARNING: The sizes of array item \"data_array\" are not valid: 2 dimensions of 8 by -6\n"},
         {"not a container", Bytes(5000, 'Z'), "WARNING: Data array not found"},
         {"empty file", Bytes{}, "WARNING: Data array not found"},
     };
@@ -266,6 +282,9 @@ TEST_F(Qalto, HostileFilesGiveNoData)
         EXPECT_NE(r.messages.find(c.message), std::string::npos) << r.messages;
         EXPECT_TRUE(std::all_of(r.data.begin(), r.data.end(), [](float v) { return v == -99.0f; }));
         EXPECT_TRUE(std::all_of(r.x_axis.begin(), r.x_axis.end(), [](float v) { return v == -99.0f; }));
+        EXPECT_EQ(r.title, "old title");
+        EXPECT_EQ(r.x_pixel, -1.0f);
+        EXPECT_EQ(r.overload, -1.0f);
     }
     std::int32_t s = STATUS_GOOD;
     const Read missing = read_qto(dir.file("missing.qto"), s);
@@ -278,7 +297,7 @@ TEST_F(Qalto, FailedWriteKeepsTheOldFile)
     const DataSet set;
     const std::string file = dir.file("keep.qto");
     fiotest::write_bytes(file, {'o', 'l', 'd'});
-    fio_write_fail_at(12);
+    io_save_fail_at(12);
     qtest::Answers answers(file + "\n");
     qtest::TerminalCapture capture;
     int retstat = -9;

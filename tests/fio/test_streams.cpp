@@ -159,7 +159,7 @@ TEST_F(Streams, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     int retstat = 0, id = 0;
     fio_fileopen(file, "WRITE", retstat, id, status);
     ASSERT_EQ(retstat, 0);
-    fio_write_fail_at(2);
+    io_save_fail_at(2);
     const float values[2] = {1.0f, 2.0f};
     std::int64_t written = 0;
     fio_filewrealc(id, 2, 2, values, retstat, written);

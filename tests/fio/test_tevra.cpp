@@ -195,12 +195,12 @@ TEST_F(Tevra, ImageNotFound)
         {"Size 4096 and no second header",
          {{"Image", "1"}, {"Size", "4096"}, {"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "1"}},
          {"INFO: \"Image\" number        1 has been found, continuing search ...",
-          "WARNING: Error in reading start of header: image not input"}},
+          "WARNING: Error in reading start of header: image not input", "INFO: The file holds \"Image\" numbers: 1"}},
         {"no Size",
          {{"Image", "1"}, {"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "1"}},
          {"ERROR: The required \"Image\" number has not been found and I think that",
-          "       there are no more \"Image\" sections, since the \"Size\" keyword",
-          "       has not been found either", "        \"Image\" number        1 was the last found"}},
+          "       there are no more \"Image\" sections, since the \"Size\" keyword", "       has not been found either",
+          "        \"Image\" number        1 was the last found", "INFO: The file holds \"Image\" numbers: 1"}},
     };
     const std::string file = dir.file("one.kvz");
     for (const Case& c : cases) {
@@ -215,6 +215,34 @@ TEST_F(Tevra, ImageNotFound)
         EXPECT_EQ(r.data[0], SENTINEL);
         EXPECT_TRUE(input_closed(file));
     }
+}
+
+// An image number that is not in the file: the numbers it holds are
+// listed, runs of consecutive numbers as a range.
+TEST_F(Tevra, MissingImageNamesTheImageNumbersTheFileHolds)
+{
+    Bytes b;
+    for (int image : {5, 0, 1, 2, 9}) {
+        fiotest::append(b, fiotest::tevra_header({{"Image", std::to_string(image)},
+                                                  {"Size", "1"},
+                                                  {"DataType", "UnsignedByte"},
+                                                  {"Dim_1", "1"},
+                                                  {"Dim_2", "1"}}));
+        fiotest::append(b, Bytes{7});
+    }
+    const std::string file = dir.file("many.kvz");
+    fiotest::write_bytes(file, b);
+    const Read r = read_tevra(file, status, file + "\n3\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(r.retstat, 5);
+    EXPECT_TRUE(qtest::has_line(r.lines, "INFO: The file holds \"Image\" numbers: 0 to 2, 5, 9")) << r.lines.size();
+    EXPECT_EQ(r.data[0], SENTINEL);
+
+    // Image 0, the first image of files written by other programs, is
+    // accepted on the keyboard.
+    const Read zero = read_tevra(file, status, file + "\n0\n");
+    EXPECT_EQ(zero.retstat, 0);
+    EXPECT_EQ(zero.at(1, 1), 7.0f);
 }
 
 TEST_F(Tevra, LargeImageIsReadAsFarAsItFits)
@@ -276,11 +304,19 @@ TEST_F(Tevra, RefusedAndHostileFiles)
          "WARNING: Problem of converting key value"},
         {"Dim beyond 32 bits", with({{"DataType", "UnsignedByte"}, {"Dim_1", "99999999999"}, {"Dim_2", "2"}}, four),
          "WARNING: Problem of converting key value"},
-        {"huge image", with({{"DataType", "Float"}, {"Dim_1", "2147483647"}, {"Dim_2", "2147483647"}}, four),
-         nullptr},
+        {"huge image", with({{"DataType", "Float"}, {"Dim_1", "2147483647"}, {"Dim_2", "2147483647"}}, four), nullptr},
         {"truncated pixels", with({{"DataType", "UnsignedShort"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, {1, 2, 3, 4, 5}),
          nullptr},
         {"header only", with({{"DataType", "UnsignedByte"}, {"Dim_1", "1"}, {"Dim_2", "1"}}, {}), nullptr},
+        // The search for a header read a long file of another kind to its
+        // end: it goes no further than its most.
+        {"header beyond the most searched",
+         [&] {
+             Bytes b(static_cast<std::size_t>(FIO_HEADER_SCAN_MOST), 0);
+             fiotest::append(b, with({{"DataType", "UnsignedByte"}, {"Dim_1", "2"}, {"Dim_2", "2"}}, four));
+             return b;
+         }(),
+         "WARNING: Error in reading start of header: image not input"},
     };
     const std::string file = dir.file("bad.kvz");
     for (const Case& c : cases) {
@@ -308,7 +344,7 @@ TEST_F(Tevra, FailedWriteKeepsTheOldFile)
     std::vector<float> data(XM * YM, 1.0f);
     for (const int fail_at : {1, 2, 4}) {
         SCOPED_TRACE(fail_at);
-        fio_write_fail_at(fail_at);
+        io_save_fail_at(fail_at);
         std::string name;
         int retstat = -9;
         qtest::Answers answers(file + "\n");
@@ -319,7 +355,7 @@ TEST_F(Tevra, FailedWriteKeepsTheOldFile)
         EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in writing file"));
         EXPECT_EQ(fiotest::read_bytes(file), (Bytes{'o', 'l', 'd'}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-        fio_write_fail_at(0);
+        io_save_fail_at(0);
     }
 }
 

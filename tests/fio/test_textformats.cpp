@@ -259,13 +259,17 @@ TEST_F(Text, PdsWrittenAndReadBack)
         EXPECT_FALSE(p.variances);
         EXPECT_EQ(p.xlabel, "2 Theta Angle (degrees)");
         if (n == 25) {
-            // Cut after the second pair of lines: 20 values kept.
+            // Cut after the second pair of lines: refused, nothing changed.
             std::string cut;
             for (std::size_t i = 0; i < 7; ++i) cut += lines[i] + "\n";
             fiotest::write_text(file, cut);
             const Pds c = read_pds(file, status);
-            EXPECT_EQ(c.numdat, 20);
+            EXPECT_EQ(c.retstat, 1);
+            EXPECT_EQ(c.numdat, -1);
+            EXPECT_EQ(c.y, std::vector<float>(40, SENTINEL));
+            EXPECT_TRUE(c.title.empty());
             EXPECT_TRUE(qtest::has_line(c.lines, "WARNING: Only   20 X/Y coordinates have been found"));
+            EXPECT_TRUE(qtest::has_line(c.lines, "         The file ends before its 25 values: data not input"));
         }
     }
 }
@@ -443,7 +447,9 @@ TEST_F(Text, SpreadsheetThreeCamAndMca)
     EXPECT_EQ(status, STATUS_GOOD);
 }
 
-// A write that fails keeps the old file and is reported by each writer.
+// A write that fails keeps the old file and is reported by each writer:
+// through RETSTAT where the writer has one, else (and for PowderCIF) as a
+// bad status.
 TEST_F(Text, FailedWritesKeepTheOldFile)
 {
     Arrays a;
@@ -477,16 +483,16 @@ TEST_F(Text, FailedWritesKeepTheOldFile)
          2, STATUS_GOOD, "        (see local document for further details)"},
         {"PDS", file + "\n",
          [&](int&, std::int32_t& s) { fio_out_pds(1.0f, "t", 0.1f, 0.01f, XM, XM, a.data.data(), a.data.data(), s); },
-         -9, STATUS_GOOD, "        (see local document for further details)"},
+         -9, ST_FIO + 1010, "        (see local document for further details)"},
         {"MCA", file + "\n1\n",
-         [&](int&, std::int32_t& s) { fio_out_mca(XM, YM, 1, 1, XM, YM, a.data.data(), s); }, -9, STATUS_GOOD,
+         [&](int&, std::int32_t& s) { fio_out_mca(XM, YM, 1, 1, XM, YM, a.data.data(), s); }, -9, ST_FIO + 1010,
          "        (see local document for further details)"},
         {"3CAM", file + "\nYES\n1\n",
          [&](int&, std::int32_t& s) {
              fio_out_3cam(XM, YM, 1, 1, XM, YM, a.x_axis.data(), a.y_axis.data(), a.data.data(), nullptr, "", "", "",
                           "", s);
          },
-         -9, STATUS_GOOD, "        (see local document for further details)"},
+         -9, ST_FIO + 1010, "        (see local document for further details)"},
         {"PowderCIF", file + "\nYES\n1\n",
          [&](int& r, std::int32_t& s) {
              fio_out_powdercif(false, "", false, XM, YM, 1, 1, XM, 1, a.x_axis.data(), a.y_axis.data(),
@@ -502,9 +508,9 @@ TEST_F(Text, FailedWritesKeepTheOldFile)
             int retstat = -9;
             qtest::Answers input(c.answers);
             qtest::TerminalCapture capture;
-            fio_write_fail_at(fail_at);
+            io_save_fail_at(fail_at);
             c.write(retstat, s);
-            fio_write_fail_at(0);
+            io_save_fail_at(0);
             EXPECT_EQ(s, c.status);
             EXPECT_EQ(retstat, c.retstat);
             if (c.message != nullptr) {

@@ -521,12 +521,26 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
         // strip 0 divided by zero; RGB and tags of several values gave a bad
         // STATUS instead of a refused file.
         {"truncated strip", [](TiffLayout& s) { s.cut = 1; }, 2, "reaches beyond the end of the file"},
-        {"last strip missing", [](TiffLayout& s) { s.rows_per_strip = 1; s.cut = 8; }, 2,
-         "Strip 3 of the image reaches beyond the end of the file"},
+        {"last strip missing",
+         [](TiffLayout& s) {
+             s.rows_per_strip = 1;
+             s.cut = 8;
+         },
+         2, "Strip 3 of the image reaches beyond the end of the file"},
         {"rows per strip 0", [](TiffLayout& s) { s.rows_per_strip = 0; }, 2, "The number of rows per strip is 0"},
-        {"strip table too short", [](TiffLayout& s) { s.rows_per_strip = 2; s.rows_per_strip_tag = 1; }, 2,
-         "strip 3 is not given"},
-        {"RGB", [](TiffLayout& s) { s.samples = 3; s.bits_count = 3; s.bits = 8; }, 2, "has 3 samples per pixel"},
+        {"strip table too short",
+         [](TiffLayout& s) {
+             s.rows_per_strip = 2;
+             s.rows_per_strip_tag = 1;
+         },
+         2, "strip 3 is not given"},
+        {"RGB",
+         [](TiffLayout& s) {
+             s.samples = 3;
+             s.bits_count = 3;
+             s.bits = 8;
+         },
+         2, "has 3 samples per pixel"},
         {"bits per sample listed per sample", [](TiffLayout& s) { s.bits_count = 2; }, 2,
          "WARNING: TIFF Integer tag contains        2 values"},
         {"compressed", [](TiffLayout& s) { s.compression = 5; }, 2,
@@ -537,6 +551,9 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
          "WARNING: The File does not start with II nor with MM. It is not a"},
         {"version 43", [](TiffLayout& s) { s.version = 43; }, 3, "WARNING: Bad TIFF file, tiff version =           43"},
         {"directory beyond the end", [](TiffLayout& s) { s.first_directory = 100000; }, 1, ""},
+        // A strip at offset 0 showed the file header's bytes as pixels.
+        {"strip at offset 0", [](TiffLayout& s) { s.strip_offset = 0; }, 2,
+         "WARNING: Strip 1 of the image starts inside the file header (offset 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -837,14 +854,15 @@ TEST_F(Tiff, GraphicalFormKeepsTheTypeAndAFailedWriteKeepsTheOldFile)
     ASSERT_EQ(before[512 + 5], 255); // the top row's last pixel, the maximum
     for (const int failing : {1, 2}) {
         SCOPED_TRACE(failing);
-        fio_write_fail_at(failing);
+        io_save_fail_at(failing);
         int data_type = 16;
         const std::string said =
             write_keyboard(file, data, 6, 5, 1, 1, 6, 5, "2 BYTE", "\n\n", "Other", 1.0e-4f, data_type, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_FIO + 1010);
         EXPECT_TRUE(contains(said, "WARNING: Error in writing file") || contains(said, "ERROR: Failed to output"))
             << said;
         EXPECT_EQ(fiotest::read_bytes(file), before);
+        st_def_system(status);
     }
 }
 

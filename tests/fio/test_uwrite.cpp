@@ -265,7 +265,7 @@ TEST_F(Uwrite, FailedRecordEndsTheCall)
     call.xmax = 10;
     call.xe = 10;
     call.record_bytes = 4;
-    fio_write_fail_at(2);
+    io_save_fail_at(2);
     const Result r = run(file, call, std::vector<float>(10, 5.0f));
     EXPECT_EQ(r.retstat, 1);
     EXPECT_EQ(r.record, 3) << "the failed record is counted and the call ends";

@@ -113,6 +113,7 @@ struct TiffLayout {
     bool short_offsets = false;     // strip table of SHORT values
     int bits_count = 1;             // count of the bits-per-sample entry
     std::int64_t cut = 0;           // bytes cut off the end of the pixel data
+    std::int64_t strip_offset = -1; // a different offset of a single strip
     std::function<std::int64_t(int, int)> value = [](int c, int r) { return c + 10 * r; };
     std::function<float(int, int)> real; // float pixels, when set
 };
@@ -180,7 +181,10 @@ inline Bytes build_tiff(const TiffLayout& s)
         if (x.tag == 273) {
             if (table) x = {273, s.short_offsets ? 3 : 4, static_cast<std::uint32_t>(offsets.size()),
                             static_cast<std::uint32_t>(table_at)};
-            else x = {273, 4, 1, static_cast<std::uint32_t>(data_at)};
+            else
+                x = {273, 4, 1,
+                     static_cast<std::uint32_t>(s.strip_offset >= 0 ? s.strip_offset
+                                                                    : static_cast<std::int64_t>(data_at))};
         }
     Bytes b(8, 0);
     b[0] = b[1] = s.order != 0 ? s.order : (s.big ? 'M' : 'I');

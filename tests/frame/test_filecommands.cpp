@@ -128,8 +128,8 @@ TEST(FileCommands, InputOfAWrittenFileSetsDataAxesPixelSizesAndKeys)
 
     // The pixel sizes are kept for the next run.
     const std::string defaults = qtest::read_file(home.file(".qalto.def"));
-    EXPECT_NE(defaults.find("X_PIXEL_SIZE\n" + io_rtoc(set.x_pixel) + "\n"), std::string::npos) << defaults;
-    EXPECT_NE(defaults.find("Y_PIXEL_SIZE\n" + io_rtoc(set.y_pixel) + "\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("X_PIXEL_SIZE\n" + io_rtoc_exact(set.x_pixel) + "\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("Y_PIXEL_SIZE\n" + io_rtoc_exact(set.y_pixel) + "\n"), std::string::npos) << defaults;
 }
 
 // A failed input ends the running macro: what follows it in the macro is

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,6 +108,25 @@ TEST(FileRoundTrips, TextImageThroughTevraSpreadSheetAndMorvane)
         << cif;
 }
 
+// Header-plus-binary files written by other programs number their first
+// image 0: the keyboard path offers 0 and reads it (not image 1 after it).
+TEST(FileRoundTrips, TevraImageZeroReadsThroughTheKeyboard)
+{
+    qtest::TempDir home;
+    auto image = [](int number, unsigned char a, unsigned char b) {
+        return "{\nImage = " + std::to_string(number) +
+               ";\nSize = 4;\nByteOrder = LowByteFirst;\nDataType = UnsignedShort;\nDim_1 = 2;\nDim_2 = 1;\n}\n" +
+               std::string{static_cast<char>(a), '\0', static_cast<char>(b), '\x01'};
+    };
+    std::ofstream(home.file("zero.kvz"), std::ios::binary) << image(0, 44, 7) + image(1, 1, 2);
+    const qtest::RunResult r = run(home, "INPUT DATA\nTEVRA\nzero.kvz\n0\n" + spread("zero.spr"));
+    EXPECT_NE(r.out.find("IMAGE NUMBER (Range: 0 to 99999)"), std::string::npos) << r.out;
+    const Sheet s = read_sheet(home.file("zero.spr"));
+    ASSERT_EQ(s.nx, 2);
+    ASSERT_EQ(s.ny, 1);
+    EXPECT_EQ(s.values, (std::vector<double>{44, 256 + 7}));
+}
+
 // The keyboard rows of the other text writers write the region (or its
 // row 2) to the file named.
 TEST(FileRoundTrips, KeyboardTextWritersWriteTheData)
@@ -128,6 +148,61 @@ TEST(FileRoundTrips, KeyboardTextWritersWriteTheData)
         run(home, text_input("img.txt", 4, 3) + "OUTPUT DATA\n" + c.answers);
         const std::string text = qtest::read_file(home.file(c.file));
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
+// A q scan written to GSAS or PowderCIF was labelled as 2-theta (a q scan's
+// CIF said "_pd_meas_2theta_range_max 42.58"). Those files carry 2-theta
+// only: a scan in q, d-spacing or a radial distance is refused with a
+// warning, nothing is written and the command fails; a 2-theta scan is
+// written as before.
+TEST(FileRoundTrips, ScansNotIn2ThetaAreRefusedByGsasAndPowderCif)
+{
+    struct Case {
+        const char* label; // of the scan's X axis
+        const char* kind;  // named by the warning; "" written
+    };
+    const Case cases[] = {
+        {"Q (Inverse Nanometres)", "q"},
+        {"D-spacing (Angstroms)", "d-spacing"},
+        {"Radial Distance (mm)", "radial distance"},
+        {"Distance (mm)", "radial distance"},
+        {"2-Theta Angle (Degrees)", ""},
+    };
+    for (const char* format : {"GSAS", "PowderCIF"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format) + ", " + c.label);
+            qtest::TempDir home;
+            std::ofstream(home.file("scan.mrv"))
+                << "A scan\n" << c.label << "\nIntensity\n          3\n"
+                << " 1.0000000E+00 1.0000000E+01\n 2.0000000E+00 2.0000000E+01\n 3.0000000E+00 3.0000000E+01\n";
+            qtest::RunOptions options;
+            options.args = {"-nogr", "-key", "-com", "-dim64x64"};
+            options.input = "INPUT DATA\nMORVANE FORMAT\nscan.mrv\nOUTPUT DATA\n" + std::string(format) +
+                            "\nout.x\nYES\n1\nEXIT\nYES\n";
+            options.home = home.path();
+            const qtest::RunResult r = qtest::run_qalto(options);
+            EXPECT_FALSE(r.timed_out);
+            const std::string warning = std::string("WARNING: ") + format +
+                                        " files hold 2-theta scans only: this scan is in " + c.kind + " (\"" +
+                                        c.label + "\")";
+            if (*c.kind == '\0') {
+                EXPECT_EQ(r.exit_code, 0) << r.out;
+                EXPECT_TRUE(std::filesystem::exists(home.file("out.x"))) << r.out;
+                EXPECT_EQ(r.out.find("2-theta scans only"), std::string::npos) << r.out;
+                continue;
+            }
+            EXPECT_NE(r.exit_code, 0) << r.out;
+            EXPECT_TRUE(qtest::has_line(r.lines(), warning)) << r.out;
+            EXPECT_TRUE(qtest::has_line(r.lines(),
+                                        "         Nothing written: MORVANE and QALTO format files keep its axis"))
+                << r.out;
+            // Nothing written, no temporary file left.
+            for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "scan.mrv" || name == ".qalto.def") << name;
+            }
+        }
     }
 }
 

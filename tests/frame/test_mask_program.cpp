@@ -464,6 +464,27 @@ TEST(MaskProgram, NoFileChosenLeavesTheEditorRunning)
     EXPECT_EQ(retstat, 0);
 }
 
+// A mask file that could not be written was only reported by its RETSTAT:
+// the status stayed good and a running macro went on.
+TEST(MaskProgram, SaveMaskThatCannotBeWrittenFailsTheEditor)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-dim64x64", "-data"};
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    options.input = "GUI\nPOWDER DIFFRACTION (2-D)\nMASK\nSAVE MASK\nnone/x.msk\nEXIT\nEXIT\nEXIT MENU\nEXIT\nYES\n";
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out) << run.out;
+    const auto lines = run.lines();
+    EXPECT_TRUE(qtest::has_line(lines, "Subroutine QTO_MASK V0.20")) << run.out;
+    EXPECT_TRUE(qtest::has_line(lines, "Failed to open file: (file not found or bad file name ?)")) << run.out;
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(home.file("EXIT")));
+}
+
 // Items whose questions the editor asks in the window (a yes/no choice, a
 // number, clicks), answered through the program: each mask is saved and
 // compared with the pixels it must hold.

@@ -425,7 +425,7 @@ TEST(HelpTexts, EachTextHasItsSizeAndOpening)
                           {"qto_gui_macroshelp", 75, 47},    {"qto_gui_vornhelp", 144, 46},
                           {"qto_gui_pdhelp", 129, 50},       {"qto_gui_reciprocalhelp", 23, 48},
                           {"qto_gui_saxshelp", 114, 48},     {"qto_gui_vechelp", 38, 43},
-                          {"qto_gui_xtalhelp", 119, 48},     {"qto_changes", 306, 82},
+                          {"qto_gui_xtalhelp", 119, 48},     {"qto_changes", 309, 82},
                           {"qto_help", 1196, 79}};
     const auto tables = qto_help_tables();
     ASSERT_EQ(tables.size(), std::size(sizes));

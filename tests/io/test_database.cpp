@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST_F(Database, TypedValues)
     io_set_rkeyvalue("R", 0.5f, retstat, status);
     io_set_lkeyvalue("L", true, retstat, status);
     EXPECT_EQ(value("I"), "-17");
-    EXPECT_EQ(value("R"), "0.500000");
+    EXPECT_EQ(value("R"), "0.5");
     EXPECT_EQ(value("L"), "TRUE");
 
     int i = 0;
@@ -173,6 +176,46 @@ TEST_F(Database, SaveAndLoad)
     qtest::reset_dialogue();
     io_load_database(home.file("missing.def"), retstat, status);
     EXPECT_EQ(retstat, -1);
+    EXPECT_EQ(status, STATUS_GOOD);
+}
+
+// A real goes through the defaults file and comes back bit for bit, with
+// the digits it needs and no more.
+TEST_F(Database, RealsComeBackFromTheFileBitForBit)
+{
+    struct Case {
+        float value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1023.737f, "1023.737"},
+        {0.1f, "0.1"},
+        {std::nextafter(0.1f, 1.0f), "0.10000001"},
+        {1.5498e-10f, "1.5498e-10"},
+        {-0.0123456f, "-0.0123456"},
+        {std::nextafter(1023.7f, 0.0f), "1023.69995"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {0.0f, "0"},
+    };
+    qtest::TempDir home;
+    const std::string file = home.file("defaults.def");
+    int retstat = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        io_set_rkeyvalue("R" + std::to_string(k), cases[k].value, retstat, status);
+        EXPECT_EQ(value("R" + std::to_string(k)), cases[k].stored);
+    }
+    io_save_database(file, retstat, status);
+    ASSERT_EQ(retstat, 0);
+    qtest::reset_dialogue();
+    io_load_database(file, retstat, status);
+    ASSERT_EQ(retstat, 0);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        float r = -1.0f;
+        io_inq_rkeyvalue("R" + std::to_string(k), r, retstat, status);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(r), std::bit_cast<std::uint32_t>(cases[k].value))
+            << cases[k].stored << " read as " << r;
+    }
     EXPECT_EQ(status, STATUS_GOOD);
 }
 

@@ -65,7 +65,7 @@ const std::string end_of_input = "Bad input: End of file found";
 const std::string failed_open = "Failed to open file: (file not found or bad file name ?)";
 const std::string log_failed = "WARNING: Writing the log file failed (No space left on device):";
 const std::string defaults_kept =
-    "WARNING: The defaults file could not be read at start-up: it is kept as it was";
+    "WARNING: The defaults file could not be read whole at start-up: it is kept as it was";
 const std::string answer_refused = "WARNING: Answer longer than 256 characters refused; please enter it again";
 const std::string not_made = "WARNING: Assignment not made; the question is asked again";
 
@@ -101,17 +101,19 @@ TEST(Unattended, HostileInputTable)
          {},
          0,
          [](const std::string& home) { EXPECT_LT(size_of(home + "/x.log"), 20000u); }},
+        // The refused name ends the macro with the error of OPEN LOG: its
+        // next line is not taken as the name.
         {"a macro that opened itself as the log was wiped and then grew",
          {"-com"},
-         "MACRO\nm.mac\nEXIT\nYES\n",
+         "MACRO\nm.mac\nYES\nEXIT\nYES\n",
          nullptr,
          [](const std::string& home) { write(home + "/m.mac", "OPEN LOG\nm.mac\nother.log\nINFORMATION\n"); },
-         {refused_file, "  *** END OF MACRO FILE ***"},
-         {},
+         {refused_file, "Macro automatically terminated.", failed_open},
+         {"INFO: Program arrays have"},
          0,
          [](const std::string& home) {
              EXPECT_EQ(qtest::read_file(home + "/m.mac"), "OPEN LOG\nm.mac\nother.log\nINFORMATION\n");
-             EXPECT_GT(size_of(home + "/other.log"), 0u);
+             EXPECT_FALSE(fs::exists(home + "/other.log"));
          }},
         {"a device as macro spun for ever",
          {"-com"},

@@ -14,16 +14,21 @@ constexpr std::size_t KEY_MOST = 64;
 constexpr std::size_t VALUE_MOST = 132;
 constexpr int READ_FAILED = 5;
 
-// The file read in blocks of 4,096 bytes from its start.
+// The file read in blocks of 4,096 bytes from its start, at most
+// FIO_HEADER_SCAN_MOST bytes of it (a file of another kind ends the search
+// for the header there); POSITION counts the bytes taken.
 class Scanner {
 public:
     explicit Scanner(int file_id) : file_id_(file_id) {}
     bool next(unsigned char& c)
     {
+        if (position_ >= FIO_HEADER_SCAN_MOST) return false;
         if (used_ == count_ && !refill()) return false;
         c = block_[static_cast<std::size_t>(used_++)];
+        ++position_;
         return true;
     }
+    std::int64_t position() const { return position_; }
 
 private:
     bool refill()
@@ -39,7 +44,7 @@ private:
     }
     int file_id_;
     std::array<unsigned char, 4096> block_{};
-    std::int64_t count_ = 0, used_ = 0, offset_ = 0;
+    std::int64_t count_ = 0, used_ = 0, offset_ = 0, position_ = 0;
 };
 
 // What the header said; -1 for a size not given.
@@ -157,10 +162,21 @@ void read_header(int file_id, Header& h, int& retstat, std::int32_t& status)
         case Entry::refused: retstat = READ_FAILED; return;
         case Entry::not_2d: retstat = 8; return;
         }
+        // Once its length is known the header is read no further than it.
+        if (h.header_bytes >= 0 && scan.position() > h.header_bytes) break;
     }
     if (h.header_bytes < 0) {
         io_write("ERROR: The size of header was not found", status);
         retstat = 6;
+        return;
+    }
+    // Pixels that would start inside the header text are the header's own
+    // bytes: such a file is refused.
+    if (h.header_bytes < scan.position()) {
+        io_write("WARNING: The header is longer than its stated size (HEADER_BYTES = " + io_fmt_i(h.header_bytes, 0) +
+                     "): image not input",
+                 status);
+        retstat = READ_FAILED;
         return;
     }
     if (h.size1 < 1 || h.size2 < 1) {
@@ -196,11 +212,11 @@ void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_ex
 
     Header h;
     read_header(file_id, h, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return fio_frames::close_input(file_id);
-    if (!fio_frames::holds(h.header_bytes, h.size1, h.size2, 2)) {
+    if (status != STATUS_GOOD || retstat != 0) return fio_input_close(file_id);
+    if (!fio_input_holds(h.header_bytes, h.size1, h.size2, 2)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
         retstat = READ_FAILED;
-        return fio_frames::close_input(file_id);
+        return fio_input_close(file_id);
     }
 
     const bool swap = h.byte_order != 0 && (h.byte_order == 1) != io_big_endian();
@@ -210,7 +226,7 @@ void fio_in_adsc(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_ex
     fio_inp_2di2(file_id, swap, false, false, false, false, h.size1, h.size2, 1, 1, xend, yend, 1, 1,
                  static_cast<std::int64_t>(h.header_bytes) + 1, N, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat,
                  data, status);
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD) return;
     fio_frames::finish_image(xmaxdat, ymaxdat, xnumdat, ynumdat, variances_exist, x_axis, y_axis, data, variances,
                              xlabel, ylabel, zlabel, status);

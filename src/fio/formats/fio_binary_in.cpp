@@ -171,12 +171,6 @@ void ask_type(std::string_view prompt, std::string& data_type, std::int32_t& sta
     if (status == STATUS_GOOD) data_type = answer;
 }
 
-void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
-}
-
 } // namespace
 
 void fio_binary_in_reset_for_tests()
@@ -246,7 +240,7 @@ void fio_in_headerfile(std::string_view file_name, std::string& title, std::stri
 
     std::string line;
     std::vector<std::string> tokens;
-    auto finish = [&]() { close_input(file_id); };
+    auto finish = [&]() { fio_input_close(file_id); };
     auto wrong = [&]() {
         io_write("ERROR: The '.info' file is the wrong file or has been corrupted", status);
         finish();
@@ -463,9 +457,8 @@ void fio_in_binary(bool file_defined, bool interactive, int xmaxdat, int ymaxdat
     const int width = std::max(s.width, 1), height = std::max(s.height, 1);
     const int nx = std::min(width, xmaxdat), ny = std::min(height, ymaxdat);
     const std::int64_t start = std::max(s.start_byte, 1);
-    const std::int64_t needed = start - 1 + static_cast<std::int64_t>(ny) * width * type->bytes;
-    if (fio_input_size() < needed) {
-        close_input(file_id);
+    if (!fio_input_holds(start - 1, width, ny, type->bytes)) {
+        fio_input_close(file_id);
         retstat = 5;
         return;
     }

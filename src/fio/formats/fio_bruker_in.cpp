@@ -33,7 +33,7 @@ void refuse(int file_id, int& retstat, std::string_view line1, std::string_view 
 {
     io_write(line1, status);
     if (!line2.empty()) io_write(line2, status);
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     retstat = 2;
 }
 
@@ -59,8 +59,17 @@ void fio_in_headbruker(int file_id, int& ncols, int& nrows, int& npixelb, std::i
     npixelb = 0;
     start_byte = 0;
     noverfl = 0;
-    // Each line consumes 80 bytes of the file, so the loop ends at its end.
-    for (;;) {
+    // Each line consumes 80 bytes of the file, so the loop ends at its end;
+    // it ends too at the header length once "HDRBLKS" gave it (what follows
+    // is pixels), and after FIO_HEADER_SCAN_MOST bytes in any case (a file
+    // of another kind).
+    for (std::int64_t taken = 0;; taken += LINE_BYTES) {
+        if (start_byte > 1 && taken >= start_byte - 1) break;
+        if (taken >= FIO_HEADER_SCAN_MOST) {
+            io_write("WARNING: Error in inputting header line", status);
+            retstat = 2;
+            return;
+        }
         char line[LINE_BYTES];
         std::int64_t got = 0;
         fio_filereadc(file_id, LINE_BYTES, LINE_BYTES, 0, retstat, got, line);
@@ -152,8 +161,8 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
     int ncols = -1, nrows = -1, npixelb = 0, noverfl = 0;
     std::int64_t start_byte = 0;
     fio_in_headbruker(file_id, ncols, nrows, npixelb, start_byte, noverfl, retstat, status);
-    if (status != STATUS_GOOD) return fio_frames::close_input(file_id);
-    if (retstat != 0) return fio_frames::close_input(file_id);
+    if (status != STATUS_GOOD) return fio_input_close(file_id);
+    if (retstat != 0) return fio_input_close(file_id);
 
     // Everything the read needs is checked before a pixel is taken, so that
     // a refused frame leaves the arrays as they were.
@@ -168,11 +177,17 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
     if (start_byte < 1)
         return refuse(file_id, retstat,
                       "WARNING: The header gives no header length (\"HDRBLKS\"):", "         image not input", status);
-    if (!fio_frames::holds(start_byte - 1, ncols, nrows, npixelb))
+    // Pixels that would start inside the header lines are the header's own
+    // bytes: such a frame is refused.
+    if (start_byte - 1 < fio_input_position() - LINE_BYTES)
+        return refuse(file_id, retstat,
+                      "WARNING: The header is longer than its stated length (\"HDRBLKS\"):", "         image not input",
+                      status);
+    if (!fio_input_holds(start_byte - 1, ncols, nrows, npixelb))
         return refuse(file_id, retstat, "WARNING: The file ends before the end of the image data: image not input", "",
                       status);
     const std::int64_t table_byte = start_byte + static_cast<std::int64_t>(ncols) * nrows * npixelb;
-    if (noverfl > 0 && !fio_frames::holds(table_byte - 1, ENTRY_BYTES, noverfl, 1))
+    if (noverfl > 0 && !fio_input_holds(table_byte - 1, ENTRY_BYTES, noverfl, 1))
         return refuse(file_id, retstat, "ERROR: Error in inputting overflow pixel value", "", status);
 
     const bool swap = io_big_endian();
@@ -198,14 +213,14 @@ void fio_in_bruker(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_
         break;
     }
     }
-    if (status != STATUS_GOOD) return fio_frames::close_input(file_id);
+    if (status != STATUS_GOOD) return fio_input_close(file_id);
 
     if (noverfl > 0) {
         fio_in_overbruker(file_id, table_byte, noverfl, ncols, nrows, xmaxdat, ymaxdat, xnumdat, ynumdat, data, retstat,
                           status);
-        if (status != STATUS_GOOD || retstat != 0) return fio_frames::close_input(file_id);
+        if (status != STATUS_GOOD || retstat != 0) return fio_input_close(file_id);
     }
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     fio_frames::finish_image(xmaxdat, ymaxdat, xnumdat, ynumdat, variances_exist, x_axis, y_axis, data, variances,
                              xlabel, ylabel, zlabel, status);
     overload_value = 80000.0f;

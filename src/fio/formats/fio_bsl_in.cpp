@@ -147,7 +147,7 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
 
     std::vector<DataSet> sets;
     const bool understood = read_datasets(file_id, sets, status);
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD || !understood) return;
     if (sets.empty()) {
         wrong_file("WARNING: Could not input header file information.", status);
@@ -192,13 +192,13 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
     // beyond the 64-bit range cannot be in a file.
     constexpr std::int64_t LARGEST = std::numeric_limits<std::int64_t>::max();
     const std::int64_t pixels = static_cast<std::int64_t>(set.nx) * set.ny; // both below 2^31
-    const bool sized = pixels <= LARGEST / value_bytes && fio_frames::holds(0, set.nx, set.ny, value_bytes);
+    const bool sized = pixels <= LARGEST / value_bytes && fio_input_holds(0, set.nx, set.ny, value_bytes);
     const std::int64_t image_bytes = sized ? pixels * value_bytes : 0;
     const std::int64_t offset =
         sized && image_bytes > 0 && image - 1 <= LARGEST / image_bytes ? image_bytes * (image - 1) : -1;
-    if (offset < 0 || !fio_frames::holds(offset, set.nx, set.ny, value_bytes)) {
+    if (offset < 0 || !fio_input_holds(offset, set.nx, set.ny, value_bytes)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
-        return fio_frames::close_input(file_id);
+        return fio_input_close(file_id);
     }
 
     const bool swap = (set.byte_order == 0) != io_big_endian();

@@ -9,7 +9,6 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -54,21 +53,13 @@ bool choose_name(bool gui, std::string_view input_file, std::string& name, int& 
 }
 
 // Opens TARGET ("~" expanded) for writing; false when it cannot be created.
-bool open_output(const std::string& target, bool text, FioOutFile& out, std::int32_t& status)
+bool open_output(const std::string& target, IoSaveFile& out, std::int32_t& status)
 {
     std::string path;
     int retstat = 0;
     io_trans_path(target, retstat, path, status);
     if (status != STATUS_GOOD || retstat != 0) return false;
-    return fio_out_open(path, text, out);
-}
-
-// Drops a file that was opened and not finished: the old file stays.
-void abandon(FioOutFile& out)
-{
-    if (out.file == nullptr) return;
-    out.failed = true;
-    fio_out_finish(out);
+    return out.open(path);
 }
 
 } // namespace
@@ -120,34 +111,28 @@ void fio_out_bsl(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat
 
     // Both files are written under temporary names; the header is renamed
     // only after its binary file is complete.
-    FioOutFile image, head;
-    if (!open_output(binary, false, image, status)) {
+    IoSaveFile image, head;
+    if (!open_output(binary, image, status)) {
         if (status != STATUS_GOOD) return;
         io_write("WARNING: Error in opening image file", status);
-        io_write("WARNING: File open status = " + io_fmt_i(errno, 6), status);
+        io_write("WARNING: File open status = " + io_fmt_i(image.error(), 6), status);
         retstat = 1;
         return;
     }
-    if (!open_output(header, true, head, status)) {
-        abandon(image);
+    if (!open_output(header, head, status)) {
+        image.abandon();
         if (status != STATUS_GOOD) return;
         io_write("WARNING: Error in opening file", status);
         retstat = 1;
         return;
     }
-    bool ok = fio_out_write(head, text.data(), text.size());
+    bool ok = head.write(text);
     Array2<const float> in(data, xmaxdat, ymaxdat);
     for (int y = ystrelm; ok && y <= yendelm; ++y)
-        ok = fio_out_write(image, &in(xstrelm, y), static_cast<std::size_t>(nx) * sizeof(float));
-    if (!ok) {
-        abandon(image);
-        abandon(head);
-    } else if (!fio_out_finish(image)) {
-        ok = false;
-        abandon(head);
-    } else {
-        ok = fio_out_finish(head);
-    }
+        ok = image.write(&in(xstrelm, y), static_cast<std::size_t>(nx) * sizeof(float));
+    // The header is renamed only after its binary file (the destructors
+    // drop whatever was not finished).
+    ok = ok && image.commit() && head.commit();
     if (!ok) {
         io_write("WARNING: Error in writing file", status);
         retstat = 2;

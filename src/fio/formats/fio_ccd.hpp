@@ -38,7 +38,7 @@
 // follow from byte H, top row first: DATA(x, y) = file pixel (x, NY + 1 - y).
 //
 // Princeton SPE (4,100-byte little-endian header): 42 NX (16-bit), 656 NY
-// (16-bit), 108 data type (16-bit: 0 float, 1 32-bit unsigned, 2 16-bit
+// (16-bit), 108 data type (16-bit: 0 float, 1 32-bit signed, 2 16-bit
 // signed, 3 16-bit unsigned), 1446 frames (32-bit). With 0 frames the type
 // is 3 and NY is the 16-bit value at 34; when that is -1 NY is the 32-bit
 // value at 664 and the frames are (16-bit value at 656) / NY. Frames follow

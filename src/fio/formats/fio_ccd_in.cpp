@@ -40,12 +40,6 @@ std::int32_t s32(const unsigned char* b, int at)
     return static_cast<std::int32_t>(v);
 }
 
-void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
-}
-
 // Opens FILE_NAME (FILE_DEFINED) or asks "DATA FILE NAME" until a file
 // opens, writing RETRY after each failure. With ASK_AGAIN_ON_OPEN_ONLY only
 // a failure of the system's open asks again; anything else ends the call
@@ -94,7 +88,7 @@ bool read_header(int file_id, std::int64_t bytes, unsigned char* header, bool wa
     if (retstat == 0 && got == bytes) return true;
     if (retstat == 0) retstat = 5;
     if (warn) io_write("WARNING: Problem reading in file header", status);
-    close_input(file_id);
+    fio_input_close(file_id);
     return false;
 }
 
@@ -139,7 +133,7 @@ std::int64_t frame_offset(std::int64_t header, std::int64_t frame_bytes, int ima
 
 // Reads the whole region that fits the arrays of an NX by NY image of 1,
 // 2 or 4-byte integers (or floats) from 1-based byte START.
-enum class Pixel { u8, u16, s16, u32, f32 };
+enum class Pixel { u8, u16, s16, s32, f32 };
 void read_image(int file_id, Pixel type, bool x_reverse, bool y_reverse, int nx, int ny, std::int64_t start,
                 int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, float* data, std::int32_t& status)
 {
@@ -159,9 +153,9 @@ void read_image(int file_id, Pixel type, bool x_reverse, bool y_reverse, int nx,
                      start, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
-    case Pixel::u32: {
+    case Pixel::s32: {
         std::vector<std::int32_t> buffer(BUFFER_VALUES);
-        fio_inp_2di4(file_id, swap, false, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start,
+        fio_inp_2di4(file_id, swap, true, x_reverse, y_reverse, false, nx, ny, 1, 1, xend, yend, 1, 1, start,
                      BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
         break;
     }
@@ -193,13 +187,13 @@ bool read_frame(int file_id, const Frame& f, int xmaxdat, int ymaxdat, bool vari
                 std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel, std::int32_t& status)
 {
     if (f.offset < 0 || !fio_ccd_image_fits(f.offset, f.nx, f.ny, pixel_bytes(f.type), status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 5;
         return false;
     }
     read_image(file_id, f.type, f.x_reverse, f.y_reverse, f.nx, f.ny, f.offset + 1, xmaxdat, ymaxdat, xnumdat, ynumdat,
                data, status);
-    close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD) return false;
     retstat = 0;
     title = std::string(io_used(file_name)).substr(0, 80);
@@ -221,10 +215,7 @@ bool fio_ccd_image_fits(std::int64_t offset, std::int64_t nx, std::int64_t ny, i
         io_write("WARNING: The image size given by the file is below one pixel: image not input", status);
         return false;
     }
-    const std::int64_t size = fio_input_size();
-    // NX and NY are below 2^31: their product cannot overflow.
-    const std::int64_t pixels = nx * ny;
-    if (size < 0 || offset < 0 || offset > size || pixels > (size - offset) / bytes) {
+    if (!fio_input_holds(offset, nx, ny, bytes)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
         return false;
     }
@@ -312,14 +303,24 @@ void fio_in_photometrics(bool file_defined, int xmaxdat, int ymaxdat, bool& vari
     const int count = std::max(s16(h.data(), 170), 1);
     size_lines(f.nx, f.ny, xmaxdat, ymaxdat, status);
     io_write("INFO: Number of stored images = " + io_fmt_i(count, 5), status);
+    // Pixels that would start inside the 172 header bytes are the header's
+    // own: such a file is refused.
+    if (header < 172) {
+        io_write("WARNING: The header length given by the file (" + io_fmt_i(header, 0) +
+                     ") is shorter than the header: image not input",
+                 status);
+        fio_input_close(file_id);
+        retstat = 5;
+        return;
+    }
     if (!fio_ccd_image_fits(header, f.nx, f.ny, 2, status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 5;
         return;
     }
     int image = 1;
     if (!ask_image(file_defined, count, ccd.photometrics_image, image, status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 1;
         return;
     }
@@ -366,23 +367,23 @@ void fio_in_princeton(bool file_defined, int xmaxdat, int ymaxdat, bool& varianc
     Frame f{Pixel::u16, false, true, nx, static_cast<int>(std::clamp<std::int64_t>(ny, 0, 0x7FFFFFFF)), HEADER};
     switch (type) {
     case 0: f.type = Pixel::f32; break;
-    case 1: f.type = Pixel::u32; break;
+    case 1: f.type = Pixel::s32; break; // signed, as other programs write it
     case 2: f.type = Pixel::s16; break;
     case 3: f.type = Pixel::u16; break;
     default:
         io_write("WARNING: Unknown data type " + io_fmt_i(type, 6) + " in the file header: image not input", status);
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 5;
         return;
     }
     if (!fio_ccd_image_fits(HEADER, f.nx, ny, pixel_bytes(f.type), status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 5;
         return;
     }
     int image = 1;
     if (!ask_image(file_defined, count, ccd.princeton_image, image, status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 1;
         return;
     }

@@ -30,6 +30,8 @@ public:
     // Reads record 1; false when it is not in the file.
     bool start() { return load(); }
     const unsigned char* first_record() const { return buffer_.data(); }
+    // The record the last byte taken came from.
+    std::int64_t record() const { return next_ - 1; }
     void seek(std::size_t position) { position_ = position; }
     bool byte(unsigned char& b)
     {
@@ -162,11 +164,13 @@ bool decode(std::int64_t records, int xmaxdat, int ymaxdat, int& xnum, int& ynum
 
     xnum = std::min(nx, xmaxdat);
     ynum = std::min(ny, ymaxdat);
-    // Every pixel of the rows read takes at least one nibble: a file too
-    // short for them is refused before anything is decoded.
+    // Every pixel takes at least one nibble: a file too short for the image
+    // its header states is refused before anything is decoded. All rows
+    // are decoded, also those beyond the arrays, so that a file cut short
+    // is found whatever the arrays' size.
     const std::int64_t nibbles = 2 * (records * RECORD_BYTES - static_cast<std::int64_t>(data_at) - 4);
     const char* const ENDED = "WARNING: The file ends before the end of the image data";
-    if (static_cast<std::int64_t>(nx) * ynum > nibbles) {
+    if (static_cast<std::int64_t>(nx) * ny > nibbles) {
         io_write(ENDED, status);
         return false;
     }
@@ -187,7 +191,7 @@ bool decode(std::int64_t records, int xmaxdat, int ymaxdat, int& xnum, int& ynum
     // The running value in 64 bits: the sum of many large differences stays
     // exact.
     std::int64_t row_start = static_cast<std::int32_t>(u);
-    for (int y = 1; y <= ynum; ++y) {
+    for (int y = 1; y <= ny; ++y) {
         std::int64_t value = row_start;
         for (int x = 1; x <= nx; ++x) {
             int d = 0;
@@ -199,8 +203,15 @@ bool decode(std::int64_t records, int xmaxdat, int ymaxdat, int& xnum, int& ynum
             if (c == Code::reserved) io_write("ERROR: NOT IMPLEMENTED", status);
             else value += d;
             if (x == 1) row_start = value;
-            if (x <= xnum) w(x, y) = static_cast<float>(value);
+            if (x <= xnum && y <= ynum) w(x, y) = static_cast<float>(value);
         }
+    }
+    // The codes end in the last record: whole records after it mean that
+    // the header's sizes are not those the data were coded with.
+    if (in.record() < records) {
+        io_write("WARNING: The file holds more coded data than the image sizes of its header", status);
+        io_write("         (" + io_fmt_i(nx, 0) + " by " + io_fmt_i(ny, 0) + " pixels) take: image not input", status);
+        return false;
     }
     ma_rcopy(xnum, ynum, work.data(), 1, 1, xnum, ynum, xmaxdat, ymaxdat, data, status);
     return status == STATUS_GOOD;

@@ -145,15 +145,17 @@ void fio_out_cdd(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, int
     int retstat = 0;
     io_trans_path(cdd_out.file_name, retstat, path, status);
     if (status != STATUS_GOOD) return;
+    // A file not written fails the command: 181000 not opened, 181010 not
+    // written whole.
     if (retstat != 0) {
         io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-        return;
+        return st_error(status, ST_FIO + 1000, pos);
     }
     fio_record_open(UNIT, path, "WRITE", RECORD_BYTES, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: Error in opening file", status);
-        return;
+        return st_error(status, ST_FIO + 1000, pos);
     }
 
     const Array2<const float> d(data, xmaxdat, ymaxdat);
@@ -164,6 +166,7 @@ void fio_out_cdd(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, int
     auto abandon = [&] {
         fio_record_discard(UNIT);
         io_write("WARNING: The image has not been output", status);
+        st_error(status, ST_FIO + 1010, pos);
     };
     const double first = std::round(static_cast<double>(d(xstart, ystart)));
     if (!(std::fabs(first) < 2147483648.0)) {
@@ -198,7 +201,10 @@ void fio_out_cdd(int xmaxdat, int ymaxdat, int xstart, int ystart, int xend, int
         return abandon();
     }
     fio_record_close(UNIT, retstat);
-    if (retstat != 0) io_write("WARNING: Error in writing file", status);
+    if (retstat != 0) {
+        io_write("WARNING: Error in writing file", status);
+        st_error(status, ST_FIO + 1010, pos);
+    }
 }
 
 void fio_write_cdd(FioOutCall& c)

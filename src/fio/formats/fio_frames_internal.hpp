@@ -1,7 +1,8 @@
 // Helpers shared by the readers of detector frames (Bruker, ADSC, Fuji,
-// BSL/OTOKO): opening the input file by name or by a repeated question,
-// the size check of a raw image before any pixel is taken, and the common
-// ending (pixel-centre axes, labels, variances).
+// BSL/OTOKO): opening the input file by name or by a repeated question and
+// the common ending (pixel-centre axes, labels, variances). The size check
+// of a raw image before any pixel is taken is the input stream's
+// (fio_input_holds).
 #pragma once
 
 #include "fio/fio_files.hpp"
@@ -41,24 +42,6 @@ inline bool ask_and_open(std::string_view prompt, const std::string& help, std::
         if (retstat == 0) return true;
         io_write(failed, status);
     }
-}
-
-// True when the open input file holds BYTES bytes from the 0-based OFFSET
-// (every term checked, so that no product passes the 64-bit range).
-inline bool holds(std::int64_t offset, std::int64_t width, std::int64_t height, std::int64_t value_bytes)
-{
-    const std::int64_t size = fio_input_size();
-    if (size < 0 || offset < 0 || offset > size || width < 1 || height < 1 || value_bytes < 1) return false;
-    const std::int64_t room = size - offset;
-    if (width > room / value_bytes) return false;
-    const std::int64_t row = width * value_bytes;
-    return height <= room / row;
-}
-
-inline void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
 }
 
 // Axes at the pixel centres, the labels "Columns", "Rows", "Intensity" and,

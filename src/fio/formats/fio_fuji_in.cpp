@@ -98,7 +98,7 @@ void fio_in_bas2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
         if (read != 0) break;
         lines[num_lines] = std::string(io_used(line));
     }
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     if (num_lines == 0) {
         io_write("WARNING: Problem reading from .inf file", status);
         return;
@@ -188,9 +188,9 @@ void fio_in_bas2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
         return;
     }
     const int bytes = bits == 8 ? 1 : 2;
-    if (!fio_frames::holds(0, nx, ny, bytes)) {
+    if (!fio_input_holds(0, nx, ny, bytes)) {
         io_write("WARNING: The file ends before the end of the image data: image not input", status);
-        return fio_frames::close_input(file_id);
+        return fio_input_close(file_id);
     }
 
     progress(gui, "INFO: Inputting data from file", "INPUTTING DATA FROM FILE", status);
@@ -205,7 +205,7 @@ void fio_in_bas2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
         fio_inp_2di2(file_id, !io_big_endian(), false, false, false, false, nx, ny, 1, 1, xend, yend, 1, 1, 1, N,
                      buffer.data(), xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
     }
-    fio_frames::close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD) return;
 
     // Linearisation through the table of the 2^BITS stored values.

@@ -64,20 +64,30 @@ std::string field_a20(const std::string& line)
     return std::string(io_used(std::string_view(line).substr(0, 20)));
 }
 
-enum class Scan { found, end, bad };
+enum class Scan { found, end, bad, none };
 
 // Reads lines until a "-1" is followed two lines later by a "3", then the
-// four values BITS, NX, NY, NFRAMES.
+// four values BITS, NX, NY, NFRAMES. A file without the section gives
+// NONE, also when it ends first; END is a file that ends within the four
+// values. The search reads at most FIO_HEADER_SCAN_MOST bytes (NONE after
+// them): a file of another kind, or one line without end, ends it there.
 Scan scan_header(std::array<int, 4>& values)
 {
-    std::string line, before_last, last;
+    std::FILE* f = io_stream(HEADER_UNIT);
+    std::string line, rest, before_last, last;
     auto next = [&](std::string& text) {
-        if (io_read_filec(HEADER_UNIT, text)) return Scan::found;
-        std::FILE* f = io_stream(HEADER_UNIT);
+        bool too_long = false;
+        bool got = io_read_linec(HEADER_UNIT, text, 20, too_long);
+        // The rest of a long line is passed over, within the bound.
+        while (got && too_long && ::ftello(f) <= FIO_HEADER_SCAN_MOST)
+            if (!io_read_linec(HEADER_UNIT, rest, 0, too_long)) break;
+        if (f != nullptr && ::ftello(f) > FIO_HEADER_SCAN_MOST) return Scan::none;
+        if (got) return Scan::found;
         return f != nullptr && std::ferror(f) ? Scan::bad : Scan::end;
     };
     for (;;) {
         const Scan got = next(line);
+        if (got == Scan::end) return Scan::none;
         if (got != Scan::found) return got;
         line = field_a20(line);
         if (line == "3" && before_last == "-1") break;
@@ -196,6 +206,9 @@ void fio_in_gas2d(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std
     if (scan == Scan::bad)
         return warn(gui, "WARNING: Bad input, before image header section. No data input",
                     {"PROBLEM WITH HEADER FILE:", "BAD DATA BEFORE IMAGE HEADER SECTION"}, status);
+    if (scan == Scan::none)
+        return warn(gui, "WARNING: No image header section. No data input",
+                    {"PROBLEM WITH HEADER FILE:", "IMAGE HEADER SECTION NOT FOUND"}, status);
     const int bits = values[0], nx = values[1], ny = values[2], nframes = values[3];
     if (nframes == 1)
         io_write("INFO: The file contains one image (frame) of " + io_fmt_i(nx, 6) + " * " + io_fmt_i(ny, 6) +

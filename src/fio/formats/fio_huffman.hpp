@@ -115,7 +115,10 @@ void fio_huffman_check(int mode, int predictor, int min, int max, int xmax, int 
 // sizes below 1, a predictor outside 1-4 or MAX below MIN; 6 the code table
 // is no prefix code (a length above 32, a code wider than its length, a
 // code that begins another) or has no code; 7 the bit stream ends early or
-// holds bits that begin no code. IMAGE may be changed on any RETSTAT.
+// holds bits that begin no code; 8 bytes follow the image's last code (the
+// header's sizes are not those the image was coded with). Every row is
+// decoded, also those beyond YMAX, so that a stream cut short is found
+// whatever the arrays' size. IMAGE may be changed on any RETSTAT.
 void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16_t* image, int& retstat);
 
 // --- Shared pieces of the coding (also for measures of compression) ----------

@@ -437,11 +437,10 @@ void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16
     }
     for (auto& list : by_length) std::sort(list.begin(), list.end());
 
-    // Every pixel takes at least one bit: a stream too short for the rows
-    // read is refused before anything is allocated for them.
-    const int rows = std::min(ny, ymax);
+    // Every pixel takes at least one bit: a stream too short for the image
+    // is refused before anything is allocated for it.
     const std::int64_t remaining = in.remaining();
-    if (remaining >= 0 && static_cast<std::int64_t>(nx) * rows > 8 * remaining) {
+    if (remaining >= 0 && static_cast<std::int64_t>(nx) * ny > 8 * remaining) {
         retstat = 7;
         return;
     }
@@ -469,7 +468,7 @@ void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16
             value = (value << 1) | b;
         }
     };
-    for (int y = 1; y <= rows; ++y) {
+    for (int y = 1; y <= ny; ++y) {
         std::swap(row, above);
         for (int x = 1; x <= nx; ++x) {
             const int k = next_symbol();
@@ -496,8 +495,13 @@ void fio_in_2di2c(int file_id, int xmax, int ymax, int& nx, int& ny, std::uint16
             const std::int64_t p = fio_huffman_predict(predictor, x, y, nx, row.data(), y > 1 ? above.data() : nullptr);
             const auto v = static_cast<std::uint16_t>(((p + r) % 65536 + 65536) % 65536);
             row[static_cast<std::size_t>(x - 1)] = v;
-            if (x <= xmax) image[static_cast<std::ptrdiff_t>(y - 1) * xmax + (x - 1)] = v;
+            if (x <= xmax && y <= ymax) image[static_cast<std::ptrdiff_t>(y - 1) * xmax + (x - 1)] = v;
         }
+    }
+    // The stream ends with the byte of the last code.
+    if (in.remaining() > 0) {
+        retstat = 8;
+        return;
     }
     retstat = 0;
 }

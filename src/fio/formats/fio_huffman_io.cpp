@@ -219,6 +219,15 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     if (retstat != 0) {
         io_write("ERROR: Bad input of Huffman coded data", status);
         io_write("       Return status = " + io_fmt_i(retstat, 6), status);
+        switch (retstat) {
+        case 5: io_write("       The header is short or its sizes are not valid", status); break;
+        case 6: io_write("       The table of codes is not a valid code", status); break;
+        case 7: io_write("       The coded data end before the end of the image", status); break;
+        case 8:
+            io_write("       Coded data follow the end of the image: its sizes are not the header's", status);
+            break;
+        default: break;
+        }
         return;
     }
     if (close != 0) io_write("WARNING: Problem closing file: Return status = " + io_fmt_i(close, 6), status);

@@ -36,12 +36,6 @@ constexpr float OLD_PIXEL_SIZE = 1.5e-4f;
 constexpr int REFUSED = 1;   // unusable header, packed block missing or bad
 constexpr int TRUNCATED = 5; // the file ends before what its header gives
 
-void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
-}
-
 // The 4-byte word at BYTE of B, reversed when SWAP.
 std::int32_t word_at(const unsigned char* b, int byte, bool swap)
 {
@@ -64,13 +58,13 @@ float real_at(const unsigned char* b, int byte, bool swap)
 void header_problem(int file_id, std::int32_t& status)
 {
     io_write("WARNING: Problem reading in file header", status);
-    close_input(file_id);
+    fio_input_close(file_id);
 }
 
 void truncated(int file_id, int& retstat, std::int32_t& status)
 {
     io_write("WARNING: The file ends before the end of the image data: image not input", status);
-    close_input(file_id);
+    fio_input_close(file_id);
     retstat = TRUNCATED;
 }
 
@@ -203,7 +197,7 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
     const int yend = std::min(y, ymaxdat);
     if (packed) {
         if (!decode_packed(file_id, record, xmaxdat, ymaxdat, xend, yend, retstat, data, status)) {
-            close_input(file_id);
+            fio_input_close(file_id);
             return;
         }
     } else {
@@ -219,7 +213,7 @@ void fio_in_oldmar(bool packed, int file_id, bool swap, int xmaxdat, int ymaxdat
     if (!read_overflows(file_id, table_at, nov, swap, retstat, [&](std::int32_t address, std::int32_t value) {
             if (address >= 1 && address <= pixels) apply_overflow(address, value, x, xmaxdat, ymaxdat, data);
         })) {
-        close_input(file_id);
+        fio_input_close(file_id);
         return;
     }
     retstat = 0;
@@ -271,7 +265,7 @@ void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string
     const int xend = std::min(x, xmaxdat);
     const int yend = std::min(y, ymaxdat);
     if (!decode_packed(file_id, scan_from, xmaxdat, ymaxdat, xend, yend, retstat, data, status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         return;
     }
 
@@ -283,7 +277,7 @@ void fio_in_mar345(int file_id, bool swap, int xmaxdat, int ymaxdat, std::string
             }
             apply_overflow(address, value, x, xmaxdat, ymaxdat, data);
         })) {
-        close_input(file_id);
+        fio_input_close(file_id);
         return;
     }
     xnumdat = xend;
@@ -328,7 +322,7 @@ void fio_in_mar(bool file_defined, bool packed, int xmaxdat, int ymaxdat, bool& 
     if (status != STATUS_GOOD) return;
     xnumdat = ynumdat = 0;
     if (open_retstat != 0) {
-        close_input(FIO_INPUT_STREAM);
+        fio_input_close(FIO_INPUT_STREAM);
         io_write("WARNING: Problem in opening file (data is not defined):", status);
         io_write("         " + std::string(io_used(file_name)), status);
         retstat = -1;
@@ -341,7 +335,7 @@ void fio_in_mar(bool file_defined, bool packed, int xmaxdat, int ymaxdat, bool& 
     fio_filepreadc(file_id, 0, 4, 4, 0, retstat, got, &first);
     if (retstat != 0) {
         io_write("WARNING: Problem reading in file header", status);
-        close_input(file_id);
+        fio_input_close(file_id);
         return;
     }
     const bool swap = first != 1200 && first != 2000 && first != 2300 && first != 3450 && first != 1234;
@@ -358,7 +352,7 @@ void fio_in_mar(bool file_defined, bool packed, int xmaxdat, int ymaxdat, bool& 
             y_pixel_size = OLD_PIXEL_SIZE;
         }
     }
-    close_input(FIO_INPUT_STREAM);
+    fio_input_close(FIO_INPUT_STREAM);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         xnumdat = ynumdat = 0;

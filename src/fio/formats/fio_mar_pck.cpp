@@ -125,14 +125,16 @@ bool match_header(std::string_view line, int& x, int& y)
     return true;
 }
 
-// Scans for the header line; X and Y the block's size (0 when none found).
+// Scans for the header line within FIO_HEADER_SCAN_MOST bytes (a file of
+// another kind ends the search there); X and Y the block's size (0 when
+// none found).
 void find_header(ByteSource& bytes, int& x, int& y)
 {
     std::string line = "\n";
     line.reserve(LINE_MOST + 2);
     x = y = 0;
     unsigned char c = 0;
-    while (bytes.next(c)) {
+    for (std::int64_t taken = 0; taken < FIO_HEADER_SCAN_MOST && bytes.next(c); ++taken) {
         if (c == '\n') {
             int px = 0, py = 0;
             // A size below 1 is no size: the search goes on.

@@ -45,8 +45,9 @@ bool sizes_ok(std::string_view pos, int xmaxdat, int ymaxdat, int xnumdat, int y
 }
 
 // Asks for the file and opens it for reading or writing. The keyboard path
-// asks again while the open fails; the graphical one returns RETSTAT 1. An
-// empty name chooses no file (RETSTAT 1).
+// asks again while the open fails (not while a macro or standard input
+// answers); the graphical one returns RETSTAT 1. An empty name chooses no
+// file (RETSTAT 1).
 // RETSTAT 0 open (FILE_ID set), else not.
 void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
@@ -94,7 +95,12 @@ void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat
         fio_fileopen(expanded, reader ? "READ" : "WRITE", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) return;
-        if (gui) {
+        // Answers from a macro or standard input are not asked again: the
+        // next line is no file name.
+        bool scripted = false;
+        io_inq_inmacro(scripted, status);
+        if (gui || scripted) {
+            if (scripted) io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
             retstat = 1;
             return;
         }
@@ -147,13 +153,12 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     // The sizes now agree with the data's: the rows must all be in the file.
     const std::int64_t words_per_row = (static_cast<std::int64_t>(nx) + 31) / 32;
     const std::int64_t row_bytes = words_per_row * 4;
-    const std::int64_t needed = HEADER_BYTES + row_bytes * ny;
-    IoBlock<std::int32_t> words(words_per_row * ny, status);
+    bool complete = fio_input_holds(HEADER_BYTES, row_bytes, ny, 1);
+    IoBlock<std::int32_t> words(complete ? words_per_row * ny : 1, status);
     if (status != STATUS_GOOD) {
         close_stream(file_id, close_retstat);
         return st_save(pos);
     }
-    bool complete = fio_input_size() >= needed;
     for (std::int64_t y = 0; y < ny && complete; ++y) {
         fio_filereadc(file_id, row_bytes, row_bytes, file_swap(), read_retstat, got,
                       words.data() + y * words_per_row);

@@ -6,6 +6,9 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::size_t LABEL_MOST = 80;
@@ -57,20 +60,18 @@ void fio_in_morvane(bool file_defined, int maxdat, bool& variances_exist, std::s
         io_write("WARNING: Error converting number of data points in file", status);
         return fail();
     }
-    title = lines[0];
-    xlabel = lines[1];
-    ylabel = lines[2];
     if (count > maxdat) {
         io_write("WARNING: Too many coordinates, the end ones will not be input", status);
         count = maxdat;
     }
 
-    int k = 0;
+    // The coordinates are kept aside: a file that ends before its last one
+    // is refused and changes nothing.
+    std::vector<float> xs, ys;
     std::string line;
-    while (k < count) {
+    while (static_cast<int>(xs.size()) < count) {
         bool too_long = false;
         if (!fio_text_line(FIO_TEXT_UNIT, POINT_LINE_MOST, line, too_long)) break;
-        ++k;
         const std::vector<std::string> tokens = fio_text_tokens(line, POINT_TOKENS, status);
         float xv = 0.0f, yv = 0.0f;
         if (tokens.size() < 2) {
@@ -88,13 +89,23 @@ void fio_in_morvane(bool file_defined, int maxdat, bool& variances_exist, std::s
                 io_write("WARNING: Problem inputting Y-coordinate value", status);
             }
         }
-        x[k - 1] = xv;
-        y[k - 1] = yv;
+        xs.push_back(xv);
+        ys.push_back(yv);
     }
-    if (k < count) io_write("WARNING: Only " + io_fmt_i(k, 8) + " X/Y coordinates have been found", status);
+    const int k = static_cast<int>(xs.size());
+    if (k < count) {
+        io_write("WARNING: Only " + io_fmt_i(k, 8) + " X/Y coordinates have been found", status);
+        io_write("         The file ends before its " + io_fmt_i(count, 0) + " coordinates: data not input", status);
+        return fail();
+    }
+    io_stream_close(FIO_TEXT_UNIT);
+    std::copy(xs.begin(), xs.end(), x);
+    std::copy(ys.begin(), ys.end(), y);
+    title = lines[0];
+    xlabel = lines[1];
+    ylabel = lines[2];
     numdat = k;
     if (numdat >= 2) step = x[1] - x[0];
-    io_stream_close(FIO_TEXT_UNIT);
     if (variances_exist && numdat >= 1) ma_rcopy(maxdat, 1, y, 1, 1, numdat, 1, maxdat, 1, variances, status);
     retstat = 0;
 }

@@ -30,12 +30,6 @@ PlateBlock plate;
 constexpr int BUFFER_VALUES = 16384;
 constexpr int DIP_SIDE = 2500;
 
-void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
-}
-
 // Opens NAME ("~" expanded) on the input stream; RETSTAT as the open's.
 void open_name(std::string_view name, int& retstat, int& file_id, std::int32_t& status)
 {
@@ -115,12 +109,22 @@ void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     fio_in_raxisheaderc(file_id, retstat, swap, header_length, nx, ny, ratio);
     if (retstat != 0) {
         io_write("WARNING: Problem reading in file header", status);
-        close_input(file_id);
+        fio_input_close(file_id);
+        retstat = 1;
+        return;
+    }
+    // Pixels that would start inside the 1,024 header bytes read are the
+    // header's own: such a file is refused.
+    if (header_length < 1024) {
+        io_write("WARNING: The header length given by the file (" + io_fmt_i(header_length, 0) +
+                     ") is shorter than the header: image not input",
+                 status);
+        fio_input_close(file_id);
         retstat = 1;
         return;
     }
     if (!fio_ccd_image_fits(header_length, nx, ny, 2, status)) {
-        close_input(file_id);
+        fio_input_close(file_id);
         retstat = 1;
         return;
     }
@@ -129,7 +133,7 @@ void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     fio_inp_2di2(file_id, swap, true, false, false, false, nx, ny, 1, 1, xend, yend, 1, 1,
                  static_cast<std::int64_t>(header_length) + 1, BUFFER_VALUES, buffer.data(), xmaxdat, ymaxdat, xnumdat,
                  ynumdat, data, status);
-    close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD) return;
 
     // Values below zero hold the high range, in steps of the ratio.
@@ -168,10 +172,10 @@ void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     static const std::string swap_help[] = {"\"YES\" if the byte order needs to be changed"};
     static const std::string swap_error[] = {"Enter \"YES\" or \"NO\""};
     io_inpl(false, false, true, true, "PERFORM BYTE SWAPPING", 1, swap_help, 1, swap_error, plate.dip_swap, status);
-    if (status != STATUS_GOOD) return close_input(file_id);
+    if (status != STATUS_GOOD) return fio_input_close(file_id);
 
     // The file holds its whole fixed image, or it is refused.
-    if (!fio_ccd_image_fits(0, DIP_SIDE, DIP_SIDE, 2, status)) return close_input(file_id);
+    if (!fio_ccd_image_fits(0, DIP_SIDE, DIP_SIDE, 2, status)) return fio_input_close(file_id);
     const int nx = std::min(xmaxdat, DIP_SIDE), ny = std::min(ymaxdat, DIP_SIDE);
     std::vector<std::int16_t> row(DIP_SIDE);
     for (int y = 1; y <= ny; ++y) {
@@ -182,7 +186,7 @@ void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         if (retstat != 0 || got != bytes) {
             // Only a file cut short while it is read gets here.
             io_write("WARNING: The file ends before the end of the image data: image not input", status);
-            return close_input(file_id);
+            return fio_input_close(file_id);
         }
         for (int x = 1; x <= nx; ++x) {
             const int v = row[static_cast<std::size_t>(x - 1)];
@@ -190,7 +194,7 @@ void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
                 v < 0 ? 32768.0f - 256.0f * static_cast<float>(v) : static_cast<float>(v);
         }
     }
-    close_input(file_id);
+    fio_input_close(file_id);
     xnumdat = nx;
     ynumdat = ny;
     title = std::string(io_used(plate.dip_file)).substr(0, 80);
@@ -247,7 +251,7 @@ void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
         p.pelm_ybin = std::clamp(p.pelm_ybin, 1, std::max(height, 1));
         io_inpi(true, 1, width, true, "X REBIN NUMBER", 1, xb_help, 1, bin_error, p.pelm_xbin, status);
         io_inpi(true, 1, height, true, "Y REBIN NUMBER", 1, yb_help, 1, bin_error, p.pelm_ybin, status);
-        if (status != STATUS_GOOD) return close_input(file_id);
+        if (status != STATUS_GOOD) return fio_input_close(file_id);
         nx = width / p.pelm_xbin;
         ny = height / p.pelm_ybin;
         if (nx <= xmaxdat && ny <= ymaxdat) break;
@@ -256,7 +260,7 @@ void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
     }
 
     // The file holds the whole image of the sizes given, or it is refused.
-    if (!fio_ccd_image_fits(0, p.pelm_xsize, p.pelm_ysize, 1, status)) return close_input(file_id);
+    if (!fio_ccd_image_fits(0, p.pelm_xsize, p.pelm_ysize, 1, status)) return fio_input_close(file_id);
     const int xbin = p.pelm_xbin, ybin = p.pelm_ybin;
     std::vector<unsigned char> row(static_cast<std::size_t>(p.pelm_xsize));
     std::vector<float> sums(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0.0f);
@@ -267,14 +271,14 @@ void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
         fio_filepreadc(file_id, (r - 1) * bytes, bytes, bytes, 0, retstat, got, row.data());
         if (retstat != 0 || got != bytes) {
             io_write("WARNING: The file ends before the end of the image data: image not input", status);
-            return close_input(file_id);
+            return fio_input_close(file_id);
         }
         const std::size_t out_row = static_cast<std::size_t>((r - ystart) / ybin);
         for (int c = xstart; c <= xstart + nx * xbin - 1; ++c)
             sums[static_cast<std::size_t>((c - xstart) / xbin) + out_row * static_cast<std::size_t>(nx)] +=
                 static_cast<float>(row[static_cast<std::size_t>(c - 1)]);
     }
-    close_input(file_id);
+    fio_input_close(file_id);
 
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i)

@@ -85,25 +85,35 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     fio_fread_string(FFF_UNIT, "$BIG_ENDIAN", item, 5, order, status);
     const bool swap = (item == 0) && ((order.rfind("TRUE", 0) == 0) != io_big_endian());
 
-    read_text("title", title, status);
-    read_text("x_axis_label", xlabel, status);
-    read_text("y_axis_label", ylabel, status);
-    read_text("z_axis_label", zlabel, status);
-    x_pixel_size = read_pixel_size("x_pixel_size", status);
-    y_pixel_size = read_pixel_size("y_pixel_size", status);
+    // The descriptors are kept aside until the data have been read: a file
+    // whose data cannot be read changes nothing.
+    std::string new_title = title, new_xlabel = xlabel, new_ylabel = ylabel, new_zlabel = zlabel;
+    read_text("title", new_title, status);
+    read_text("x_axis_label", new_xlabel, status);
+    read_text("y_axis_label", new_ylabel, status);
+    read_text("z_axis_label", new_zlabel, status);
+    const float new_x_pixel_size = read_pixel_size("x_pixel_size", status);
+    const float new_y_pixel_size = read_pixel_size("y_pixel_size", status);
 
     std::string overload;
     fio_fread_string(FFF_UNIT, "overload_value", item, 20, overload, status);
     float value = 65532.5f;
     bool success = false;
     if (item == 0 || item == -1) io_toktr(overload, success, value, status);
-    overload_value = success ? value : 65532.5f;
+    const float new_overload = success ? value : 65532.5f;
 
+    // The array's sizes are checked against the file before a value is
+    // stored, so a refused array leaves DATA as it was.
     int nx = 0, ny = 0;
     fio_fread_rarray(FFF_UNIT, swap, "data_array", xmaxdat, ymaxdat, item, nx, ny, data, status);
     if (status == STATUS_GOOD && ((item != 0 && item != -1) || nx < 1 || ny < 1)) {
-        // Without its data the file gives nothing more.
-        io_write("WARNING: Data array not found", status);
+        // Without its data the file gives nothing.
+        if (item == 1 || item == 2)
+            io_write("WARNING: Data array not found", status);
+        else if (item == 3)
+            io_write("WARNING: Data array not input", status);
+        else
+            io_write("WARNING: The data array holds no values", status);
         int close_retstat = 0;
         fio_record_close(FFF_UNIT, close_retstat);
         retstat = 1;
@@ -113,6 +123,13 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     xnumdat = nx;
     ynumdat = ny;
     retstat = 0;
+    title = new_title;
+    xlabel = new_xlabel;
+    ylabel = new_ylabel;
+    zlabel = new_zlabel;
+    x_pixel_size = new_x_pixel_size;
+    y_pixel_size = new_y_pixel_size;
+    overload_value = new_overload;
 
     read_axis("x_axis", swap, xmaxdat, xnumdat, x_axis, status);
     read_axis("y_axis", swap, ymaxdat, ynumdat, y_axis, status);

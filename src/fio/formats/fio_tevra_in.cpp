@@ -8,6 +8,7 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -28,11 +29,14 @@ constexpr int BUFFER_VALUES = 16384;
 
 // The file read in blocks of 1,024 bytes; POSITION counts the bytes
 // consumed, so the last byte taken is byte POSITION (1-based) of the file.
+// A search goes at most FIO_HEADER_SCAN_MOST bytes from where it starts
+// (bound): a file of another kind ends it there, not at its end.
 class Scanner {
 public:
     explicit Scanner(int file_id) : file_id_(file_id) {}
     bool next(unsigned char& c)
     {
+        if (position_ >= bound_) return false;
         if (used_ == count_ && !refill()) return false;
         c = block_[static_cast<std::size_t>(used_++)];
         ++position_;
@@ -45,6 +49,8 @@ public:
         count_ = used_ = 0;
         position_ = offset;
     }
+    // A search starts here: it may take FIO_HEADER_SCAN_MOST bytes more.
+    void bound_search() { bound_ = position_ + FIO_HEADER_SCAN_MOST; }
     std::int64_t position() const { return position_; }
 
 private:
@@ -62,6 +68,7 @@ private:
     int file_id_;
     std::array<unsigned char, 1024> block_{};
     std::int64_t count_ = 0, used_ = 0, position_ = 0, next_offset_ = 0;
+    std::int64_t bound_ = FIO_HEADER_SCAN_MOST;
 };
 
 enum class PixelType { none, u8, u16, s16, u32, s32, f32 };
@@ -249,6 +256,32 @@ void read_pixels(int file_id, const Header& h, std::int64_t offset, int xmaxdat,
     }
 }
 
+// Tells which "Image" numbers the headers passed over held (SEEN, in file
+// order), runs of consecutive numbers as "first to last".
+void report_images_held(std::vector<int> seen, std::int32_t& status)
+{
+    if (seen.empty()) return;
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < seen.size();) {
+        std::size_t j = i;
+        while (j + 1 < seen.size() && seen[j + 1] == seen[j] + 1) ++j;
+        runs.push_back(j == i ? io_itoc(seen[i]) : io_itoc(seen[i]) + " to " + io_itoc(seen[j]));
+        i = j + 1;
+    }
+    std::string line = "INFO: The file holds \"Image\" numbers:";
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::string piece = " " + runs[k] + (k + 1 < runs.size() ? "," : "");
+        if (line.size() + piece.size() > 78) {
+            io_write(line, status);
+            line = "     ";
+        }
+        line += piece;
+    }
+    io_write(line, status);
+}
+
 // Asks for the file until it opens and for the image number; false after
 // a user escape (the file then closed).
 bool ask_file(std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
@@ -268,7 +301,8 @@ bool ask_file(std::string& file_name, int& retstat, int& file_id, std::int32_t& 
     }
     static const std::string image_help[] = {"Index number of required image"};
     static const std::string image_error[] = {"Enter valid integer within given range"};
-    io_inpi(true, 1, 99999, true, "IMAGE NUMBER", 1, image_help, 1, image_error, tevra_in.image_number, status);
+    // Files written by other programs number their first image 0.
+    io_inpi(true, 0, 99999, true, "IMAGE NUMBER", 1, image_help, 1, image_error, tevra_in.image_number, status);
     if (status != STATUS_GOOD) {
         int close = 0;
         fio_fileclosec(file_id, close);
@@ -321,9 +355,11 @@ void fio_in_tevra(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     const std::int64_t file_size = fio_input_size();
     Scanner scan(file_id);
     Header h;
+    std::vector<int> seen; // the "Image" numbers passed over
     for (;;) {
         unsigned char c = 0;
         bool found = false;
+        scan.bound_search();
         while (scan.next(c)) {
             if (c == '{') {
                 found = true;
@@ -332,18 +368,22 @@ void fio_in_tevra(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
         }
         if (!found) {
             io_write("WARNING: Error in reading start of header: image not input", status);
+            report_images_held(seen, status);
             return refuse();
         }
         h = Header{};
+        scan.bound_search();
         if (parse_header(scan, h, status) != Parse::header) return refuse();
         if (wanted == -1) wanted = h.image;
         if (h.image == wanted) break;
+        seen.push_back(h.image);
         if (h.size < 1) {
             io_write("ERROR: The required \"Image\" number has not been found and I think that", status);
             io_write("       there are no more \"Image\" sections, since the \"Size\" keyword", status);
             io_write("       has not been found either ", status);
             io_write("", status);
             io_write("        \"Image\" number " + io_fmt_i(h.image, 8) + " was the last found", status);
+            report_images_held(seen, status);
             return refuse();
         }
         io_write("INFO: \"Image\" number " + io_fmt_i(h.image, 8) + " has been found, continuing search ...",

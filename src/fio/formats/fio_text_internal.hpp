@@ -40,15 +40,19 @@ public:
     bool finish();
     // Drops the temporary file; the old file is kept.
     void discard();
-    bool is_open() const { return out_.file != nullptr; }
+    bool is_open() const { return out_.is_open(); }
+    // The system error of the first failure (0 none).
+    int error() const { return out_.error(); }
 
 private:
-    FioOutFile out_;
+    IoSaveFile out_;
 };
 
 // Opens FILE for writing FILE_NAME; with PROMPT the question "FILE NAME" is
-// asked first and asked again while the file cannot be created. RETSTAT 0
-// open, 1 not open (a user escape leaves STATUS as it is).
+// asked first and, at the keyboard, asked again while the file cannot be
+// created (answers from a macro or standard input are not: the name is
+// refused). RETSTAT 0 open, 1 not open (a user escape leaves STATUS as it
+// is).
 void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int& retstat, std::int32_t& status);
 
 // The kept choice of a writer of one scan: a row (ROW) or a column (COLUMN).

@@ -38,32 +38,29 @@ bool FioTextFile::open(std::string_view file_name, std::int32_t& status)
     std::string path;
     io_trans_path(file_name, retstat, path, status);
     if (status != STATUS_GOOD || retstat != 0 || path.empty()) return false;
-    return fio_out_open(path, true, out_);
+    return out_.open(path);
 }
 
 bool FioTextFile::line(std::string_view text)
 {
     std::string l(text);
     l += '\n';
-    return fio_out_write(out_, l.data(), l.size());
+    return out_.write(l);
 }
 
 bool FioTextFile::write(std::string_view text)
 {
-    return fio_out_write(out_, text.data(), text.size());
+    return out_.write(text);
 }
 
 bool FioTextFile::finish()
 {
-    if (out_.file == nullptr) return false;
-    return fio_out_finish(out_);
+    return out_.is_open() && out_.commit();
 }
 
 void FioTextFile::discard()
 {
-    if (out_.file == nullptr) return;
-    out_.failed = true;
-    fio_out_finish(out_);
+    out_.abandon();
 }
 
 void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int& retstat, std::int32_t& status)
@@ -81,6 +78,11 @@ void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int
             return;
         }
         if (status != STATUS_GOOD || !prompt) return;
+        // Answers from a macro or standard input are not asked again: the
+        // next line is no file name.
+        bool scripted = false;
+        io_inq_inmacro(scripted, status);
+        if (scripted) return io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
         io_write("WARNING: Error in opening file, Please retype name", status);
     }
 }

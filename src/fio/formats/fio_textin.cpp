@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -82,7 +83,7 @@ void fio_in_pds(bool file_defined, int maxdat, bool& variances_exist, std::strin
         retstat = 1;
         return;
     }
-    auto fail = [&](std::string_view message) {
+    auto fail = [&](const std::string& message) {
         io_write(message, status);
         io_stream_close(FIO_TEXT_UNIT);
         retstat = 1;
@@ -108,9 +109,11 @@ void fio_in_pds(bool file_defined, int maxdat, bool& variances_exist, std::strin
     if (points > maxdat) io_write("WARNING: Too many coordinates, the end ones will not be input", status);
     else count = static_cast<int>(points);
 
-    int n = 0;
+    // The values are kept aside: a file that ends (or goes wrong) before its
+    // last value is refused and changes nothing.
+    std::vector<float> ys;
     std::string skipped, line;
-    while (n < count) {
+    while (static_cast<int>(ys.size()) < count) {
         if (!next_line(skipped) || !next_line(line)) break;
         bool bad = false;
         for (int field = 0; field < 10; ++field) {
@@ -125,15 +128,17 @@ void fio_in_pds(bool file_defined, int maxdat, bool& variances_exist, std::strin
                     break;
                 }
             }
-            if (n < count) y[n++] = value;
+            if (static_cast<int>(ys.size()) < count) ys.push_back(value);
         }
         if (bad) break;
     }
+    const int n = static_cast<int>(ys.size());
     if (n < count) {
         io_write("WARNING: Only " + io_fmt_i(n, 4) + " X/Y coordinates have been found", status);
-        count = n;
+        return fail("         The file ends before its " + io_fmt_i(count, 0) + " values: data not input");
     }
     io_stream_close(FIO_TEXT_UNIT);
+    std::copy(ys.begin(), ys.end(), y);
     numdat = count;
     variances_exist = false;
     for (int i = 1; i <= numdat; ++i) x[i - 1] = start + static_cast<float>(i - 1) * step_value;

@@ -55,7 +55,9 @@ bool region_bad(std::string_view pos, int xmaxdat, int ymaxdat, int xstrelm, int
     return false;
 }
 
-// The warning of a failed write of the writers without RETSTAT (and GSAS).
+// The warning of a failed write of the writers without RETSTAT (and GSAS);
+// the writers without RETSTAT then give 181010 (181000 when the file could
+// not be created), so that the command fails.
 void write_warning(int error, std::int32_t& status)
 {
     io_write("WARNING: Error during file output: System dependent status = " + io_fmt_i(error, 6), status);
@@ -90,6 +92,44 @@ bool gui_scan(std::string& name, FioScanChoice& choice, int xstrelm, int ystrelm
         return false;
     }
     return status == STATUS_GOOD;
+}
+
+// The kind of a scan's axis that GSAS and powder CIF files cannot hold, by
+// its label: q, d-spacing or a radial distance ("" for 2-theta and any
+// other axis). Those files carry 2-theta only: such a scan would be read
+// back as 2-theta.
+std::string_view foreign_axis(std::string_view label)
+{
+    const std::string l = io_upper(io_used(label));
+    if (l.starts_with("Q (") || l.starts_with("Q(") || l.starts_with("Q-") || l == "Q") return "q";
+    if (l.starts_with("D-SPACING") || l.starts_with("D SPACING")) return "d-spacing";
+    if (l.starts_with("RADIAL DISTANCE") || l.starts_with("DISTANCE")) return "radial distance";
+    return "";
+}
+
+// True, with a warning naming the formats that keep the axis, when the
+// chosen scan's axis is not one FORMAT's files can hold: nothing is
+// written and the command fails (181010).
+bool axis_refused(bool gui, std::string_view format, const FioScanChoice& choice, std::string_view xlabel,
+                  std::string_view ylabel, std::string_view pos, std::int32_t& status)
+{
+    const std::string_view label = choice.output_row ? xlabel : ylabel;
+    const std::string_view kind = foreign_axis(label);
+    if (kind.empty()) return false;
+    // The terminal has the whole warning, also under the graphical
+    // interface; the window a short box.
+    io_write("WARNING: " + std::string(format) + " files hold 2-theta scans only: this scan is in " +
+                 std::string(kind) + " (\"" + std::string(io_used(label)) + "\")",
+             status);
+    io_write("         Nothing written: MORVANE and QALTO format files keep its axis", status);
+    if (gui) {
+        const std::string box[] = {io_upper(format) + " FILES HOLD 2-THETA SCANS ONLY:",
+                                   "THIS SCAN IS IN " + io_upper(kind) + ", NOTHING WRITTEN.",
+                                   "MORVANE AND QALTO FORMAT KEEP ITS AXIS"};
+        gs_fwarning(3, 3, box, status);
+    }
+    st_error(status, ST_FIO + 1010, pos);
+    return true;
 }
 
 // The CIF data-block name: the base name with "_" for characters a CIF
@@ -193,8 +233,8 @@ void fio_out_2dascii(bool gui, std::string_view input_file, int xmaxdat, int yma
 
 void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int xmaxdat, int ymaxdat, int xstrelm,
                   int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis, const float* data,
-                  const float*, std::string_view title, std::string_view, std::string_view, std::string_view,
-                  bool, std::string& file_name, int& retstat, std::int32_t& status)
+                  const float*, std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                  std::string_view, bool, std::string& file_name, int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUT_GSAS V0.5 ";
     if (st_bad(status, pos)) return;
@@ -230,6 +270,7 @@ void fio_out_gsas(bool gui, std::string_view input_file, bool file_defined, int 
         fio_scan_ask(false, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
         if (status != STATUS_GOOD) return;
     }
+    if (axis_refused(gui, "GSAS", choice, xlabel, ylabel, pos, status)) return;
 
     const FioScan scan =
         fio_scan_take(choice, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, nullptr);
@@ -283,7 +324,8 @@ void fio_out_pds(float scale, std::string_view title, float start, float step, i
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.pds_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
 
     const double degrees = 180.0 / static_cast<double>(QTO_PI);
     const double start_deg = start * degrees, step_deg = step * degrees;
@@ -302,21 +344,19 @@ void fio_out_pds(float scale, std::string_view title, float start, float step, i
         ok = file.line(count_line) && ok;
     }
     ok = ok && file.line("   -1000") && file.line("  -10000");
-    int error = errno;
-    if (ok) {
-        ok = file.finish();
-        error = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error, status);
+        write_warning(file.error(), status);
+        st_error(status, ST_FIO + 1010, pos);
     }
 }
 
 void fio_out_powdercif(bool gui, std::string_view input_file, bool file_defined, int xmaxdat, int ymaxdat,
                        int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
-                       const float* data, const float*, std::string_view, std::string_view, std::string_view,
-                       std::string_view, bool, std::string& file_name, int& retstat, std::int32_t& status)
+                       const float* data, const float*, std::string_view, std::string_view xlabel,
+                       std::string_view ylabel, std::string_view, bool, std::string& file_name, int& retstat,
+                       std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUT_POWDERCIF V0.3 ";
     if (st_bad(status, pos)) return;
@@ -339,6 +379,7 @@ void fio_out_powdercif(bool gui, std::string_view input_file, bool file_defined,
             fio_scan_ask(false, false, choice, xstrelm, ystrelm, xendelm, yendelm, status);
     }
     if (status != STATUS_GOOD || retstat != 0) return;
+    if (axis_refused(gui, "PowderCIF", choice, xlabel, ylabel, pos, status)) return;
 
     const FioScan scan =
         fio_scan_take(choice, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, nullptr);
@@ -441,7 +482,8 @@ void fio_out_3cam(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.cam_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
     FioScanChoice& choice = text_out.cam;
     fio_scan_ask(false, true, choice, xstrelm, ystrelm, xendelm, yendelm, status);
     if (status != STATUS_GOOD) return;
@@ -455,15 +497,11 @@ void fio_out_3cam(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                                           static_cast<float>(scan_step(scan.x[0], scan.x[n - 1], n))})) &&
          ok;
     for (std::size_t k = 0; k < n && ok; ++k) ok = file.line(io_fmt_i(nint(scan.y[k]), 12));
-    int error = errno;
-    if (ok) {
-        ok = file.finish();
-        error = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error, status);
-        return;
+        write_warning(file.error(), status);
+        return st_error(status, ST_FIO + 1010, pos);
     }
     if (choice.output_row) ++choice.row;
     else ++choice.column;
@@ -479,7 +517,8 @@ void fio_out_mca(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     FioTextFile file;
     int retstat = 0;
     fio_text_create(true, text_out.mca_file, file, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
+    if (status != STATUS_GOOD) return;
+    if (retstat != 0) return st_error(status, ST_FIO + 1000, pos);
     float minimum = 0.0f, maximum = 0.0f;
     ma_rminmax(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
     io_write("INFO: Minimum data value = " + io_fmt_g(minimum, 12, 5, 1), status);
@@ -504,13 +543,10 @@ void fio_out_mca(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
         }
     }
     if (ok && on_line > 0) ok = file.line(text);
-    int error_number = errno;
-    if (ok) {
-        ok = file.finish();
-        error_number = errno;
-    }
+    if (ok) ok = file.finish();
     if (!ok) {
         file.discard();
-        write_warning(error_number, status);
+        write_warning(file.error(), status);
+        st_error(status, ST_FIO + 1010, pos);
     }
 }

@@ -682,6 +682,15 @@ void fio_in_iqrimage(int file_id, int image_number, bool x_reverse, bool square_
     for (std::int64_t k = k_first; k <= k_last; ++k) {
         const std::int64_t offset = l.offsets[static_cast<std::size_t>(k - 1)];
         const std::int64_t rows_needed = std::min(k * s, r_last) - (k - 1) * s;
+        // A strip may not start inside the 8-byte file header: one at 0
+        // would show the header's own bytes as pixels.
+        if (offset < 8) {
+            io_write("WARNING: Strip " + io_fmt_i(k, 0) + " of the image starts inside the file header (offset " +
+                         io_fmt_i(offset, 0) + ")",
+                     status);
+            retstat = 2;
+            return;
+        }
         if (offset > h.size || rows_needed > (h.size - offset) / rb) {
             io_write("WARNING: Strip " + io_fmt_i(k, 0) + " of the image reaches beyond the end of the file", status);
             retstat = 2;
@@ -875,12 +884,6 @@ bool region_questions(int width, int height, int xmaxdat, int ymaxdat, TiffInBlo
     }
 }
 
-void close_input(int file_id)
-{
-    int retstat = 0;
-    fio_fileclosec(file_id, retstat);
-}
-
 } // namespace
 
 void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_law, int xmaxdat, int ymaxdat,
@@ -922,7 +925,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
     int width = 0, height = 0, size_retstat = 0;
     fio_tiff_imagesize(file_id, 1, size_retstat, width, height, status);
     if (status != STATUS_GOOD || size_retstat != 0) {
-        close_input(file_id);
+        fio_input_close(file_id);
         if (status != STATUS_GOOD) return;
         show_warning(file_defined, "IMAGE SIZE NOT RETURNED FROM FILE", "WARNING: Image size not returned from file",
                      status);
@@ -942,7 +945,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         const bool answered = file_defined ? region_form(width, height, xmaxdat, ymaxdat, region, status)
                                            : region_questions(width, height, xmaxdat, ymaxdat, region, status);
         if (!answered) {
-            close_input(file_id);
+            fio_input_close(file_id);
             retstat = 1;
             return;
         }
@@ -952,7 +955,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
     fio_in_iqrimage(file_id, 1, x_reverse, square_law, xmaxdat, ymaxdat, region.xstrimage, region.ystrimage,
                     region.xendimage, region.yendimage, region.xnumbin, region.ynumbin, decode_retstat, nx, ny, data,
                     status);
-    close_input(file_id);
+    fio_input_close(file_id);
     if (status != STATUS_GOOD) return;
     switch (decode_retstat) {
     case -1: io_write("WARNING: Image does not contain all of desired region", status); break;

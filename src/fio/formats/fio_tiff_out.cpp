@@ -243,16 +243,18 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     int retstat = 0;
     io_trans_path(name, retstat, path, status);
     if (status != STATUS_GOOD) return;
+    // A file not written fails the command: 181000 not opened, 181010 not
+    // written whole.
     if (retstat != 0) {
         io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-        return;
+        return st_error(status, ST_FIO + 1000, pos);
     }
     fio_record_open(TIFF_UNIT, path, "WRITE", HEADER_BYTES, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: Error in opening file", status);
         if (gui) io_write("ERROR IN OPENING FILE", status);
-        return;
+        return st_error(status, ST_FIO + 1000, pos);
     }
 
     // The header record.
@@ -303,9 +305,13 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     if (status != STATUS_GOOD || array_retstat != 0) {
         fio_record_discard(TIFF_UNIT);
         if (write_retstat != 0) io_write("WARNING: Error in writing file", status);
+        if (status == STATUS_GOOD) st_error(status, ST_FIO + 1010, pos);
         return;
     }
     int close_retstat = 0;
     fio_record_close(TIFF_UNIT, close_retstat);
-    if (close_retstat != 0) io_write("WARNING: Error in writing file", status);
+    if (close_retstat != 0) {
+        io_write("WARNING: Error in writing file", status);
+        st_error(status, ST_FIO + 1010, pos);
+    }
 }

@@ -146,19 +146,28 @@ void fio_in_unknown(int xmaxdat, int ymaxdat, bool& /*variances_exist*/, int& xn
             io_write("Error in opening file, Please retype name", status);
             continue;
         }
-        io_filesize(path, size, status);
-        if (status != STATUS_GOOD) return;
-        if (size < 0) {
-            io_write("WARNING: The specified file doesn't exist", status);
-            continue;
-        }
-        if (size == 0) return io_write("WARNING: The specified file exists, but is empty", status);
-        if (size < 512) return io_write("WARNING: The specified file is too small to deduce its type", status);
+        // Opened first: a FIFO or a device is refused before its size is
+        // looked at.
         int opened = 1;
         fio_record_open(UNIT, path, "READ", RECORD, opened, status);
         if (status != STATUS_GOOD) return;
-        if (opened == 0) break;
-        io_write("Error in opening file, Please retype name", status);
+        io_filesize(path, size, status);
+        if (status != STATUS_GOOD) return close_unit();
+        if (opened != 0) {
+            io_write(size < 0 ? "WARNING: The specified file doesn't exist"
+                              : "Error in opening file, Please retype name",
+                     status);
+            continue;
+        }
+        if (size == 0) {
+            close_unit();
+            return io_write("WARNING: The specified file exists, but is empty", status);
+        }
+        if (size < 512) {
+            close_unit();
+            return io_write("WARNING: The specified file is too small to deduce its type", status);
+        }
+        break;
     }
     io_write(" ", status);
     io_write("INFO: The file contains " + io_fmt_i(static_cast<int>(std::min<std::int64_t>(size, INT_MAX)), 12) +

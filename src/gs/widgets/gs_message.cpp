@@ -11,7 +11,6 @@
 #include "tg/tg.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -23,7 +22,6 @@ struct GsMessageState {
 GsMessageState pages;
 
 constexpr std::size_t SAVE_NAME_WIDTH = 256;
-constexpr int SAVE_UNIT = 9;
 
 bool lines_ok(int max_lines, int num_lines, std::string_view pos, std::int32_t& status)
 {
@@ -80,8 +78,7 @@ void glyph(int button, bool vertical, float cx, float cy, float s, std::int32_t&
     }
 }
 
-// Writes the lines to NAME through a temporary file beside it; the old
-// file stays when anything fails.
+// Saves the lines to NAME whole; the old file stays when anything fails.
 void save_lines(int num_lines, const std::string text[], const std::string& name, std::int32_t& status)
 {
     int retstat = 0;
@@ -89,16 +86,15 @@ void save_lines(int num_lines, const std::string text[], const std::string& name
     io_trans_path(name, retstat, path, status);
     if (status != STATUS_GOOD || retstat != 0 || slen(path) == 0) return;
     path = std::string(io_used(path));
-    std::string temp = path + ".tmp~";
-    io_open_asciifile(false, "WRITE", SAVE_UNIT, temp, retstat, status);
-    if (status != STATUS_GOOD || retstat != 0) return;
-    for (int k = 0; k < num_lines && status == STATUS_GOOD; ++k) io_write_file(SAVE_UNIT, text[k], status);
-    const bool closed = io_stream_close(SAVE_UNIT);
-    if (status != STATUS_GOOD || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        std::int32_t own = STATUS_GOOD;
-        if (status == STATUS_GOOD) io_write("WARNING: The text could not be saved to the file: " + path, own);
+    std::string bytes;
+    for (int k = 0; k < num_lines; ++k) {
+        const std::string_view line = io_used(text[k]);
+        bytes += line.empty() ? std::string_view(" ") : line;
+        bytes += '\n';
     }
+    int error = 0;
+    if (!io_save_whole(path, bytes, error))
+        io_write("WARNING: The text could not be saved to the file: " + path, status);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ops/corrections/qto_dclut.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
 
+#include "fio/fio.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 
@@ -45,60 +46,10 @@ std::string default_name(std::string_view file_name, std::int32_t& status)
     return name;
 }
 
-// Writes BYTES to a new file beside PATH and renames it over PATH; false
-// with ERROR set when the file could not be made, written, closed or
-// renamed (PATH is then as it was). OPENED tells whether the new file was
-// made at all.
-bool write_beside(const std::string& path, const std::string& bytes, bool& opened, int& error)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    opened = fd >= 0;
-    if (!opened) {
-        error = errno;
-        return false;
-    }
-    struct stat old_file {};
-    if (stat(path.c_str(), &old_file) == 0) {
-        fchmod(fd, old_file.st_mode & 07777);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    error = 0;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            error = n < 0 ? errno : EIO;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) std::remove(temporary.c_str());
-    if (!ok && error == 0) error = EIO;
-    return ok;
-}
-
 // The bytes of the file come one at a time from blocks of 1024.
 class BlockReader {
 public:
-    explicit BlockReader(std::FILE* file) : file_(file) {}
+    explicit BlockReader(FioByteReader& file) : file_(file) {}
 
     // The first block: the number of bytes it holds.
     std::size_t first_block()
@@ -124,11 +75,11 @@ public:
 private:
     void fill()
     {
-        size_ = std::fread(buffer_, 1, BLOCK_SIZE, file_);
+        size_ = static_cast<std::size_t>(file_.read(buffer_, BLOCK_SIZE));
         count_ = 0;
     }
 
-    std::FILE* file_;
+    FioByteReader& file_;
     unsigned char buffer_[BLOCK_SIZE] = {};
     std::size_t size_ = 0, count_ = 0;
 };
@@ -361,15 +312,14 @@ void qto_out_dclut(bool /*gui*/, std::string_view file_name, float x_pixel_size,
                 if (b[k] != 0) out += static_cast<char>(b[k]);
         }
 
-    bool opened = false;
-    int error = 0;
-    if (!write_beside(path, out, opened, error)) {
-        if (!opened) {
-            io_write("WARNING: Error in opening file", status);
-        } else {
-            io_write("ERROR: Problem writing data to file", status);
-            io_write("WARNING: Problem closing file: Return status = " + io_fmt_i(error, 6), status);
-        }
+    IoSaveFile file;
+    if (!file.open(path)) {
+        io_write("WARNING: Error in opening file", status);
+        return;
+    }
+    if (!file.write(out) || !file.commit()) {
+        io_write("ERROR: Problem writing data to file", status);
+        io_write("WARNING: Problem closing file: Return status = " + io_fmt_i(file.error(), 6), status);
         return;
     }
     return_code = 0;
@@ -427,21 +377,13 @@ void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_s
     return_code = 1;
 
     const std::string path(file_name);
-    struct stat info {};
-    std::FILE* file = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-                          ? std::fopen(path.c_str(), "rb")
-                          : nullptr;
-    if (file == nullptr) {
+    FioByteReader file;
+    const FioByteReader::Opened opened = file.open(path);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(path, status);
+    if (opened != FioByteReader::Opened::yes) {
         io_write("WARNING: Error in opening file: " + path, status);
         return;
     }
-    struct Closer {
-        std::FILE*& f;
-        ~Closer()
-        {
-            if (f != nullptr) std::fclose(f);
-        }
-    } closer{file};
 
     BlockReader reader(file);
     const std::size_t size = reader.first_block();
@@ -517,12 +459,7 @@ void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_s
         io_write("ERROR: Problem in inputting data; file truncated or corrupted ?", status);
         return;
     }
-    const int closed = std::fclose(file);
-    file = nullptr;
-    if (closed != 0) {
-        io_write("WARNING: Problem closing file: Return status = " + io_fmt_i(errno, 6), status);
-        return;
-    }
+    file.close();
     x_pixel_size = h.x_pixel_size;
     y_pixel_size = h.y_pixel_size;
     xnum_lut = h.xnum;

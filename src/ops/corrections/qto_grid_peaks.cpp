@@ -3,6 +3,7 @@
 // memory; and the peak file written and read back.
 #include "ops/corrections/qto_gridcal.hpp"
 
+#include "fio/fio.hpp"
 #include "gs/plots/gs_plots.hpp"
 #include "gs/widgets/gs_coordinates.hpp"
 #include "io/io.hpp"
@@ -12,10 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -202,41 +202,9 @@ void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_pe
         return;
     }
     kept.file_name = name;
-    // Written beside the target and renamed over it: a failure keeps any
-    // old file.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // Saved whole: a failure keeps any old file.
     int error_code = 0;
-    bool ok = fd >= 0;
-    if (!ok) error_code = errno;
-    if (ok) {
-        struct stat old_file {};
-        if (stat(path.c_str(), &old_file) == 0) {
-            fchmod(fd, old_file.st_mode & 07777);
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(fd, 0666 & ~mask);
-        }
-        std::FILE* file = fdopen(fd, "w");
-        if (file == nullptr) {
-            error_code = errno;
-            close(fd);
-            ok = false;
-        } else {
-            ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            if (!ok) error_code = errno;
-            if (std::fclose(file) != 0 && ok) {
-                ok = false;
-                error_code = errno;
-            }
-        }
-        if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-            ok = false;
-            error_code = errno;
-        }
-        if (!ok) std::remove(temporary.c_str());
-    }
+    const bool ok = io_save_whole(path, text, error_code);
     if (!ok) {
         io_write("WARNING: Problem outputting peak file (quota full ?)", status);
         io_write("         System dependent error code = " + io_fmt_i(error_code, 6), status);
@@ -252,17 +220,22 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
     if (st_bad(status, pos)) return;
     if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FioByteReader in;
+    const FioByteReader::Opened opened = in.open(path);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(path, status);
+    if (opened != FioByteReader::Opened::yes) {
         return_code = 3;
         return;
     }
     auto unreadable = [&] { st_error(status, ST_QTO + 1008, pos); };
     std::string line;
     constexpr std::size_t LINE_LIMIT = 200;
+    // A line longer than the limit (its end not within it) is refused.
     auto next = [&]() {
-        if (!std::getline(in, line)) return false;
-        return line.size() <= LINE_LIMIT;
+        if (!in.read_line(line, LINE_LIMIT + 1)) return false;
+        if (line.back() != '\n') return line.size() <= LINE_LIMIT;
+        line.pop_back();
+        return true;
     };
     const std::string head = "Peaks positions and estimated distortions for a ";
     if (!next() || line.compare(0, head.size(), head) != 0) return unreadable();

@@ -198,35 +198,6 @@ void control_form(bool& draw_bad, std::string& output_file, int& retstat, std::i
     output_file = rows[13].svalue;
 }
 
-// Writes TEXT to PATH through a temporary file beside it, renamed over it
-// when written whole; false (the temporary removed, an old file kept) when
-// any step fails or PATH is the log or a macro file.
-bool write_whole(const std::string& path, const std::string& text)
-{
-    for (const int unit : {IO_UNIT_LOG, IO_UNIT_RECORD, IO_UNIT_REPLAY})
-        if (io_stream_holds(unit, path)) return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-        close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && ok;
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 void save_peaks(const std::string& file_name, int num_peaks, const int* types, const float* x, const float* y,
                 const float* intensities, const float* sigmas, const float* d_spacings, std::int32_t& status)
 {
@@ -239,7 +210,8 @@ void save_peaks(const std::string& file_name, int num_peaks, const int* types, c
     std::string path;
     io_trans_path(file_name, retstat, path, status);
     if (status != STATUS_GOOD) return;
-    if (retstat != 0 || path.empty() || !write_whole(path, text))
+    int error = 0;
+    if (retstat != 0 || path.empty() || !io_save_whole(path, text, error))
         io_write("WARNING: Problem outputing peak search results", status);
 }
 

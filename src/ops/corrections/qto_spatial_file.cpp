@@ -62,61 +62,6 @@ void put_spline(std::string& text, int nx, int ny, const float* xknots, const fl
     put_block(text, coefficient_count(nx, ny), coefficients);
 }
 
-// True when PATH is the log or a macro file: writing it would destroy it.
-bool busy(const std::string& path)
-{
-    for (const int unit : {IO_UNIT_LOG, IO_UNIT_RECORD, IO_UNIT_REPLAY})
-        if (io_stream_holds(unit, path)) return true;
-    return false;
-}
-
-// Writes TEXT to a new file beside PATH and renames it over PATH; false
-// with ERROR set when a write, the close or the rename failed (the
-// temporary file is then removed and PATH is as it was).
-bool write_beside(const std::string& path, const std::string& text, int fd, std::string& temporary,
-                  int& error)
-{
-    // The new file keeps the permissions of the one it replaces; a new
-    // file gets those the process would give it.
-    struct stat old_file {};
-    if (stat(path.c_str(), &old_file) == 0) {
-        fchmod(fd, old_file.st_mode & 07777);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-        error = errno;
-        close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    error = 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (!ok) error = errno;
-    if (std::fflush(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (fsync(fileno(file)) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) std::remove(temporary.c_str());
-    if (!ok && error == 0) error = EIO;
-    return ok;
-}
-
 // ---- Reading ----------------------------------------------------------------
 
 // Reads the lines of the file, each cut to LINE_WIDTH characters; false at
@@ -283,21 +228,23 @@ void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, flo
         std::string path;
         io_trans_path(name, translated, path, status);
         if (status != STATUS_GOOD) return;
-        if (translated == 0 && !path.empty() && !busy(path)) {
-            std::string temporary = path + ".XXXXXX";
-            const int fd = mkstemp(temporary.data());
-            if (fd >= 0) {
-                file_state.out_file = name;
-                int error_code = 0;
-                if (!write_beside(path, text, fd, temporary, error_code)) {
-                    io_write("WARNING: Problem outputting spatial distortion file (quota full ?)",
-                             status);
-                    io_write("         System dependent error code = " + io_fmt_i(error_code, 6),
-                             status);
-                    return st_error(status, ST_QTO + 1010, pos);
-                }
-                return;
+        IoSaveFile file;
+        if (translated == 0 && !path.empty() && file.open(path)) {
+            file_state.out_file = name;
+            if (!file.write(text) || !file.commit()) {
+                io_write("WARNING: Problem outputting spatial distortion file (quota full ?)", status);
+                io_write("         System dependent error code = " + io_fmt_i(file.error(), 6), status);
+                return st_error(status, ST_QTO + 1010, pos);
             }
+            return;
+        }
+        // While a macro or standard input answers, the next line is no
+        // file name: the file is not written.
+        bool scripted = false;
+        io_inq_inmacro(scripted, status);
+        if (scripted) {
+            io_write("WARNING: Error in opening file: " + name, status);
+            return st_error(status, ST_QTO + 1000, pos);
         }
         io_write("WARNING: Error in opening file, Please retype name", status);
     }

@@ -112,8 +112,8 @@ void qto_def_geometry(float sample_distance, float wavelength, float x_pixel_siz
 // SAVE GEOMETRY: asks "GEOMETRY FILE NAME" (the last one offered) and
 // writes the file through a temporary file renamed over it. A region
 // outside the arrays gives 110005 (X) or 110006 (Y) before anything is
-// asked. A file that cannot be written is warned about by name; the
-// status stays good and an old file stays as it was.
+// asked. A file that cannot be written is warned about by name and gives
+// 111010; an old file stays as it was.
 void qto_savegeometry(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                       float x_pixel_size, float y_pixel_size, std::int32_t& status);
 // LOAD GEOMETRY: asks "GEOMETRY FILE NAME" (the last one offered) and reads

@@ -7,11 +7,7 @@
 #include "io/io.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,49 +19,23 @@ struct QtoGeometryFileState {
 QtoGeometryFileState state;
 
 constexpr std::string_view TITLE = "! QALTO Experimental Geometry Parameter File";
-// The text stream the reader uses while the file is open.
-constexpr int UNIT_GEOMETRY = 18;
+// The text stream the reader uses while the file is open (not the unit of
+// the PostScript file, which stays open across commands).
+constexpr int UNIT_GEOMETRY = 19;
 constexpr std::size_t LINE_WIDTH = 256;
 constexpr int MAX_TOKENS = 20;
 constexpr std::size_t TOKEN_WIDTH = 80;
 
+// Every digit the value needs, so that LOAD GEOMETRY gives back the value
+// saved bit for bit (five digits lost 0.04 pixel of a beam centre).
 std::string line_r(std::string_view key, float value)
 {
-    return std::string(key) + " = " + io_fmt_g(value, 12, 5) + "\n";
+    return std::string(key) + " = " + io_rtoc_exact(value) + "\n";
 }
 
 std::string line_i(std::string_view key, int value)
 {
     return std::string(key) + " = " + io_fmt_i(value, 10) + "\n";
-}
-
-// Writes TEXT to PATH through a temporary file beside it, renamed over it
-// once written whole; false (the temporary file removed, an old file
-// untouched) when any step fails.
-bool write_whole(const std::string& path, const std::string& text)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    // The permissions a newly created file would have.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-        close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && ok;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // START and END brought into 1 <= START <= END <= MAXDAT; true when they
@@ -129,8 +99,12 @@ void qto_savegeometry(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     std::string path;
     io_trans_path(name, translated, path, status);
     if (status != STATUS_GOOD) return;
-    if (translated != 0 || path.empty() || !write_whole(path, text))
+    int save_error = 0;
+    if (translated != 0 || path.empty() || !io_save_whole(path, text, save_error)) {
+        // The old file is kept; a running macro stops.
         io_write("WARNING: Problem writing the geometry file " + name, status);
+        return st_error(status, ST_QTO + 1010, pos);
+    }
 }
 
 void qto_loadgeometry(int xmaxdat, int ymaxdat, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,

@@ -9,6 +9,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_integration.hpp"
 #include "ops/diffraction/qto_powderscans_internal.hpp"
 #include "ops/diffraction/qto_rebin.hpp"
 
@@ -85,6 +86,42 @@ void QtoProfileBins::add(double x, double y, float value)
     }
 }
 
+QtoSweep QtoProfileBins::sweep() const
+{
+    QtoSweep s;
+    s.cone = cone_;
+    s.scan_type = equal_angle_ ? QTO_SCAN_2THETA : QTO_SCAN_RADIAL;
+    s.take_centre = true;
+    s.half = half_;
+    s.inverse_bin = 1.0 / step_;
+    s.polarisation = polarisation_;
+    s.factor = factor_;
+    s.unpolarised_centre = true;
+    return s;
+}
+
+void QtoProfileBins::add_swept(const QtoSweepRow& row)
+{
+    const std::size_t n = row.x.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (row.lower[k] == QTO_NOT_TAKEN) continue;
+        if (polarisation_ && row.numerator[k] * min_denominator_ < min_numerator_ * row.denominator[k]) {
+            min_numerator_ = row.numerator[k];
+            min_denominator_ = row.denominator[k];
+        }
+        const double v = row.value[k];
+        const QtoBinShare share = qto_bin_share(row.lower[k], row.upper[k], row.inverse[k], maxout_);
+        numout_ = std::max(numout_, share.last_raw);
+        for (int b = share.first; b <= share.last; ++b) {
+            const double f = share.fraction(b);
+            const auto i = static_cast<std::size_t>(b);
+            sums_[i] += v * f;
+            weights_[i] += f;
+            if (variances_) squares_[i] += f * v * v;
+        }
+    }
+}
+
 void QtoProfileBins::finish(int& numout, float* xvalues, float* values, float* variances, float* weights) const
 {
     numout = std::min(numout_, maxout_);
@@ -137,15 +174,13 @@ void qto_tiltradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     QtoProfileBins bins(cone, equal_angle, step, maxout, polarisation, polarisation_factor, variances_exist);
     io_write("INFO: Starting to re-bin 2-D data to a 1-D profile, this can take some", status);
     io_write("      time for large arrays.", status);
+    const QtoSweep sweep = bins.sweep();
+    QtoSweepRow work(static_cast<std::size_t>(xendelm - xstrelm + 1));
+    qto_sweep_columns(sweep, xstrelm, xendelm, work);
     const int num_rows = yendelm - ystrelm + 1;
     for (int j = ystrelm; j <= yendelm; ++j) {
-        const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
-        const std::size_t row = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(xmaxdat);
-        for (int i = xstrelm; i <= xendelm; ++i) {
-            const std::size_t k = row + static_cast<std::size_t>(i - 1);
-            if (mask[k]) continue;
-            bins.add((i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size, y, data[k]);
-        }
+        qto_sweep_row(sweep, xmaxdat, xstrelm, xendelm, j, data, mask, work);
+        bins.add_swept(work);
         qto_profile_progress(j - ystrelm + 1, num_rows, status);
     }
     if (polarisation) {

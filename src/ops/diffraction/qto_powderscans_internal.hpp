@@ -3,8 +3,10 @@
 // the help of the equal-angle question.
 #pragma once
 
+#include "ops/diffraction/qto_cake_sweep.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +20,12 @@ public:
     QtoProfileBins(const QtoCone& cone, bool equal_angle, double step, int maxout, bool polarisation,
                    double factor, bool variances);
     void add(double x, double y, float value);
+    // The sweep that places pixels of rows as add does (from the cake
+    // core's row sweep), and the taken pixels of a row it swept added.
+    QtoSweep sweep() const;
+    void add_swept(const QtoSweepRow& row);
     // The smallest polarisation factor met (1.7e38 before any).
-    double min_factor() const { return min_factor_; }
+    double min_factor() const { return std::min(min_factor_, min_numerator_ / min_denominator_); }
     // NUMOUT, the X values, means, variances (when asked) and weights of
     // MAXOUT bins.
     void finish(int& numout, float* xvalues, float* values, float* variances, float* weights) const;
@@ -34,6 +40,7 @@ private:
     bool variances_;
     double half_ = 0.0;
     double min_factor_ = 1.7e38;
+    double min_numerator_ = 1.7e38, min_denominator_ = 1.0; // of the swept pixels
     int numout_ = 0;
     std::vector<double> sums_, squares_, weights_; // index 1 .. MAXOUT
 };

@@ -63,6 +63,16 @@ inline QtoBinShare qto_bin_share(double lower, double upper, double inverse, int
     return s;
 }
 
+// The sum and the summed fractions of one bin side by side, added to in one
+// operation: QtoBinPair{v * f, f} * g adds v * f * g and f * g.
+using QtoBinPair = double __attribute__((vector_size(16), aligned(8), may_alias));
+
+// Adds SHARE times G to the pair of doubles at Q.
+inline void qto_add_pair(double* q, QtoBinPair share, double g)
+{
+    *reinterpret_cast<QtoBinPair*>(q) += share * g;
+}
+
 // 1 / (UPPER - LOWER), or 1e300 for an empty extent (every fraction 1.0).
 inline double qto_bin_inverse(double lower, double upper)
 {

@@ -5,13 +5,14 @@
 #include "ops/diffraction/qto_powderscans.hpp"
 
 #include "io/io.hpp"
+#include "ops/diffraction/qto_cake_sweep.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_integration.hpp"
 #include "ops/diffraction/qto_powderscans_internal.hpp"
 #include "ops/diffraction/qto_rebin.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ constexpr double TWO_PI = 6.283185;
 // Bin B of a circle of N bins, taken round into 1..N.
 inline int around(long long b, int n)
 {
+    if (b >= 1 && b <= n) return static_cast<int>(b);
+    if (b < 1 && b > -n) return static_cast<int>(b + n);
+    if (b > n && b <= 2LL * n) return static_cast<int>(b - n);
     const long long m = ((b - 1) % n + n) % n;
     return static_cast<int>(m) + 1;
 }
@@ -108,66 +112,54 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     const double radial_bin_size =
         (equal_angle ? static_cast<double>(maximum_2theta) : static_cast<double>(maximum_radius)) / radial_bins;
     const double azimuth_bin_size = TWO_PI / azimuth_bins;
-    const double half = (x_pixel_size + y_pixel_size) / 2.0 * std::sqrt(0.3183099);
     QtoGeometry g;
     g.x_beam_centre = x_beam_centre;
     g.y_beam_centre = y_beam_centre;
     g.sample_distance = sample_distance;
     g.tilt_rotation = tilt_rotation;
     g.tilt_angle = tilt_angle;
-    const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
-    const double d = cone.distance;
+    // Every pixel by the cake core's row sweep: radial extent from 0 in bins
+    // of 2-theta or radius, azimuth from +X over the full circle.
+    QtoSweep sw;
+    sw.cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    sw.scan_type = equal_angle ? QTO_SCAN_2THETA : QTO_SCAN_RADIAL;
+    sw.half = (x_pixel_size + y_pixel_size) / 2.0 * std::sqrt(0.3183099);
+    sw.inverse_bin = 1.0 / radial_bin_size;
+    sw.polarisation = polarisation;
+    sw.factor = polarisation_factor;
+    sw.unpolarised_centre = true;
+    sw.azimuth = true;
+    sw.inverse_azimuth_bin = 1.0 / azimuth_bin_size;
+    QtoSweepRow work(static_cast<std::size_t>(xendelm - xstrelm + 1));
+    qto_sweep_columns(sw, xstrelm, xendelm, work);
 
+    // The sum and the summed fractions of each bin side by side; azimuth
+    // bin a of radial bin b at 2 ((b - 1) azimuth_bins + a - 1).
     const auto na = static_cast<std::size_t>(azimuth_bins);
-    std::vector<double> sums(na * static_cast<std::size_t>(radial_bins), 0.0), fractions(sums.size(), 0.0);
+    std::vector<double> bins(2 * na * static_cast<std::size_t>(radial_bins), 0.0);
     io_write("INFO: Starting to transform active data region (this may take some time)", status);
-    double min_factor = 1.7e38;
+    double min_numerator = 1.7e38, min_denominator = 1.0;
     std::vector<double> summed;
     std::vector<std::pair<int, double>> azimuths;
     const int num_rows = yendelm - ystrelm + 1;
     for (int j = ystrelm; j <= yendelm; ++j) {
-        const double y = (j - 0.5 - cone.y_beam_centre) * cone.y_pixel_size;
-        const std::size_t row = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(xmaxdat);
-        for (int i = xstrelm; i <= xendelm; ++i) {
-            const std::size_t k = row + static_cast<std::size_t>(i - 1);
-            if (mask[k]) continue;
-            const double x = (i - 0.5 - cone.x_beam_centre) * cone.x_pixel_size;
-            const double r = qto_cone_radius(cone, qto_cone_ray(cone, x, y));
-            if (!(r > 0.0)) continue;
-            double lower, upper;
-            if (equal_angle) {
-                lower = std::atan2(r - half, d) / radial_bin_size;
-                upper = std::atan2(r + half, d) / radial_bin_size;
-            } else {
-                lower = (r - half) / radial_bin_size;
-                upper = (r + half) / radial_bin_size;
+        qto_sweep_row(sw, xmaxdat, xstrelm, xendelm, j, data, mask, work);
+        const int n = xendelm - xstrelm + 1;
+        for (int k = 0; k < n; ++k) {
+            if (work.lower[k] == QTO_NOT_TAKEN) continue;
+            if (polarisation && work.numerator[k] * min_denominator < min_numerator * work.denominator[k]) {
+                min_numerator = work.numerator[k];
+                min_denominator = work.denominator[k];
             }
-            double v = data[k];
-            if (polarisation) {
-                double p = 1.0;
-                if (std::fabs(x) > 1.0e-6 || std::fabs(y) > 1.0e-6)
-                    p = qto_polarisation_factor(polarisation_factor, d * d / (r * r + d * d), std::atan2(y, x));
-                min_factor = std::min(min_factor, p);
-                v /= p;
-            }
-            const QtoBinShare radial = qto_bin_share(lower, upper, radial_bins);
+            const QtoBinShare radial = qto_bin_share(work.lower[k], work.upper[k], work.inverse[k], radial_bins);
             if (radial.first > radial.last) continue; // beyond the largest angle or radius
-            double phi = 0.0;
-            if (std::fabs(x) >= 1.0e-8 || std::fabs(y) >= 1.0e-8) {
-                phi = std::atan2(y, x);
-                if (phi < 0.0) phi += 2.0 * std::numbers::pi;
-            }
-            const double spread = half / r;
-            azimuth_share((phi - spread) / azimuth_bin_size, (phi + spread) / azimuth_bin_size, azimuth_bins,
-                          summed, azimuths);
+            azimuth_share(work.azimuth_lower[k], work.azimuth_upper[k], azimuth_bins, summed, azimuths);
+            const double v = work.value[k];
             for (int b = radial.first; b <= radial.last; ++b) {
                 const double fr = radial.fraction(b);
-                const std::size_t column = static_cast<std::size_t>(b - 1) * na;
-                for (const auto& [a, fa] : azimuths) {
-                    const std::size_t e = column + static_cast<std::size_t>(a - 1);
-                    sums[e] += v * fr * fa;
-                    fractions[e] += fr * fa;
-                }
+                const QtoBinPair share{v * fr, fr};
+                double* column = bins.data() + 2 * static_cast<std::size_t>(b - 1) * na;
+                for (const auto& [a, fa] : azimuths) qto_add_pair(column + 2 * static_cast<std::size_t>(a - 1), share, fa);
             }
         }
         const int done = j - ystrelm + 1;
@@ -176,6 +168,7 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                          io_fmt_i(static_cast<int>(100.0 * done / num_rows), 3) + "%)",
                      status);
     }
+    const double min_factor = polarisation ? min_numerator / min_denominator : 1.7e38;
     if (polarisation) {
         io_write("", status);
         io_write("INFO: Minimum fractional intensity decrease owing to polarisation = " + io_fmt_f(min_factor, 7, 4),
@@ -189,13 +182,14 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
             lorentz = 1.0 / (c * c * c);
         }
         for (int a = 1; a <= azimuth_bins; ++a) {
-            const std::size_t e = static_cast<std::size_t>(b - 1) * na + static_cast<std::size_t>(a - 1);
-            double value = sums[e];
-            if (!conserve_intensity) value = fractions[e] > 0.01 ? value / fractions[e] * lorentz : 0.0;
+            const std::size_t e = 2 * (static_cast<std::size_t>(b - 1) * na + static_cast<std::size_t>(a - 1));
+            const double fraction = bins[e + 1];
+            double value = bins[e];
+            if (!conserve_intensity) value = fraction > 0.01 ? value / fraction * lorentz : 0.0;
             output[static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(out_dim1) +
                    static_cast<std::size_t>(a - 1)] = static_cast<float>(value);
             weights[static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(weights_dim1) +
-                    static_cast<std::size_t>(a - 1)] = static_cast<float>(fractions[e]);
+                    static_cast<std::size_t>(a - 1)] = static_cast<float>(fraction);
         }
     }
 }

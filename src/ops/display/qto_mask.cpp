@@ -356,7 +356,12 @@ void save(QtoCall& c)
 {
     MaskMenu& m = mask_menu(c);
     int retstat = 0;
+    // A mask not saved stops a running macro; an empty name (no file
+    // chosen) does not.
+    const std::int64_t failures = io_save_failures();
     fio_out_mask(m.gui, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, state.file_name, retstat, m.mask, c.status);
+    fio_writer_status(retstat < 0 ? 2 : retstat, io_save_failures() == failures, "Subroutine QTO_MASK V0.20 ",
+                      c.status);
 }
 
 constexpr QtoRedraw BOTH = QtoRedraw::both;

@@ -3,15 +3,13 @@
 // only then take it: a refused file changes nothing.
 #include "ops/fitting/qto_fitting.hpp"
 
-#include "fio/fio_fff.hpp"
-#include "fio/fio_records.hpp"
+#include "fio/fio.hpp"
 #include "io/io.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -45,15 +43,17 @@ bool model_is_sound(const QtoFitModel& m, const QtoLsqinc& s, const QtoFitSetup&
 
 // Reads one line of at most MAX_LINE characters (the rest of a longer line
 // is skipped); false at the end of the file.
-bool read_line(std::istream& in, std::string& line)
+bool read_line(FioByteReader& in, std::string& line)
 {
     line.clear();
-    char ch = 0;
+    std::string piece;
     bool any = false;
-    while (in.get(ch)) {
+    while (in.read_line(piece, MAX_LINE + 1)) {
         any = true;
-        if (ch == '\n') return true;
-        if (line.size() < MAX_LINE) line += ch;
+        const bool ended = piece.back() == '\n';
+        if (ended) piece.pop_back();
+        if (line.size() < MAX_LINE) line += piece.substr(0, MAX_LINE - line.size());
+        if (ended) return true;
     }
     return any;
 }
@@ -122,21 +122,9 @@ void qto_write_model_file(const std::string& file_name, const QtoFitModel& m, co
         line("PARAMETER_CONSTRAINTS(" + n + ") = " + (m.constraints[k] ? "True" : "False"));
         line("SCALE_FACTORS(" + n + ") = " + io_fmt_g(m.scale_factors[k], 12, 5));
     }
-    // Through a temporary file in the same directory, renamed when whole.
-    const std::string temporary = file_name + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            io_write("WARNING: Cannot write the model file \"" + file_name + "\"", status);
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Saved whole: a failure keeps the old file.
+    int error = 0;
+    if (!io_save_whole(file_name, text, error)) {
         io_write("WARNING: Cannot write the model file \"" + file_name + "\"", status);
         return;
     }
@@ -157,6 +145,8 @@ void qto_savemodel(const QtoFitModel& m, const QtoLsqinc& s, const QtoFitSetup& 
     io_trans_path(name, retstat, path, status);
     if (retstat != 0) path = name;
     qto_write_model_file(path, m, s, u, retstat, status);
+    // A model not saved stops a running macro.
+    if (status == STATUS_GOOD && retstat != 0) st_error(status, ST_QTO + 1010, "Subroutine QTO_SAVEMODEL V0.2 ");
 }
 
 void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLsqinc& shape, QtoFitSetup& setup,
@@ -164,8 +154,10 @@ void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLs
 {
     retstat = 1;
     if (st_bad(status, "Subroutine QTO_LOADMODEL V0.2 ")) return;
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
+    FioByteReader in;
+    const FioByteReader::Opened opened = in.open(file_name);
+    if (opened == FioByteReader::Opened::not_regular) fio_input_refused(file_name, status);
+    if (opened != FioByteReader::Opened::yes) {
         io_write("WARNING: File not found", status);
         return;
     }

@@ -297,9 +297,10 @@ struct QtoFitSetup {
     float haltval = 0.0f;
 };
 
-// The ".mdl" text file. SAVE asks the name (remembered) and writes through a
-// temporary file; LOAD asks the name and updates key by key what a checked
-// file holds, or warns and changes nothing.
+// The ".mdl" text file. SAVE asks the name (remembered) and saves the file
+// whole (a file not written keeps the old one, is warned about and gives
+// 111010); LOAD asks the name and updates key by key what a checked file
+// holds, or warns and changes nothing.
 void qto_savemodel(const QtoFitModel& model, const QtoLsqinc& shape, const QtoFitSetup& setup,
                    std::int32_t& status);
 void qto_loadmodel(bool& params_exist, QtoFitModel& model, QtoLsqinc& shape, QtoFitSetup& setup,

@@ -212,7 +212,7 @@ TEST_F(Chain, ChoicesAreKeptAndStored)
     EXPECT_FALSE(lkey("FF_CORRECTION", true));
     EXPECT_EQ(key("FF_FILE"), "flat_field.bin");
     EXPECT_TRUE(lkey("FF_SCALE", false));
-    EXPECT_EQ(key("FF_SCALER"), "10.00000");
+    EXPECT_EQ(key("FF_SCALER"), "10");
     EXPECT_FALSE(lkey("SD_CORRECTION", true));
     EXPECT_EQ(key("SD_FILE"), dir.file("none.spline"));
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,21 +30,30 @@ TEST(GeometryCommand, KeyboardAnswersSetTheWholeGeometry)
                                         "SAVE GEOMETRY\n" +
                                             saved + "\n",
                                         home.path());
-    EXPECT_EQ(qtest::read_file(saved), "! QALTO Experimental Geometry Parameter File\n"
-                                       " \n"
-                                       "WAVELENGTH =  0.10000E-09\n"
-                                       "SAMPLE_DISTANCE =  0.15000    \n"
-                                       "TILT_ROTATION =  0.17453    \n"
-                                       "TILT_ANGLE =  0.34907E-01\n"
-                                       "DETECTOR_ROTATION =  0.87266E-01\n"
-                                       "X_BEAM_CENTRE =   40.500    \n"
-                                       "Y_BEAM_CENTRE =   20.250    \n"
-                                       "X_PIXEL_SIZE =  0.75000E-04\n"
-                                       "Y_PIXEL_SIZE =  0.80000E-04\n"
-                                       "X_START_ELEMENT =          1\n"
-                                       "Y_START_ELEMENT =          1\n"
-                                       "X_END_ELEMENT =        100\n"
-                                       "Y_END_ELEMENT =         50\n")
+    // The beam centre goes through metres and back in the BEAM CENTRE menu:
+    // it comes back to within the rounding of that trip.
+    std::string file = qtest::read_file(saved);
+    for (const auto& [key, value] : {std::pair{"X_BEAM_CENTRE = ", 40.5}, std::pair{"Y_BEAM_CENTRE = ", 20.25}}) {
+        const std::size_t at = file.find(key);
+        ASSERT_NE(at, std::string::npos) << file;
+        const std::size_t end = file.find('\n', at);
+        EXPECT_NEAR(std::stod(file.substr(at + std::strlen(key), end - at - std::strlen(key))), value, value * 1e-6)
+            << file;
+        file.erase(at, end + 1 - at);
+    }
+    EXPECT_EQ(file, "! QALTO Experimental Geometry Parameter File\n"
+                    " \n"
+                    "WAVELENGTH = 1e-10\n"
+                    "SAMPLE_DISTANCE = 0.15\n"
+                    "TILT_ROTATION = 0.1745329\n"
+                    "TILT_ANGLE = 0.034906585\n"
+                    "DETECTOR_ROTATION = 0.08726645\n"
+                    "X_PIXEL_SIZE = 7.5e-05\n"
+                    "Y_PIXEL_SIZE = 8e-05\n"
+                    "X_START_ELEMENT =          1\n"
+                    "Y_START_ELEMENT =          1\n"
+                    "X_END_ELEMENT =        100\n"
+                    "Y_END_ELEMENT =         50\n")
         << r.out;
     // The defaults of an empty database: the middle of the region, 200 mm
     // and 1.488 Angstrom.
@@ -64,8 +75,8 @@ TEST(GeometryCommand, CircleFromTypedPointsIsStored)
     EXPECT_TRUE(qtest::has_line(r.lines(), "INFO: Beam/symmetry centre (pixels) = (  40.00000    ,  25.00000    )"))
         << r.out;
     const std::string file = qtest::read_file(saved);
-    EXPECT_NE(file.find("X_BEAM_CENTRE =   40.000    \n"), std::string::npos) << file;
-    EXPECT_NE(file.find("Y_BEAM_CENTRE =   25.000    \n"), std::string::npos) << file;
+    EXPECT_NE(file.find("X_BEAM_CENTRE = 40\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Y_BEAM_CENTRE = 25\n"), std::string::npos) << file;
 }
 
 } // namespace

@@ -2,8 +2,15 @@
 // GEOMETRY makes of ordinary and odd files, and the geometry store.
 #include "geometry_fixture.hpp"
 
+#include "gs/gs.hpp"
+#include "gs/gs_internal.hpp"
+#include "tg/tg_internal.hpp"
+
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -45,15 +52,15 @@ TEST_F(GeometryFile, SaveOnAnEmptyDatabaseWritesTheDefaults)
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(qtest::read_file(path), "! QALTO Experimental Geometry Parameter File\n"
                                       " \n"
-                                      "WAVELENGTH =  0.14880E-09\n"
-                                      "SAMPLE_DISTANCE =  0.20000    \n"
-                                      "TILT_ROTATION =   0.0000    \n"
-                                      "TILT_ANGLE =   0.0000    \n"
-                                      "DETECTOR_ROTATION =   0.0000    \n"
-                                      "X_BEAM_CENTRE =   7.0000    \n"
-                                      "Y_BEAM_CENTRE =   13.000    \n"
-                                      "X_PIXEL_SIZE =  0.10000E-03\n"
-                                      "Y_PIXEL_SIZE =  0.15000E-03\n"
+                                      "WAVELENGTH = 1.488e-10\n"
+                                      "SAMPLE_DISTANCE = 0.2\n"
+                                      "TILT_ROTATION = 0\n"
+                                      "TILT_ANGLE = 0\n"
+                                      "DETECTOR_ROTATION = 0\n"
+                                      "X_BEAM_CENTRE = 7\n"
+                                      "Y_BEAM_CENTRE = 13\n"
+                                      "X_PIXEL_SIZE = 1e-04\n"
+                                      "Y_PIXEL_SIZE = 0.00015\n"
                                       "X_START_ELEMENT =          3\n"
                                       "Y_START_ELEMENT =          5\n"
                                       "X_END_ELEMENT =         11\n"
@@ -62,32 +69,52 @@ TEST_F(GeometryFile, SaveOnAnEmptyDatabaseWritesTheDefaults)
     for (const char* k : KEYS) EXPECT_FALSE(key(k)) << k;
 }
 
-TEST_F(GeometryFile, RoundTripRestoresKeysPixelSizesAndRegionToFiveDigits)
+// Every value comes back bit for bit, also those that need nine digits.
+TEST_F(GeometryFile, RoundTripRestoresKeysPixelSizesAndRegionBitForBit)
 {
-    const QtoGeometry stored{1023.456f, 987.6543f, 0.1234567f, 0.7093243e-10f, 1.234567f, -0.0123456f, 0.0345678f};
-    std::int32_t status = STATUS_GOOD;
-    qto_set_geometry(stored, status);
-    const std::string path = dir_.file("round.geo");
-    answer(path + "\n" + path + "\n");
-    qto_savegeometry(2048, 2048, 17, 33, 2000, 1999, 7.91234e-5f, 8.12345e-5f, status);
-    ASSERT_EQ(status, STATUS_GOOD);
+    struct Case {
+        QtoGeometry stored;
+        float x_pixel_size, y_pixel_size;
+    };
+    const Case cases[] = {
+        {{1023.456f, 987.6543f, 0.1234567f, 0.7093243e-10f, 1.234567f, -0.0123456f, 0.0345678f}, 7.91234e-5f,
+         8.12345e-5f},
+        // A beam centre found to a thousandth of a pixel, five digits lost 0.04.
+        {{1023.737f, 1024.2621f, 0.2f, 1.5498e-10f, 0.0f, 0.0f, 0.0f}, 1.0e-4f, 1.0e-4f},
+        // Values one step above round ones need nine digits.
+        {{std::nextafter(1023.7f, 2000.0f), std::nextafter(0.1f, 1.0f), std::nextafter(0.15f, 0.0f),
+          std::nextafter(1.0e-10f, 1.0f), -std::nextafter(1.5707964f, 0.0f), std::nextafter(-0.3f, 0.0f),
+          std::numeric_limits<float>::min()},
+         std::nextafter(7.5e-5f, 1.0f), std::numeric_limits<float>::denorm_min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.x_beam_centre);
+        io_database_reset_for_tests();
+        std::int32_t status = STATUS_GOOD;
+        qto_set_geometry(c.stored, status);
+        const std::string path = dir_.file("round.geo");
+        answer(path + "\n" + path + "\n");
+        qto_savegeometry(2048, 2048, 17, 33, 2000, 1999, c.x_pixel_size, c.y_pixel_size, status);
+        ASSERT_EQ(status, STATUS_GOOD);
 
-    io_database_reset_for_tests();
-    int xs = 1, ys = 1, xe = 2, ye = 2;
-    float xps = 1.0f, yps = 1.0f;
-    qto_loadgeometry(2048, 2048, xs, ys, xe, ye, xps, yps, status);
-    ASSERT_EQ(status, STATUS_GOOD);
-    const float expected[] = {stored.wavelength,        stored.sample_distance, stored.tilt_rotation,
-                              stored.tilt_angle,        stored.detector_rotation, stored.x_beam_centre,
-                              stored.y_beam_centre};
-    for (std::size_t k = 0; k < std::size(KEYS); ++k) {
-        ASSERT_TRUE(key(KEYS[k])) << KEYS[k];
-        EXPECT_NEAR(*key(KEYS[k]), expected[k], std::abs(expected[k]) * 5e-5) << KEYS[k];
+        io_database_reset_for_tests();
+        int xs = 1, ys = 1, xe = 2, ye = 2;
+        float xps = 1.0f, yps = 1.0f;
+        qto_loadgeometry(2048, 2048, xs, ys, xe, ye, xps, yps, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+        const QtoGeometry& g = c.stored;
+        const float expected[] = {g.wavelength, g.sample_distance, g.tilt_rotation, g.tilt_angle,
+                                  g.detector_rotation, g.x_beam_centre, g.y_beam_centre};
+        for (std::size_t k = 0; k < std::size(KEYS); ++k) {
+            ASSERT_TRUE(key(KEYS[k])) << KEYS[k];
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(*key(KEYS[k])), std::bit_cast<std::uint32_t>(expected[k]))
+                << KEYS[k] << " " << *key(KEYS[k]) << " " << expected[k];
+        }
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(xps), std::bit_cast<std::uint32_t>(c.x_pixel_size)) << xps;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(yps), std::bit_cast<std::uint32_t>(c.y_pixel_size)) << yps;
+        EXPECT_EQ((std::array{xs, ys, xe, ye}), (std::array{17, 33, 2000, 1999}));
+        EXPECT_TRUE(lines().empty() || text().find("WARNING") == std::string::npos) << text();
     }
-    EXPECT_NEAR(xps, 7.91234e-5f, 7.9e-5 * 5e-5);
-    EXPECT_NEAR(yps, 8.12345e-5f, 8.1e-5 * 5e-5);
-    EXPECT_EQ((std::array{xs, ys, xe, ye}), (std::array{17, 33, 2000, 1999}));
-    EXPECT_TRUE(lines().empty() || text().find("WARNING") == std::string::npos) << text();
 }
 
 TEST_F(GeometryFile, OddFiles)
@@ -173,7 +200,8 @@ TEST_F(GeometryFile, RegionOutsideTheArraysIsRefusedBeforeAsking)
     EXPECT_EQ(text(), ""); // nothing asked
 }
 
-// Fault: a file that could not be written ended the command silently.
+// Fault: a file that could not be written ended the command silently, then
+// with a warning and a good status (a running macro went on).
 TEST_F(GeometryFile, UnwritableFileIsWarnedAboutByNameAndLeavesNoTrace)
 {
     const std::string in_missing_dir = dir_.file("no/such/dir.geo");
@@ -183,13 +211,43 @@ TEST_F(GeometryFile, UnwritableFileIsWarnedAboutByNameAndLeavesNoTrace)
         answer(path + "\n");
         std::int32_t status = STATUS_GOOD;
         qto_savegeometry(10, 10, 1, 1, 10, 10, 1.0e-4f, 1.0e-4f, status);
-        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(status, ST_QTO + 1010);
         EXPECT_TRUE(qtest::has_line(lines(), "WARNING: Problem writing the geometry file " + path)) << text();
     }
     EXPECT_TRUE(std::filesystem::is_directory(directory));
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) ++entries;
     EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+// LOAD GEOMETRY read its file on the unit of the open PostScript file and
+// so closed that file: the pages printed before were lost.
+TEST_F(GeometryFile, LoadWhileAPostScriptFileIsOpenKeepsThatFile)
+{
+    const std::string geo = dir_.file("g.geo");
+    answer(geo + "\n");
+    std::int32_t status = STATUS_GOOD;
+    qto_savegeometry(10, 10, 1, 1, 10, 10, 1.0e-4f, 1.0e-4f, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+
+    tg_reset_for_tests();
+    gs_reset_for_tests();
+    tg_default_drivers();
+    gs_open_noterm(status);
+    const std::string ps = dir_.file("p.ps");
+    gs_open_ps(ps, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    answer(geo + "\n");
+    int xs = 0, ys = 0, xe = 0, ye = 0;
+    float xps = 0.0f, yps = 0.0f;
+    qto_loadgeometry(10, 10, xs, ys, xe, ye, xps, yps, status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    gs_close_ps(status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_NE(qtest::read_file(ps).find("% End of PostScript file"), std::string::npos);
+    gs_close_graphics(status);
+    tg_reset_for_tests();
+    gs_reset_for_tests();
 }
 
 TEST_F(GeometryFile, EachCommandRemembersItsOwnFileName)
