@@ -227,6 +227,41 @@ TEST_F(FrontWidgets, MaskFilesThroughTheFileSelectionAndTheSizeWarningBox)
     }
 }
 
+// A mask file of the wrong size was refused under -com or a macro with its
+// warning only in the window's box, which nobody waits for: the terminal
+// has the line too.
+TEST_F(FrontWidgets, WrongSizeMaskWarnsInTheTerminalToo)
+{
+    const std::string path = dir.file("m.msk");
+    std::vector<MaskByte> mask(6, 1);
+    std::string name = path;
+    int retstat = 9;
+    replay({path});
+    {
+        qtest::TerminalCapture terminal;
+        fio_out_mask(true, 3, 2, 3, 2, name, retstat, mask.data(), status);
+    }
+    io_close_inmacro(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(retstat, 0);
+
+    clear_logs();
+    replay({path});
+    std::vector<MaskByte> in(6, 7);
+    std::vector<std::string> lines;
+    {
+        qtest::TerminalCapture terminal;
+        fio_in_mask(true, 3, 2, 2, 2, name, retstat, in.data(), status);
+        lines = terminal.lines();
+    }
+    io_close_inmacro(status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(retstat, -2);
+    EXPECT_EQ(in[0], 7);
+    EXPECT_TRUE(drew("WARNING: The mask is not the same size as the current data"));
+    EXPECT_TRUE(qtest::has_line(lines, "WARNING: The mask is not the same size as the current data"));
+}
+
 TEST_F(FrontWidgets, RowColumnFormTakesValuesOnlyByOk)
 {
     struct Case {

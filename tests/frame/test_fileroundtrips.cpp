@@ -277,6 +277,33 @@ TEST(FileRoundTrips, TiffFromImageMagickGoesBackWithTheSamePixels)
         EXPECT_EQ(65535.0 - q[static_cast<std::size_t>(k)], value(1 + k % 4, 1 + k / 4)) << k;
 }
 
+// Which way up an image is read: a TIFF laid out byte by byte here, its
+// first stored row bright and its first column marked, has after INPUT
+// DATA the bright row on top (row 3 of 3) and the mark at its left end.
+TEST(FileRoundTrips, TiffFirstStoredRowIsTheTopRow)
+{
+    qtest::TempDir home;
+    tifftest::TiffLayout layout;
+    layout.bits = 8;
+    layout.width = 4;
+    layout.height = 3;
+    // Stored row 1 (first in the file) bright, its first pixel brighter;
+    // the rows below it dimmer and dimmer.
+    layout.value = [](int c, int r) -> std::int64_t { return r == 1 ? (c == 1 ? 250 : 200) : 40 / r + c; };
+    fiotest::write_bytes(home.file("rows.tif"), tifftest::build_tiff(layout));
+
+    run(home, "INPUT DATA\nTIFF\nrows.tif\n\n\n\n\n\n\n" + spread("rows.spr"));
+    const Sheet s = read_sheet(home.file("rows.spr"));
+    ASSERT_EQ(s.nx, 4);
+    ASSERT_EQ(s.ny, 3);
+    EXPECT_EQ(s.at(1, 3), 250);
+    for (int x = 2; x <= 4; ++x) EXPECT_EQ(s.at(x, 3), 200) << x;
+    for (int x = 1; x <= 4; ++x) {
+        EXPECT_EQ(s.at(x, 2), 20 + x) << x; // the second stored row
+        EXPECT_EQ(s.at(x, 1), 13 + x) << x; // the last stored row is row 1
+    }
+}
+
 // Constant arithmetic, division by the memory and the logarithm of an
 // input image reach the output file.
 TEST(FileRoundTrips, ArithmeticOnAnInputImage)

@@ -202,6 +202,30 @@ TEST_F(Keysub, NeedsAreTestedInOrder)
     }
 }
 
+// 1-D INTERPOLATION warns with its three lines before it asks; the factor
+// then rises linearly from 1.0 at X = 0.5 to 2.0 at X = 2.5 over row 1.
+TEST_F(Keysub, OneDInterpolationWarnsThatItIsAQuickFix)
+{
+    cur().defined = true;
+    cur().yendelm = 1;
+    qtest::Answers answers("0.5\n2.5\n2.0\n");
+    std::vector<std::string> lines;
+    {
+        qtest::TerminalCapture terminal;
+        EXPECT_EQ(run_command("1-D INTERPOLATION"), QTO_RC_OK);
+        lines = terminal.lines();
+    }
+    EXPECT_EQ(status, STATUS_GOOD);
+    const std::vector<std::string> warning = {
+        "WARNING: This option has been added as a quick fix. In the future it",
+        "         will be thought out more properly and the user questions and",
+        "         the action will change."};
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), warning);
+    EXPECT_FLOAT_EQ(data()[0], 1.0f);
+    EXPECT_FLOAT_EQ(data()[2], 3.0f * 2.0f);
+}
+
 TEST_F(Keysub, VariableCommandsDefineAVariable)
 {
     for (const char* name : {"DEFINE VARIABLE", "SYMBOL", "VARIABLE"}) {

@@ -335,13 +335,20 @@ TEST_P(MaskInInterface, PolygonGrownSavedClearedAndLoaded)
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
-    // The two refusals that the terminal reports, and nothing else amiss.
+    // The three refusals reported in the terminal (the size too, not only
+    // in the window's box), and nothing else amiss.
     EXPECT_TRUE(qtest::has_line(lines, "ERROR: This is not a correct mask file !")) << run.out;
     EXPECT_TRUE(qtest::has_line(lines, "ERROR: Problems inputting line of mask values")) << run.out;
+    const std::string size_warning = "WARNING: The mask is not the same size as the current data";
+    EXPECT_TRUE(qtest::has_line(lines, size_warning)) << run.out;
     int errors = 0;
     for (const std::string& l : lines) errors += l.rfind("ERROR", 0) == 0 ? 1 : 0;
     EXPECT_EQ(errors, 2) << run.out;
-    for (const std::string& l : lines) EXPECT_EQ(l.rfind("WARNING", 0), std::string::npos) << l;
+    for (const std::string& l : lines) {
+        if (l != size_warning) {
+            EXPECT_EQ(l.rfind("WARNING", 0), std::string::npos) << l;
+        }
+    }
     EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
     // The growth count reaches the next run.
     EXPECT_NE(qtest::read_file(home.file(".qalto.def")).find("MASK_GROWTH_CYCLES"), std::string::npos);

@@ -176,6 +176,67 @@ TEST(ReductionProgram, CakeOfThePowderInterfaceIntegratesTheClickedRegion)
     EXPECT_EQ(cake.xlabel, "2-Theta Angle (Degrees)");
 }
 
+// The full-circle cake was all zeros, its azimuth axis a sliver of a
+// degree: the offered azimuths (the prompt box for the start and for the
+// end, "start + 360") now give 360 one-degree bins from 0 to 360, and every
+// azimuth bin holds a broad ring's intensity where the ring lies (no
+// polarisation or geometric correction: the plain average of the pixels).
+TEST(ReductionProgram, FullCircleCakeHoldsTheRingAtEveryAzimuth)
+{
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::TempDir home;
+    const QtoGeometry g = geometry();
+    const double ring[] = {5.0};
+    constexpr double WIDE = 0.4; // degrees
+    qtest::write_float_tiff(home.file("rings.tif"), SIZE, SIZE,
+                            qtest::ring_image(g, SIZE, PIXEL, ring, WIDE, AMPLITUDE, BACKGROUND));
+    qtest::write_geometry(home.file("rings.geo"), g, PIXEL, SIZE);
+
+    const qtest::RunResult run = run_rings(home, display,
+        "GUI\nPOWDER DIFFRACTION (2-D)\nCAKE\nNO CHANGE\n0\n0\n0\n1\n400.37\n262.81\n"
+        "INTEGRATE\nO.K.\nPOLARISATION\nNO\nGEOMETRY COR.\nNO\nO.K.\nEXIT\n"
+        "EXIT\nEXIT MENU\n"
+        "OUTPUT DATA\n\ncake.qto\n"
+        "EXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out) << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+
+    // The whole cake read back: radial bins along X, azimuths along Y.
+    constexpr int MX = 1024, MY = 512;
+    std::vector<float> x(MX), y(MY), data(static_cast<std::size_t>(MX) * MY), variances(data.size());
+    bool variances_exist = false;
+    std::string name = home.file("cake.qto"), title, xlabel, ylabel, zlabel;
+    int retstat = -9, nx = 0, ny = 0;
+    float xp = 0.0f, yp = 0.0f, overload = 0.0f;
+    std::int32_t status = STATUS_GOOD;
+    {
+        qtest::TerminalCapture terminal;
+        fio_in_qalto(true, MX, MY, variances_exist, name, retstat, nx, ny, x.data(), y.data(), data.data(),
+                     variances.data(), title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(retstat, 0);
+    EXPECT_EQ(xlabel, "2-Theta Angle (Degrees)");
+    ASSERT_EQ(ny, 360) << run.out;
+    ASSERT_GT(nx, 10);
+    // The azimuth axis spans 0 to 360 degrees in one-degree bins.
+    for (int a = 0; a < ny; ++a)
+        ASSERT_NEAR(y[static_cast<std::size_t>(a)], a + 0.5, 1e-3) << a;
+
+    // The radial bin nearest the ring, and the ring's value at its centre.
+    int on = 0;
+    for (int r = 1; r < nx; ++r)
+        if (std::fabs(x[static_cast<std::size_t>(r)] - ring[0]) < std::fabs(x[static_cast<std::size_t>(on)] - ring[0]))
+            on = r;
+    const double z = (x[static_cast<std::size_t>(on)] - ring[0]) / WIDE;
+    const double expected = BACKGROUND + AMPLITUDE * std::exp(-0.5 * z * z);
+    for (int a = 0; a < ny; ++a)
+        ASSERT_NEAR(data[static_cast<std::size_t>(on) + static_cast<std::size_t>(a) * MX], expected, 0.01 * expected)
+            << "azimuth bin " << a + 1;
+}
+
 // TILT of the powder interface on the ring image of a detector tilted 2
 // degrees in a plane turned 30 degrees: the forms as they stand, the beam
 // centre kept, the first ring and its search limit clicked, two more

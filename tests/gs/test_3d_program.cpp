@@ -77,4 +77,29 @@ TEST(SurfaceProgram, SurfaceOrRowIsDrawnAndPrinted)
     }
 }
 
+// LOG in the viewer left the logarithm's report of its zero pixels behind,
+// and every later command printed its error position: a surface of zeros
+// and one bright pixel turned logarithmic, then INFORMATION, prints no
+// error, status or position.
+TEST(SurfaceProgram, LogarithmicViewerLeavesNoErrorBehind)
+{
+    qtest::TempDir home;
+    const std::string display = qtest::xvfb_display(24);
+    ASSERT_FALSE(display.empty());
+    qtest::RunOptions options;
+    options.args = {"-key", "-com", "-data", "-dim16x16"};
+    options.input = "SET PIXEL VALUE\n5\n5\n100\n3-D SURFACE PLOT\nLOG\nLINEAR\nLOG\nEXIT\nINFORMATION\n"
+                    "INFORMATION\nEXIT\nYES\n";
+    options.home = home.path();
+    options.env["DISPLAY"] = display;
+    const qtest::RunResult run = qtest::run_qalto(options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    for (const std::string& l : run.lines()) {
+        EXPECT_EQ(l.find("LOGARITHM"), std::string::npos) << run.out;
+        EXPECT_EQ(l.find("ERROR"), std::string::npos) << run.out;
+        EXPECT_EQ(l.find("STATUS"), std::string::npos) << run.out;
+    }
+}
+
 } // namespace

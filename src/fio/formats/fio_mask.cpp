@@ -140,7 +140,11 @@ void fio_in_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, s
     const std::int32_t nx = header[4];
     const std::int32_t ny = header[5];
     if (nx != xnumdat || ny != ynumdat) {
-        gs_warn(fio_graphical(), {"WARNING: The mask is not the same size as the current data"}, status);
+        constexpr std::string_view warning = "WARNING: The mask is not the same size as the current data";
+        // The terminal has it too: under -com or a macro nobody waits on
+        // the window's box.
+        if (fio_graphical()) io_write(warning, status);
+        gs_warn(fio_graphical(), {warning}, status);
         close_stream(file_id, close_retstat);
         retstat = -2;
         return;

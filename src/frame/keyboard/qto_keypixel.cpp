@@ -6,6 +6,7 @@
 // the maths menu that share the handlers.
 #include "frame/keyboard/qto_keycommands.hpp"
 
+#include "io/io.hpp"
 #include "ops/display/qto_pixel.hpp"
 
 namespace {
@@ -91,6 +92,9 @@ void qto_key_set_pixel_value(QtoCall& c)
 
 void qto_key_1d_interpolation(QtoCall& c)
 {
+    io_write("WARNING: This option has been added as a quick fix. In the future it", c.status);
+    io_write("         will be thought out more properly and the user questions and", c.status);
+    io_write("         the action will change.", c.status);
     const Region r = region(c);
     qto_1dinterpolate(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
                       static_cast<const float*>(c.cur().xaxis),

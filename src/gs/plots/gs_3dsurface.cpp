@@ -534,8 +534,11 @@ void gs_3surface(float r, float e, float s, int xmaxdat, int ymaxdat, const floa
         }
         zmax = std::log10(zmax);
         zmin = zmin > 0.0f ? std::log10(zmin) : std::min(zmax - 6.0f, 0.0f);
+        // Values not above 1e-37 become -38; the status that reports them
+        // is reset, and with it the error position it recorded.
         std::int32_t lstatus = STATUS_GOOD;
         ma_logarithm(nx, ny, 1, 1, nx, ny, surface.data(), lstatus);
+        st_def_system(lstatus);
     }
     // Flat data still get a window of some height.
     if (!(zmax - zmin > 0.0f)) {

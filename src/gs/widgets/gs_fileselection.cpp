@@ -272,20 +272,36 @@ struct Dialogue {
         return false;
     }
 
-    // The sub-directories, all selected, in order.
+    // The sub-directories, all selected, in order. A directory that cannot
+    // be listed is left for the one above it, level by level.
     bool list_dirs(std::int32_t& status)
     {
         NameList& d = the_lists().dirs;
         int retstat = 0;
-        io_directory(false, directory, MAX_DIRS, retstat, d.count, d.start.data(), d.packed, status);
-        if (status != STATUS_GOOD) return false;
+        for (;;) {
+            io_directory(false, directory, MAX_DIRS, retstat, d.count, d.start.data(), d.packed, status);
+            if (status != STATUS_GOOD) return false;
+            if (retstat != 1) break;
+            io_write("WARNING: Problem obtaining list of directories", status);
+            io_write("         Bad directory name:", status);
+            io_write(directory, status);
+            // The top of the tree cannot be climbed from: the listing fails.
+            const std::string before = directory;
+            int up = 0;
+            io_up_directory(directory, up, status);
+            if (status != STATUS_GOOD) return false;
+            if (up != 0 || directory.empty() || directory == before) {
+                directory = before;
+                d.count = d.shown = 0;
+                end = End::failed;
+                return false;
+            }
+            io_write("NOTE: Automatically climbing one directory level", status);
+        }
         if (retstat != 0) {
             d.count = d.shown = 0;
             io_write("WARNING: Problem obtaining list of directories", status);
-            if (retstat == 1) {
-                io_write("         Bad directory name:", status);
-                io_write(directory, status);
-            } else if (retstat == 2) {
+            if (retstat == 2) {
                 io_write("         Too many directories", status);
             } else if (retstat == 3) {
                 io_write("         List of names too long", status);
@@ -864,7 +880,9 @@ void gs_fileselection(int max_prompt, int num_prompt, const std::string prompt[]
         if (selection_mode >= GS_SELECT_INPUT && selection_mode <= GS_SELECT_NEW && kept.output_defined)
             d.directory = kept.output_directory;
     }
-    if (status == STATUS_GOOD && d.end == End::open && d.list_files(status) && d.list_dirs(status)) d.draw(status);
+    // The directories first: a directory that is gone is climbed from
+    // before its files are listed.
+    if (status == STATUS_GOOD && d.end == End::open && d.list_dirs(status) && d.list_files(status)) d.draw(status);
 
     while (d.end == End::open && status == STATUS_GOOD) {
         d.event(status);

@@ -94,6 +94,28 @@ const std::string CAKE_HELP[] = {
 
 } // namespace
 
+void qto_cake_azimuths(float start_azimuth, float end_azimuth, float& start, float& end)
+{
+    // One remainder each, not steps of 2 pi: a stored key may be far out
+    // (or not finite), and a step cannot move a large float.
+    const double turn = 2.0 * static_cast<double>(QTO_PI);
+    const double s = std::isfinite(start_azimuth) ? std::remainder(static_cast<double>(start_azimuth), turn) : 0.0;
+    double d = std::isfinite(end_azimuth) ? std::fmod(static_cast<double>(end_azimuth) - s, turn) : 0.0;
+    if (d < 0.0) d += turn;
+    start = static_cast<float>(s);
+    // An end equal to the start, a whole number of turns apart, is the full
+    // circle, as the default number of azimuth bins takes it. The offered
+    // end "start + 360" comes back from degrees a float step or two off a
+    // whole turn: within 1e-5 radians (0.0006 degrees) it is the full circle,
+    // not a sliver that no pixel reaches.
+    constexpr double SAME = 1.0e-5;
+    if (d < SAME || turn - d < SAME) {
+        end = start + TWO_PI;
+        return;
+    }
+    end = start + static_cast<float>(d);
+}
+
 void qto_cal_cake_reset_for_tests()
 {
     state = QtoCakeState{};
@@ -213,21 +235,7 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
         state.maximum_d = form[11].rvalue;
         geometry_correction = form[12].lvalue;
 
-        // Start in -pi..pi, end in start..start + 2 pi.
-        // One remainder each, not steps of 2 pi: a stored key may be far
-        // out (or not finite), and a step cannot move a large float.
-        s = std::isfinite(start_azimuth)
-                ? static_cast<float>(std::remainder(static_cast<double>(start_azimuth), 2.0 * QTO_PI))
-                : 0.0f;
-        {
-            double d = std::isfinite(end_azimuth) ? std::fmod(static_cast<double>(end_azimuth) - s, 2.0 * QTO_PI)
-                                                  : 0.0;
-            if (d < 0.0) d += 2.0 * QTO_PI;
-            e = s + static_cast<float>(d);
-        }
-        // An end equal to the start is the full circle, as the default
-        // number of azimuth bins takes it.
-        if (e == s) e = s + TWO_PI;
+        qto_cake_azimuths(start_azimuth, end_azimuth, s, e);
 
         qto_set_scankeys(state.scan_type, state.maximum_d, status);
         io_set_lkeyvalue("CAKE_DEFAULT_1_DEGREE", state.one_degree, code, status);
@@ -236,6 +244,10 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
         io_write("! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !", status);
     }
 
+    // The prompt box shows the work while it runs.
+    bool window = false;
+    gs_inq_window(window, status);
+    if (window) gs_say(true, {}, {"WORKING: CALCULATING TRANSFORM", "NOTE: ORIGINAL DATA STORED IN THE MEMORY"}, status);
     const int nr = state.num_2theta, na = state.num_azimuthal;
     float radial_start = 0.0f;
     {

@@ -4,6 +4,7 @@
 // qto_inp_detectortilt). Keeps no state of its own.
 #include "ops/diffraction/qto_geometry.hpp"
 
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 namespace {
@@ -18,13 +19,15 @@ float radians(float degrees)
     return degrees * QTO_PI / 180.0f;
 }
 
-// A real question, graphical or in the terminal (the window's typed input
-// is not built: both ask in the terminal).
-void ask_real(bool /*gui*/, bool range, float min, float max, std::string_view prompt, int num_help,
+// A real question: in the window when GUI (while it is open), else in
+// the terminal.
+void ask_real(bool gui, bool range, float min, float max, std::string_view prompt, int num_help,
               const std::string help[], std::string_view error_line, float& value, std::int32_t& status)
 {
     const std::string error[] = {std::string(error_line)};
-    io_inpr(range, min, max, true, prompt, num_help, help, 1, error, value, status);
+    bool window = false;
+    if (gui) gs_inq_window(window, status);
+    gs_ask(window, range, min, max, true, prompt, num_help, help, 1, error, value, status);
 }
 
 const std::string TILT_HELP[] = {
@@ -169,7 +172,9 @@ void qto_inp_detectortilt(bool gui, float& tilt_rotation, float& tilt_angle, std
     float angle = degrees(tilt_angle);
     ask_real(gui, true, -180.0f, 180.0f, "TILT PLANE ROTATION ANGLE (DEGREES)", num_help, TILT_HELP,
              "Must be valid real number within given range", rotation, status);
-    ask_real(gui, true, -180.0f, 180.0f, "DETECTOR TILT ANGLE (DEGREES)", num_help, TILT_HELP,
+    // In the window the tilt angle keeps the geometry form's limits.
+    const float limit = gui ? 90.0f : 180.0f;
+    ask_real(gui, true, -limit, limit, "DETECTOR TILT ANGLE (DEGREES)", num_help, TILT_HELP,
              "Must be valid real number within given range", angle, status);
     if (status != STATUS_GOOD) return;
     tilt_rotation = radians(rotation);

@@ -225,6 +225,10 @@ void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*varianc
     // it takes every pixel whole, also along the +X axis.
     const int n = num_bins;
     float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
+    // The prompt box shows the work while it runs.
+    bool window = false;
+    gs_inq_window(window, status);
+    if (window) gs_say(true, {}, {"WORKING: CALCULATING TRANSFORM", "NOTE: ORIGINAL DATA STORED IN THE MEMORY"}, status);
     {
         IoBlock<float> weights(n, status);
         qto_cal2_cake(xmaxdat, ymaxdat, current.xstrelm, current.ystrelm, current.xendelm, current.yendelm,

@@ -71,6 +71,13 @@ void qto_cal2_cake(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 
 // ---- The cake driver -------------------------------------------------------------
 
+// The azimuths the cake transform works with: START in -3.1415925 ..
+// 3.1415925 and END in START .. START + 2 pi (radians). An end equal to the
+// start modulo a full turn (within 1e-5 radians) gives the full circle,
+// END = START + 2 pi.
+void qto_cake_azimuths(float start_azimuth, float end_azimuth, float& start, float& end);
+
+
 // The cake transform of the cake menu: asks the experimental geometry form
 // and the transform form, re-bins the region into MDATA (XMAXDAT by
 // YMAXDAT) and gives the memory its axes (radial bin centres in mm,

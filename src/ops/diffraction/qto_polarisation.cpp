@@ -151,6 +151,10 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     state.x_beam = form[4].rvalue;
     state.y_beam = form[5].rvalue;
 
+    // The prompt box shows the work while it runs.
+    bool window = false;
+    gs_inq_window(window, status);
+    if (window) gs_say(true, {}, {"WORKING: CALCULATING POLARISATION", "EFFECT ON INTENSITY VALUES"}, status);
     qto_cal_polarisation(state.polarisation, x_pixel_size, y_pixel_size, state.sample_distance, state.x_beam,
                          state.y_beam, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                          variances_exist ? variances : nullptr, status);

@@ -15,6 +15,7 @@
 #include "ma/ma_slice.hpp"
 #include "ops/diffraction/qto_beamfits.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/display/qto_mask.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>
@@ -58,9 +59,19 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
     ma_tophatcon(maxproj, 1, projection.data(), 1, 1, numproj, 1, 5, 1, true, maxproj, 1, smoothed.data(), status);
     if (status != STATUS_GOOD) return st_save(pos);
 
-    if (window)
-        gs_xysgraph(maxproj, 1, numproj, positions.data(), smoothed.data(), "Projection", "Pixels", zlabel, status);
     std::fill(mask1d.data(), mask1d.data() + maxproj, MaskByte{0});
+    if (window) {
+        // The profile as a graph, on which the user masks the points the
+        // fit is to ignore.
+        gs_xysgraph(maxproj, 1, numproj, positions.data(), smoothed.data(), "Projection", "Pixels", zlabel, status);
+        const std::string mask_prompt[] = {"MASK OUT POINTS TO IGNORE"};
+        gs_fprompt(1, 1, mask_prompt, status);
+        const float row_axis = 0.5f;
+        int xs = 1, ys = 1, xe = numproj, ye = 1;
+        qto_1dmask(true, maxproj, 1, numproj, 1, smoothed.data(), positions.data(), &row_axis, "Projection",
+                   "Pixels", zlabel, zlabel, x_pixel_size, y_pixel_size, xs, ys, xe, ye, mask1d.data(), status);
+    }
+    if (status != STATUS_GOOD) return st_save(pos);
 
     const std::string optimising[] = {"OPTIMISING SYMMETRY POINT"};
     if (window) gs_fprompt(1, 1, optimising, status);

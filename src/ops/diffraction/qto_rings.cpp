@@ -172,6 +172,10 @@ void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     g.tilt_rotation = tilt_rotation;
     g.tilt_angle = tilt_angle;
     const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    // The prompt box shows the work while it runs.
+    bool window = false;
+    gs_inq_window(window, status);
+    if (window) gs_say(true, {}, {"WORKING: SIMULATING PATTERN", "NOTE: ORIGINAL DATA STORED IN THE MEMORY"}, status);
     const float* scan = data + static_cast<std::ptrdiff_t>(ystrelm - 1) * xmaxdat;
     qto_cal_rings(cone, polarisation, polarisation_factor, xmaxdat, xstrelm, xendelm, xaxis, scan, xmaxdat,
                   ymaxdat, mxstrelm, mystrelm, mxendelm, myendelm, mdata, status);

@@ -350,3 +350,28 @@ TEST_F(FileSelection, ChecksItsArguments)
         EXPECT_EQ(name, "x");
     }
 }
+
+// The selection given a directory that does not exist closed at once; it
+// climbs level by level, with its NOTE each time, to the first directory
+// that lists, and the selection goes on there.
+TEST_F(FileSelection, MissingDirectoryClimbsOneLevelWithItsNote)
+{
+    std::string name = root + "/gone/deeper/data2.img";
+    wtest::script() = {row(l.files, 0)};
+    int retstat = 99;
+    std::vector<std::string> lines;
+    {
+        qtest::TerminalCapture terminal;
+        retstat = select(GS_SELECT_EXISTING, name);
+        lines = terminal.lines();
+    }
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(name, root + "/data1.img");
+    const std::vector<std::string> expected = {
+        "WARNING: Problem obtaining list of directories", "         Bad directory name:", root + "/gone/deeper",
+        "NOTE: Automatically climbing one directory level", "WARNING: Problem obtaining list of directories",
+        "         Bad directory name:", root + "/gone", "NOTE: Automatically climbing one directory level"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_TRUE(shows(last_drawing(), "DIRECTORY: " + root));
+}

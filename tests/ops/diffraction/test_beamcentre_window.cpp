@@ -8,6 +8,7 @@
 #include "gs/widgets/gs_menu.hpp"
 #include "support/xvfb.hpp"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -59,6 +60,55 @@ TEST_F(BeamCentreWindow, MenuIsDrawnAndAClickedCircleIsStored)
     EXPECT_EQ(menu.num_items, 10);
     EXPECT_EQ(menu.title[0], "BEAM CENTRE MENU");
     EXPECT_EQ(text().find("ERROR"), std::string::npos) << text();
+}
+
+// FIT 1-D PROJECTION skipped its "MASK OUT POINTS TO IGNORE" step: a
+// profile symmetric about pixel coordinate 30.3 with a bright bump on one
+// side, projected along the row; masking the bump on the projection's
+// graph gives the symmetry centre, leaving it in pulls the fit off it.
+TEST_F(BeamCentreWindow, ProjectionFitMasksOutPointsToIgnore)
+{
+    const int nx = 60, ny = 30;
+    std::vector<float> data(static_cast<std::size_t>(nx) * ny), xaxis(nx), yaxis(ny);
+    std::vector<MaskByte> mask(data.size(), 0);
+    for (int i = 0; i < nx; ++i) xaxis[static_cast<std::size_t>(i)] = i + 0.5f;
+    for (int j = 0; j < ny; ++j) yaxis[static_cast<std::size_t>(j)] = j + 0.5f;
+    for (int y = 1; y <= ny; ++y)
+        for (int x = 1; x <= nx; ++x) {
+            const double s = x - 0.5 - 30.3;
+            const double bump = x >= 44 && x <= 47 ? 80.0 : 0.0;
+            data[static_cast<std::size_t>((x - 1) + (y - 1) * nx)] =
+                static_cast<float>(5.0 + 100.0 * std::exp(-s * s / 50.0) + bump);
+        }
+    const float ps = 1.0e-4f;
+    struct Case {
+        const char* what;
+        std::string mask_menu; // the 1-D mask menu's answers
+        bool centred;
+    };
+    // The bump lies 38 to 42 pixels along the line from X = 5 (smoothed
+    // over five more); the rectangle spans it and every value.
+    const Case cases[] = {{"bump masked", "MASK REGION\n2\n35.5\n-1000\n45.5\n1000\nEXIT\n", true},
+                          {"nothing masked", "EXIT\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer("FIT 1-D PROJECTION\n2\n5\n15\n55\n15\n2\n20\n20\n20\n10\nYES\n" + c.mask_menu + "\n12.5\n");
+        float xb = 10.0f * ps, yb = 20.0f * ps, r1 = 0, r2 = 0, angle = 0, error = 0;
+        int method = -9;
+        std::int32_t status = STATUS_GOOD;
+        gs_mplot(false, nx, ny, data.data(), mask.data(), xaxis.data(), yaxis.data(), 1, 1, nx, ny, "t", "x", "y",
+                 "z", status);
+        qto_beamcentre(true, false, nx, ny, data.data(), mask.data(), xaxis.data(), yaxis.data(), 1, 1, nx, ny, "t",
+                       "x", "y", "z", ps, ps, true, method, xb, yb, r1, r2, angle, error, status);
+        ASSERT_EQ(status, STATUS_GOOD) << text();
+        EXPECT_EQ(method, QTO_BEAM_PROJECTION);
+        EXPECT_NE(text().find("MENU CHOICE (GRAPHICAL INPUT):EXIT"), std::string::npos) << text();
+        if (c.centred)
+            EXPECT_NEAR(xb / ps, 30.3f, 0.05f) << text();
+        else
+            EXPECT_GT(std::fabs(xb / ps - 30.3f), 0.2f) << text();
+        EXPECT_NEAR(yb / ps, 12.5f, 1e-4f);
+    }
 }
 
 } // namespace

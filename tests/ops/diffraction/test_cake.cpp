@@ -870,3 +870,38 @@ TEST_F(Integrate, CakeDriverGivesTheMemoryItsAxesTitleAndLabels)
     qto_inq_scankeys(stored, d, status);
     EXPECT_EQ(stored, QTO_SCAN_RADIAL);
 }
+
+// The full-circle cake was all zeros: the offered end, start + 360, came
+// back from the form's degrees a float step above a whole turn, and the
+// remainder left a sliver of 5e-7 radians that no pixel reached.
+TEST(CakeAzimuths, FullCircleCakeEndAWholeTurnFromTheStart)
+{
+    const float pi = QTO_PI, degrees = 180.0f / QTO_PI;
+    // The form shows an azimuth in degrees and takes the answer back.
+    auto through_form = [&](float radians) { return (radians * degrees) / degrees; };
+    struct Case {
+        const char* what;
+        float start, end;           // as handed in (radians)
+        float want_start, want_end; // as the transform takes them
+    };
+    const Case cases[] = {
+        {"offered end start + 360 from 0", 0.0f, through_form(2.0f * pi), 0.0f, 2.0f * pi},
+        {"offered end start + 360 from 90", pi / 2, through_form(pi / 2 + 2.0f * pi), pi / 2, pi / 2 + 2.0f * pi},
+        {"offered end start + 360 from -135", -0.75f * pi, through_form(1.25f * pi), -0.75f * pi, 1.25f * pi},
+        {"end equal to the start", 1.0f, 1.0f, 1.0f, 1.0f + 2.0f * pi},
+        {"two turns apart", 0.5f, 0.5f + 4.0f * pi, 0.5f, 0.5f + 2.0f * pi},
+        {"a quarter", 0.0f, pi / 2, 0.0f, pi / 2},
+        {"end below the start wraps", pi / 2, 0.0f, pi / 2, 2.0f * pi},
+        {"start above pi comes into range", 1.5f * pi, 2.0f * pi, -0.5f * pi, 0.0f},
+        {"a small range stays small", 0.0f, 0.001f, 0.0f, 0.001f},
+    };
+    for (const Case& c : cases) {
+        float s = 9.0f, e = 9.0f;
+        qto_cake_azimuths(c.start, c.end, s, e);
+        EXPECT_NEAR(s, c.want_start, 2e-6f) << c.what;
+        EXPECT_NEAR(e, c.want_end, 4e-6f) << c.what;
+        EXPECT_GE(s, -pi) << c.what;
+        EXPECT_LE(s, pi) << c.what;
+        EXPECT_LE(s, e) << c.what;
+    }
+}
