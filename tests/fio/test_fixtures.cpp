@@ -11,7 +11,7 @@ using Fixtures = fiotest::TextFormatTest;
 
 std::string fixture_dir()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+    return std::string(QALTO_SOURCE_DIR) + "/tests/fio/fixtures";
 }
 
 TEST_F(Fixtures, CommittedBytesMatchTheirBuilders)

@@ -23,7 +23,7 @@ using fiotest::Bytes;
 
 std::string fixture_dir()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+    return std::string(QALTO_SOURCE_DIR) + "/tests/fio/fixtures";
 }
 
 constexpr int NX = 8, NY = 6;
