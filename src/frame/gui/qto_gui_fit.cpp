@@ -14,6 +14,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/fitting/qto_fit1d.hpp"
@@ -389,20 +390,10 @@ const QtoMenuEntry vorn_entry{"VORN (MULTIPLE 1-D FITTING)", vorn_rows};
 
 // ---- Entry and exit ----------------------------------------------------------------------
 
-// 110001 / 110002 (with POS) when the array sizes are below 1.
 bool entry_bad(std::string_view pos, std::int32_t& status)
 {
-    if (st_bad(status, pos)) return true;
     const QtoComArrays& com = qto_com_arrays();
-    if (com.xmaxdat < 1) {
-        st_error(status, ST_QTO + 1, pos);
-        return true;
-    }
-    if (com.ymaxdat < 1) {
-        st_error(status, ST_QTO + 2, pos);
-        return true;
-    }
-    return false;
+    return qto_sizes_bad(com.xmaxdat, com.ymaxdat, pos, status);
 }
 
 // Runs MENU with the interface's mask flags, the mask made first when

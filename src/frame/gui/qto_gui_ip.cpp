@@ -13,6 +13,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
+#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_filters.hpp"
 #include "ops/display/qto_pixel.hpp"
@@ -267,20 +268,10 @@ constexpr QtoMenuRow geometric_rows[] = {
 };
 const QtoMenuEntry geometric_entry{"GEOMETRIC", geometric_rows};
 
-// The dimension check of an interface, with its own position.
 bool sizes_bad(std::string_view pos, std::int32_t& status)
 {
-    if (st_bad(status, pos)) return true;
     const QtoComArrays& com = qto_com_arrays();
-    if (com.xmaxdat < 1) {
-        st_error(status, ST_QTO + 1, pos);
-        return true;
-    }
-    if (com.ymaxdat < 1) {
-        st_error(status, ST_QTO + 2, pos);
-        return true;
-    }
-    return false;
+    return qto_sizes_bad(com.xmaxdat, com.ymaxdat, pos, status);
 }
 
 // A sub-menu starts over its caller's picture: only the menu is drawn.
