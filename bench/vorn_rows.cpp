@@ -13,7 +13,7 @@
 // one model evaluation) shows what the engine adds to the evaluations it
 // needs; at the evaluation's cost on this machine it must stay below
 // 5 ms / evaluation time.
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ops/fitting/qto_fit1d.hpp"

@@ -47,24 +47,25 @@ void* segment_base(void* data, void* variances, void* mdata, void* mvariances)
 
 // The handles of one set of program arrays, in the order of allocation.
 struct Handles {
-    void* data = nullptr;
-    void* xaxis = nullptr;
-    void* yaxis = nullptr;
-    void* mask = nullptr;
-    void* mdata = nullptr;
-    void* mxaxis = nullptr;
-    void* myaxis = nullptr;
-    void* variances = nullptr;
-    void* mvariances = nullptr;
+    float* data = nullptr;
+    float* xaxis = nullptr;
+    float* yaxis = nullptr;
+    MaskByte* mask = nullptr;
+    float* mdata = nullptr;
+    float* mxaxis = nullptr;
+    float* myaxis = nullptr;
+    float* variances = nullptr;
+    float* mvariances = nullptr;
 };
 
 // Gives back the heap blocks of H (null handles are skipped).
 void free_heap(Handles& h)
 {
     std::int32_t ok = STATUS_GOOD;
-    for (void** p : {&h.data, &h.xaxis, &h.yaxis, &h.mask, &h.mdata, &h.mxaxis, &h.myaxis,
-                     &h.variances, &h.mvariances})
-        if (*p != nullptr) io_free(*p, ok);
+    for (float** p : {&h.data, &h.xaxis, &h.yaxis, &h.mdata, &h.mxaxis, &h.myaxis, &h.variances,
+                      &h.mvariances})
+        qto_release(*p, ok);
+    qto_release(h.mask, ok);
 }
 
 // Brings a defined extent NUM within MAXDAT and the region STR..END within
@@ -105,8 +106,9 @@ std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exi
 }
 
 void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool variances_exist,
-                          void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
-                          void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances)
+                          float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis,
+                          float*& variances, float*& mdata, float*& mxaxis, float*& myaxis,
+                          float*& mvariances)
 {
     ByteCounts c;
     byte_counts(x, y, c);
@@ -116,21 +118,23 @@ void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool vari
         next += bytes;
         return at;
     };
-    data = carve(c.real2d);
-    mask = carve(c.byte2d);
-    xaxis = carve(c.xaxis);
-    yaxis = carve(c.yaxis);
-    mdata = memory_exist ? carve(c.real2d) : nullptr;
-    mxaxis = memory_exist ? carve(c.xaxis) : nullptr;
-    myaxis = memory_exist ? carve(c.yaxis) : nullptr;
-    variances = variances_exist ? carve(c.real2d) : nullptr;
-    mvariances = variances_exist && memory_exist ? carve(c.real2d) : nullptr;
+    const auto floats = [&carve](std::int64_t bytes) { return qto_array_at<float>(carve(bytes)); };
+    data = floats(c.real2d);
+    mask = qto_array_at<MaskByte>(carve(c.byte2d));
+    xaxis = floats(c.xaxis);
+    yaxis = floats(c.yaxis);
+    mdata = memory_exist ? floats(c.real2d) : nullptr;
+    mxaxis = memory_exist ? floats(c.xaxis) : nullptr;
+    myaxis = memory_exist ? floats(c.yaxis) : nullptr;
+    variances = variances_exist ? floats(c.real2d) : nullptr;
+    mvariances = variances_exist && memory_exist ? floats(c.real2d) : nullptr;
 }
 
 void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
-                       bool /*shared_memory*/, int& memory_id, bool& mask_exist, void*& data,
-                       void*& mask, void*& xaxis, void*& yaxis, void*& variances, void*& mdata,
-                       void*& mxaxis, void*& myaxis, void*& mvariances, int& retstat)
+                       bool /*shared_memory*/, int& memory_id, bool& mask_exist, float*& data,
+                       MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
+                       float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances,
+                       int& retstat)
 {
     retstat = -1;
     const std::int64_t size = qto_sharedsizec(x, y, memory_exist, variances_exist);
@@ -210,8 +214,8 @@ void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
 
 void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,
                 bool variances_exist, bool shared_memory, int& memory_id, bool& mask_exist,
-                void*& data, void*& mask, void*& xaxis, void*& yaxis, void*& variances,
-                void*& mdata, void*& mxaxis, void*& myaxis, void*& mvariances, void*& vectors,
+                float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
+                float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances, float*& vectors,
                 std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ARRAYS V0.8 ";
@@ -252,35 +256,33 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
         if (retstat != 0) return st_error(status, ST_QTO + 1002, pos);
         segment = true;
     } else {
-        io_malloc(c.real2d, h.data, status);
-        io_malloc(c.xaxis, h.xaxis, status);
-        io_malloc(c.yaxis, h.yaxis, status);
-        io_malloc(c.byte2d, h.mask, status);
+        qto_allocate(c.real2d, h.data, status);
+        qto_allocate(c.xaxis, h.xaxis, status);
+        qto_allocate(c.yaxis, h.yaxis, status);
+        qto_allocate(c.byte2d, h.mask, status);
         if (memory_exist) {
-            io_malloc(c.real2d, h.mdata, status);
-            io_malloc(c.xaxis, h.mxaxis, status);
-            io_malloc(c.yaxis, h.myaxis, status);
+            qto_allocate(c.real2d, h.mdata, status);
+            qto_allocate(c.xaxis, h.mxaxis, status);
+            qto_allocate(c.yaxis, h.myaxis, status);
         }
         if (variances_exist) {
-            io_malloc(c.real2d, h.variances, status);
-            if (memory_exist) io_malloc(c.real2d, h.mvariances, status);
+            qto_allocate(c.real2d, h.variances, status);
+            if (memory_exist) qto_allocate(c.real2d, h.mvariances, status);
         }
     }
 
-    void* new_vectors = nullptr;
-    io_malloc(vector_bytes, new_vectors, status);
+    float* new_vectors = nullptr;
+    qto_allocate(vector_bytes, new_vectors, status);
 
     // The mask of the new arrays starts with no pixel masked.
-    ma_l1value(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, false, static_cast<MaskByte*>(h.mask),
+    ma_l1value(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, false, h.mask,
                status);
     // New heap arrays start at zero, so that data defined from the start
     // ("-data") or a memory shown before it is written hold no stale bytes.
     // A shared segment keeps what the other programs left in it.
     if (!segment && status == STATUS_GOOD) {
-        for (void* a : {h.data, h.variances, h.mdata, h.mvariances})
-            if (a != nullptr)
-                ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, static_cast<float*>(a),
-                          status);
+        for (float* a : {h.data, h.variances, h.mdata, h.mvariances})
+            if (a != nullptr) ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, a, status);
     }
 
     if (status != STATUS_GOOD) {
@@ -290,7 +292,7 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
         else
             free_heap(h);
         std::int32_t ok = STATUS_GOOD;
-        if (new_vectors != nullptr) io_free(new_vectors, ok);
+        qto_release(new_vectors, ok);
         st_save(pos);
         return;
     }
@@ -309,23 +311,25 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
 }
 
 void qto_freearrays(bool /*memory_exist*/, bool /*variances_exist*/, bool /*mask_exist*/,
-                    bool shared_memory, int /*memory_id*/, void*& data, void*& xaxis,
-                    void*& yaxis, void*& variances, void*& mask, void*& mdata, void*& mxaxis,
-                    void*& myaxis, void*& mvariances, void*& vectors, std::int32_t& status)
+                    bool shared_memory, int /*memory_id*/, float*& data, float*& xaxis,
+                    float*& yaxis, float*& variances, MaskByte*& mask, float*& mdata,
+                    float*& mxaxis, float*& myaxis, float*& mvariances, float*& vectors,
+                    std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_FREEARRAYS V0.4 ")) return;
     if (shared_memory) {
         void* base = segment_base(data, variances, mdata, mvariances);
         if (base != nullptr) io_detachc(base);
-        for (void** p : {&data, &xaxis, &yaxis, &variances, &mask, &mdata, &mxaxis, &myaxis,
-                         &mvariances})
+        for (float** p : {&data, &xaxis, &yaxis, &variances, &mdata, &mxaxis, &myaxis, &mvariances})
             *p = nullptr;
+        mask = nullptr;
     } else {
         Handles h{data, xaxis, yaxis, mask, mdata, mxaxis, myaxis, variances, mvariances};
         free_heap(h);
-        data = xaxis = yaxis = mask = mdata = mxaxis = myaxis = variances = mvariances = nullptr;
+        data = xaxis = yaxis = mdata = mxaxis = myaxis = variances = mvariances = nullptr;
+        mask = nullptr;
     }
-    if (vectors != nullptr) io_free(vectors, status);
+    qto_release(vectors, status);
 }
 
 void qto_axes(int maxdat, int num, float start, float step, float* axis, std::int32_t& status)
@@ -357,15 +361,15 @@ void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoD
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     const int xnum = from.xnumdat;
     const int ynum = from.ynumdat;
-    ma_rcopy(xmaxdat, ymaxdat, static_cast<const float*>(from.data), 1, 1, xnum, ynum, xmaxdat,
-             ymaxdat, static_cast<float*>(to.data), status);
-    ma_rcopy(xmaxdat, 1, static_cast<const float*>(from.xaxis), 1, 1, xnum, 1, xmaxdat, 1,
-             static_cast<float*>(to.xaxis), status);
-    ma_rcopy(ymaxdat, 1, static_cast<const float*>(from.yaxis), 1, 1, ynum, 1, ymaxdat, 1,
-             static_cast<float*>(to.yaxis), status);
+    ma_rcopy(xmaxdat, ymaxdat, from.data, 1, 1, xnum, ynum, xmaxdat,
+             ymaxdat, to.data, status);
+    ma_rcopy(xmaxdat, 1, from.xaxis, 1, 1, xnum, 1, xmaxdat, 1,
+             to.xaxis, status);
+    ma_rcopy(ymaxdat, 1, from.yaxis, 1, 1, ynum, 1, ymaxdat, 1,
+             to.yaxis, status);
     if (variances_exist)
-        ma_rcopy(xmaxdat, ymaxdat, static_cast<const float*>(from.variances), 1, 1, xnum, ynum,
-                 xmaxdat, ymaxdat, static_cast<float*>(to.variances), status);
+        ma_rcopy(xmaxdat, ymaxdat, from.variances, 1, 1, xnum, ynum,
+                 xmaxdat, ymaxdat, to.variances, status);
     if (status != STATUS_GOOD) return;
     to.take_descriptors(from);
 }

@@ -55,8 +55,8 @@ void define_whole_data(std::int32_t& status)
     cur.ystrelm = 1;
     cur.xendelm = com.xmaxdat;
     cur.yendelm = com.ymaxdat;
-    qto_axes(com.xmaxdat, com.xmaxdat, 0.5f, 1.0f, static_cast<float*>(cur.xaxis), status);
-    qto_axes(com.ymaxdat, com.ymaxdat, 0.5f, 1.0f, static_cast<float*>(cur.yaxis), status);
+    qto_axes(com.xmaxdat, com.xmaxdat, 0.5f, 1.0f, cur.xaxis, status);
+    qto_axes(com.ymaxdat, com.ymaxdat, 0.5f, 1.0f, cur.yaxis, status);
 }
 
 // Shut-down: the log, the graphics, the arrays. These run whatever the
@@ -83,7 +83,7 @@ void qto_clear_vectors(QtoRun& run, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_CLEAR_VECTORS V0.1 ")) return;
     ma_rvalue(run.max_vec_values, run.max_vectors, 1, 1, run.max_vec_values, run.max_vectors, 0.0f,
-              static_cast<float*>(qto_com_arrays().vectors), status);
+              qto_com_arrays().vectors, status);
     run.num_vectors = 0;
     run.str_vectors.assign(static_cast<std::size_t>(run.max_vectors), run.max_vec_values + 1);
     run.end_vectors.assign(static_cast<std::size_t>(run.max_vectors), 0);

@@ -20,16 +20,16 @@ namespace {
 struct Set {
     bool mask_exist = false;
     int memory_id = 0;
-    void* data = nullptr;
-    void* mask = nullptr;
-    void* xaxis = nullptr;
-    void* yaxis = nullptr;
-    void* variances = nullptr;
-    void* mdata = nullptr;
-    void* mxaxis = nullptr;
-    void* myaxis = nullptr;
-    void* mvariances = nullptr;
-    void* vectors = nullptr;
+    float* data = nullptr;
+    MaskByte* mask = nullptr;
+    float* xaxis = nullptr;
+    float* yaxis = nullptr;
+    float* variances = nullptr;
+    float* mdata = nullptr;
+    float* mxaxis = nullptr;
+    float* myaxis = nullptr;
+    float* mvariances = nullptr;
+    float* vectors = nullptr;
 
     void allocate(int x, int y, bool memory, bool variances_exist, bool shared, std::int32_t& status)
     {
@@ -90,11 +90,11 @@ TEST_F(Arrays, SharedLayoutHasNoPadding)
     // Variances without memory: the variances follow the Y axis directly.
     qto_sharedaddressesc(segment, 100, 50, false, true, s.data, s.mask, s.xaxis, s.yaxis,
                          s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
-    EXPECT_EQ(static_cast<char*>(s.data) - segment, 0);
-    EXPECT_EQ(static_cast<char*>(s.mask) - segment, 20000);
-    EXPECT_EQ(static_cast<char*>(s.xaxis) - segment, 25000);
-    EXPECT_EQ(static_cast<char*>(s.yaxis) - segment, 25400);
-    EXPECT_EQ(static_cast<char*>(s.variances) - segment, 25600);
+    EXPECT_EQ(reinterpret_cast<char*>(s.data) - segment, 0);
+    EXPECT_EQ(reinterpret_cast<char*>(s.mask) - segment, 20000);
+    EXPECT_EQ(reinterpret_cast<char*>(s.xaxis) - segment, 25000);
+    EXPECT_EQ(reinterpret_cast<char*>(s.yaxis) - segment, 25400);
+    EXPECT_EQ(reinterpret_cast<char*>(s.variances) - segment, 25600);
     EXPECT_EQ(s.mdata, nullptr);
     EXPECT_EQ(s.mxaxis, nullptr);
     EXPECT_EQ(s.myaxis, nullptr);
@@ -102,11 +102,11 @@ TEST_F(Arrays, SharedLayoutHasNoPadding)
 
     qto_sharedaddressesc(segment, 100, 50, true, true, s.data, s.mask, s.xaxis, s.yaxis,
                          s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
-    EXPECT_EQ(static_cast<char*>(s.mdata) - segment, 25600);
-    EXPECT_EQ(static_cast<char*>(s.mxaxis) - segment, 45600);
-    EXPECT_EQ(static_cast<char*>(s.myaxis) - segment, 46000);
-    EXPECT_EQ(static_cast<char*>(s.variances) - segment, 46200);
-    EXPECT_EQ(static_cast<char*>(s.mvariances) - segment, 66200);
+    EXPECT_EQ(reinterpret_cast<char*>(s.mdata) - segment, 25600);
+    EXPECT_EQ(reinterpret_cast<char*>(s.mxaxis) - segment, 45600);
+    EXPECT_EQ(reinterpret_cast<char*>(s.myaxis) - segment, 46000);
+    EXPECT_EQ(reinterpret_cast<char*>(s.variances) - segment, 46200);
+    EXPECT_EQ(reinterpret_cast<char*>(s.mvariances) - segment, 66200);
 }
 
 TEST_F(Arrays, HeapAllocationFollowsTheFlagsAndClearsTheMask)
@@ -124,7 +124,7 @@ TEST_F(Arrays, HeapAllocationFollowsTheFlagsAndClearsTheMask)
             EXPECT_EQ(s.myaxis != nullptr, memory);
             EXPECT_EQ(s.variances != nullptr, variances);
             EXPECT_EQ(s.mvariances != nullptr, variances && memory);
-            const auto* mask = static_cast<const MaskByte*>(s.mask);
+            const auto* mask = s.mask;
             for (int i = 0; i < 30 * 20; ++i) ASSERT_EQ(mask[i], 0) << i;
             s.release(false);
             EXPECT_TRUE(s.none());
@@ -141,8 +141,7 @@ TEST_F(Arrays, HeapValuesStartAtZeroAlsoWhereOldArraysWere)
         std::int32_t status = STATUS_GOOD;
         s.allocate(64, 32, true, true, false, status);
         ASSERT_EQ(status, STATUS_GOOD);
-        for (void* a : {s.data, s.variances, s.mdata, s.mvariances}) {
-            auto* v = static_cast<float*>(a);
+        for (float* v : {s.data, s.variances, s.mdata, s.mvariances}) {
             for (int i = 0; i < 64 * 32; ++i) {
                 ASSERT_EQ(v[i], 0.0f) << i;
                 v[i] = 123.0f;
@@ -312,15 +311,15 @@ TEST_F(SharedSegment, AttachesAndSeesTheArrays)
     EXPECT_TRUE(s.mask_exist);
     EXPECT_EQ(s.memory_id, id_);
     EXPECT_EQ(attachments(), 1);
-    EXPECT_EQ(static_cast<char*>(s.mask) - static_cast<char*>(s.data), 20000);
+    EXPECT_EQ(reinterpret_cast<char*>(s.mask) - reinterpret_cast<char*>(s.data), 20000);
     EXPECT_EQ(s.variances, nullptr);
 
     // The data are what the segment holds; only the mask is cleared.
-    const auto* data = static_cast<const unsigned char*>(s.data);
-    const auto* mask = static_cast<const MaskByte*>(s.mask);
+    const auto* data = reinterpret_cast<const unsigned char*>(s.data);
+    const auto* mask = s.mask;
     EXPECT_EQ(data[0], 0x01);
     EXPECT_EQ(data[19999], 0x01);
-    EXPECT_EQ(static_cast<const unsigned char*>(s.mdata)[0], 0x01);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(s.mdata)[0], 0x01);
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(mask[i], 0) << i;
 
     const auto lines = terminal.lines();
@@ -455,7 +454,7 @@ TEST_F(Redimension, NewArraysAndRegionsInsideThem)
     EXPECT_FALSE(d.defined);
     EXPECT_FALSE(m.defined);
     EXPECT_EQ(run.num_vectors, 0);
-    EXPECT_EQ(static_cast<const float*>(a.vectors)[0], 0.0f);
+    EXPECT_EQ(a.vectors[0], 0.0f);
     // Extent := the new size; regions brought inside their extents.
     EXPECT_EQ(d.xnumdat, 8);
     EXPECT_EQ(d.ynumdat, 6);

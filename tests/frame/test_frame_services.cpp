@@ -11,9 +11,8 @@
 namespace {
 
 // Two data sets differing in every field.
-QtoDataSet filled(int base, void* handles)
+QtoDataSet filled(int base, float* h)
 {
-    char* h = static_cast<char*>(handles);
     QtoDataSet d;
     d.xnumdat = base + 1, d.ynumdat = base + 2, d.xstrelm = base + 3, d.ystrelm = base + 4;
     d.xendelm = base + 5, d.yendelm = base + 6;
@@ -27,7 +26,7 @@ QtoDataSet filled(int base, void* handles)
 
 TEST(FrameServices, ExchangeSwapsEveryDescriptorOrNothing)
 {
-    char a[4], b[4];
+    float a[4], b[4];
     const QtoDataSet c0 = filled(10, a), m0 = filled(100, b);
     struct Case {
         int xmax, ymax;

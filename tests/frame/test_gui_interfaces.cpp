@@ -143,17 +143,17 @@ TEST_F(Interfaces, GeometricResultsAreExchangedUnlessRefused)
     answer(qto_gui_geometric, "TRANSPOSE\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
     EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), std::vector<int>({2, 3, 6, 10}));
-    const float* now = static_cast<const float*>(cur.data);
+    const float* now = cur.data;
     EXPECT_EQ(now[at(2, 3)], original[at(3, 2)]);
     EXPECT_EQ(now[at(6, 10)], original[at(10, 6)]);
     EXPECT_EQ(cur.x_pixel_size, 2.0e-4f);
     EXPECT_EQ(cur.xlabel, "Rows");
-    EXPECT_EQ(static_cast<const float*>(qto_com_arrays().memory.data)[at(10, 6)], original[at(10, 6)]);
+    EXPECT_EQ(qto_com_arrays().memory.data[at(10, 6)], original[at(10, 6)]);
 
     // Back to the original, then re-binned by 2.
     answer(qto_gui_geometric, "EXCHANGE\nRE-BIN\n2\n2\n1\n1\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
-    now = static_cast<const float*>(cur.data);
+    now = cur.data;
     EXPECT_EQ(std::vector<int>({cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm}), std::vector<int>({1, 1, 4, 2}));
     EXPECT_EQ(now[at(1, 1)], original[at(3, 2)] + original[at(4, 2)] + original[at(3, 3)] + original[at(4, 3)]);
     EXPECT_EQ(cur.x_pixel_size, 2.0e-4f);
@@ -181,17 +181,17 @@ TEST_F(Interfaces, GeometricFormsTurnAndReflect)
     roi(cur, 1, 1, 4, 4);
     answer(qto_gui_geometric, "TRANSFORM\nANGLE\n90\nO.K.\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
-    const float* now = static_cast<const float*>(cur.data);
+    const float* now = cur.data;
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - j, i)], original[at(i, j)], 1e-2f) << i << "," << j;
     EXPECT_EQ(now[at(5, 1)], 0.0f);
     EXPECT_EQ(cur.xnumdat, NX);
     // The variances turn with the values.
-    EXPECT_NEAR(static_cast<const float*>(cur.variances)[at(4, 1)], 7.0f, 1e-3f);
+    EXPECT_NEAR(cur.variances[at(4, 1)], 7.0f, 1e-3f);
 
     answer(qto_gui_geometric, "EXCHANGE\nREFLECT\n2\n2\n0\n2\n4\nO.K.\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
-    now = static_cast<const float*>(cur.data);
+    now = cur.data;
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i) EXPECT_NEAR(now[at(5 - i, j)], original[at(i, j)], 1e-2f) << i << "," << j;
 
@@ -255,11 +255,10 @@ TEST_F(Interfaces, PowderFirstVisitStoresTheDefaultGeometryAndMakesTheMask)
     for (const char* key : {"TILT_ROTATION", "TILT_ANGLE", "DETECTOR_ROTATION"}) EXPECT_EQ(rkey(key), 0.0f) << key;
     EXPECT_GE(shown("WELCOME TO THE POWDER"), 1);
     EXPECT_TRUE(run.mask_exist);
-    void* made = qto_com_arrays().mask;
-    ASSERT_NE(made, nullptr);
-    const MaskByte* m = static_cast<const MaskByte*>(made);
+    MaskByte* m = qto_com_arrays().mask;
+    ASSERT_NE(m, nullptr);
     EXPECT_TRUE(std::all_of(m, m + NX * NY, [](MaskByte b) { return b == 0; }));
-    io_free(made, status);
+    qto_release(m, status);
 
     // A mask that cannot be made ends the visit before its menu, the
     // geometry already stored.

@@ -45,8 +45,8 @@ protected:
         cur().xstrelm = cur().ystrelm = 1;
         cur().xendelm = X;
         cur().yendelm = Y;
-        qto_axes(X, X, 0.5f, 1.0f, static_cast<float*>(cur().xaxis), status);
-        qto_axes(Y, Y, 0.5f, 1.0f, static_cast<float*>(cur().yaxis), status);
+        qto_axes(X, X, 0.5f, 1.0f, cur().xaxis, status);
+        qto_axes(Y, Y, 0.5f, 1.0f, cur().yaxis, status);
     }
     void TearDown() override
     {
@@ -60,10 +60,10 @@ protected:
 
     static QtoDataSet& cur() { return qto_com_arrays().current; }
     static QtoDataSet& mem() { return qto_com_arrays().memory; }
-    static float* data() { return static_cast<float*>(cur().data); }
-    static float* variances() { return static_cast<float*>(cur().variances); }
-    static float* mdata() { return static_cast<float*>(mem().data); }
-    static float* mvariances() { return static_cast<float*>(mem().variances); }
+    static float* data() { return cur().data; }
+    static float* variances() { return cur().variances; }
+    static float* mdata() { return mem().data; }
+    static float* mvariances() { return mem().variances; }
 
     // Runs COMMAND; returns the return code.
     int run_command(const std::string& name)
@@ -355,8 +355,8 @@ TEST_F(Keysub, StoreRecallAndExchangeKeepEveryFieldOfTheRecord)
                 }
             const float* to_variances = store ? mvariances() : variances();
             EXPECT_EQ(to_variances[0], store ? 0.5f : 2.0f) << op.command;
-            EXPECT_EQ(static_cast<const float*>(store ? mem().xaxis : cur().xaxis)[2],
-                      static_cast<const float*>(source.xaxis)[2])
+            EXPECT_EQ((store ? mem().xaxis : cur().xaxis)[2],
+                      source.xaxis[2])
                 << op.command;
         }
     }

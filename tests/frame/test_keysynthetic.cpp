@@ -41,8 +41,8 @@ protected:
         cur().xendelm = 5;
         cur().yendelm = 4;
         cur().title = "Ramp";
-        qto_axes(X, X, 0.5f, 1.0f, static_cast<float*>(cur().xaxis), s);
-        qto_axes(Y, Y, 0.5f, 1.0f, static_cast<float*>(cur().yaxis), s);
+        qto_axes(X, X, 0.5f, 1.0f, cur().xaxis, s);
+        qto_axes(Y, Y, 0.5f, 1.0f, cur().yaxis, s);
         // A stored memory of its own.
         mem().defined = true;
         mem().xnumdat = mem().ynumdat = 3;
@@ -61,8 +61,8 @@ protected:
     }
     static QtoDataSet& cur() { return qto_com_arrays().current; }
     static QtoDataSet& mem() { return qto_com_arrays().memory; }
-    static float* data() { return static_cast<float*>(cur().data); }
-    static float* mdata() { return static_cast<float*>(mem().data); }
+    static float* data() { return cur().data; }
+    static float* mdata() { return mem().data; }
 
     // Runs NAME with ANSWERS; the command suggested next.
     std::string run_command(const std::string& name, const std::string& answers)
@@ -103,7 +103,7 @@ TEST_F(KeySynthetic, PredictorDescribesTheMemoryOrLeavesIt)
     // Pixel (2, 2) is the region's first, copied; (3, 2) is x - a = 1.
     EXPECT_EQ(mdata()[1 + 1 * X], data()[1 + 1 * X]);
     EXPECT_EQ(mdata()[2 + 1 * X], 1.0f);
-    EXPECT_EQ(static_cast<float*>(mem().xaxis)[4], 4.5f);
+    EXPECT_EQ(mem().xaxis[4], 4.5f);
 }
 
 // SURFACE INTERPOLATION with too few points fails its fit: the memory

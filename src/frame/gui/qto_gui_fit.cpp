@@ -70,8 +70,8 @@ void fit_input(QtoCall& c)
     QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT (for fitting)", "(click on \"HELP\" for list of formats)"};
     fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  cur.defined, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
-                  static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
+                  cur.defined, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
+                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
                   cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
     c.display_type = "image";
     if (c.status != STATUS_GOOD || !cur.defined) return;
@@ -199,8 +199,8 @@ void fit2d_optimise(QtoCall& c)
     m.xlabel = d.xlabel;
     m.ylabel = d.ylabel;
     m.zlabel = d.zlabel;
-    std::copy_n(c.xaxis(), d.xnumdat, static_cast<float*>(m.xaxis));
-    std::copy_n(c.yaxis(), d.ynumdat, static_cast<float*>(m.yaxis));
+    std::copy_n(c.xaxis(), d.xnumdat, m.xaxis);
+    std::copy_n(c.yaxis(), d.ynumdat, m.yaxis);
     m.defined = true;
     s.results_exist = true;
     io_write(" ", c.status);
@@ -288,7 +288,7 @@ void vorn_initialise(QtoCall& c)
     m.ynumdat = 1;
     m.ystrelm = 1;
     m.yendelm = 1;
-    static_cast<float*>(m.yaxis)[0] = 0.5f;
+    m.yaxis[0] = 0.5f;
     c.display_type = "image";
 }
 
@@ -303,7 +303,7 @@ void vorn_optimise(QtoCall& c)
         qto_clear_vectors(run, c.status);
     QtoVectors vectors{run.max_vec_values,     run.max_vectors,       run.num_vectors,
                        run.str_vectors.data(), run.end_vectors.data(), run.vector_titles.data(),
-                       static_cast<float*>(qto_com_arrays().vectors)};
+                       qto_com_arrays().vectors};
     qto_vornoptimise(true, run.variances_exist, c.xmaxdat, c.ymaxdat, d, c.mask_array(), vorn.start, vorn.settings,
                      vorn.model, vorn.fit, m, c.display_type, vectors, c.status);
     vorn.str_optimised = m.xstrelm;
@@ -359,7 +359,7 @@ void vorn_vectors(QtoCall& c)
         qto_clear_vectors(run, c.status);
     QtoVectors vectors{run.max_vec_values,     run.max_vectors,       run.num_vectors,
                        run.str_vectors.data(), run.end_vectors.data(), run.vector_titles.data(),
-                       static_cast<float*>(qto_com_arrays().vectors)};
+                       qto_com_arrays().vectors};
     qto_gui_vectors(vectors, c.status);
 }
 

@@ -45,12 +45,11 @@ Region region(const QtoCall& c)
     return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
 }
 
-float* fdata(void* handle) { return static_cast<float*>(handle); }
 
 // The variances of the current data, when they are kept.
 float* variances(const QtoCall& c)
 {
-    return c.run.variances_exist ? fdata(c.cur().variances) : nullptr;
+    return c.run.variances_exist ? c.cur().variances : nullptr;
 }
 
 // A real question of the maths menu; false when it was not answered.
@@ -111,7 +110,7 @@ void maths_add_constant(QtoCall& c)
         return;
     if (state.addition_constant == 0.0f) return;
     const Region r = region(c);
-    ma_rcadd(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, state.addition_constant, fdata(c.cur().data), c.status);
+    ma_rcadd(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, state.addition_constant, c.cur().data, c.status);
 }
 
 void maths_divide_constant(QtoCall& c)
@@ -123,7 +122,7 @@ void maths_divide_constant(QtoCall& c)
     if (state.division_constant == 1.0f) return;
     const float factor = 1.0f / state.division_constant;
     const Region r = region(c);
-    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, fdata(c.cur().data), c.status);
+    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, c.cur().data, c.status);
     if (c.run.variances_exist)
         ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor * factor, variances(c), c.status);
 }
@@ -135,7 +134,7 @@ void maths_multiply_constant(QtoCall& c)
         return;
     const float factor = state.multiple_constant;
     const Region r = region(c);
-    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, fdata(c.cur().data), c.status);
+    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, c.cur().data, c.status);
     if (c.run.variances_exist)
         ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor * factor, variances(c), c.status);
 }
@@ -144,8 +143,8 @@ void maths_statistics(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     const Region r = region(c);
-    qto_gstatistics(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, static_cast<const float*>(d.xaxis),
-                    static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+    qto_gstatistics(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, d.xaxis,
+                    d.yaxis, d.data, d.title, d.xlabel,
                     d.ylabel, d.zlabel, c.status);
 }
 
@@ -154,9 +153,9 @@ void maths_scaled_subtraction(QtoCall& c)
     const QtoDataSet& d = c.cur();
     const Region r = region(c);
     qto_gui_scaledsub(d.x_pixel_size, d.y_pixel_size, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                      static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                      static_cast<const float*>(c.mem().data), d.title, d.xlabel, d.ylabel, d.zlabel,
-                      fdata(d.data), c.status);
+                      d.xaxis, d.yaxis,
+                      c.mem().data, d.title, d.xlabel, d.ylabel, d.zlabel,
+                      d.data, c.status);
 }
 
 constexpr QtoMenuRow maths_rows[] = {
@@ -236,7 +235,7 @@ void geometric_flip(QtoCall& c)
     for (const bool along_x : {true, false}) {
         if (!(along_x ? state.flip_lr : state.flip_tb)) continue;
         qto_flip_region(along_x, c.run.variances_exist, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                        fdata(c.cur().data), variances(c), c.status);
+                        c.cur().data, variances(c), c.status);
     }
 }
 

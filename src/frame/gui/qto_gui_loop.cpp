@@ -50,8 +50,8 @@ void qto_gui_item_input(QtoCall& c)
     QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT IMAGE DATA", "(click on \"HELP\" for list of formats)"};
     fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  cur.defined, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
-                  static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
+                  cur.defined, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
+                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
                   cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
     if (c.status != STATUS_GOOD || !cur.defined) return;
     cur.xstrelm = 1;
@@ -64,8 +64,8 @@ void qto_gui_item_output(QtoCall& c)
 {
     const QtoDataSet& cur = c.cur();
     fio_gui_output(c.run.input_file, c.xmaxdat, c.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-                   static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
-                   static_cast<const float*>(cur.data), static_cast<const float*>(cur.variances), cur.title,
+                   cur.xaxis, cur.yaxis,
+                   cur.data, cur.variances, cur.title,
                    cur.xlabel, cur.ylabel, cur.zlabel, c.run.variances_exist, cur.x_pixel_size, cur.y_pixel_size,
                    c.status);
 }
@@ -85,8 +85,8 @@ void qto_gui_item_unzoom(QtoCall& c)
 void qto_gui_item_zoomin(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
-    qto_zoomin(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
-               static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data), cur.title, cur.xlabel,
+    qto_zoomin(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
+               cur.yaxis, cur.data, cur.title, cur.xlabel,
                cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, c.status);
 }
 
@@ -95,8 +95,8 @@ void qto_gui_item_zscale(QtoCall& c)
     const QtoDataSet& cur = c.cur();
     const bool masked = c.mask_shown();
     qto_gui_zscale(masked, c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat,
-                   static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
-                   static_cast<const float*>(cur.data), masked ? static_cast<const MaskByte*>(c.mask) : nullptr,
+                   cur.xaxis, cur.yaxis,
+                   cur.data, masked ? c.mask : nullptr,
                    cur.title, cur.xlabel, cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
                    cur.x_pixel_size, cur.y_pixel_size, false, 0.0f, 0.0f, c.status);
 }
@@ -110,9 +110,9 @@ void qto_gui_item_display(QtoCall& c)
 void qto_gui_item_options(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
-    qto_options(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
-                static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data),
-                c.run.variances_exist ? static_cast<const float*>(cur.variances) : nullptr, cur.title, cur.xlabel,
+    qto_options(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
+                cur.yaxis, cur.data,
+                c.run.variances_exist ? cur.variances : nullptr, cur.title, cur.xlabel,
                 cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.run.variances_exist, cur.xstrelm,
                 cur.ystrelm, cur.xendelm, cur.yendelm, c.display_type, c.status);
 }
@@ -126,21 +126,19 @@ void qto_gui_item_movement(QtoCall& c)
 void qto_gui_item_mask(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
-             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.data,
+             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
              d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             static_cast<MaskByte*>(c.mask), c.status);
+             c.mask, c.status);
 }
 
 void qto_gui_make_mask(QtoRun& run, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GUI_MAKE_MASK V0.1 ") || run.mask_exist) return;
     QtoComArrays& com = qto_com_arrays();
-    void* mask = nullptr;
-    io_malloc(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, mask, status);
+    qto_allocate(static_cast<std::int64_t>(com.xmaxdat) * com.ymaxdat, com.mask, status);
     if (status != STATUS_GOOD) return;
-    com.mask = mask;
-    ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, static_cast<MaskByte*>(mask), status);
+    ma_l1value(com.xmaxdat, com.ymaxdat, 1, 1, com.xmaxdat, com.ymaxdat, false, com.mask, status);
     run.mask_exist = true;
 }
 
@@ -148,8 +146,8 @@ void qto_gui_draw_plain(QtoCall& c)
 {
     const QtoDataSet& cur = c.cur();
     if (cur.defined) {
-        gs_mplot(false, c.xmaxdat, c.ymaxdat, static_cast<const float*>(cur.data), static_cast<const MaskByte*>(c.mask),
-                 static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis), cur.xstrelm, cur.ystrelm,
+        gs_mplot(false, c.xmaxdat, c.ymaxdat, cur.data, c.mask,
+                 cur.xaxis, cur.yaxis, cur.xstrelm, cur.ystrelm,
                  cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel, cur.zlabel, c.status);
         c.display_type = "image";
         return;
@@ -167,8 +165,8 @@ void qto_gui_click(QtoCall& c, float x, float y)
     if (!cur.defined) return;
     bool update_image = false, update_menu = false;
     qto_click(c.xmaxdat, c.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-              static_cast<const float*>(cur.xaxis), static_cast<const float*>(cur.yaxis),
-              static_cast<const float*>(cur.data), cur.title, cur.xlabel, cur.ylabel, cur.zlabel, x, y,
+              cur.xaxis, cur.yaxis,
+              cur.data, cur.title, cur.xlabel, cur.ylabel, cur.zlabel, x, y,
               cur.x_pixel_size, cur.y_pixel_size, update_image, update_menu, c.status);
     if (update_image)
         c.redraw = QtoRedraw::both;

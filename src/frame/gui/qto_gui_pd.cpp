@@ -59,8 +59,8 @@ bool read_image(QtoCall& c, bool keep_roi)
     const std::string prompt[2] = {"SELECT FILE TO INPUT OF IMAGE DATA", "(click on \"HELP\" for list of formats)"};
     bool success = false;
     fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  success, cur.xnumdat, cur.ynumdat, static_cast<float*>(cur.xaxis), static_cast<float*>(cur.yaxis),
-                  static_cast<float*>(cur.data), static_cast<float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel,
+                  success, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
+                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
                   cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
     if (!(keep_roi && cur.xendelm <= cur.xnumdat && cur.yendelm <= cur.ynumdat)) {
         cur.xstrelm = 1;
@@ -108,7 +108,7 @@ void integrate(QtoCall& c)
     const void* image = c.cur().data;
     int geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
     qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                  static_cast<const MaskByte*>(c.mask), g.sample_distance, g.wavelength, g.correct_polarisation,
+                  c.mask, g.sample_distance, g.wavelength, g.correct_polarisation,
                   g.polarisation, geometric_type, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle,
                   c.mem(), c.status);
     g.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
@@ -127,9 +127,9 @@ void beam_centre(QtoCall& c)
     float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
     int method = 0;
     float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data),
-                   static_cast<const MaskByte*>(c.mask), static_cast<const float*>(d.xaxis),
-                   static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
+    qto_beamcentre(true, true, c.xmaxdat, c.ymaxdat, d.data,
+                   c.mask, d.xaxis,
+                   d.yaxis, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true, method, x_beam, y_beam, radius1, radius2,
                    angle, error, c.status);
     if (c.status != STATUS_GOOD) return;
@@ -176,8 +176,8 @@ void calibrant(QtoCall& c)
     float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_plane_rotation,
           tilt = g.tilt_angle, polarisation = g.polarisation;
     qto_calibrant(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                  static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.mask), d.title, d.xlabel,
+                  d.xaxis, d.yaxis,
+                  d.data, c.mask, d.title, d.xlabel,
                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, distance, polarisation, x_beam,
                   y_beam, wavelength, rotation, tilt, c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
@@ -197,8 +197,8 @@ void tilt(QtoCall& c)
     QtoGuiSavedGeometry& g = *active;
     QtoDataSet& d = c.cur();
     qto_tiltcentre(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                   static_cast<const float*>(d.data), static_cast<const MaskByte*>(c.mask), d.title, d.xlabel,
+                   d.xaxis, d.yaxis,
+                   d.data, c.mask, d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
                    g.wavelength, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle, c.status);
 }
@@ -221,7 +221,7 @@ void projection(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
     qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                       static_cast<const MaskByte*>(c.mask), g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
+                       c.mask, g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
                        g.tilt_plane_rotation, g.tilt_angle, c.mem(), c.status);
     if (c.status != STATUS_GOOD) return;
     if (c.mem().defined) {
@@ -237,7 +237,7 @@ void transforms(QtoCall& c)
     QtoDataSet& d = c.cur();
     const bool one_row = d.ystrelm == d.yendelm;
     qto_1dtransforms(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                     static_cast<float*>(d.xaxis), static_cast<const float*>(d.yaxis), static_cast<float*>(d.data),
+                     d.xaxis, d.yaxis, d.data,
                      c.status);
     if (one_row && c.status == STATUS_GOOD) io_write("Transformation completed", c.status);
 }
@@ -247,8 +247,8 @@ void spherical_mod(QtoCall& c)
     QtoDataSet& d = c.cur();
     const QtoGuiSavedGeometry& g = *active;
     qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
-                      static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
-                      d.xendelm, d.yendelm, g.x_beam, g.y_beam, static_cast<float*>(d.data), c.status);
+                      d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
+                      d.xendelm, d.yendelm, g.x_beam, g.y_beam, d.data, c.status);
 }
 
 void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }

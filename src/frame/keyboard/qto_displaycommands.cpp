@@ -21,13 +21,11 @@
 
 namespace {
 
-const float* axis(void* handle) { return static_cast<const float*>(handle); }
-
 // The region of interest drawn as an image (or a graph for one row or column).
 void plot_roi(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    gs_plot(c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+    gs_plot(c.xmaxdat, c.ymaxdat, c.data(), d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
             d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
 }
 
@@ -43,7 +41,7 @@ void control_returned(std::int32_t& status)
 void graph_row(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    gs_xysgraph(c.xmaxdat, d.xstrelm, d.xendelm, axis(d.xaxis), c.data(), d.title, d.xlabel, d.zlabel,
+    gs_xysgraph(c.xmaxdat, d.xstrelm, d.xendelm, d.xaxis, c.data(), d.title, d.xlabel, d.zlabel,
                 c.status);
 }
 
@@ -74,7 +72,7 @@ void qto_key_contour_plot(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     if (d.yendelm - d.ystrelm >= 2) {
-        gs_2dcontour(c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis), d.xstrelm, d.ystrelm,
+        gs_2dcontour(c.xmaxdat, c.ymaxdat, c.data(), d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
                      d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
         c.display_type = "contour";
     } else if (d.ystrelm == 1) {
@@ -98,12 +96,12 @@ void qto_key_3d_surface_plot(QtoCall& c)
     // Without the graphics system nothing can be drawn.
     if (!c.run.graphics) return;
     if (surface) {
-        qto_3dsurface(c.display_type, c.xmaxdat, c.ymaxdat, c.data(), axis(d.xaxis), axis(d.yaxis),
+        qto_3dsurface(c.display_type, c.xmaxdat, c.ymaxdat, c.data(), d.xaxis, d.yaxis,
                       d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
         control_returned(c.status);
     } else if (d.ystrelm == 1) {
         qto_xygraph(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                    c.run.variances_exist, c.data(), c.variances(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel,
+                    c.run.variances_exist, c.data(), c.variances(), d.xaxis, d.yaxis, d.title, d.xlabel,
                     d.ylabel, d.zlabel, c.status);
     }
     gs_update(c.status);
@@ -134,8 +132,8 @@ void qto_key_print_graphics(QtoCall& c)
     const int xe = d.defined ? d.xendelm : 1, ye = d.defined ? d.yendelm : 1;
     const bool mask_flag = c.mask_data != nullptr ? *c.mask_data : c.run.mask_exist;
     qto_print(c.gui, drawable ? std::string_view(c.display_type) : std::string_view(), mask_flag,
-              c.xmaxdat, c.ymaxdat, axis(d.xaxis), axis(d.yaxis), c.data(), c.variances(),
-              static_cast<const MaskByte*>(c.mask), d.title, d.xlabel, d.ylabel, d.zlabel,
+              c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis, c.data(), c.variances(),
+              c.mask, d.title, d.xlabel, d.ylabel, d.zlabel,
               c.run.variances_exist, xs, ys, xe, ye, c.status);
 }
 
@@ -209,7 +207,7 @@ void qto_key_zscale(QtoCall& c) { qto_zscale(c.status); }
 void qto_key_rotate_lut(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_rotatelut(c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, axis(d.xaxis), axis(d.yaxis), c.data(),
+    qto_rotatelut(c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis, d.yaxis, c.data(),
                   c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.xstrelm, d.ystrelm,
                   d.xendelm, d.yendelm, c.status);
     if (c.status == STATUS_ESCAPE) st_def_system(c.status);
@@ -219,7 +217,7 @@ void qto_key_rotate_lut(QtoCall& c)
 void qto_key_peep(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_peep(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, axis(d.xaxis), axis(d.yaxis),
+    qto_peep(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis,
              c.data(), c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size,
              d.y_pixel_size, c.status);
     c.display_type = "image";

@@ -13,7 +13,7 @@ void qto_key_input_data(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     fio_input(c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist, d.defined, d.xnumdat,
-              d.ynumdat, static_cast<float*>(d.xaxis), static_cast<float*>(d.yaxis), c.data(), c.variances(),
+              d.ynumdat, d.xaxis, d.yaxis, c.data(), c.variances(),
               d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
     d.xstrelm = 1;
     d.ystrelm = 1;
@@ -30,7 +30,7 @@ void qto_key_output_data(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     fio_output(c.run.input_file, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.data(), c.variances(),
+               d.xaxis, d.yaxis, c.data(), c.variances(),
                d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size,
                c.status);
 }

@@ -7,6 +7,8 @@
 #include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
+
+#include <utility>
 #include "ma/ma.hpp"
 
 namespace {
@@ -233,7 +235,8 @@ void qto_key_show_memory(QtoCall& c, bool take_pixel_sizes)
 // The variances become the current data and back.
 void qto_key_v2c(QtoCall& c)
 {
-    io_iswap(c.cur().data, c.cur().variances, c.status);
+    if (c.status != STATUS_GOOD) return;
+    std::swap(c.cur().data, c.cur().variances);
 }
 
 void qto_key_clear_data(QtoCall& c)

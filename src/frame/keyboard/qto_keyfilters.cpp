@@ -37,9 +37,9 @@ void transform(QtoCall& c, Transform op)
     const Region r = region(c);
     QtoDataSet& cur = c.cur();
     QtoDataSet& m = c.mem();
-    op(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, static_cast<const float*>(cur.xaxis),
-       static_cast<const float*>(cur.yaxis), c.data(), m.defined, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-       m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), c.mdata(), m.title,
+    op(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, cur.xaxis,
+       cur.yaxis, c.data(), m.defined, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
+       m.xendelm, m.yendelm, m.xaxis, m.yaxis, c.mdata(), m.title,
        m.xlabel, m.ylabel, m.zlabel, c.status);
 }
 

@@ -9,6 +9,6 @@ void qto_key_fit(QtoCall& c)
 {
     bool memory_defined = c.mem().defined;
     qto_fit(c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.cur(), c.mem(),
-            static_cast<MaskByte*>(c.mask), memory_defined, c.status);
+            c.mask, memory_defined, c.status);
     c.mem().defined = memory_defined;
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-float* f(void* handle) { return static_cast<float*>(handle); }
-const float* cf(void* handle) { return static_cast<const float*>(handle); }
-
 // The memory takes the current data's title and labels.
 void take_texts(const QtoDataSet& d, QtoDataSet& m)
 {
@@ -29,9 +26,9 @@ void qto_key_move_rotate(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_move(c.xmaxdat, c.ymaxdat, cf(d.xaxis), cf(d.yaxis), cf(d.data), cf(d.variances), d.xstrelm,
-             d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size, f(m.xaxis),
-             f(m.yaxis), f(m.data), f(m.variances), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    qto_move(c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis, d.data, d.variances, d.xstrelm,
+             d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size, m.xaxis,
+             m.yaxis, m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
     m.ynumdat = std::max(m.ynumdat, m.yendelm);
@@ -48,9 +45,9 @@ void qto_key_rebin(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     int flag = -1;
-    qto_rebin(c.gui, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, cf(d.xaxis), cf(d.yaxis),
-              cf(d.data), cf(d.variances), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, flag,
-              f(m.xaxis), f(m.yaxis), f(m.data), f(m.variances), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+    qto_rebin(c.gui, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis,
+              d.data, d.variances, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, flag,
+              m.xaxis, m.yaxis, m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
               m.xnumdat, m.ynumdat, m.x_pixel_size, m.y_pixel_size, c.status);
     take_texts(d, m);
     if (flag == 0) {
@@ -84,7 +81,7 @@ void qto_key_flip(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_flip(c.run.variances_exist, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             f(d.data), f(d.variances), c.status);
+             d.data, d.variances, c.status);
 }
 
 // Without data nothing happens.
@@ -93,12 +90,12 @@ void qto_key_extend(QtoCall& c)
     QtoDataSet& d = c.cur();
     if (!d.defined) return;
     qto_extend(c.gui, c.xmaxdat, c.ymaxdat, c.run.variances_exist, d.xnumdat, d.ynumdat, d.xstrelm,
-               d.ystrelm, d.xendelm, d.yendelm, f(d.xaxis), f(d.yaxis), f(d.data), f(d.variances), c.status);
+               d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis, d.data, d.variances, c.status);
 }
 
 void qto_key_axes_scales(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_axesscales(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm,
-                   d.yendelm, f(d.xaxis), f(d.yaxis), c.status);
+                   d.yendelm, d.xaxis, d.yaxis, c.status);
 }

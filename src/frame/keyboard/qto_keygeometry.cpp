@@ -37,6 +37,6 @@ void qto_key_diffraction_pattern(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_difpattern(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
+                   d.xaxis, d.yaxis, d.title, d.xlabel,
                    d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
 }

@@ -97,8 +97,8 @@ void qto_key_1d_interpolation(QtoCall& c)
     io_write("         the action will change.", c.status);
     const Region r = region(c);
     qto_1dinterpolate(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                      static_cast<const float*>(c.cur().xaxis),
-                      static_cast<const float*>(c.cur().yaxis), c.data(), c.status);
+                      c.cur().xaxis,
+                      c.cur().yaxis, c.data(), c.status);
 }
 
 void qto_key_offset_scale(QtoCall& c)

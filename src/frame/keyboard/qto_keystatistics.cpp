@@ -9,7 +9,7 @@ void qto_key_statistics(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_statistics(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.data(), c.status);
+                   d.xaxis, d.yaxis, c.data(), c.status);
 }
 
 // The histogram sets the memory's region, texts and axes; its defined
@@ -19,8 +19,8 @@ void qto_key_histogram(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     qto_histogram(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), d.title,
-                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.mdata(), static_cast<float*>(m.xaxis),
-                  static_cast<float*>(m.yaxis), m.title, m.xlabel, m.ylabel, m.zlabel, c.status);
+                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.mdata(), m.xaxis,
+                  m.yaxis, m.title, m.xlabel, m.ylabel, m.zlabel, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = m.xendelm;
     m.ynumdat = m.yendelm;

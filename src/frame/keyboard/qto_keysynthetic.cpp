@@ -16,7 +16,7 @@ void qto_key_create_data(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_createdata(c.run.variances_exist, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm,
-                   d.xendelm, d.yendelm, static_cast<float*>(d.xaxis), static_cast<float*>(d.yaxis), c.data(),
+                   d.xendelm, d.yendelm, d.xaxis, d.yaxis, c.data(),
                    c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
     if (c.status == STATUS_GOOD) d.defined = true;
 }
@@ -25,7 +25,7 @@ void qto_key_gaussian(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_gaussian(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.data(), c.status);
+                 d.xaxis, d.yaxis, c.data(), c.status);
 }
 
 // The radial profile is the first row of the memory.
@@ -51,7 +51,7 @@ void qto_key_surface_interpolation(QtoCall& c)
     const QtoDataSet& d = c.cur();
     bool made = false;
     qto_surface(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+                d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
                 d.zlabel, made, c.mdata(), c.status);
     if (c.status != STATUS_GOOD || !made) return;
     qto_complete_memory(c.xmaxdat, c.ymaxdat, true, d, c.mem(), c.status);
@@ -68,8 +68,8 @@ void qto_key_predictor(QtoCall& c)
     const QtoDataSet before = m;
     m.xstrelm = 0;
     qto_predictor(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.data(), m.xstrelm,
-                  m.ystrelm, m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
+                  d.xaxis, d.yaxis, c.data(), m.xstrelm,
+                  m.ystrelm, m.xendelm, m.yendelm, m.xaxis, m.yaxis,
                   c.mdata(), c.status);
     if (c.status != STATUS_GOOD || m.xstrelm == 0) {
         m = before;

@@ -6,20 +6,11 @@
 
 #include "io/io.hpp"
 
-namespace {
-
-const float* axis(void* handle)
-{
-    return static_cast<const float*>(handle);
-}
-
-} // namespace
-
 void qto_key_question(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_question(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 c.data(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel,
+                 c.data(), d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
                  c.status);
 }
 
@@ -27,7 +18,7 @@ void qto_key_message(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_message(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                c.data(), axis(d.xaxis), axis(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel,
+                c.data(), d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
                 c.status);
 }
 
@@ -76,7 +67,7 @@ void qto_key_internal_memory(QtoCall& c)
     QtoDataSet& d = c.cur();
     qto_internalmemory(c.xmaxdat, c.ymaxdat, c.run.variances_exist, d.title, d.defined,
                        d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                       static_cast<float*>(d.xaxis), static_cast<float*>(d.yaxis), c.data(),
+                       d.xaxis, d.yaxis, c.data(),
                        c.variances(), c.status);
 }
 

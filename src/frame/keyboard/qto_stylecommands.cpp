@@ -27,6 +27,6 @@ void qto_key_set_y_label_style(QtoCall& c) { gs_inp_ylabelstyle(c.status); }
 void qto_key_region(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    gs_inp_2dregion(c.xmaxdat, d.xnumdat, static_cast<const float*>(d.xaxis), c.ymaxdat, d.ynumdat,
-                    static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+    gs_inp_2dregion(c.xmaxdat, d.xnumdat, d.xaxis, c.ymaxdat, d.ynumdat,
+                    d.yaxis, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
 }

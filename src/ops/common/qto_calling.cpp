@@ -49,10 +49,10 @@ void qto_complete_memory(int xmaxdat, int ymaxdat, bool copy_axes, const QtoData
                        current.yendelm, pos, status))
         return;
     if (copy_axes) {
-        ma_rcopy(xmaxdat, 1, static_cast<const float*>(current.xaxis), 1, 1, current.xendelm, 1,
-                 xmaxdat, 1, static_cast<float*>(memory.xaxis), status);
-        ma_rcopy(ymaxdat, 1, static_cast<const float*>(current.yaxis), 1, 1, current.yendelm, 1,
-                 ymaxdat, 1, static_cast<float*>(memory.yaxis), status);
+        ma_rcopy(xmaxdat, 1, current.xaxis, 1, 1, current.xendelm, 1,
+                 xmaxdat, 1, memory.xaxis, status);
+        ma_rcopy(ymaxdat, 1, current.yaxis, 1, 1, current.yendelm, 1,
+                 ymaxdat, 1, memory.yaxis, status);
         if (status != STATUS_GOOD) return;
     }
     memory.xnumdat = current.xendelm;

@@ -28,7 +28,7 @@
 // questions as the next default for the rest of the run.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>

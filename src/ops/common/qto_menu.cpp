@@ -173,8 +173,8 @@ QtoView qto_view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const fl
 
 QtoView qto_view_of(int xmaxdat, int ymaxdat, const QtoDataSet& d)
 {
-    return qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-                       static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+    return qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
+                       d.yaxis, d.data, d.title, d.xlabel,
                        d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
                        d.y_pixel_size);
 }
@@ -197,11 +197,11 @@ void qto_menu_draw_view(QtoCall& c)
     if (c.view != nullptr) return qto_draw_view(*c.view, c.status);
     const QtoDataSet& cur = c.current;
     if (cur.defined) {
-        const float* data = static_cast<const float*>(cur.data);
-        const float* xaxis = static_cast<const float*>(cur.xaxis);
-        const float* yaxis = static_cast<const float*>(cur.yaxis);
+        const float* data = cur.data;
+        const float* xaxis = cur.xaxis;
+        const float* yaxis = cur.yaxis;
         if (c.mask_data != nullptr) {
-            gs_mplot(*c.mask_data, c.xmaxdat, c.ymaxdat, data, static_cast<const MaskByte*>(c.mask), xaxis, yaxis,
+            gs_mplot(*c.mask_data, c.xmaxdat, c.ymaxdat, data, c.mask, xaxis, yaxis,
                      cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, cur.title, cur.xlabel, cur.ylabel,
                      cur.zlabel, c.status);
             c.display_type = *c.mask_data ? "masked_image" : "image";
@@ -410,7 +410,7 @@ void qto_menu_run_own(const QtoMenu& menu, void* own, bool gui, std::string& dis
 {
     QtoRun run;
     QtoDataSet current, memory;
-    void* mask = nullptr;
+    MaskByte* mask = nullptr;
     const int xmaxdat = view != nullptr ? view->xmaxdat : 0, ymaxdat = view != nullptr ? view->ymaxdat : 0;
     QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask, display_type, gui, status};
     c.own = own;

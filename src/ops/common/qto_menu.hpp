@@ -32,7 +32,7 @@
 //   qto_menu_run(menu, c);
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io_arrays.hpp"
 
 #include <array>
@@ -155,7 +155,7 @@ struct QtoCall {
     const int& ymaxdat;
     QtoDataSet& current;
     QtoDataSet& memory;
-    void*& mask;               // MaskByte, xmaxdat x ymaxdat; null when there is none
+    MaskByte*& mask;           // xmaxdat x ymaxdat; null when there is none
     std::string& display_type; // the kind of graphics on screen
     bool gui;                  // the operations ask in the window
     std::int32_t& status;
@@ -184,13 +184,13 @@ struct QtoCall {
 
     QtoDataSet& cur() const { return current; }
     QtoDataSet& mem() const { return memory; }
-    float* data() const { return static_cast<float*>(current.data); }
-    float* variances() const { return static_cast<float*>(current.variances); }
-    float* mdata() const { return static_cast<float*>(memory.data); }
-    float* mvariances() const { return static_cast<float*>(memory.variances); }
-    float* xaxis() const { return static_cast<float*>(current.xaxis); }
-    float* yaxis() const { return static_cast<float*>(current.yaxis); }
-    MaskByte* mask_array() const { return static_cast<MaskByte*>(mask); }
+    float* data() const { return current.data; }
+    float* variances() const { return current.variances; }
+    float* mdata() const { return memory.data; }
+    float* mvariances() const { return memory.variances; }
+    float* xaxis() const { return current.xaxis; }
+    float* yaxis() const { return current.yaxis; }
+    MaskByte* mask_array() const { return mask; }
     // Whether the image is drawn with its masked pixels marked.
     bool mask_shown() const { return mask_data != nullptr && *mask_data; }
 

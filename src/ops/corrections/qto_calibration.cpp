@@ -223,10 +223,10 @@ void spatial_correction(QtoCall& c)
                      knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
                      set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
                      knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                     static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                     static_cast<const float*>(d.data), d.xstrelm, d.ystrelm, d.xendelm,
-                     d.yendelm, state.y_rows, state.overload_value, static_cast<float*>(m.xaxis),
-                     static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm,
+                     d.xaxis, d.yaxis,
+                     d.data, d.xstrelm, d.ystrelm, d.xendelm,
+                     d.yendelm, state.y_rows, state.overload_value, m.xaxis,
+                     m.yaxis, m.data, m.xstrelm,
                      m.ystrelm, m.xendelm, m.yendelm, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
@@ -282,8 +282,8 @@ void build_look_up_table(QtoCall& c)
     qto_sdlut(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, set.xdis.xnumknots,
               set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
               set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis), knots_y(set.ydis),
-              coefficients(set.ydis), c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
-              static_cast<const float*>(d.yaxis), t.xmax_lut, t.ymax_lut, t.xnum_lut, t.ynum_lut,
+              coefficients(set.ydis), c.xmaxdat, c.ymaxdat, d.xaxis,
+              d.yaxis, t.xmax_lut, t.ymax_lut, t.xnum_lut, t.ynum_lut,
               t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(), state.dc_lut_defined,
               c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
@@ -297,11 +297,11 @@ void fast_correction(QtoCall& c)
     QtoDataSet& m = c.mem();
     qto_corr_fast(false, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut, t.xnum_lut,
                   t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(),
-                  c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
-                  static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
+                  c.xmaxdat, c.ymaxdat, d.xaxis,
+                  d.yaxis, d.data,
                   d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, state.overload_value,
-                  static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
-                  static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+                  m.xaxis, m.yaxis,
+                  m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
                   c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
@@ -326,7 +326,7 @@ void load_look_up_table(QtoCall& c)
     qto_inp_dclut(false, c.state<Visit>().file_name, return_code, set.x_cor_size, set.y_cor_size, t.xmax_lut,
                   t.ymax_lut, t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
                   t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm,
-                  d.ystrelm, d.xendelm, d.yendelm, static_cast<float*>(d.data), d.title,
+                  d.ystrelm, d.xendelm, d.yendelm, d.data, d.title,
                   state.dc_lut_defined, t.ff_stored, c.status);
     if (c.status != STATUS_GOOD || return_code != 0) return;
     if (t.ff_stored) d.defined = true;
@@ -342,7 +342,7 @@ void store_look_up_table(QtoCall& c)
     qto_out_dclut(false, c.state<Visit>().file_name, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut,
                   t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
                   t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                  static_cast<const float*>(d.data), return_code, c.status);
+                  d.data, return_code, c.status);
     if (c.status == STATUS_GOOD && return_code == 0) c.command = "EXIT";
 }
 
@@ -368,7 +368,7 @@ void decay_correction(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_decay(c.xmaxdat, c.ymaxdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-              d.variances != nullptr, static_cast<float*>(d.data), static_cast<float*>(d.variances),
+              d.variances != nullptr, d.data, d.variances,
               c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -379,7 +379,7 @@ void linearise_intensities(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_clinearise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   static_cast<float*>(d.data), c.status);
+                   d.data, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -403,8 +403,8 @@ void find_peaks(QtoCall& c)
     QtoDataSet& d = c.cur();
     int return_code = 3;
     qto_calibrate2dgrid(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                        static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
-                        static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel, s.num_display,
+                        d.data, d.xaxis,
+                        d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, s.num_display,
                         s.xmax_peaks, s.ymax_peaks, s.grid_spacing, d.x_pixel_size, d.y_pixel_size, return_code,
                         s.num_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
                         table(s.x_distortions), table(s.y_distortions), c.status);
@@ -419,10 +419,10 @@ void learn_hole_profile(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     qto_learnprofile(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                     static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                     static_cast<const float*>(d.data), s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
-                     table(s.x_peaks), table(s.y_peaks), m.xnumdat, m.ynumdat, static_cast<float*>(m.xaxis),
-                     static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm, m.xendelm,
+                     d.xaxis, d.yaxis,
+                     d.data, s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
+                     table(s.x_peaks), table(s.y_peaks), m.xnumdat, m.ynumdat, m.xaxis,
+                     m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm,
                      m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -440,8 +440,8 @@ void false_peak(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_falsepeak(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel,
-                  d.ylabel, d.zlabel, static_cast<float*>(d.data), c.status);
+                  d.xaxis, d.yaxis, d.title, d.xlabel,
+                  d.ylabel, d.zlabel, d.data, c.status);
 }
 
 void fit_grid_peaks(QtoCall& c)
@@ -460,8 +460,8 @@ void fit_grid_peaks(QtoCall& c)
     if (c.status != STATUS_GOOD) return;
     QtoSplineSet& set = s.set;
     const QtoDataSet& d = c.cur();
-    const float* xaxis = static_cast<const float*>(d.xaxis);
-    const float* yaxis = static_cast<const float*>(d.yaxis);
+    const float* xaxis = d.xaxis;
+    const float* yaxis = d.yaxis;
     set.x_minimum = xaxis[d.xstrelm - 1] - 0.5f;
     set.y_minimum = yaxis[d.ystrelm - 1] - 0.5f;
     set.x_maximum = xaxis[d.xendelm - 1] + 0.5f;
@@ -519,7 +519,7 @@ void residuals_of_fit(QtoCall& c)
                   set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
                   coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
                   knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                  static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                  m.xaxis, m.yaxis, m.data,
                   m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = m.xendelm;
@@ -537,9 +537,9 @@ void calculate_fitted_distortion(QtoCall& c)
                        state.ymaxknots, set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis),
                        knots_y(set.xdis), coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots,
                        knots_x(set.ydis), knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                       static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm,
-                       d.ystrelm, d.xendelm, d.yendelm, static_cast<float*>(m.xaxis),
-                       static_cast<float*>(m.yaxis), static_cast<float*>(m.data), m.xstrelm, m.ystrelm,
+                       d.xaxis, d.yaxis, d.xstrelm,
+                       d.ystrelm, d.xendelm, d.yendelm, m.xaxis,
+                       m.yaxis, m.data, m.xstrelm, m.ystrelm,
                        m.xendelm, m.yendelm, m.title, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
@@ -578,7 +578,7 @@ void transfer_distortion(QtoCall& c)
     QtoDataSet& m = c.mem();
     qto_dist2mem(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
                  table(s.y_distortions), c.xmaxdat, c.ymaxdat, m.xnumdat, m.ynumdat,
-                 static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                 m.xaxis, m.yaxis, m.data,
                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel,
                  c.status);
     if (c.status != STATUS_GOOD) return;
@@ -591,7 +591,7 @@ void flat_field(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     qto_flatfield(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
-                  d.y_pixel_size, static_cast<float*>(d.data), c.status);
+                  d.y_pixel_size, d.data, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -721,7 +721,7 @@ void qto_calibration(bool memory_exist, bool /*variances_exist*/, std::string_vi
     // memory arrays is read of the run state.
     QtoRun run;
     run.memory_exist = memory_exist;
-    void* mask = nullptr;
+    MaskByte* mask = nullptr;
     std::string display_type;
     Visit visit{file_name};
     QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask, display_type, false, status};

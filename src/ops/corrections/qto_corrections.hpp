@@ -16,7 +16,7 @@
 // regions are four inclusive pixel limits.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>

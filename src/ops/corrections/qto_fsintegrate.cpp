@@ -129,7 +129,7 @@ bool prepare_image(const CorrectionImage& t, const std::string& file, bool& on, 
     bool variances = false, read = false;
     int xn = 0, yn = 0;
     fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, name, variances, read, xn, yn,
-                  static_cast<float*>(memory.xaxis), static_cast<float*>(memory.yaxis), block, nullptr, memory.title,
+                  memory.xaxis, memory.yaxis, block, nullptr, memory.title,
                   memory.xlabel, memory.ylabel, memory.zlabel, memory.x_pixel_size, memory.y_pixel_size, status);
     if (status != STATUS_GOOD) return false;
     if (!read) {
@@ -164,10 +164,10 @@ struct SplineSet {
         qto_corr_spatial(false, true, x_minimum, y_minimum, x_maximum, y_maximum, x_pixel_size, y_pixel_size,
                          x_xnumknots, x_ynumknots, x_xknots.data(), x_yknots.data(), x_coefficients.data(),
                          y_xnumknots, y_ynumknots, y_xknots.data(), y_yknots.data(), y_coefficients.data(), xmaxdat,
-                         ymaxdat, static_cast<const float*>(current.xaxis), static_cast<const float*>(current.yaxis),
-                         static_cast<const float*>(current.data), 1, 1, current.xnumdat, current.ynumdat,
-                         rows_per_block, overload, static_cast<float*>(memory.xaxis),
-                         static_cast<float*>(memory.yaxis), static_cast<float*>(memory.data), memory.xstrelm,
+                         ymaxdat, current.xaxis, current.yaxis,
+                         current.data, 1, 1, current.xnumdat, current.ynumdat,
+                         rows_per_block, overload, memory.xaxis,
+                         memory.yaxis, memory.data, memory.xstrelm,
                          memory.ystrelm, memory.xendelm, memory.yendelm, status);
         memory.xnumdat = memory.xendelm;
         memory.ynumdat = memory.yendelm;
@@ -259,7 +259,7 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     if (status != STATUS_GOOD) return;
 
     const int nx = current.xnumdat, ny = current.ynumdat;
-    float* data = static_cast<float*>(current.data);
+    float* data = current.data;
     // The correction images are held in arrays of the program arrays' size,
     // so that an image of any other extent is read and found wrong.
     const std::int64_t image = static_cast<std::int64_t>(xmaxdat) * ymaxdat;
@@ -341,8 +341,8 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         pause(2.0f, status);
     }
     qto_mask(false, xmaxdat, ymaxdat, corrected.xnumdat, corrected.ynumdat,
-             static_cast<const float*>(corrected.data), static_cast<const float*>(corrected.xaxis),
-             static_cast<const float*>(corrected.yaxis), corrected.title, corrected.xlabel, corrected.ylabel,
+             corrected.data, corrected.xaxis,
+             corrected.yaxis, corrected.title, corrected.xlabel, corrected.ylabel,
              corrected.zlabel, current.x_pixel_size, current.y_pixel_size, corrected.xstrelm, corrected.ystrelm,
              corrected.xendelm, corrected.yendelm, mask, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
@@ -403,7 +403,7 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
 
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
-    float* mxaxis = static_cast<float*>(memory.xaxis);
+    float* mxaxis = memory.xaxis;
     const std::string_view xlabel = SCAN_XLABEL[s.scan_type];
     for (int m = 1; m <= members && status == STATUS_GOOD; ++m) {
         const std::string name = qto_fs_name(series, m, status);
@@ -413,7 +413,7 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
             current.defined = false;
             QtoDataSet member = current;
             if (!qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, member, data,
-                             static_cast<float*>(current.variances), status)) {
+                             current.variances, status)) {
                 if (status != STATUS_GOOD) break;
                 io_write("WARNING: File not input: " + name, status);
                 std::fill_n(scan, bins, 0.0f);
@@ -444,9 +444,9 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         io_write("INFO: Integrating data", status);
         float azimuth_bin = plan.azimuth_bin_size, radial_bin = plan.radial_bin_size, radial_start = plan.radial_start;
         if (planned) {
-            qto_scan_apply(plan, static_cast<const float*>(corrected.data), scan);
+            qto_scan_apply(plan, corrected.data, scan);
         } else {
-            qto_cal2_cake(xmaxdat, ymaxdat, xs, ys, xe, ye, static_cast<const float*>(corrected.data), mask,
+            qto_cal2_cake(xmaxdat, ymaxdat, xs, ys, xe, ye, corrected.data, mask,
                           s.conserve, s.scan_type, s.maximum_d, x_pixel_size, y_pixel_size, s.distance, wavelength,
                           s.x_beam, s.y_beam, 0.0f, 360.0f, 0.0f, outer_limit, s.tilt_rotation, s.tilt_angle, bins, 1,
                           s.polarisation, s.polarisation_factor, s.geometric_type, bins, 1, bins, 1, azimuth_bin,
@@ -472,10 +472,10 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
 
     // The scans become the current data.
     ma_rcopy(bins, members, scans.data(), 1, 1, bins, members, xmaxdat, ymaxdat, data, status);
-    ma_rcopy(xmaxdat, 1, mxaxis, 1, 1, bins, 1, xmaxdat, 1, static_cast<float*>(current.xaxis), status);
+    ma_rcopy(xmaxdat, 1, mxaxis, 1, 1, bins, 1, xmaxdat, 1, current.xaxis, status);
     if (status != STATUS_GOOD) return;
     for (int i = 1; i <= memory.xnumdat && i <= xmaxdat; ++i) mxaxis[i - 1] = static_cast<float>(i) - 0.5f;
-    float* yaxis = static_cast<float*>(current.yaxis);
+    float* yaxis = current.yaxis;
     for (int m = 1; m <= members; ++m) yaxis[m - 1] = static_cast<float>(m) - 0.5f;
     current.xlabel = std::string(xlabel);
     current.ylabel = "Scan Number";
@@ -537,13 +537,13 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
                                            "(click on \"HELP\" for list of formats)"};
             bool variances = false, read = false;
             fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, xmaxdat, ymaxdat, s.background, variances, read, bx, by,
-                          static_cast<float*>(current.xaxis), static_cast<float*>(current.yaxis), background.data(),
+                          current.xaxis, current.yaxis, background.data(),
                           nullptr, current.title, current.xlabel, current.ylabel, current.zlabel,
                           current.x_pixel_size, current.y_pixel_size, status);
             // A cancelled selection ends the operation.
             if (status != STATUS_GOOD || !read) return;
-            gs_plot(xmaxdat, ymaxdat, background.data(), static_cast<const float*>(current.xaxis),
-                    static_cast<const float*>(current.yaxis), 1, 1, bx, by, "Background", current.xlabel,
+            gs_plot(xmaxdat, ymaxdat, background.data(), current.xaxis,
+                    current.yaxis, 1, 1, bx, by, "Background", current.xlabel,
                     current.ylabel, current.zlabel, status);
             accepted = qto_fs_confirm(status);
             if (status != STATUS_GOOD) return;
@@ -558,8 +558,8 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
 
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
-    float* data = static_cast<float*>(current.data);
-    float* variances = static_cast<float*>(current.variances);
+    float* data = current.data;
+    float* variances = current.variances;
     const bool squares = variances_exist && variances != nullptr;
     float x_region[5] = {}, y_region[5] = {};
     bool band = false;
@@ -574,8 +574,8 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
         QtoDataSet member = memory;
         member.x_pixel_size = current.x_pixel_size;
         member.y_pixel_size = current.y_pixel_size;
-        if (!qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, member, static_cast<float*>(memory.data),
-                         static_cast<float*>(memory.variances), status)) {
+        if (!qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, member, memory.data,
+                         memory.variances, status)) {
             if (status != STATUS_GOOD) break;
             io_write("WARNING: File not input: " + name, status);
             unread.push_back(m);
@@ -583,24 +583,24 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
         }
         memory.take_descriptors(member);
         io_write("INFO: Input " + name, status);
-        const float* mdata = static_cast<const float*>(memory.data);
+        const float* mdata = memory.data;
         if (s.subtract) {
             io_write("INFO: Subtracting background", status);
             ma_rsubtract(xmaxdat, ymaxdat, 1, 1, std::min(memory.xnumdat, bx), std::min(memory.ynumdat, by),
-                         background.data(), xmaxdat, ymaxdat, static_cast<float*>(memory.data), status);
+                         background.data(), xmaxdat, ymaxdat, memory.data, status);
         }
         if (!band) {
-            gs_plot(xmaxdat, ymaxdat, mdata, static_cast<const float*>(memory.xaxis),
-                    static_cast<const float*>(memory.yaxis), 1, 1, memory.xnumdat, memory.ynumdat, current.title,
+            gs_plot(xmaxdat, ymaxdat, mdata, memory.xaxis,
+                    memory.yaxis, 1, 1, memory.xnumdat, memory.ynumdat, current.title,
                     current.xlabel, current.ylabel, current.zlabel, status);
             qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, 1, 1, memory.xnumdat, memory.ynumdat,
-                               static_cast<const float*>(memory.xaxis), static_cast<const float*>(memory.yaxis),
+                               memory.xaxis, memory.yaxis,
                                mdata, nullptr, memory.title, memory.xlabel, memory.ylabel, memory.zlabel,
                                current.x_pixel_size, current.y_pixel_size, x_region, y_region, status);
             if (status != STATUS_GOOD) return;
             band = true;
             work.assign(static_cast<std::size_t>(xmaxdat), 0.0f);
-            float* xaxis = static_cast<float*>(current.xaxis);
+            float* xaxis = current.xaxis;
             for (int i = 1; i <= xmaxdat; ++i) xaxis[i - 1] = static_cast<float>(i) - 0.5f;
             io_times(start_time, cpu, status);
         }
@@ -612,8 +612,8 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
                       positions.data(), data + row, squares ? variances + row : nullptr, work.data(), status);
         if (status != STATUS_GOOD) break;
         ma_rcopy(xmaxdat, 1, positions.data(), 1, 1, current.xnumdat, 1, xmaxdat, 1,
-                 static_cast<float*>(current.xaxis), status);
-        gs_xysgraph(xmaxdat, 1, current.xnumdat, static_cast<const float*>(current.xaxis), data + row, name,
+                 current.xaxis, status);
+        gs_xysgraph(xmaxdat, 1, current.xnumdat, current.xaxis, data + row, name,
                     current.xlabel, "Intensity", status);
 
         std::string output;
@@ -623,7 +623,7 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
         io_write(output, status);
         const float half = 0.5f;
         fio_gui_out(name, "MORVANE", true, xmaxdat, 1, 1, 1, current.xnumdat, 1,
-                    static_cast<const float*>(current.xaxis), &half, data + row, squares ? variances + row : nullptr,
+                    current.xaxis, &half, data + row, squares ? variances + row : nullptr,
                     name, current.xlabel, "Image Number", "Intensity", squares, wavelength, distance, bin, bin, output,
                     retstat, status);
     }
@@ -638,7 +638,7 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
 
     float end_time = 0.0f;
     io_times(end_time, cpu, status);
-    float* yaxis = static_cast<float*>(current.yaxis);
+    float* yaxis = current.yaxis;
     for (int m = 1; m <= members; ++m) yaxis[m - 1] = static_cast<float>(m) - 0.5f;
     current.ylabel = "Image Number";
     current.xstrelm = 1;

@@ -109,8 +109,8 @@ bool read_image(const ImageStep& step, const std::string& file_name, bool varian
     bool variances = variances_exist, success = false;
     int nx = 0, ny = 0;
     fio_gui_input(2, 2, lines, FIO_NAMED_FILE, xmaxdat, ymaxdat, name, variances, success, nx, ny,
-                  static_cast<float*>(memory.xaxis), static_cast<float*>(memory.yaxis),
-                  static_cast<float*>(memory.data), variances_exist ? static_cast<float*>(memory.variances) : nullptr,
+                  memory.xaxis, memory.yaxis,
+                  memory.data, variances_exist ? memory.variances : nullptr,
                   memory.title, memory.xlabel, memory.ylabel, memory.zlabel, memory.x_pixel_size, memory.y_pixel_size,
                   status);
     if (status != STATUS_GOOD || !success || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
@@ -170,10 +170,10 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
     qto_corr_spatial(false, true, x_minimum, y_minimum, x_maximum, y_maximum, x_pixel_size, y_pixel_size, x_xnumknots,
                      x_ynumknots, x_xknots.data(), x_yknots.data(), x_coefficients.data(), y_xnumknots, y_ynumknots,
                      y_xknots.data(), y_yknots.data(), y_coefficients.data(), xmaxdat, ymaxdat,
-                     static_cast<const float*>(current.xaxis), static_cast<const float*>(current.yaxis),
-                     static_cast<const float*>(current.data), current.xstrelm, current.ystrelm, current.xendelm,
-                     current.yendelm, rows_per_block, overload_value, static_cast<float*>(memory.xaxis),
-                     static_cast<float*>(memory.yaxis), static_cast<float*>(memory.data), memory.xstrelm,
+                     current.xaxis, current.yaxis,
+                     current.data, current.xstrelm, current.ystrelm, current.xendelm,
+                     current.yendelm, rows_per_block, overload_value, memory.xaxis,
+                     memory.yaxis, memory.data, memory.xstrelm,
                      memory.ystrelm, memory.xendelm, memory.yendelm, status);
     if (status != STATUS_GOOD) return;
     memory.xnumdat = std::max(memory.xnumdat, memory.xendelm);
@@ -290,8 +290,8 @@ void qto_gui_correction(bool memory_exist, bool variances_exist, int xmaxdat, in
     set_text(KEY_SPLINE_FILE, c.spline_file, status);
     if (status != STATUS_GOOD) return;
 
-    float* data = static_cast<float*>(current.data);
-    const float* mdata = static_cast<const float*>(memory.data);
+    float* data = current.data;
+    const float* mdata = memory.data;
     if (c.dark && read_image(DARK_STEP, c.dark_file, variances_exist, xmaxdat, ymaxdat, current, memory, status)) {
         gs_background(status);
         prompt(std::array<std::string, 1>{"SUBTRACTING DARK CURRENT"}, status);

@@ -2,7 +2,7 @@
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_cake_internal.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 #include "ops/common/qto_menu.hpp"
@@ -75,7 +75,7 @@ struct CakeMenu {
     bool outline_shown;
 
     QtoDataSet& cur() const { return com.current; }
-    const MaskByte* mask() const { return static_cast<const MaskByte*>(com.mask); }
+    const MaskByte* mask() const { return com.mask; }
     bool mask_on() const { return mask_data && mask() != nullptr; }
 };
 
@@ -103,8 +103,8 @@ QtoCakeClicks clicks(const CakeMenu& m)
 {
     const QtoDataSet& d = m.cur();
     return QtoCakeClicks{m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                         static_cast<const float*>(d.data), m.mask(), static_cast<const float*>(d.xaxis),
-                         static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
+                         d.data, m.mask(), d.xaxis,
+                         d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
                          d.y_pixel_size};
 }
 
@@ -129,8 +129,8 @@ void beam_centre(QtoCall& c)
     float xb = m.g.x_beam * d.x_pixel_size, yb = m.g.y_beam * d.y_pixel_size;
     int method = 0;
     float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, static_cast<const float*>(d.data), m.mask(),
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
+    qto_beamcentre(true, m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, d.data, m.mask(),
+                   d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
                    d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true,
                    method, xb, yb, r1, r2, angle, error, c.status);
     if (c.status == STATUS_GOOD) {
@@ -153,12 +153,12 @@ void integrate(QtoCall& c)
     float azimuth_bin = 0.0f, radial_bin = 0.0f;
     int retstat = 0;
     qto_cal_cake(d.title, com.xmaxdat, com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 static_cast<const float*>(d.data), m.mask(), static_cast<const float*>(d.xaxis),
-                 static_cast<const float*>(d.yaxis), d.x_pixel_size, d.y_pixel_size, g.sample_distance, g.wavelength,
+                 d.data, m.mask(), d.xaxis,
+                 d.yaxis, d.x_pixel_size, d.y_pixel_size, g.sample_distance, g.wavelength,
                  g.polarisation, g.polarisation_factor, g.geometric_type, g.x_beam, g.y_beam, r.start_azimuth,
                  r.end_azimuth, r.inner_limit, r.outer_limit, g.tilt_rotation, g.tilt_angle, mem.defined, mem.xnumdat,
-                 mem.ynumdat, static_cast<float*>(mem.xaxis), static_cast<float*>(mem.yaxis),
-                 static_cast<float*>(mem.data), mem.xstrelm, mem.ystrelm, mem.xendelm, mem.yendelm, azimuth_bin,
+                 mem.ynumdat, mem.xaxis, mem.yaxis,
+                 mem.data, mem.xstrelm, mem.ystrelm, mem.xendelm, mem.yendelm, azimuth_bin,
                  radial_bin, mem.title, mem.xlabel, mem.ylabel, retstat, c.status);
     if (c.status != STATUS_GOOD || retstat != 0) return;
     mem.x_pixel_size = azimuth_bin;
@@ -245,8 +245,8 @@ void zoom_in(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
     QtoDataSet& d = m.cur();
-    qto_zoomin(m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel, d.ylabel,
+    qto_zoomin(m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
+               d.yaxis, d.data, d.title, d.xlabel, d.ylabel,
                d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
 }
 
@@ -255,8 +255,8 @@ void z_scaling(QtoCall& c)
     CakeMenu& m = cake_menu(c);
     const QtoDataSet& d = m.cur();
     qto_gui_zscale(m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                   static_cast<const float*>(d.data), m.mask(), d.title, d.xlabel, d.ylabel, d.zlabel, d.xstrelm,
+                   d.xaxis, d.yaxis,
+                   d.data, m.mask(), d.title, d.xlabel, d.ylabel, d.zlabel, d.xstrelm,
                    d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size, d.y_pixel_size, false, 0.0f, 0.0f, c.status);
 }
 
@@ -265,10 +265,10 @@ void mask_editor(QtoCall& c)
     CakeMenu& m = cake_menu(c);
     QtoDataSet& d = m.cur();
     if (m.com.mask == nullptr) return;
-    qto_mask(c.gui, m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
-             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+    qto_mask(c.gui, m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, d.data,
+             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
              d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             static_cast<MaskByte*>(m.com.mask), c.status);
+             m.com.mask, c.status);
 }
 
 // The image is drawn again only when the choice changed.
@@ -298,8 +298,8 @@ void click(QtoCall& c, float x, float y)
     const QtoDataSet& d = m.cur();
     bool update_image = false, update_menu = false;
     qto_click(m.com.xmaxdat, m.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-              static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-              static_cast<const float*>(d.data), d.title, d.xlabel, d.ylabel, d.zlabel, x, y, d.x_pixel_size,
+              d.xaxis, d.yaxis,
+              d.data, d.title, d.xlabel, d.ylabel, d.zlabel, x, y, d.x_pixel_size,
               d.y_pixel_size, update_image, update_menu, c.status);
     c.redraw = update_image ? QtoRedraw::both : update_menu ? QtoRedraw::menu : QtoRedraw::none;
 }
@@ -363,8 +363,8 @@ void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& g, bool& mask_dat
     if (st.first) {
         qto_cake_read_keys(r, status);
         const QtoDataSet& d = m.cur();
-        qto_inp_cake(com.xmaxdat, com.ymaxdat, static_cast<const float*>(d.data), m.mask(),
-                     static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
+        qto_inp_cake(com.xmaxdat, com.ymaxdat, d.data, m.mask(),
+                     d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
                      d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size,
                      g.x_beam, g.y_beam, r.start_azimuth, r.end_azimuth, r.inner_limit, r.outer_limit, status);
         if (status == STATUS_ESCAPE) {

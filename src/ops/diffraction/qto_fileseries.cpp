@@ -77,7 +77,7 @@ bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int
     bool variances_read = variances_exist, read = false;
     int nx = 0, ny = 0;
     fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, file, variances_read, read, nx, ny,
-                  static_cast<float*>(set.xaxis), static_cast<float*>(set.yaxis), data,
+                  set.xaxis, set.yaxis, data,
                   variances_exist ? variances : nullptr, set.title, set.xlabel, set.ylabel, set.zlabel,
                   set.x_pixel_size, set.y_pixel_size, status);
     if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
@@ -109,8 +109,8 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
         const std::string prompt[2] = {"SELECT FIRST FILE IN SERIES", FORMATS_LINE};
         bool variances_read = variances_exist, read = false;
         fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, xmaxdat, ymaxdat, series.first_file, variances_read, read,
-                      set.xnumdat, set.ynumdat, static_cast<float*>(set.xaxis), static_cast<float*>(set.yaxis),
-                      static_cast<float*>(set.data), variances_exist ? static_cast<float*>(set.variances) : nullptr,
+                      set.xnumdat, set.ynumdat, set.xaxis, set.yaxis,
+                      set.data, variances_exist ? set.variances : nullptr,
                       set.title, set.xlabel, set.ylabel, set.zlabel, set.x_pixel_size, set.y_pixel_size, status);
         set.xstrelm = 1;
         set.ystrelm = 1;
@@ -118,8 +118,8 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
         set.yendelm = set.ynumdat;
         if (status != STATUS_GOOD || !read) return;
         set.defined = true;
-        gs_plot(xmaxdat, ymaxdat, static_cast<const float*>(set.data), static_cast<const float*>(set.xaxis),
-                static_cast<const float*>(set.yaxis), 1, 1, set.xnumdat, set.ynumdat, set.title, set.xlabel,
+        gs_plot(xmaxdat, ymaxdat, set.data, set.xaxis,
+                set.yaxis, 1, 1, set.xnumdat, set.ynumdat, set.title, set.xlabel,
                 set.ylabel, set.zlabel, status);
         confirmed = qto_fs_confirm(status);
         if (status != STATUS_GOOD) return;
@@ -188,8 +188,8 @@ void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, Q
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
 
-    float* data = static_cast<float*>(current.data);
-    float* variances = static_cast<float*>(current.variances);
+    float* data = current.data;
+    float* variances = current.variances;
     int count = 1;
     const int members = qto_fs_count(series);
     for (int m = 2; m <= members && status == STATUS_GOOD; ++m) {
@@ -294,13 +294,15 @@ bool qto_fs_enlarge_arrays(int x, int y, bool memory_exist, bool variances_exist
 {
     QtoComArrays& com = qto_com_arrays();
     const std::int64_t cells = static_cast<std::int64_t>(x) * y;
+    // Every new array is obtained before any old one is given back, so
+    // that a failure leaves the program arrays as they were.
     struct Slot {
-        void** handle;
+        float** handle;
         std::int64_t bytes;
-        void* fresh = nullptr;
+        float* fresh = nullptr;
     };
     std::vector<Slot> slots;
-    auto add = [&](void*& handle, std::int64_t bytes) { slots.push_back({&handle, bytes}); };
+    auto add = [&](float*& handle, std::int64_t bytes) { slots.push_back({&handle, bytes}); };
     add(com.current.data, cells * 4);
     add(com.current.xaxis, static_cast<std::int64_t>(x) * 4);
     add(com.current.yaxis, static_cast<std::int64_t>(y) * 4);
@@ -313,25 +315,30 @@ bool qto_fs_enlarge_arrays(int x, int y, bool memory_exist, bool variances_exist
         add(com.current.variances, cells * 4);
         if (memory_exist) add(com.memory.variances, cells * 4);
     }
-    if (mask_exist) add(com.mask, cells);
+    MaskByte* fresh_mask = nullptr;
 
     for (Slot& s : slots) {
-        io_malloc(s.bytes, s.fresh, status);
+        qto_allocate(s.bytes, s.fresh, status);
         if (status != STATUS_GOOD) break;
     }
+    if (mask_exist && status == STATUS_GOOD) qto_allocate(cells, fresh_mask, status);
     if (status != STATUS_GOOD) {
         std::int32_t own = STATUS_GOOD;
-        for (Slot& s : slots)
-            if (s.fresh != nullptr) io_free(s.fresh, own);
+        for (Slot& s : slots) qto_release(s.fresh, own);
+        qto_release(fresh_mask, own);
         return false;
     }
     for (Slot& s : slots) {
-        if (*s.handle != nullptr) io_free(*s.handle, status);
+        qto_release(*s.handle, status);
         *s.handle = s.fresh;
+    }
+    if (mask_exist) {
+        qto_release(com.mask, status);
+        com.mask = fresh_mask;
     }
     com.xmaxdat = x;
     com.ymaxdat = y;
-    if (mask_exist) ma_l1value(x, y, 1, 1, x, y, false, static_cast<MaskByte*>(com.mask), status);
+    if (mask_exist) ma_l1value(x, y, 1, 1, x, y, false, com.mask, status);
     com.current.defined = false;
     com.memory.defined = false;
     return true;
@@ -380,9 +387,9 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
 
     QtoDataSet& cur = com.current;
     if (k.region) {
-        qto_gui_roi(com.xmaxdat, com.ymaxdat, cur.xnumdat, cur.ynumdat, static_cast<const float*>(cur.xaxis),
-                    static_cast<const float*>(cur.yaxis), static_cast<const float*>(cur.data),
-                    static_cast<const float*>(cur.variances), cur.title, cur.xlabel, cur.ylabel, cur.zlabel,
+        qto_gui_roi(com.xmaxdat, com.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
+                    cur.yaxis, cur.data,
+                    cur.variances, cur.title, cur.xlabel, cur.ylabel, cur.zlabel,
                     variances_exist, cur.x_pixel_size, cur.y_pixel_size, cur.xstrelm, cur.ystrelm, cur.xendelm,
                     cur.yendelm, display_type, status);
         if (status != STATUS_GOOD) return;
@@ -421,7 +428,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     if (status != STATUS_GOOD) return;
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
-    ma_rcopy(com.xmaxdat, com.ymaxdat, static_cast<const float*>(cur.data), xs, ys, xe, ye, xe, ye, work.data(),
+    ma_rcopy(com.xmaxdat, com.ymaxdat, cur.data, xs, ys, xe, ye, xe, ye, work.data(),
              status);
     if (k.subtract)
         ma_rsubtract(bx_max, by_max, xs, ys, xe, ye, background.data(), xe, ye, work.data(), status);
@@ -446,7 +453,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
             return;
     }
 
-    float* data = static_cast<float*>(cur.data);
+    float* data = cur.data;
     ma_rvalue(com.xmaxdat, com.ymaxdat, 1, 1, x_size, y_size, 0.0f, data, status);
     int column = 1, row_start = (tile_rows - 1) * by + 1;
     auto place = [&]() {
@@ -490,8 +497,8 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     cur.xendelm = x_size;
     cur.yendelm = y_size;
     cur.title = qto_fs_title(series, status);
-    float* xaxis = static_cast<float*>(cur.xaxis);
-    float* yaxis = static_cast<float*>(cur.yaxis);
+    float* xaxis = cur.xaxis;
+    float* yaxis = cur.yaxis;
     for (int i = 1; i <= x_size; ++i) xaxis[i - 1] = static_cast<float>(i - 1) / static_cast<float>(factor);
     for (int j = 1; j <= y_size; ++j) yaxis[j - 1] = static_cast<float>(j - 1) / static_cast<float>(factor);
 }
@@ -520,7 +527,7 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
     if (status != STATUS_GOOD) return;
 
     const int xs = memory.xstrelm, xe = memory.xendelm;
-    float* data = static_cast<float*>(current.data);
+    float* data = current.data;
     const int members = qto_fs_count(series);
     for (int m = 1; m <= members && status == STATUS_GOOD; ++m) {
         const std::string name = qto_fs_name(series, m, status);
@@ -528,8 +535,8 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
         if (m > 1) {
             qto_fs_inputting(name, status);
             current.defined = false;
-            if (qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, memory, static_cast<float*>(memory.data),
-                            static_cast<float*>(memory.variances), status)) {
+            if (qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, memory, memory.data,
+                            memory.variances, status)) {
                 io_write("INFO: Input " + name, status);
                 if (memory.ynumdat < row) {
                     io_write("WARNING: File has no row " + io_fmt_i(row, 0) + ": " + name, status);
@@ -542,7 +549,7 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
             }
         }
         if (have_row)
-            ma_rmove(xmaxdat, ymaxdat, static_cast<const float*>(memory.data), xs, row, xe, row, xmaxdat, ymaxdat, xs,
+            ma_rmove(xmaxdat, ymaxdat, memory.data, xs, row, xe, row, xmaxdat, ymaxdat, xs,
                      m, data, status);
         else
             ma_rvalue(xmaxdat, ymaxdat, xs, m, xe, m, 0.0f, data, status);
@@ -559,9 +566,9 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
     current.yendelm = members;
     current.xlabel = memory.xlabel;
     current.ylabel = "Scan Number";
-    ma_rcopy(xmaxdat, 1, static_cast<const float*>(memory.xaxis), 1, 1, xe, 1, xmaxdat, 1,
-             static_cast<float*>(current.xaxis), status);
-    float* yaxis = static_cast<float*>(current.yaxis);
+    ma_rcopy(xmaxdat, 1, memory.xaxis, 1, 1, xe, 1, xmaxdat, 1,
+             current.xaxis, status);
+    float* yaxis = current.yaxis;
     for (int m = 1; m <= members; ++m) yaxis[m - 1] = static_cast<float>(m) - 0.5f;
 }
 

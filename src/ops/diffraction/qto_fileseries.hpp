@@ -7,7 +7,7 @@
 // reported and skipped; the loop goes on.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>

@@ -232,15 +232,15 @@ void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*varianc
     {
         IoBlock<float> weights(n, status);
         qto_cal2_cake(xmaxdat, ymaxdat, current.xstrelm, current.ystrelm, current.xendelm, current.yendelm,
-                      static_cast<const float*>(current.data), mask, state.conserve_intensity, state.scan_type,
+                      current.data, mask, state.conserve_intensity, state.scan_type,
                       state.maximum_d, current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength,
                       x_beam_centre, y_beam_centre, 0.0f, 360.0f, 0.0f, outer_limit, tilt_rotation, tilt_angle, n,
                       1, polarisation, polarisation_factor, geometric_type, xmaxdat, ymaxdat, n, 1, azimuth_bin,
-                      radial_bin, radial_start, weights.data(), static_cast<float*>(memory.data), status);
+                      radial_bin, radial_start, weights.data(), memory.data, status);
     }
     if (status != STATUS_GOOD) return;
 
-    float* mxaxis = static_cast<float*>(memory.xaxis);
+    float* mxaxis = memory.xaxis;
     const float degrees = 180.0f / QTO_PI;
     for (int r = 1; r <= n; ++r) {
         const float centre = (static_cast<float>(r) - 0.5f) * radial_bin;
@@ -250,7 +250,7 @@ void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*varianc
         default: mxaxis[r - 1] = centre + radial_start; break;
         }
     }
-    static_cast<float*>(memory.yaxis)[0] = 0.5f;
+    memory.yaxis[0] = 0.5f;
     static constexpr std::string_view suffix[] = {": Radial Scan", ": 2-theta Scan", ": Q-Space Scan",
                                                   ": D-Spacing Scan"};
     static constexpr std::string_view xlabel[] = {"Radial Distance (mm)", "2-Theta Angle (Degrees)",

@@ -10,7 +10,7 @@
 // core.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>

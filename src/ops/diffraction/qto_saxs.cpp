@@ -270,9 +270,9 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     if (retstat == 0) state.flat_plate = flag;
     if (status != STATUS_GOOD) return;
 
-    const float* xaxis = static_cast<const float*>(current.xaxis);
-    const float* yaxis = static_cast<const float*>(current.yaxis);
-    const float* data = static_cast<const float*>(current.data);
+    const float* xaxis = current.xaxis;
+    const float* yaxis = current.yaxis;
+    const float* data = current.data;
     float xr[5], yr[5];
     // The image shown with its mask.
     qto_inp_projection(mask != nullptr, true, x_beam_centre, y_beam_centre, xmaxdat, ymaxdat, current.xstrelm,
@@ -355,7 +355,7 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
         if (state.scan_type == QTO_SCAN_RADIAL) bin_size /= 1.0e6f;
     }
 
-    float* mvariances = variances_exist ? static_cast<float*>(memory.variances) : nullptr;
+    float* mvariances = variances_exist ? memory.variances : nullptr;
     const bool with_variances = mvariances != nullptr;
     {
         IoBlock<float> work(num_bins, status);
@@ -364,7 +364,7 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
         qto_cal_gisaxs(mask_data, state.scan_type, x_beam_centre, y_beam_centre, sample_distance, wavelength,
                        tilt_rotation, tilt_angle, state.flat_plate, xmaxdat, ymaxdat, current.xstrelm, current.ystrelm,
                        current.xendelm, current.yendelm, data, mask, xps, yps, xr, yr, false, with_variances, bin_size,
-                       xmaxdat, num_bins, side, static_cast<float*>(memory.xaxis), static_cast<float*>(memory.data),
+                       xmaxdat, num_bins, side, memory.xaxis, memory.data,
                        mvariances, work.data(), status);
     }
     if (status != STATUS_GOOD) return;
@@ -373,7 +373,7 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
         // The slab's width in pixels.
         const float width =
             static_cast<float>(std::hypot(static_cast<double>(xr[2]) - xr[1], static_cast<double>(yr[2]) - yr[1]));
-        ma_rcmult(xmaxdat, ymaxdat, 1, 1, num_bins, 1, width, static_cast<float*>(memory.data), status);
+        ma_rcmult(xmaxdat, ymaxdat, 1, 1, num_bins, 1, width, memory.data, status);
         if (with_variances) ma_rcmult(xmaxdat, ymaxdat, 1, 1, num_bins, 1, width * width, mvariances, status);
         if (status != STATUS_GOOD) return;
     }

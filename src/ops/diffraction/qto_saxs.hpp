@@ -10,7 +10,7 @@
 // (pixel i spans i - 1 to i, its centre at i - 0.5).
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io_arrays.hpp"
 
 #include <cstdint>

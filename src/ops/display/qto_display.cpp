@@ -109,21 +109,21 @@ void extract(Extraction op, int xmaxdat, int ymaxdat, const QtoDataSet& d, const
              bool variances_exist, QtoDataSet& m, std::int32_t& status)
 {
     op(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xnumdat, d.ynumdat,
-       static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
+       d.xaxis, d.yaxis, d.data,
        variances, d.title, d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
-       m.ynumdat, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
-       static_cast<float*>(m.variances), m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel,
+       m.ynumdat, m.xaxis, m.yaxis, m.data,
+       m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel,
        m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size, status);
 }
 
 void projection(int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* variances, bool variances_exist,
                 QtoDataSet& m, std::int32_t& status)
 {
-    qto_projection(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, static_cast<const float*>(d.xaxis),
-                   static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances, d.title,
+    qto_projection(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis,
+                   d.yaxis, d.data, variances, d.title,
                    d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
-                   m.ynumdat, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
-                   static_cast<float*>(m.data), static_cast<float*>(m.variances), m.xstrelm, m.ystrelm, m.xendelm,
+                   m.ynumdat, m.xaxis, m.yaxis,
+                   m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm,
                    m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size,
                    status);
 }
@@ -132,9 +132,9 @@ void projection(int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* vari
 // the X label and the intensity label.
 void draw_first_row(int xmaxdat, const QtoDataSet& d, std::int32_t& status)
 {
-    const float* data = static_cast<const float*>(d.data);
+    const float* data = d.data;
     const float* row = data + static_cast<std::ptrdiff_t>(d.ystrelm - 1) * xmaxdat;
-    gs_xysgraph(xmaxdat, d.xstrelm, d.xendelm, static_cast<const float*>(d.xaxis), row, d.title, d.xlabel, d.zlabel,
+    gs_xysgraph(xmaxdat, d.xstrelm, d.xendelm, d.xaxis, row, d.title, d.xlabel, d.zlabel,
                 status);
 }
 
@@ -360,7 +360,7 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
     menu.first = QtoRedraw::menu;
     menu.draw_view = draw_image;
     DisplayMenu m{xmaxdat, ymaxdat, d, variances_exist,
-                  variances_exist ? static_cast<const float*>(d.variances) : nullptr, memory, display_type,
+                  variances_exist ? d.variances : nullptr, memory, display_type,
                   qto_view_of(xmaxdat, ymaxdat, d)};
     qto_view_run(menu, m.view, &m, display_type, status);
 }

@@ -9,7 +9,7 @@
 // again. The region of interest is redrawn as an image without mask marks.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>

@@ -410,9 +410,9 @@ void qto_reflect(bool gui, int xmaxdat, int ymaxdat, const QtoDataSet& d, bool v
     constexpr std::string_view pos = "Subroutine QTO_REFLECT V0.5 ";
     flag = 1;
     if (qto_region_bad(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, pos, status)) return;
-    const auto* xaxis = static_cast<const float*>(d.xaxis);
-    const auto* yaxis = static_cast<const float*>(d.yaxis);
-    const auto* data = static_cast<const float*>(d.data);
+    const auto* xaxis = d.xaxis;
+    const auto* yaxis = d.yaxis;
+    const auto* data = d.data;
 
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
     int subpixels = 0;
@@ -465,13 +465,13 @@ void qto_reflect(bool gui, int xmaxdat, int ymaxdat, const QtoDataSet& d, bool v
 
     float elapsed0 = 0.0f, cpu0 = 0.0f;
     io_times(elapsed0, cpu0, status);
-    auto* mdata = static_cast<float*>(m.data);
+    auto* mdata = m.data;
     ma_rreflect(xmaxdat, ymaxdat, data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, x1, y1, x2, y2, subpixels,
                 subpixels, xmaxdat, ymaxdat, xs, ys, xe, ye, mdata, status);
     if (variances_exist)
-        ma_rreflect(xmaxdat, ymaxdat, static_cast<const float*>(d.variances), d.xstrelm, d.ystrelm, d.xendelm,
+        ma_rreflect(xmaxdat, ymaxdat, d.variances, d.xstrelm, d.ystrelm, d.xendelm,
                     d.yendelm, x1, y1, x2, y2, subpixels, subpixels, xmaxdat, ymaxdat, xs, ys, xe, ye,
-                    static_cast<float*>(m.variances), status);
+                    m.variances, status);
     write_times(elapsed0, cpu0, status);
     if (status != STATUS_GOOD) return;
 
@@ -479,8 +479,8 @@ void qto_reflect(bool gui, int xmaxdat, int ymaxdat, const QtoDataSet& d, bool v
     m.xlabel = d.xlabel;
     m.ylabel = d.ylabel;
     m.zlabel = d.zlabel;
-    std::copy_n(xaxis, d.xendelm, static_cast<float*>(m.xaxis));
-    std::copy_n(yaxis, d.yendelm, static_cast<float*>(m.yaxis));
+    std::copy_n(xaxis, d.xendelm, m.xaxis);
+    std::copy_n(yaxis, d.yendelm, m.yaxis);
     m.xstrelm = xs;
     m.ystrelm = ys;
     m.xendelm = xe;
@@ -515,19 +515,19 @@ void qto_transpose(bool gui, int xmaxdat, int ymaxdat, const QtoDataSet& d, bool
     }
 
     int xs = 0, ys = 0, xe = 0, ye = 0;
-    ma_rtranspose(xmaxdat, ymaxdat, static_cast<const float*>(d.data), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  xmaxdat, ymaxdat, static_cast<float*>(m.data), xs, ys, xe, ye, status);
+    ma_rtranspose(xmaxdat, ymaxdat, d.data, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                  xmaxdat, ymaxdat, m.data, xs, ys, xe, ye, status);
     if (variances_exist)
-        ma_rtranspose(xmaxdat, ymaxdat, static_cast<const float*>(d.variances), d.xstrelm, d.ystrelm, d.xendelm,
-                      d.yendelm, xmaxdat, ymaxdat, static_cast<float*>(m.variances), xs, ys, xe, ye, status);
+        ma_rtranspose(xmaxdat, ymaxdat, d.variances, d.xstrelm, d.ystrelm, d.xendelm,
+                      d.yendelm, xmaxdat, ymaxdat, m.variances, xs, ys, xe, ye, status);
     if (status != STATUS_GOOD) return;
 
     m.title = d.title;
     m.xlabel = d.ylabel;
     m.ylabel = d.xlabel;
     m.zlabel = d.zlabel;
-    std::copy_n(static_cast<const float*>(d.yaxis), d.yendelm, static_cast<float*>(m.xaxis));
-    std::copy_n(static_cast<const float*>(d.xaxis), d.xendelm, static_cast<float*>(m.yaxis));
+    std::copy_n(d.yaxis, d.yendelm, m.xaxis);
+    std::copy_n(d.xaxis, d.xendelm, m.yaxis);
     m.xstrelm = xs;
     m.ystrelm = ys;
     m.xendelm = xe;
@@ -615,11 +615,11 @@ void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool v
     // The variances go the same way, so that the result keeps its own.
     for (const bool values : {true, false}) {
         if (!values && !variances_exist) break;
-        ma_2dtransform(xmaxdat, ymaxdat, static_cast<const float*>(values ? d.data : d.variances), d.xstrelm,
+        ma_2dtransform(xmaxdat, ymaxdat, values ? d.data : d.variances, d.xstrelm,
                        d.ystrelm, d.xendelm, d.yendelm, geo.transform_xc, geo.transform_yc,
                        geo.transform_angle / TO_DEGREES, geo.transform_xshift, geo.transform_yshift, d.x_pixel_size,
                        d.y_pixel_size, xmaxdat, ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
-                       static_cast<float*>(values ? m.data : m.variances), status);
+                       values ? m.data : m.variances, status);
     }
     write_times(elapsed0, cpu0, status);
     if (status != STATUS_GOOD) return;
@@ -630,10 +630,10 @@ void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool v
     m.zlabel = d.zlabel;
     m.xnumdat = std::clamp(std::max(m.xnumdat, m.xendelm), 1, xmaxdat);
     m.ynumdat = std::clamp(std::max(m.ynumdat, m.yendelm), 1, ymaxdat);
-    const auto* xaxis = static_cast<const float*>(d.xaxis);
-    const auto* yaxis = static_cast<const float*>(d.yaxis);
-    fill_axis(m.xnumdat, xaxis[0], 1, axis_step(xmaxdat, xaxis, 1), static_cast<float*>(m.xaxis));
-    fill_axis(m.ynumdat, yaxis[0], 1, axis_step(ymaxdat, yaxis, 1), static_cast<float*>(m.yaxis));
+    const auto* xaxis = d.xaxis;
+    const auto* yaxis = d.yaxis;
+    fill_axis(m.xnumdat, xaxis[0], 1, axis_step(xmaxdat, xaxis, 1), m.xaxis);
+    fill_axis(m.ynumdat, yaxis[0], 1, axis_step(ymaxdat, yaxis, 1), m.yaxis);
     m.defined = true;
     flag = 0;
 }

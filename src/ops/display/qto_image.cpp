@@ -84,7 +84,7 @@ ImageMenu& image_menu(QtoCall& c)
 
 const float* variances_of(const ImageMenu& m)
 {
-    return m.variances_exist ? static_cast<const float*>(m.d.variances) : nullptr;
+    return m.variances_exist ? m.d.variances : nullptr;
 }
 
 // The compass: the row's own move of the region.
@@ -110,8 +110,8 @@ void zoom_in(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
     QtoDataSet& d = m.d;
-    qto_zoomin(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel, d.ylabel,
+    qto_zoomin(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
+               d.yaxis, d.data, d.title, d.xlabel, d.ylabel,
                d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
 }
 
@@ -119,8 +119,8 @@ void options(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
     QtoDataSet& d = m.d;
-    qto_options(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-                static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances_of(m), d.title,
+    qto_options(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
+                d.yaxis, d.data, variances_of(m), d.title,
                 d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, m.variances_exist, d.xstrelm,
                 d.ystrelm, d.xendelm, d.yendelm, m.display_type, c.status);
 }
@@ -135,8 +135,8 @@ void print(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
     const QtoDataSet& d = m.d;
-    qto_print(true, m.display_type, false, m.xmaxdat, m.ymaxdat, static_cast<const float*>(d.xaxis),
-              static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), variances_of(m), nullptr,
+    qto_print(true, m.display_type, false, m.xmaxdat, m.ymaxdat, d.xaxis,
+              d.yaxis, d.data, variances_of(m), nullptr,
               d.title, d.xlabel, d.ylabel, d.zlabel, m.variances_exist, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
               c.status);
 }

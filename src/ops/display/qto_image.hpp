@@ -3,7 +3,7 @@
 // out, and reach the display and options menus and printing.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>

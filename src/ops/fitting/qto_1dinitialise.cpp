@@ -465,7 +465,7 @@ void qto_1dinitialise(bool gui, int xmaxdat, int ymaxdat, int xnumdat, const flo
 
     const std::size_t offset = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
     const float* row_data = data + offset;
-    float* working = static_cast<float*>(memory.data) + offset;
+    float* working = memory.data + offset;
     xnumdat = std::clamp(xnumdat, 1, xmaxdat);
     std::copy(row_data, row_data + xnumdat, working);
 
@@ -507,7 +507,7 @@ void qto_1dinitialise(bool gui, int xmaxdat, int ymaxdat, int xnumdat, const flo
     memory.title = "RESIDUALS OF INTITIAL FIT MODEL";
     memory.xlabel = std::string(xlabel);
     memory.zlabel = std::string(zlabel);
-    std::copy(xaxis, xaxis + xendelm, static_cast<float*>(memory.xaxis));
+    std::copy(xaxis, xaxis + xendelm, memory.xaxis);
 }
 
 void qto_1dconstraints(int max_parameters, int num_parameters, const std::string* parnames, bool* constraints,

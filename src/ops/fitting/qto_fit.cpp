@@ -3,7 +3,7 @@
 // experimental geometry, all kept for the whole run.
 #include "ops/fitting/qto_fitting.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "gs/gs.hpp"
@@ -127,11 +127,11 @@ void memory_as_data(QtoCall& c, int xnumdat, int ynumdat, std::string_view title
     m.x_pixel_size = d.x_pixel_size;
     m.y_pixel_size = d.y_pixel_size;
     if (m.xaxis != nullptr && d.xaxis != nullptr)
-        std::copy_n(static_cast<const float*>(d.xaxis), std::clamp(d.xnumdat, 0, c.xmaxdat),
-                    static_cast<float*>(m.xaxis));
+        std::copy_n(d.xaxis, std::clamp(d.xnumdat, 0, c.xmaxdat),
+                    m.xaxis);
     if (m.yaxis != nullptr && d.yaxis != nullptr)
-        std::copy_n(static_cast<const float*>(d.yaxis), std::clamp(d.ynumdat, 0, c.ymaxdat),
-                    static_cast<float*>(m.yaxis));
+        std::copy_n(d.yaxis, std::clamp(d.ynumdat, 0, c.ymaxdat),
+                    m.yaxis);
     m.defined = true;
     memory_defined(c) = true;
 }
@@ -184,8 +184,8 @@ void define_mask(QtoCall& c)
     if (!window_open(c)) return;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoDataSet& d = c.cur();
-    qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, static_cast<const float*>(d.data),
-             static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.title, d.xlabel, d.ylabel,
+    qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.data,
+             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
              d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
@@ -194,8 +194,8 @@ void display_mask(QtoCall& c)
 {
     if (!window_open(c)) return;
     const QtoDataSet& d = c.cur();
-    gs_2dmimage(true, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.data), c.mask_array(),
-                static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), d.xstrelm, d.ystrelm,
+    gs_2dmimage(true, c.xmaxdat, c.ymaxdat, d.data, c.mask_array(),
+                d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
                 d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
@@ -217,7 +217,7 @@ void threshold_masking(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     qto_maskthreshold(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                      static_cast<const float*>(d.data), c.mask_array(), c.status);
+                      d.data, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "THRESHOLD MASKING";
 }
 
@@ -226,9 +226,9 @@ void mask_to_memory(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     qto_maskmemory(d.title, d.xlabel, d.ylabel, d.zlabel, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), c.mask_array(), m.title,
+                   d.xaxis, d.yaxis, c.mask_array(), m.title,
                    m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.xnumdat, m.ynumdat,
-                   static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis), static_cast<float*>(m.data),
+                   m.xaxis, m.yaxis, m.data,
                    c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = true;
@@ -249,8 +249,8 @@ void silicon_calibration(QtoCall& c)
     float distance = s.sample_distance, wavelength = s.wavelength, rotation = s.tilt_plane_rotation,
           tilt = s.tilt_angle, polarisation = s.polarisation;
     qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                  static_cast<const float*>(d.data), c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
+                  d.xaxis, d.yaxis,
+                  d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
                   y_pixel_size, s.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
                   c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
@@ -289,11 +289,11 @@ void qto_parameters(QtoCall& c, bool& done)
         QtoFitState& s = fit_state;
         const QtoDataSet& d = c.cur();
         qto_gui_parameters(false, s.x_beam, s.y_beam, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
-                           d.xnumdat, d.ynumdat, static_cast<const float*>(d.xaxis),
-                           static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), d.title, d.xlabel,
+                           d.xnumdat, d.ynumdat, d.xaxis,
+                           d.yaxis, d.data, d.title, d.xlabel,
                            d.ylabel, d.zlabel, QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.ystrelm, d.xendelm,
                            d.yendelm, c.mask_array(), kelb_qto_lsqinc(), s.model, s.num_results, s.resnames.data(),
-                           static_cast<float*>(c.mem().data), c.status);
+                           c.mem().data, c.status);
         if (c.status == STATUS_GOOD) s.params_exist = true;
         done = c.status == STATUS_GOOD;
     }
@@ -319,8 +319,8 @@ void normalisation(QtoCall& c)
     if (c.status != STATUS_GOOD) return;
     const bool variances = d.variances != nullptr && c.mem().variances != nullptr;
     qto_uninormalise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, variances,
-                     static_cast<const float*>(d.data), c.mask_array(), static_cast<const float*>(d.variances), length,
-                     counts.data(), sums.data(), static_cast<float*>(c.mem().data), static_cast<float*>(c.mem().variances),
+                     d.data, c.mask_array(), d.variances, length,
+                     counts.data(), sums.data(), c.mem().data, c.mem().variances,
                      c.status);
     if (c.status != STATUS_GOOD) return;
     memory_as_data(c, d.xendelm, d.yendelm, d.title);
@@ -341,7 +341,7 @@ void model(QtoCall& c)
     if (!needs_parameters(c, "WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\""))
         return;
     const QtoDataSet& d = c.cur();
-    auto* mdata = static_cast<float*>(c.mem().data);
+    auto* mdata = c.mem().data;
     ma_rvalue(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, 0.0f, mdata, c.status);
     const QtoLsqinc& s = kelb_qto_lsqinc();
     const QtoFitModel& m = fit_state.model;
@@ -349,7 +349,7 @@ void model(QtoCall& c)
         qto_feature(d.x_pixel_size, d.y_pixel_size, feature, QTO_MAX_PARAMETERS, m.params.data(), m.info.data(),
                     m.num_parameters, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, s.x_order,
                     s.y_order, s.x_min_poly, s.y_min_poly, s.x_max_poly, s.y_max_poly,
-                    static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis), mdata, c.status);
+                    d.xaxis, d.yaxis, mdata, c.status);
     if (c.status != STATUS_GOOD) return;
     memory_as_data(c, d.xendelm, d.yendelm, "FIT MODEL");
     c.command = "EXIT";
@@ -367,14 +367,14 @@ void optimise(QtoCall& c)
     float start = 0.0f, cpu = 0.0f;
     io_times(start, cpu, c.status);
     s.numiter = 0;
-    qto_lsqqalto(d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, static_cast<const float*>(d.xaxis),
-                 static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data),
-                 static_cast<const float*>(d.variances), c.mask_array(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_lsqqalto(d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, d.xaxis,
+                 d.yaxis, d.data,
+                 d.variances, c.mask_array(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
                  s.setup.alpha, s.setup.weighted_fit, s.setup.itsperpar, QTO_MAX_PARAMETERS,
                  s.model.num_parameters, QTO_MAX_RESULTS, s.num_results, s.model.info.data(),
                  s.model.constraints.data(), s.model.scale_factors.data(), s.model.params.data(),
                  s.param_err.data(), s.results.data(), s.result_err.data(), s.resnames.data(), s.numiter,
-                 s.chisqr, static_cast<float*>(c.mem().data), nullptr, c.status);
+                 s.chisqr, c.mem().data, nullptr, c.status);
     st_out(c.status);
     float end = 0.0f;
     std::int32_t time_status = STATUS_GOOD;
@@ -410,12 +410,12 @@ void two_theta_to_rings(QtoCall& c)
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
     qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                      d.ylabel, d.zlabel, static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                      static_cast<const float*>(d.data), s.sample_distance, s.correct_polarisation,
+                      d.ylabel, d.zlabel, d.xaxis, d.yaxis,
+                      d.data, s.sample_distance, s.correct_polarisation,
                       s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, memory_defined(c),
                       m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-                      m.xendelm, m.yendelm, static_cast<float*>(m.xaxis), static_cast<float*>(m.yaxis),
-                      static_cast<float*>(m.data), x_pixel_size, y_pixel_size, c.status);
+                      m.xendelm, m.yendelm, m.xaxis, m.yaxis,
+                      m.data, x_pixel_size, y_pixel_size, c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -471,8 +471,8 @@ void tilt_beam_centre(QtoCall& c)
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur();
     qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                   static_cast<const float*>(d.data), c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
+                   d.xaxis, d.yaxis,
+                   d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
                    d.y_pixel_size, s.detector_gain, s.sample_distance, s.wavelength, s.x_beam, s.y_beam,
                    s.tilt_plane_rotation, s.tilt_angle, c.status);
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
@@ -516,8 +516,8 @@ void surface_polynomial(QtoCall& c)
     const QtoDataSet& d = c.cur();
     int failure = 1;
     qto_chebyshev(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  static_cast<const float*>(d.data), static_cast<const float*>(d.xaxis),
-                  static_cast<const float*>(d.yaxis), c.mask_array(), static_cast<float*>(c.mem().data), failure, c.status);
+                  d.data, d.xaxis,
+                  d.yaxis, c.mask_array(), c.mem().data, failure, c.status);
     if (c.status != STATUS_GOOD) return;
     // A surface that could not be fitted left the memory as it was.
     if (failure == 0) memory_as_data(c, d.xendelm, d.yendelm, "2-D Chebyshev Polynomial Fit model");
@@ -531,7 +531,7 @@ void memory_as_profile(QtoCall& c)
     m.xstrelm = m.ystrelm = m.yendelm = 1;
     m.xnumdat = m.xendelm;
     m.ynumdat = 1;
-    if (m.yaxis != nullptr) static_cast<float*>(m.yaxis)[0] = 0.5f;
+    if (m.yaxis != nullptr) m.yaxis[0] = 0.5f;
     m.defined = true;
     memory_defined(c) = true;
 }
@@ -551,12 +551,12 @@ void powder_diffraction(QtoCall& c)
     float step = 0.0f;
     std::string title, xlabel, zlabel;
     qto_powderdiffraction(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                          static_cast<const float*>(d.xaxis), static_cast<const float*>(d.yaxis),
-                          static_cast<const float*>(d.data), c.mask_array(), variances, d.title, c.xmaxdat, d.x_pixel_size,
+                          d.xaxis, d.yaxis,
+                          d.data, c.mask_array(), variances, d.title, c.xmaxdat, d.x_pixel_size,
                           d.y_pixel_size, s.sample_distance, s.correct_polarisation, s.polarisation, lorentz,
                           s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, s.detector_gain, numout,
-                          static_cast<float*>(m.xaxis), static_cast<float*>(m.data),
-                          static_cast<float*>(m.variances), step, title, xlabel, zlabel, c.status);
+                          m.xaxis, m.data,
+                          m.variances, step, title, xlabel, zlabel, c.status);
     s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xendelm = numout;
@@ -579,10 +579,10 @@ void rtheta(QtoCall& c)
     std::string title, xlabel, ylabel;
     int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
     qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               static_cast<const float*>(d.data), c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
+               d.data, c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
                s.sample_distance, s.correct_polarisation, s.polarisation, lorentz, s.x_beam, s.y_beam,
-               s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, static_cast<float*>(m.xaxis),
-               static_cast<float*>(m.yaxis), static_cast<float*>(m.data), azimuth_bin_size, radial_bin_size, title,
+               s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, m.xaxis,
+               m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title,
                xlabel, ylabel, c.status);
     s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
@@ -603,9 +603,9 @@ void radial_profile(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     const bool variances = c.run.variances_exist && m.variances != nullptr;
-    qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, static_cast<const float*>(d.xaxis),
-               static_cast<const float*>(d.yaxis), static_cast<const float*>(d.data), c.mask_array(), variances,
-               static_cast<float*>(m.xaxis), static_cast<float*>(m.data), static_cast<float*>(m.variances),
+    qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis,
+               d.yaxis, d.data, c.mask_array(), variances,
+               m.xaxis, m.data, m.variances,
                c.status);
     if (c.status != STATUS_GOOD) return;
     m.xendelm = c.xmaxdat;
@@ -680,7 +680,7 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     // of the variance arrays is read of the run state.
     QtoRun run;
     run.variances_exist = variances_exist;
-    void* mask_handle = mask;
+    MaskByte* mask_handle = mask;
     std::string display_type;
     FitVisit visit{memory_defined};
     QtoCall c{run, xmaxdat, ymaxdat, current, memory, mask_handle, display_type, false, status};

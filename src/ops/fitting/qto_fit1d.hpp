@@ -18,7 +18,7 @@
 // array starts at element (1, r), that is at offset (r - 1) XMAXDAT.
 #pragma once
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "ops/fitting/qto_fitting.hpp"
 
 #include <array>

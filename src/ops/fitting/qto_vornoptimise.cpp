@@ -112,11 +112,11 @@ void qto_lsqvorn(Pass& pass, int row, bool display, std::int32_t& status)
     int npar = list.num_parameters;
     const int xs = d.xstrelm, xe = d.xendelm;
     const std::size_t offset = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(pass.xmaxdat);
-    const float* data = static_cast<const float*>(d.data) + offset;
-    const float* variances = d.variances != nullptr ? static_cast<const float*>(d.variances) + offset : nullptr;
+    const float* data = d.data + offset;
+    const float* variances = d.variances != nullptr ? d.variances + offset : nullptr;
     const MaskByte* mask = pass.mask != nullptr ? pass.mask + offset : nullptr;
-    float* model = static_cast<float*>(pass.memory.data) + offset;
-    const float* xaxis = static_cast<const float*>(d.xaxis);
+    float* model = pass.memory.data + offset;
+    const float* xaxis = d.xaxis;
 
     float step = 1.0f, start = 0.0f;
     display_units(xaxis, pass.xmaxdat, xs, step, start);
@@ -208,8 +208,8 @@ void qto_lsqvorn(Pass& pass, int row, bool display, std::int32_t& status)
 
     if (display) {
         qto_vorndisplay(pass.gui, pass.variances_exist, pass.xmaxdat, pass.ymaxdat, xaxis,
-                        static_cast<const float*>(d.data), static_cast<const float*>(d.variances), pass.mask,
-                        static_cast<const float*>(pass.memory.data), xs, xe, row, xs, xe,
+                        d.data, d.variances, pass.mask,
+                        pass.memory.data, xs, xe, row, xs, xe,
                         row_title(d.title, row), d.xlabel, d.zlabel, pass.model, pass.fit.params.data(),
                         pass.fit.text, status);
         gs_update(status);
@@ -297,8 +297,8 @@ void qto_vornoptimise(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, 
                  ok);
 
     // The memory holds the fitted rows.
-    std::copy_n(static_cast<const float*>(data.xaxis), data.xendelm, static_cast<float*>(memory.xaxis));
-    std::copy_n(static_cast<const float*>(data.yaxis), data.yendelm, static_cast<float*>(memory.yaxis));
+    std::copy_n(data.xaxis, data.xendelm, memory.xaxis);
+    std::copy_n(data.yaxis, data.yendelm, memory.yaxis);
     memory.xstrelm = data.xstrelm;
     memory.ystrelm = data.ystrelm;
     memory.xendelm = data.xendelm;

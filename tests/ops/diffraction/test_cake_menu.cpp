@@ -3,7 +3,7 @@
 #include "geometry_fixture.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
 #include "support/xvfb.hpp"
@@ -159,7 +159,7 @@ TEST_F(CakeWindow, IntegrateAndExchangeWithNonSquarePixels)
     // Its azimuth axis spans the clicked quarter.
     const QtoDataSet& c = com.current;
     const bool azimuth_x = c.xlabel.find("zimuth") != std::string::npos;
-    const float* az = static_cast<const float*>(azimuth_x ? c.xaxis : c.yaxis);
+    const float* az = azimuth_x ? c.xaxis : c.yaxis;
     const int n = azimuth_x ? c.xnumdat : c.ynumdat;
     ASSERT_GE(n, 2) << c.xlabel << " / " << c.ylabel;
     const float half = 0.5f * (az[1] - az[0]);
@@ -199,7 +199,7 @@ TEST_F(CakeWindow, ClickedSectorIsIntegratedOnItsOwnSide)
 
     const QtoDataSet& c = qto_com_arrays().current;
     ASSERT_EQ(c.data, cake_.data());
-    const float* az = static_cast<const float*>(c.yaxis);
+    const float* az = c.yaxis;
     ASSERT_GE(c.ynumdat, 2);
     const float half = 0.5f * (az[1] - az[0]);
     EXPECT_NEAR(az[0] - half, 30.0f, 0.05f);

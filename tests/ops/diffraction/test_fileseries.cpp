@@ -56,15 +56,15 @@ protected:
         com.xmaxdat = X;
         com.ymaxdat = Y;
         std::int32_t status = STATUS_GOOD;
-        for (void** h : {&com.current.data, &com.current.variances, &com.memory.data, &com.memory.variances})
-            io_malloc(X * Y * 4, *h, status);
-        for (void** h : {&com.current.xaxis, &com.memory.xaxis}) io_malloc(X * 4, *h, status);
-        for (void** h : {&com.current.yaxis, &com.memory.yaxis}) io_malloc(Y * 4, *h, status);
-        io_malloc(X * Y, com.mask, status);
+        for (float** h : {&com.current.data, &com.current.variances, &com.memory.data, &com.memory.variances})
+            qto_allocate(X * Y * 4, *h, status);
+        for (float** h : {&com.current.xaxis, &com.memory.xaxis}) qto_allocate(X * 4, *h, status);
+        for (float** h : {&com.current.yaxis, &com.memory.yaxis}) qto_allocate(Y * 4, *h, status);
+        qto_allocate(X * Y, com.mask, status);
         ASSERT_EQ(status, STATUS_GOOD);
-        float* data = static_cast<float*>(com.current.data);
+        float* data = com.current.data;
         for (int k = 0; k < X * Y; ++k) data[k] = static_cast<float>(k);
-        static_cast<MaskByte*>(com.mask)[0] = 1;
+        com.mask[0] = 1;
         com.current.defined = true;
         com.memory.defined = true;
     }
@@ -73,9 +73,10 @@ protected:
         io_malloc_fail_at(0);
         QtoComArrays& com = qto_com_arrays();
         std::int32_t status = STATUS_GOOD;
-        for (void** h : {&com.current.data, &com.current.variances, &com.memory.data, &com.memory.variances,
-                         &com.current.xaxis, &com.memory.xaxis, &com.current.yaxis, &com.memory.yaxis, &com.mask})
-            if (*h != nullptr) io_free(*h, status);
+        for (float** h : {&com.current.data, &com.current.variances, &com.memory.data, &com.memory.variances,
+                          &com.current.xaxis, &com.memory.xaxis, &com.current.yaxis, &com.memory.yaxis})
+            qto_release(*h, status);
+        qto_release(com.mask, status);
         qto_com_arrays_reset_for_tests();
     }
 };
@@ -91,9 +92,9 @@ TEST_F(Enlarge, ARefusedAllocationKeepsTheOldArraysAndData)
         io_malloc_fail_at(0);
         EXPECT_NE(status, STATUS_GOOD) << fail;
         EXPECT_TRUE(qto_com_arrays() == before) << fail;
-        const float* data = static_cast<const float*>(qto_com_arrays().current.data);
+        const float* data = qto_com_arrays().current.data;
         for (int k = 0; k < X * Y; ++k) EXPECT_EQ(data[k], static_cast<float>(k)) << fail;
-        EXPECT_EQ(static_cast<const MaskByte*>(qto_com_arrays().mask)[0], 1);
+        EXPECT_EQ(qto_com_arrays().mask[0], 1);
     }
 }
 
@@ -109,10 +110,10 @@ TEST_F(Enlarge, NewArraysOfTheNewSizeTheMaskClearedNothingDefined)
     EXPECT_NE(com.current.data, old);
     EXPECT_FALSE(com.current.defined);
     EXPECT_FALSE(com.memory.defined);
-    for (int k = 0; k < 200; ++k) EXPECT_EQ(static_cast<const MaskByte*>(com.mask)[k], 0) << k;
+    for (int k = 0; k < 200; ++k) EXPECT_EQ(com.mask[k], 0) << k;
     // The last cells of the new arrays are there to be written.
-    static_cast<float*>(com.memory.variances)[199] = 1.0f;
-    static_cast<float*>(com.memory.yaxis)[19] = 1.0f;
+    com.memory.variances[199] = 1.0f;
+    com.memory.yaxis[19] = 1.0f;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // starting heights and subtraction.
 #include "fit_fixture.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 

@@ -1,6 +1,6 @@
 // SILICON CALIBRATION of the FIT sub-menu on a synthetic silicon image: the
 // kept beam centre goes in as metres and comes back in pixels.
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "gs/widgets/widget_fixture.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"

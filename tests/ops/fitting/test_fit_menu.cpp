@@ -1,7 +1,7 @@
 // The FIT sub-menu and its small sub-menus, driven by typed answers.
 #include "fit_fixture.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
 #include "tg/tg.hpp"

@@ -3,7 +3,7 @@
 // region of the data under the data's title.
 #include "fit_fixture.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "ops/display/qto_statistics.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // descriptors, and the settings the sub-menu keeps.
 #include "fit_fixture.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "frame/ring_program.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_powderscans.hpp"

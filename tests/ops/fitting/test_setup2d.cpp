@@ -6,7 +6,7 @@
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
 
-#include "frame/qto_arrays.hpp"
+#include "model/qto_model.hpp"
 #include "ma/ma.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
