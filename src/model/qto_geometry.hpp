@@ -16,3 +16,13 @@ struct QtoGeometry {
     float detector_rotation = 0.0f; // radians, of the detector X axis
     bool operator==(const QtoGeometry&) const = default;
 };
+
+// The intensity corrections that travel with the geometry through the
+// integration menus and forms.
+struct QtoIntensityCorrections {
+    float detector_gain = 1.0f;
+    float polarisation_factor = 0.99f;   // the beam's polarisation
+    bool correct_polarisation = true;
+    bool lorentz_geometry = true;        // the integration's Lorentz-geometry switch
+    bool operator==(const QtoIntensityCorrections&) const = default;
+};

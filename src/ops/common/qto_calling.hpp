@@ -46,6 +46,17 @@ bool qto_region_bad(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     std::string_view pos, std::int32_t& status, bool refuse_low_start = true);
 // The same for an operation without a region: the two size checks.
 bool qto_sizes_bad(int xmaxdat, int ymaxdat, std::string_view pos, std::int32_t& status);
+// The same on the records.
+inline bool qto_region_bad(const QtoSizes& sizes, const QtoRegion& region, std::string_view pos,
+                           std::int32_t& status, bool refuse_low_start = true)
+{
+    return qto_region_bad(sizes.xmaxdat, sizes.ymaxdat, region.xstrelm, region.ystrelm, region.xendelm,
+                          region.yendelm, pos, status, refuse_low_start);
+}
+inline bool qto_sizes_bad(const QtoSizes& sizes, std::string_view pos, std::int32_t& status)
+{
+    return qto_sizes_bad(sizes.xmaxdat, sizes.ymaxdat, pos, status);
+}
 
 // Completes the memory after an operation that wrote the region of the
 // current data into it: its defined extent becomes the region's end, its
