@@ -40,11 +40,15 @@ void search(benchmark::State& bench)
     std::vector<float> x(MAX), y(MAX), in(MAX), sg(MAX), d(MAX);
     for (auto _ : bench) {
         std::int32_t status = STATUS_GOOD;
-        int code = 0, num = 0, saturated = 0, bad = 0;
-        qto_peaksearch(1e-4f, 1e-4f, 1, true, blur, 31, 1.0f, 0.0f, 3.0f, 16, 3.5f, 12.0f, 16, 12, 65534.5f, N, N,
-                       data.data(), mask.data(), 1, 1, N, N, MAX, work.data(), code, num, saturated, bad,
-                       types.data(), x.data(), y.data(), in.data(), sg.data(), d.data(), status);
-        if (status != STATUS_GOOD || num != 400) bench.SkipWithError("peaks not found");
+        int code = 0;
+        QtoPeakSettings settings;
+        settings.blur_size = blur;
+        QtoDataSet image;
+        image.set_roi({1, 1, N, N});
+        image.data = data.data();
+        QtoPeakList peaks{MAX, 0, 0, 0, types.data(), x.data(), y.data(), in.data(), sg.data(), d.data()};
+        qto_peaksearch(settings, 1, true, {N, N}, image, mask.data(), work.data(), code, peaks, status);
+        if (status != STATUS_GOOD || peaks.num_peaks != 400) bench.SkipWithError("peaks not found");
         benchmark::DoNotOptimize(x.data());
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);

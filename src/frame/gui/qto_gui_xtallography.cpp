@@ -195,11 +195,10 @@ void search(QtoCall& c, bool interactive)
 {
     XtalVisit& v = visit(c);
     QtoDataSet& d = c.cur();
-    qto_gui_peaksearch(interactive, c.run.input_file, interactive, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                       c.data(), c.mask_array(), c.xaxis(), c.yaxis(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                       d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, MAX_PEAKS, c.mdata(),
-                       v.num_peaks, v.types, v.x, v.y, v.intensities, v.sigmas, v.d_spacings, saved.draw_bad_weak,
-                       c.status);
+    QtoPeakList peaks{MAX_PEAKS, v.num_peaks, 0, 0, v.types, v.x, v.y, v.intensities, v.sigmas, v.d_spacings};
+    qto_gui_peaksearch(interactive, c.run.input_file, interactive, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), c.mem(),
+                       peaks, saved.draw_bad_weak, c.status);
+    v.num_peaks = peaks.num_peaks;
     std::int32_t own = STATUS_GOOD;
     qto_complete_memory(c.xmaxdat, c.ymaxdat, true, d, c.mem(), own);
 }

@@ -268,17 +268,13 @@ void qto_peaksearch_reset_for_tests()
     qto_peakintegrate_reset_for_tests();
 }
 
-void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xmaxdat, int ymaxdat, int xnumdat,
-                        int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
-                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                        float x_pixel_size, float y_pixel_size, int max_peaks, float* work, int& num_peaks,
-                        int* types, float* x, float* y, float* intensities, float* sigmas, float* d_spacings,
-                        bool& draw_bad, std::int32_t& status)
+void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, const QtoSizes& sizes, QtoDataSet& set,
+                        const MaskByte* mask, QtoDataSet& memory, QtoPeakList& peaks, bool& draw_bad,
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_PEAKSEARCH V0.17";
     if (st_bad(status, pos)) return;
-    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+    if (qto_sizes_bad(sizes, pos, status)) return;
 
     std::string output_file;
     io_outfile(0, file_name, ".peaks", "data.peaks", output_file, status);
@@ -291,8 +287,8 @@ void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xm
     if (form) {
         int retstat = 0;
         control_form(draw_bad, output_file, retstat, status);
-        gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title,
-                    xlabel, ylabel, zlabel, status);
+        gs_2dmimage(true, sizes.xmaxdat, sizes.ymaxdat, set.data, mask, set.xaxis, set.yaxis, set.xstrelm,
+                    set.ystrelm, set.xendelm, set.yendelm, set.title, set.xlabel, set.ylabel, set.zlabel, status);
         if (status != STATUS_GOOD || retstat != 0) return;
         write_keys(draw_bad, status);
     }
@@ -302,30 +298,25 @@ void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xm
     gs_update(status);
     const QtoPeakSettings& s = state.settings;
     const auto start = std::chrono::steady_clock::now();
-    int return_code = 0, num_saturated = 0, num_bad = 0;
-    qto_peaksearch(x_pixel_size, y_pixel_size, 1, true, s.blur_size, s.box_size, s.data_limit, s.data_offset, s.gain,
-                   s.min_back_pixels, s.num_peak_sigma, s.num_bad_sigma, s.num_adjacent, s.min_spacing,
-                   s.saturation_level, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, max_peaks,
-                   work, return_code, num_peaks, num_saturated, num_bad, types, x, y, intensities, sigmas, d_spacings,
-                   status);
+    int return_code = 0;
+    peaks.num_saturated = peaks.num_bad = 0;
+    qto_peaksearch(s, 1, true, sizes, set, mask, memory.data, return_code, peaks, status);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     io_write("INFO: Time taken for search = " + io_fmt_f(seconds, 7, 2) + " seconds", status);
     if (status != STATUS_GOOD) return;
 
+    const QtoPeakList& p = peaks;
     if (return_code == 0) {
-        io_write("INFO: Number of peaks found = " + io_fmt_i(num_peaks - num_bad, 6), status);
-        io_write("INFO: Number of saturated peaks found = " + io_fmt_i(num_saturated, 6), status);
-        io_write("INFO: Number of bad \"peaks\" found = " + io_fmt_i(num_bad, 6), status);
-        if (num_peaks > 0) qto_draw_peaks(draw_bad, max_peaks, num_peaks, types, x, y, status);
-        if (edit)
-            qto_editpeaks(draw_bad, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xnumdat, ynumdat, data, mask,
-                          xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, max_peaks,
-                          num_peaks, types, x, y, intensities, sigmas, d_spacings, status);
+        io_write("INFO: Number of peaks found = " + io_fmt_i(p.num_peaks - p.num_bad, 6), status);
+        io_write("INFO: Number of saturated peaks found = " + io_fmt_i(p.num_saturated, 6), status);
+        io_write("INFO: Number of bad \"peaks\" found = " + io_fmt_i(p.num_bad, 6), status);
+        if (p.num_peaks > 0) qto_draw_peaks(draw_bad, p.max_peaks, p.num_peaks, p.types, p.x, p.y, status);
+        if (edit) qto_editpeaks(draw_bad, sizes, set, mask, peaks, status);
         if (status != STATUS_GOOD) return;
         if (state.save_peaks)
-            save_peaks(output_file, num_peaks, types, x, y, intensities, sigmas, d_spacings, status);
+            save_peaks(output_file, p.num_peaks, p.types, p.x, p.y, p.intensities, p.sigmas, p.d_spacings, status);
     } else {
         io_write("WARNING: Peak search failed: too many peaks for peak arrays", status);
     }
-    statistics(num_peaks, types, intensities, sigmas, d_spacings, status);
+    statistics(p.num_peaks, p.types, p.intensities, p.sigmas, p.d_spacings, status);
 }

@@ -225,16 +225,17 @@ const QtoMenuEntry peak_list_entry{"PEAK LIST", peaks_rows};
 
 } // namespace
 
-void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
-                   int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
-                   int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
-                   std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_peaks,
-                   int& num_peaks, int* types, float* x, float* y, float* intensities, float* sigmas,
-                   float* d_spacings, std::int32_t& status)
+void qto_editpeaks(bool draw_bad, const QtoSizes& sizes, QtoDataSet& set, const MaskByte* mask, QtoPeakList& peaks,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_EDITPEAKS V0.3";
     if (st_bad(status, pos)) return;
-    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+    if (qto_sizes_bad(sizes, pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xnumdat = set.xnumdat, ynumdat = set.ynumdat;
+    const float *data = set.data, *xaxis = set.xaxis, *yaxis = set.yaxis;
+    int &xstrelm = set.xstrelm, &ystrelm = set.ystrelm, &xendelm = set.xendelm, &yendelm = set.yendelm;
+    const std::string &title = set.title, &xlabel = set.xlabel, &ylabel = set.ylabel, &zlabel = set.zlabel;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
 
     PeaksMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
                  ystrelm, xendelm, yendelm,
@@ -242,14 +243,14 @@ void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xm
                              xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
                 draw_bad,
                 mask,
-                max_peaks,
-                num_peaks,
-                types,
-                x,
-                y,
-                intensities,
-                sigmas,
-                d_spacings};
+                peaks.max_peaks,
+                peaks.num_peaks,
+                peaks.types,
+                peaks.x,
+                peaks.y,
+                peaks.intensities,
+                peaks.sigmas,
+                peaks.d_spacings};
     m.view.mask = mask;
     m.view.mask_on = true;
     QtoMenu menu = qto_view_menu("EDIT PEAK LIST", peaks_rows, {1, 3, 13, 17});

@@ -69,19 +69,24 @@ float qto_peak_dspacing(float x, float y, float x_pixel_size, float y_pixel_size
     return dspacing(g, x, y, x_pixel_size, y_pixel_size);
 }
 
-void qto_peakintegrate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       const float* data, float /*data_offset*/, float gain, int s, int blur_size, int box_size,
-                       int map_width, int map_height, const std::uint8_t* map, const int* n_column,
-                       const double* sum_column, const double* sumsq_column, int min_back_pixels, int half_width,
-                       int px, int py, float& x, float& y, float& intensity, float& sigma, std::int32_t& status)
+void qto_peakintegrate(const QtoSizes& sizes, const QtoDataSet& set, const QtoPeakSettings& settings,
+                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y,
+                       float& intensity, float& sigma, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKINTEGRATE V0.3 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const int s = strip.s, map_width = strip.map_width, map_height = strip.map_height;
+    const int* n_column = strip.n_column;
+    const double *sum_column = strip.sum_column, *sumsq_column = strip.sumsq_column;
+    const int blur_size = settings.blur_size, box_size = settings.box_size;
+    const int min_back_pixels = settings.min_back_pixels;
+    const float gain = settings.gain;
     const int w = xendelm - xstrelm + 1;
     if (map_width < w || map_height < 1) return st_error(status, ST_QTO + 38, pos);
-    Array2<const float> raw(data, xmaxdat, ymaxdat);
-    Array2<const std::uint8_t> m(map, map_width, map_height);
+    Array2<const float> raw(set.data, sizes.xmaxdat, sizes.ymaxdat);
+    Array2<const std::uint8_t> m(strip.map, map_width, map_height);
 
     // Background of the columns about the peak.
     const int c = px - xstrelm + 1;
@@ -128,32 +133,40 @@ void qto_peakintegrate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     }
 }
 
-void qto_peakstrip(float /*x_pixel_size*/, float /*y_pixel_size*/, int integrate, bool use_mask, int blur_size,
-                   int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
-                   float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
-                   float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, const float* work, int s,
-                   int first_row, int last_row, int first_check, int map_width, int map_height, std::uint8_t* map,
-                   int* n_column, double* sum_column, double* sumsq_column, int& num_peaks, int& num_saturated,
-                   int& num_bad, int* types, float* x, float* y, float* intensities, float* sigmas,
-                   std::int32_t& status, int& return_code)
+void qto_peakstrip(const QtoPeakSettings& settings, int integrate, bool use_mask, const QtoSizes& sizes,
+                   const QtoDataSet& set, const MaskByte* mask, const float* work, QtoPeakStrip& strip,
+                   QtoPeakList& peaks, std::int32_t& status, int& return_code)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKSTRIP V0.10";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const int blur_size = settings.blur_size, box_size = settings.box_size, min_spacing = settings.min_spacing;
+    const int min_back_pixels = settings.min_back_pixels, num_adjacent = settings.num_adjacent;
+    const float data_limit = settings.data_limit, saturation_level = settings.saturation_level;
+    const float num_peak_sigma = settings.num_peak_sigma, num_bad_sigma = settings.num_bad_sigma;
+    const int s = strip.s, first_row = strip.first_row, last_row = strip.last_row;
+    const int first_check = strip.first_check, map_width = strip.map_width, map_height = strip.map_height;
+    int* n_column = strip.n_column;
+    double *sum_column = strip.sum_column, *sumsq_column = strip.sumsq_column;
+    const int max_peaks = peaks.max_peaks;
+    int &num_peaks = peaks.num_peaks, &num_saturated = peaks.num_saturated, &num_bad = peaks.num_bad;
+    int* types = peaks.types;
+    float *x = peaks.x, *y = peaks.y, *intensities = peaks.intensities, *sigmas = peaks.sigmas;
     const int w = xendelm - xstrelm + 1;
     if (xmaxdat < 1 || w < 1 || max_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1 || map_height < 1) return st_error(status, ST_QTO + 2, pos);
     if (integrate < 0 || integrate > 1 || blur_size < 1 || box_size < 1) return st_error(status, ST_QTO + 17, pos);
     if (min_spacing <= blur_size) return st_error(status, ST_QTO + 13, pos);
     if (map_width < w || map_height < box_size) return st_error(status, ST_QTO + 38, pos);
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
     if (s < ystrelm || s > yendelm) return st_error(status, ST_QTO + 6, pos);
 
     const int hs = std::min(map_height, yendelm - s + 1);
     const int least = std::max(min_back_pixels, 1); // statistics need at least two pixels
     Array2<const float> sm(work, xmaxdat, ymaxdat);
-    Array2<const float> raw(data, xmaxdat, ymaxdat);
-    Array2<std::uint8_t> m(map, map_width, map_height);
+    Array2<const float> raw(set.data, xmaxdat, ymaxdat);
+    Array2<std::uint8_t> m(strip.map, map_width, map_height);
     auto masked = [&](int i, int j) {
         return use_mask && mask != nullptr && mask[(i - 1) + static_cast<std::int64_t>(j - 1) * xmaxdat] != 0;
     };
@@ -345,9 +358,7 @@ void qto_peakstrip(float /*x_pixel_size*/, float /*y_pixel_size*/, int integrate
             }
             if (static_cast<double>(edge) - local <= 0.9 * (static_cast<double>(top) - local)) {
                 if (integrate == 1)
-                    qto_peakintegrate(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, data_offset, gain,
-                                      s, blur_size, box_size, map_width, map_height, map, n_column, sum_column,
-                                      sumsq_column, min_back_pixels, half, i, j, x[k], y[k], intensities[k],
+                    qto_peakintegrate(sizes, set, settings, strip, half, i, j, x[k], y[k], intensities[k],
                                       sigmas[k], status);
                 if (status != STATUS_GOOD) return;
             } else {
@@ -360,21 +371,21 @@ void qto_peakstrip(float /*x_pixel_size*/, float /*y_pixel_size*/, int integrate
     return_code = 0;
 }
 
-void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool use_mask, int blur_size,
-                    int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
-                    float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
-                    float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                    int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, float* work,
-                    int& return_code, int& num_peaks, int& num_saturated, int& num_bad, int* types, float* x,
-                    float* y, float* intensities, float* sigmas, float* d_spacings, std::int32_t& status)
+void qto_peaksearch(const QtoPeakSettings& settings, int integrate, bool use_mask, const QtoSizes& sizes,
+                    const QtoDataSet& set, const MaskByte* mask, float* work, int& return_code, QtoPeakList& peaks,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKSEARCH V0.9 ";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1 || max_peaks < 1) return st_error(status, ST_QTO + 1, pos);
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const int blur_size = settings.blur_size, box_size = settings.box_size, min_spacing = settings.min_spacing;
+    const float* data = set.data;
+    if (xmaxdat < 1 || peaks.max_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (integrate < 0 || integrate > 1 || blur_size < 1 || box_size < 1) return st_error(status, ST_QTO + 17, pos);
     if (min_spacing <= blur_size) return st_error(status, ST_QTO + 13, pos);
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
 
     QtoGeometry g;
     qto_inq_geometry(g, status);
@@ -392,7 +403,7 @@ void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool 
                      ymaxdat, work, status);
     io_write("INFO: Data smoothed or copied", status);
     if (status != STATUS_GOOD) return;
-    num_peaks = num_saturated = num_bad = 0;
+    peaks.num_peaks = peaks.num_saturated = peaks.num_bad = 0;
     return_code = 0;
 
     // Strips of H rows, each accepting peaks in its rows but the two at
@@ -406,14 +417,11 @@ void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool 
         const std::size_t k = at_end.size(); // strips done before this one
         const int first_check = k < 2 ? 1 : std::max(at_end[k - 2], 1);
         int code = 0;
-        qto_peakstrip(x_pixel_size, y_pixel_size, integrate, use_mask, blur_size, box_size, data_limit, data_offset,
-                      gain, min_back_pixels, num_peak_sigma, num_bad_sigma, num_adjacent, min_spacing,
-                      saturation_level, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, max_peaks,
-                      work, s, first_row, last_row, first_check, w, h, map.data(), n_column.data(),
-                      sum_column.data(), sumsq_column.data(), num_peaks, num_saturated, num_bad, types, x, y,
-                      intensities, sigmas, status, code);
+        QtoPeakStrip strip{s,    first_row,  last_row,          first_check,         w,
+                           h,    map.data(), n_column.data(), sum_column.data(), sumsq_column.data()};
+        qto_peakstrip(settings, integrate, use_mask, sizes, set, mask, work, strip, peaks, status, code);
         if (status != STATUS_GOOD) return;
-        at_end.push_back(num_peaks);
+        at_end.push_back(peaks.num_peaks);
         if (code == 1) {
             return_code = 1;
             break;
@@ -421,7 +429,8 @@ void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool 
         if (last) break;
     }
 
-    for (int k = 0; k < num_peaks; ++k) d_spacings[k] = dspacing(g, x[k], y[k], x_pixel_size, y_pixel_size);
+    for (int k = 0; k < peaks.num_peaks; ++k)
+        peaks.d_spacings[k] = dspacing(g, peaks.x[k], peaks.y[k], set.x_pixel_size, set.y_pixel_size);
 }
 
 void qto_peakintegrate_reset_for_tests() { carried = Background{}; }

@@ -2,8 +2,8 @@
 // locally estimated background, integrated, listed, drawn, edited by clicks
 // and written to a text file.
 //
-// A peak list is six arrays of MAX_PEAKS entries owned by the caller, with
-// NUM_PEAKS of them used (index 0 is peak 1):
+// A peak list (QtoPeakList) is six arrays of MAX_PEAKS entries owned by
+// the caller, with NUM_PEAKS of them used (index 0 is peak 1):
 //   TYPES  0 good, 1 saturated (the raw value at its maximum reached the
 //          saturation value), 10 bad (not isolated), 11 bad and saturated;
 //   X, Y   position in data coordinates (pixel coordinates for the default
@@ -17,6 +17,7 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_dataset.hpp"
 
 #include <cstdint>
 #include <string>
@@ -37,49 +38,68 @@ struct QtoPeakSettings {
     float gain = 3.0f;            // multiplier on the Poisson variance
 };
 
-// The search of the region of interest. INTEGRATE (0 or 1) integrates
-// each good peak; USE_MASK leaves masked pixels out of the background and
-// the candidates. WORK (XMAXDAT by YMAXDAT) receives the smoothed region
-// (a copy with BLUR_SIZE 1). RETURN_CODE 0, or 1 when the peak arrays
-// filled up (the peaks found so far are kept). Codes (+110000): 1 XMAXDAT
-// or MAX_PEAKS below 1, 2 YMAXDAT below 1, 5 / 6 a bad region, 17
-// INTEGRATE not 0 or 1, BLUR_SIZE or BOX_SIZE below 1, 13 MIN_SPACING not above
-// BLUR_SIZE. A failed allocation leaves the status of io_malloc.
-void qto_peaksearch(float x_pixel_size, float y_pixel_size, int integrate, bool use_mask, int blur_size,
-                    int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
-                    float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
-                    float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                    int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, float* work,
-                    int& return_code, int& num_peaks, int& num_saturated, int& num_bad, int* types, float* x,
-                    float* y, float* intensities, float* sigmas, float* d_spacings, std::int32_t& status);
+// A peak list in the caller's arrays, and the counts of the last search.
+struct QtoPeakList {
+    int max_peaks = 0;            // entries of each array
+    int num_peaks = 0;            // entries used
+    int num_saturated = 0;        // good saturated peaks found by the search
+    int num_bad = 0;              // bad peaks found by the search
+    int* types = nullptr;
+    float* x = nullptr;
+    float* y = nullptr;
+    float* intensities = nullptr;
+    float* sigmas = nullptr;
+    float* d_spacings = nullptr;
+};
 
-// One strip of the search: rows S .. S + Hs - 1 (Hs = min(MAP_HEIGHT,
-// YENDELM - S + 1)) classified into MAP (MAP_WIDTH by MAP_HEIGHT bytes: 0
-// background, 1 candidate, 2 excluded) with running column statistics
-// (N_COLUMN, SUM_COLUMN, SUMSQ_COLUMN of MAP_WIDTH entries); peaks are
-// accepted in rows FIRST_ROW .. LAST_ROW and checked for spacing against
-// the peaks from index FIRST_CHECK (1-based) on. Codes as qto_peaksearch,
-// and 38 for a map narrower than the region or lower than BOX_SIZE.
-void qto_peakstrip(float x_pixel_size, float y_pixel_size, int integrate, bool use_mask, int blur_size,
-                   int box_size, float data_limit, float data_offset, float gain, int min_back_pixels,
-                   float num_peak_sigma, float num_bad_sigma, int num_adjacent, int min_spacing,
-                   float saturation_level, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm, int max_peaks, const float* work, int s,
-                   int first_row, int last_row, int first_check, int map_width, int map_height, std::uint8_t* map,
-                   int* n_column, double* sum_column, double* sumsq_column, int& num_peaks, int& num_saturated,
-                   int& num_bad, int* types, float* x, float* y, float* intensities, float* sigmas,
-                   std::int32_t& status, int& return_code);
+// One strip of a search: its rows and its work arrays. Rows S .. S + Hs - 1
+// (Hs = min(MAP_HEIGHT, YENDELM - S + 1)) are classified into MAP
+// (MAP_WIDTH by MAP_HEIGHT bytes: 0 background, 1 candidate, 2 excluded)
+// with running column statistics (N_COLUMN, SUM_COLUMN, SUMSQ_COLUMN of
+// MAP_WIDTH entries); peaks are accepted in rows FIRST_ROW .. LAST_ROW and
+// checked for spacing against the peaks from index FIRST_CHECK (1-based) on.
+struct QtoPeakStrip {
+    int s = 1;
+    int first_row = 1, last_row = 0;
+    int first_check = 1;
+    int map_width = 0, map_height = 0;
+    std::uint8_t* map = nullptr;
+    int* n_column = nullptr;
+    double* sum_column = nullptr;
+    double* sumsq_column = nullptr;
+};
 
-// Integrates the peak at pixel (PX, PY) of the strip starting at row S:
-// background from the column statistics about PX, intensity and sigma(I)
-// from the candidate pixels of the box of half width HALF_WIDTH, centroid
-// over the whole box. Keeps the last background mean and sigma for the
-// next call (used when too few background pixels lie about a peak).
-void qto_peakintegrate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       const float* data, float data_offset, float gain, int s, int blur_size, int box_size,
-                       int map_width, int map_height, const std::uint8_t* map, const int* n_column,
-                       const double* sum_column, const double* sumsq_column, int min_back_pixels, int half_width,
-                       int px, int py, float& x, float& y, float& intensity, float& sigma, std::int32_t& status);
+// The search of the region of interest of DATA (its data, region and
+// pixel sizes read) with SETTINGS. INTEGRATE (0 or 1) integrates each good
+// peak; USE_MASK leaves masked pixels out of the background and the
+// candidates. WORK (XMAXDAT by YMAXDAT) receives the smoothed region (a
+// copy with BLUR_SIZE 1). PEAKS (its MAX_PEAKS read) receives the list and
+// its counts. RETURN_CODE 0, or 1 when the peak arrays filled up (the peaks
+// found so far are kept). Codes (+110000): 1 XMAXDAT or MAX_PEAKS below 1,
+// 2 YMAXDAT below 1, 5 / 6 a bad region, 17 INTEGRATE not 0 or 1,
+// BLUR_SIZE or BOX_SIZE below 1, 13 MIN_SPACING not above BLUR_SIZE. A
+// failed allocation leaves the status of io_malloc.
+void qto_peaksearch(const QtoPeakSettings& settings, int integrate, bool use_mask, const QtoSizes& sizes,
+                    const QtoDataSet& data, const MaskByte* mask, float* work, int& return_code, QtoPeakList& peaks,
+                    std::int32_t& status);
+
+// One strip of the search (STRIP; its map and column statistics written):
+// the peaks found are added to PEAKS. Reads the data and region of DATA.
+// Codes as qto_peaksearch, and 38 for a map narrower than the region or
+// lower than BOX_SIZE.
+void qto_peakstrip(const QtoPeakSettings& settings, int integrate, bool use_mask, const QtoSizes& sizes,
+                   const QtoDataSet& data, const MaskByte* mask, const float* work, QtoPeakStrip& strip,
+                   QtoPeakList& peaks, std::int32_t& status, int& return_code);
+
+// Integrates the peak at pixel (PX, PY) of STRIP: background from the
+// column statistics about PX, intensity and sigma(I) from the candidate
+// pixels of the box of half width HALF_WIDTH, centroid over the whole box.
+// Reads the data and region of DATA and the gain, blur, box and background
+// settings. Keeps the last background mean and sigma for the next call
+// (used when too few background pixels lie about a peak).
+void qto_peakintegrate(const QtoSizes& sizes, const QtoDataSet& data, const QtoPeakSettings& settings,
+                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y,
+                       float& intensity, float& sigma, std::int32_t& status);
 
 // The d-spacing (Angstrom) of the position X, Y (pixel coordinates) for the
 // stored experimental geometry.
@@ -94,13 +114,10 @@ void qto_draw_peaks(bool draw_bad, int max_peaks, int num_peaks, const int* type
 
 // The EDIT PEAK LIST menu: zoom, scaling, and peaks added or removed by
 // clicks (an added peak is good, with intensity and sigma 0.0; a click
-// removes the nearest good peak).
-void qto_editpeaks(bool draw_bad, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
-                   int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
-                   int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
-                   std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_peaks,
-                   int& num_peaks, int* types, float* x, float* y, float* intensities, float* sigmas,
-                   float* d_spacings, std::int32_t& status);
+// removes the nearest good peak). Reads DATA (its region written by the
+// zoom) and edits the list of PEAKS.
+void qto_editpeaks(bool draw_bad, const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, QtoPeakList& peaks,
+                   std::int32_t& status);
 // Its help text: a message page (GUI) or the terminal pager.
 void qto_editpeakshelp(bool gui, std::int32_t& status);
 
@@ -108,14 +125,12 @@ void qto_editpeakshelp(bool gui, std::int32_t& status);
 // run and under the keys "PEAK_SEARCH_..."), then the search of the region
 // with the mask, the counts, the markers, with EDIT the editing menu, the
 // peak file when chosen, and the I / sigma(I) and resolution statistics.
-// WORK (the memory data) receives the smoothed region.
-void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, int xmaxdat, int ymaxdat, int xnumdat,
-                        int ynumdat, const float* data, const MaskByte* mask, const float* xaxis, const float* yaxis,
-                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                        float x_pixel_size, float y_pixel_size, int max_peaks, float* work, int& num_peaks,
-                        int* types, float* x, float* y, float* intensities, float* sigmas, float* d_spacings,
-                        bool& draw_bad, std::int32_t& status);
+// The memory's data receives the smoothed region (the caller completes
+// the memory). Reads DATA (its region written by the editing) and writes
+// the list of PEAKS.
+void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, const QtoSizes& sizes, QtoDataSet& data,
+                        const MaskByte* mask, QtoDataSet& memory, QtoPeakList& peaks, bool& draw_bad,
+                        std::int32_t& status);
 
 // The settings PEAK SEARCH keeps for the run, and the block back at its
 // start (the keys read again at the next call); the background carried

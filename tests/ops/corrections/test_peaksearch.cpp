@@ -31,6 +31,17 @@ struct Found {
     std::vector<int> types = std::vector<int>(MAX, -1);
     std::vector<float> x = std::vector<float>(MAX), y = std::vector<float>(MAX), i = std::vector<float>(MAX),
                        sigma = std::vector<float>(MAX), d = std::vector<float>(MAX);
+    // The arrays as a peak list of MAX_PEAKS entries, and its counts back.
+    QtoPeakList list(int max_peaks = MAX)
+    {
+        return {max_peaks, num, saturated, bad, types.data(), x.data(), y.data(), i.data(), sigma.data(), d.data()};
+    }
+    void take(const QtoPeakList& l)
+    {
+        num = l.num_peaks;
+        saturated = l.num_saturated;
+        bad = l.num_bad;
+    }
     // Index of the peak nearest (X, Y), -1 when none lies within 1 pixel.
     int near(float px, float py) const
     {
@@ -76,13 +87,45 @@ protected:
     {
         Found f;
         qtest::TerminalCapture terminal;
-        qto_peaksearch(1.0e-4f, 1.0e-4f, integrate, true, s.blur_size, s.box_size, s.data_limit, s.data_offset, s.gain,
-                       s.min_back_pixels, s.num_peak_sigma, s.num_bad_sigma, s.num_adjacent, s.min_spacing,
-                       s.saturation_level, N, N, data.data(), mask.data(), xs, ys, xe, ye, max_peaks, work.data(),
-                       f.code, f.num, f.saturated, f.bad, f.types.data(), f.x.data(), f.y.data(), f.i.data(),
-                       f.sigma.data(), f.d.data(), status);
+        QtoPeakList peaks = f.list(max_peaks);
+        qto_peaksearch(s, integrate, true, {N, N}, image(), mask.data(), work.data(), f.code, peaks, status);
+        f.take(peaks);
         text = terminal.text();
         return f;
+    }
+    // The image as a data set of extent NX by NY (pixel sizes 100 microns)
+    // with the region XS .. YE; keep() takes its region back.
+    QtoDataSet image(int nx = N, int ny = N)
+    {
+        QtoDataSet set;
+        set.xnumdat = nx;
+        set.ynumdat = ny;
+        set.set_roi({xs, ys, xe, ye});
+        set.title = "T";
+        set.xlabel = "X";
+        set.ylabel = "Y";
+        set.zlabel = "Z";
+        set.data = data.data();
+        set.xaxis = axis.data();
+        set.yaxis = axis.data();
+        return set;
+    }
+    void keep(const QtoDataSet& set)
+    {
+        xs = set.xstrelm;
+        ys = set.ystrelm;
+        xe = set.xendelm;
+        ye = set.yendelm;
+    }
+    // The peak search command on the image, the work array as the memory.
+    void command(bool form, std::string_view image_name, Found& f, int max_peaks, bool& draw_bad)
+    {
+        QtoDataSet set = image(), memory;
+        memory.data = work.data();
+        QtoPeakList peaks = f.list(max_peaks);
+        qto_gui_peaksearch(false, image_name, form, {N, N}, set, mask.data(), memory, peaks, draw_bad, status);
+        f.take(peaks);
+        keep(set);
     }
     std::vector<float> data, work, axis;
     std::vector<MaskByte> mask;
@@ -261,10 +304,7 @@ protected:
     std::string run(const std::string& image = "/some/dir/crystal.tif")
     {
         qtest::TerminalCapture terminal;
-        qto_gui_peaksearch(false, image, false, N, N, N, N, data.data(), mask.data(), axis.data(), axis.data(), xs,
-                           ys, xe, ye, "T", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, MAX, work.data(), found.num,
-                           found.types.data(), found.x.data(), found.y.data(), found.i.data(), found.sigma.data(),
-                           found.d.data(), draw_bad, status);
+        command(false, image, found, MAX, draw_bad);
         return terminal.text();
     }
     Found found;
@@ -339,10 +379,7 @@ TEST_F(PeakCommand, TooManyPeaksWarnsAndStillGivesStatistics)
 {
     for (int k = 0; k < 6; ++k) plant({20.5f + 16.0f * static_cast<float>(k), 40.5f});
     qtest::TerminalCapture terminal;
-    qto_gui_peaksearch(false, "x", false, N, N, N, N, data.data(), mask.data(), axis.data(), axis.data(), xs, ys, xe,
-                       ye, "T", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, 3, work.data(), found.num, found.types.data(),
-                       found.x.data(), found.y.data(), found.i.data(), found.sigma.data(), found.d.data(), draw_bad,
-                       status);
+    command(false, "x", found, 3, draw_bad);
     const std::string out = terminal.text();
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(found.num, 3);
@@ -374,10 +411,7 @@ TEST_F(PeakCommand, FormOkStoresKeysAndCancelSearchesNothing)
     auto with_form = [&](const std::vector<std::string>& answers) {
         qtest::TerminalCapture terminal;
         replay(answers);
-        qto_gui_peaksearch(false, "x", true, N, N, N, N, data.data(), mask.data(), axis.data(), axis.data(), xs, ys,
-                           xe, ye, "T", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, MAX, work.data(), found.num,
-                           found.types.data(), found.x.data(), found.y.data(), found.i.data(), found.sigma.data(),
-                           found.d.data(), draw_bad, status);
+        command(true, "x", found, MAX, draw_bad);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
     };
@@ -442,9 +476,11 @@ TEST_F(PeakSearch, EditAddsAndRemovesByClicks)
         lines.push_back("EXIT");
         qtest::TerminalCapture terminal;
         replay(lines);
-        qto_editpeaks(false, 1.0e-4f, 1.0e-4f, N, N, N, N, data.data(), mask.data(), axis.data(), axis.data(), xs, ys,
-                      xe, ye, "T", "X", "Y", "Z", 5, num, types.data(), x.data(), y.data(), in.data(), sg.data(),
-                      d.data(), status);
+        QtoDataSet set = image();
+        QtoPeakList peaks{5, num, 0, 0, types.data(), x.data(), y.data(), in.data(), sg.data(), d.data()};
+        qto_editpeaks(false, {N, N}, set, mask.data(), peaks, status);
+        num = peaks.num_peaks;
+        keep(set);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
     };
@@ -485,9 +521,10 @@ TEST_F(PeakSearch, EditZoomAndFullKeepTheRegion)
     std::vector<float> v(5);
     replay({"FULL UN-ZOOM", "EXIT"});
     xs = 10, ys = 10, xe = 20, ye = 20;
-    qto_editpeaks(false, 1.0e-4f, 1.0e-4f, N, N, 100, 90, data.data(), mask.data(), axis.data(), axis.data(), xs, ys,
-                  xe, ye, "T", "X", "Y", "Z", 5, num, types.data(), v.data(), v.data(), v.data(), v.data(), v.data(),
-                  status);
+    QtoDataSet set = image(100, 90);
+    QtoPeakList peaks{5, num, 0, 0, types.data(), v.data(), v.data(), v.data(), v.data(), v.data()};
+    qto_editpeaks(false, {N, N}, set, mask.data(), peaks, status);
+    keep(set);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(xs, 1);
     EXPECT_EQ(ys, 1);
