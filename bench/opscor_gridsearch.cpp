@@ -58,14 +58,19 @@ struct Search {
         std::int32_t status = STATUS_GOOD;
         std::fill(xp.begin(), xp.end(), QTO_MISSING_PEAK);
         float corr = 1.0f, x[3] = {hole(39), hole(40), hole(39)}, y[3] = {hole(39), hole(39), hole(40)};
+        QtoDataSet set;
+        set.set_roi({1, 1, N, N});
+        set.data = image.data();
         for (int p = 2; p >= 0; --p) {
             bool ok = false;
-            qto_findcentre(N, N, 1, 1, N, N, image.data(), search.n1, search.coarse, search.n2, search.fine, 9, 5,
-                           x[p], y[p], ok, corr, status);
+            qto_findcentre({N, N}, set, search, 5, x[p], y[p], ok, corr, status);
         }
         int code = 0, found = 0, left = 0, down = 0;
-        qto_find2dgrid(N, N, 1, 1, N, N, image.data(), search, x[0], y[0], x[1], y[1], x[2], y[2], 400, 400, corr,
-                       code, xnum, ynum, found, left, down, xp.data(), yp.data(), status);
+        QtoGridPeaks peaks{400, 400, 0, 0, xp.data(), yp.data(), nullptr, nullptr};
+        qto_find2dgrid({N, N}, set, search, {x[0], y[0], x[1], y[1], x[2], y[2]}, peaks, corr, code, found, left,
+                       down, status);
+        xnum = peaks.xnum_peaks;
+        ynum = peaks.ynum_peaks;
         return found;
     }
 };
@@ -94,15 +99,15 @@ void fit_splines(benchmark::State& bench)
             yd[at] = 0.5f * std::cos(0.01f * xp[at]);
         }
     std::vector<float> k1(200), k2(200), c1(196 * 196), k3(200), k4(200), c2(196 * 196);
-    int a = 0, b = 0, c = 0, d = 0;
+    const QtoGridPeaks peaks{400, 400, n, n, xp.data(), yp.data(), xd.data(), yd.data()};
+    QtoGridSplines splines{0.0f, 0.0f, static_cast<float>(N), static_cast<float>(N), 200, 200,
+                           {0, 0, k1.data(), k2.data(), c1.data()}, {0, 0, k3.data(), k4.data(), c2.data()}};
     bool defined = false;
     std::FILE* sink = std::fopen("/dev/null", "w");
     io_stream_attach(IO_UNIT_STDOUT, sink, true);
     for (auto _ : bench) {
         std::int32_t status = STATUS_GOOD;
-        qto_qaltogrid(400, 400, n, n, 0.05f, 0.0f, 0.0f, static_cast<float>(N), static_cast<float>(N), 200, 200,
-                      xp.data(), yp.data(), xd.data(), yd.data(), defined, a, b, k1.data(), k2.data(), c1.data(), c,
-                      d, k3.data(), k4.data(), c2.data(), status);
+        qto_qaltogrid(peaks, 0.05f, splines, defined, status);
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);
     bench.counters["defined"] = defined;

@@ -387,6 +387,24 @@ void linearise_intensities(QtoCall& c)
 
 float* table(std::unique_ptr<IoBlock<float>>& block) { return block->data(); }
 
+// The grid peak table and the fitted splines of the sub-menu's state as the
+// grid operations take them.
+QtoGridPeaks grid_peaks(QtoCalibrationState& s)
+{
+    return {s.xmax_peaks,      s.ymax_peaks,      s.xnum_peaks,           s.ynum_peaks,
+            table(s.x_peaks), table(s.y_peaks), table(s.x_distortions), table(s.y_distortions)};
+}
+QtoGridSpline grid_spline(QtoDistortionSpline& d)
+{
+    return {d.xnumknots, d.ynumknots, knots_x(d), knots_y(d), coefficients(d)};
+}
+QtoGridSplines grid_splines(QtoCalibrationState& s)
+{
+    QtoSplineSet& set = s.set;
+    return {set.x_minimum,  set.y_minimum, set.x_maximum,           set.y_maximum,
+            s.xmaxknots,    s.ymaxknots,   grid_spline(set.xdis), grid_spline(set.ydis)};
+}
+
 // The memory after an operation wrote into it: defined, with the current
 // labels.
 void memory_written(QtoCall& c)
@@ -402,12 +420,11 @@ void find_peaks(QtoCall& c)
     QtoCalibrationState& s = state;
     QtoDataSet& d = c.cur();
     int return_code = 3;
-    qto_calibrate2dgrid(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                        d.data, d.xaxis,
-                        d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, s.num_display,
-                        s.xmax_peaks, s.ymax_peaks, s.grid_spacing, d.x_pixel_size, d.y_pixel_size, return_code,
-                        s.num_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
-                        table(s.x_distortions), table(s.y_distortions), c.status);
+    QtoGridPeaks peaks = grid_peaks(s);
+    qto_calibrate2dgrid(QtoSizes{c.xmaxdat, c.ymaxdat}, d, s.num_display, s.grid_spacing, peaks, return_code,
+                        s.num_peaks, c.status);
+    s.xnum_peaks = peaks.xnum_peaks;
+    s.ynum_peaks = peaks.ynum_peaks;
     if (c.status != STATUS_GOOD || return_code != 0) return;
     s.peaks_exist = true;
     c.command = "DISPLAY DISTORTION";
@@ -418,12 +435,7 @@ void learn_hole_profile(QtoCall& c)
     QtoCalibrationState& s = state;
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_learnprofile(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                     d.xaxis, d.yaxis,
-                     d.data, s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks,
-                     table(s.x_peaks), table(s.y_peaks), m.xnumdat, m.ynumdat, m.xaxis,
-                     m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm,
-                     m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, c.status);
+    qto_learnprofile(QtoSizes{c.xmaxdat, c.ymaxdat}, d, grid_peaks(s), m, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -439,9 +451,7 @@ void display_distortion(QtoCall& c)
 void false_peak(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_falsepeak(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.xaxis, d.yaxis, d.title, d.xlabel,
-                  d.ylabel, d.zlabel, d.data, c.status);
+    qto_falsepeak(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.status);
 }
 
 void fit_grid_peaks(QtoCall& c)
@@ -467,12 +477,12 @@ void fit_grid_peaks(QtoCall& c)
     set.x_maximum = xaxis[d.xendelm - 1] + 0.5f;
     set.y_maximum = yaxis[d.yendelm - 1] + 0.5f;
     bool defined = false;
-    qto_qaltogrid(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, s.closeness, set.x_minimum,
-                  set.y_minimum, set.x_maximum, set.y_maximum, s.xmaxknots, s.ymaxknots, table(s.x_peaks),
-                  table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), defined,
-                  set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
-                  coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
-                  knots_y(set.ydis), coefficients(set.ydis), c.status);
+    QtoGridSplines splines = grid_splines(s);
+    qto_qaltogrid(grid_peaks(s), s.closeness, splines, defined, c.status);
+    set.xdis.xnumknots = splines.x.xnumknots;
+    set.xdis.ynumknots = splines.x.ynumknots;
+    set.ydis.xnumknots = splines.y.xnumknots;
+    set.ydis.ynumknots = splines.y.ynumknots;
     if (c.status != STATUS_GOOD) return;
     s.spatial_exist = defined;
     if (!defined) return;
@@ -512,15 +522,8 @@ void recalculate_distortion(QtoCall& c)
 void residuals_of_fit(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    QtoSplineSet& set = s.set;
     QtoDataSet& m = c.mem();
-    qto_residuals(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks), table(s.y_peaks),
-                  table(s.x_distortions), table(s.y_distortions), s.xmaxknots, s.ymaxknots,
-                  set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
-                  coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
-                  knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                  m.xaxis, m.yaxis, m.data,
-                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, c.status);
+    qto_residuals(grid_peaks(s), grid_splines(s), QtoSizes{c.xmaxdat, c.ymaxdat}, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = m.xendelm;
     m.ynumdat = m.yendelm;
@@ -530,17 +533,9 @@ void residuals_of_fit(QtoCall& c)
 
 void calculate_fitted_distortion(QtoCall& c)
 {
-    QtoSplineSet& set = state.set;
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_cal_distortion(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, state.xmaxknots,
-                       state.ymaxknots, set.xdis.xnumknots, set.xdis.ynumknots, knots_x(set.xdis),
-                       knots_y(set.xdis), coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots,
-                       knots_x(set.ydis), knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                       d.xaxis, d.yaxis, d.xstrelm,
-                       d.ystrelm, d.xendelm, d.yendelm, m.xaxis,
-                       m.yaxis, m.data, m.xstrelm, m.ystrelm,
-                       m.xendelm, m.yendelm, m.title, c.status);
+    qto_cal_distortion(grid_splines(state), QtoSizes{c.xmaxdat, c.ymaxdat}, d, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
     m.ynumdat = std::max(m.ynumdat, m.yendelm);
@@ -576,11 +571,7 @@ void transfer_distortion(QtoCall& c)
 {
     QtoCalibrationState& s = state;
     QtoDataSet& m = c.mem();
-    qto_dist2mem(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
-                 table(s.y_distortions), c.xmaxdat, c.ymaxdat, m.xnumdat, m.ynumdat,
-                 m.xaxis, m.yaxis, m.data,
-                 m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel,
-                 c.status);
+    qto_dist2mem(grid_peaks(s), QtoSizes{c.xmaxdat, c.ymaxdat}, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = true;
     c.command = "EXIT";

@@ -274,16 +274,14 @@ void qto_2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_p
         }
 }
 
-void qto_qaltogrid(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float closeness,
-                   float x_minimum, float y_minimum, float x_maximum, float y_maximum,
-                   int max_xknots, int max_yknots, const float* x_peaks, const float* y_peaks,
-                   const float* x_distortions, const float* y_distortions, bool& defined,
-                   int& x_xnumknots, int& x_ynumknots, float* x_xknots, float* x_yknots,
-                   float* x_coefficients, int& y_xnumknots, int& y_ynumknots, float* y_xknots,
-                   float* y_yknots, float* y_coefficients, std::int32_t& status)
+void qto_qaltogrid(const QtoGridPeaks& peaks, float closeness, QtoGridSplines& splines, bool& defined,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_QALTOGRID V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const int max_xknots = splines.max_xknots, max_yknots = splines.max_yknots;
     if (const int code = check_grid(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks); code != 0)
         return st_error(status, ST_QTO + code, pos);
     defined = false;
@@ -307,8 +305,8 @@ void qto_qaltogrid(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
     if (status != STATUS_GOOD) return;
 
     // The fit points: every found hole, row by row.
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks}, xd{x_distortions, xmax_peaks},
-        yd{y_distortions, xmax_peaks};
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks}, xd{peaks.x_distortions, xmax_peaks},
+        yd{peaks.y_distortions, xmax_peaks};
     int m = 0;
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {
@@ -327,42 +325,37 @@ void qto_qaltogrid(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
         io_write(std::string("INFO: Fitting ") + name + "-Distortion", status);
         int nx = 0, ny = 0, ier = 10;
         float fp = 0.0f;
-        surfit(0, m, px.data(), py.data(), axis == 0 ? pdx.data() : pdy.data(), w.data(), x_minimum,
-               x_maximum, y_minimum, y_maximum, 3, 3, s, nxest, nyest, nmax, 1.0e-6f, nx, tx.data(), ny,
+        surfit(0, m, px.data(), py.data(), axis == 0 ? pdx.data() : pdy.data(), w.data(), splines.x_minimum,
+               splines.x_maximum, splines.y_minimum, splines.y_maximum, 3, 3, s, nxest, nyest, nmax, 1.0e-6f, nx, tx.data(), ny,
                ty.data(), c.data(), fp, wrk1.data(), lwrk1, wrk2.data(), lwrk2, iwrk.data(), kwrk, ier);
         fit_report(name, ier, nx, ny, fp, std::max(m, 1), status);
         iers[axis] = ier;
-        int& xn = axis == 0 ? x_xnumknots : y_xnumknots;
-        int& yn = axis == 0 ? x_ynumknots : y_ynumknots;
-        xn = nx;
-        yn = ny;
+        QtoGridSpline& spline = axis == 0 ? splines.x : splines.y;
+        spline.xnumknots = nx;
+        spline.ynumknots = ny;
         if (ier <= 0 && nx <= max_xknots && ny <= max_yknots) {
-            std::copy_n(tx.data(), nx, axis == 0 ? x_xknots : y_xknots);
-            std::copy_n(ty.data(), ny, axis == 0 ? x_yknots : y_yknots);
-            std::copy_n(c.data(), std::int64_t{nx - 4} * (ny - 4), axis == 0 ? x_coefficients : y_coefficients);
+            std::copy_n(tx.data(), nx, spline.xknots);
+            std::copy_n(ty.data(), ny, spline.yknots);
+            std::copy_n(c.data(), std::int64_t{nx - 4} * (ny - 4), spline.coefficients);
         }
     }
     if (iers[0] > 0 || iers[1] > 0) return;
     defined = true;
-    qto_qaltotest(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, x_peaks, y_peaks, x_distortions,
-                  y_distortions, max_xknots, max_yknots, x_xnumknots, x_ynumknots, x_xknots, x_yknots,
-                  x_coefficients, y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients, status);
+    qto_qaltotest(peaks, splines, status);
 }
 
-void qto_qaltotest(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                   const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                   const float* y_distortions, int max_xknots, int max_yknots, int x_xnumknots,
-                   int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                   const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                   const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                   std::int32_t& status)
+void qto_qaltotest(const QtoGridPeaks& peaks, const QtoGridSplines& splines, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_QALTOTEST V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const int max_xknots = splines.max_xknots, max_yknots = splines.max_yknots;
+    const QtoGridSpline &xs = splines.x, &ys = splines.y;
     if (const int code = check_grid(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks); code != 0)
         return st_error(status, ST_QTO + code, pos);
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks}, xd{x_distortions, xmax_peaks},
-        yd{y_distortions, xmax_peaks};
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks}, xd{peaks.x_distortions, xmax_peaks},
+        yd{peaks.y_distortions, xmax_peaks};
     const int max_coefficients = (max_xknots - 4) * (max_yknots - 4);
     struct Extreme {
         float value;
@@ -373,10 +366,10 @@ void qto_qaltotest(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
         for (int i = 1; i <= xnum_peaks; ++i) {
             if (!(x(i, j) > QTO_MISSING_PEAK)) continue;
             float values[2] = {0.0f, 0.0f};
-            ma_cal_nbcubspline(max_xknots, x_xnumknots, x_xknots, max_yknots, x_ynumknots, x_yknots,
-                               max_coefficients, x_coefficients, x(i, j), y(i, j), values[0], status);
-            ma_cal_nbcubspline(max_xknots, y_xnumknots, y_xknots, max_yknots, y_ynumknots, y_yknots,
-                               max_coefficients, y_coefficients, x(i, j), y(i, j), values[1], status);
+            ma_cal_nbcubspline(max_xknots, xs.xnumknots, xs.xknots, max_yknots, xs.ynumknots, xs.yknots,
+                               max_coefficients, xs.coefficients, x(i, j), y(i, j), values[0], status);
+            ma_cal_nbcubspline(max_xknots, ys.xnumknots, ys.xknots, max_yknots, ys.ynumknots, ys.yknots,
+                               max_coefficients, ys.coefficients, x(i, j), y(i, j), values[1], status);
             if (status != STATUS_GOOD) return;
             const float differences[2] = {values[0] - xd(i, j), values[1] - yd(i, j)};
             for (int a = 0; a < 2; ++a) {
@@ -396,18 +389,16 @@ void qto_qaltotest(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
     line("INFO: Highest Y-distortion = ", highest[1]);
 }
 
-void qto_residuals(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                   const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                   const float* y_distortions, int max_xknots, int max_yknots, int x_xnumknots,
-                   int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                   const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                   const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                   int xmaxdat, int ymaxdat, float* mxaxis, float* myaxis, float* mdata,
-                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
-                   std::int32_t& status)
+void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes,
+                   QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RESIDUALS V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int max_xknots = splines.max_xknots, max_yknots = splines.max_yknots;
+    const QtoGridSpline &xs = splines.x, &ys = splines.y;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     // The residual image must fit in the memory.
@@ -418,9 +409,9 @@ void qto_residuals(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
     const std::string error[] = {"Enter \"YES\" or \"NO\""};
     io_inpl(false, false, true, true, "CALCULATE X-RESIDUALS", 1, help, 1, error, x_residuals, status);
     if (status != STATUS_GOOD) return;
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks};
-    const Table measured{x_residuals ? x_distortions : y_distortions, xmax_peaks};
-    const MutTable out{mdata, xmaxdat};
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks};
+    const Table measured{x_residuals ? peaks.x_distortions : peaks.y_distortions, xmax_peaks};
+    const MutTable out{memory.data, xmaxdat};
     const int max_coefficients = (max_xknots - 4) * (max_yknots - 4);
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {
@@ -430,34 +421,31 @@ void qto_residuals(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peak
             }
             float value = 0.0f;
             if (x_residuals)
-                ma_cal_nbcubspline(max_xknots, x_xnumknots, x_xknots, max_yknots, x_ynumknots, x_yknots,
-                                   max_coefficients, x_coefficients, x(i, j), y(i, j), value, status);
+                ma_cal_nbcubspline(max_xknots, xs.xnumknots, xs.xknots, max_yknots, xs.ynumknots, xs.yknots,
+                                   max_coefficients, xs.coefficients, x(i, j), y(i, j), value, status);
             else
-                ma_cal_nbcubspline(max_xknots, y_xnumknots, y_xknots, max_yknots, y_ynumknots, y_yknots,
-                                   max_coefficients, y_coefficients, x(i, j), y(i, j), value, status);
+                ma_cal_nbcubspline(max_xknots, ys.xnumknots, ys.xknots, max_yknots, ys.ynumknots, ys.yknots,
+                                   max_coefficients, ys.coefficients, x(i, j), y(i, j), value, status);
             if (status != STATUS_GOOD) return;
             out(i, j) = value - measured(i, j);
         }
-    for (int i = 1; i <= xnum_peaks; ++i) mxaxis[i - 1] = static_cast<float>(i);
-    for (int j = 1; j <= ynum_peaks; ++j) myaxis[j - 1] = static_cast<float>(j);
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = xnum_peaks;
-    myendelm = ynum_peaks;
-    mtitle = x_residuals ? "X-DISTORTION FIT RESIDUALS" : "Y-DISTORTION FIT RESIDUALS";
+    for (int i = 1; i <= xnum_peaks; ++i) memory.xaxis[i - 1] = static_cast<float>(i);
+    for (int j = 1; j <= ynum_peaks; ++j) memory.yaxis[j - 1] = static_cast<float>(j);
+    memory.set_roi({1, 1, xnum_peaks, ynum_peaks});
+    memory.title = x_residuals ? "X-DISTORTION FIT RESIDUALS" : "Y-DISTORTION FIT RESIDUALS";
 }
 
-void qto_cal_distortion(float x_minimum, float y_minimum, float x_maximum, float y_maximum,
-                        int max_xknots, int max_yknots, int x_xnumknots, int x_ynumknots,
-                        const float* x_xknots, const float* x_yknots, const float* x_coefficients,
-                        int y_xnumknots, int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                        const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
-                        const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                        float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                        int& mxendelm, int& myendelm, std::string& mtitle, std::int32_t& status)
+void qto_cal_distortion(const QtoGridSplines& splines, const QtoSizes& sizes, const QtoDataSet& data,
+                        QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_DISTORTION V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
+    const float x_minimum = splines.x_minimum, y_minimum = splines.y_minimum;
+    const float x_maximum = splines.x_maximum, y_maximum = splines.y_maximum;
+    const int max_xknots = splines.max_xknots, max_yknots = splines.max_yknots;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
@@ -493,24 +481,20 @@ void qto_cal_distortion(float x_minimum, float y_minimum, float x_maximum, float
         IoBlock<float> xbasis(4 * cols, status), ybasis(4 * rows, status);
         IoBlock<int> xinterval(cols, status), yinterval(rows, status);
         if (status != STATUS_GOOD) return;
-        const bool xs = x_distortion;
-        ma_cal_2dncubspline(0, max_xknots, xs ? x_xnumknots : y_xnumknots, xs ? x_xknots : y_xknots,
-                            max_yknots, xs ? x_ynumknots : y_ynumknots, xs ? x_yknots : y_yknots,
-                            (max_xknots - 4) * (max_yknots - 4), xs ? x_coefficients : y_coefficients,
-                            xmaxdat, xaxis, ymaxdat, yaxis, x1, y1, x2, y2, static_cast<int>(4 * cols),
-                            static_cast<int>(4 * rows), mdata, xbasis.data(), ybasis.data(),
+        const QtoGridSpline& spline = x_distortion ? splines.x : splines.y;
+        ma_cal_2dncubspline(0, max_xknots, spline.xnumknots, spline.xknots, max_yknots, spline.ynumknots,
+                            spline.yknots, (max_xknots - 4) * (max_yknots - 4), spline.coefficients, xmaxdat, xaxis,
+                            ymaxdat, yaxis, x1, y1, x2, y2, static_cast<int>(4 * cols), static_cast<int>(4 * rows),
+                            memory.data, xbasis.data(), ybasis.data(),
                             xinterval.data(), yinterval.data(), status);
         if (status != STATUS_GOOD) return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     io_write("INFO: Time for calculation = " + io_fmt_f(seconds, 12, 2) + " seconds", status);
-    std::copy_n(xaxis, xendelm, mxaxis);
-    std::copy_n(yaxis, yendelm, myaxis);
-    mxstrelm = xstrelm;
-    mystrelm = ystrelm;
-    mxendelm = xendelm;
-    myendelm = yendelm;
-    mtitle = x_distortion ? "X-Distortion Spline Function" : "Y-Distortion Spline Function";
+    std::copy_n(xaxis, xendelm, memory.xaxis);
+    std::copy_n(yaxis, yendelm, memory.yaxis);
+    memory.set_roi(data.roi());
+    memory.title = x_distortion ? "X-Distortion Spline Function" : "Y-Distortion Spline Function";
 }
 
 void qto_idealspace(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,

@@ -41,16 +41,15 @@ struct Table {
     float& operator()(int i, int j) const { return a[(i - 1) + std::int64_t{j - 1} * xmax]; }
 };
 
-// One click on the displayed part of the image, in pixel coordinates.
-bool click(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, int yendelm, int xendelm, const float* data,
-           const float* xaxis, const float* yaxis, std::string_view title, std::string_view xlabel,
-           std::string_view ylabel, std::string_view zlabel, std::string_view prompt, int num_info,
-           const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
+// One click on the part SHOWN of the image DATA, in pixel coordinates.
+bool click(const QtoSizes& sizes, const QtoDataSet& data, const QtoRegion& shown, std::string_view prompt,
+           int num_info, const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
 {
     float cx[1] = {0.0f}, cy[1] = {0.0f};
     int num = 1;
-    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xs, ys, xe, ye, data, nullptr, xaxis, yaxis, title, xlabel,
-                         ylabel, zlabel, prompt, num_info, info, false, 1, num, cx, cy, status);
+    gs_inps_fcoordinates(false, false, sizes.xmaxdat, sizes.ymaxdat, shown.xstrelm, shown.ystrelm, shown.xendelm,
+                         shown.yendelm, data.data, nullptr, data.xaxis, data.yaxis, data.title, data.xlabel,
+                         data.ylabel, data.zlabel, prompt, num_info, info, false, 1, num, cx, cy, status);
     if (status != STATUS_GOOD) return false;
     if (num < 1) {
         status = STATUS_ESCAPE; // no point given counts as an escape
@@ -58,23 +57,21 @@ bool click(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, int yendelm
     }
     xd = cx[0];
     yd = cy[0];
-    ma_dc2pixc(xmaxdat, xendelm, xaxis, cx[0], x, status);
-    ma_dc2pixc(ymaxdat, yendelm, yaxis, cy[0], y, status);
+    ma_dc2pixc(sizes.xmaxdat, data.xendelm, data.xaxis, cx[0], x, status);
+    ma_dc2pixc(sizes.ymaxdat, data.yendelm, data.yaxis, cy[0], y, status);
     return status == STATUS_GOOD;
 }
 
 } // namespace
 
-void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                        const float* data, const float* xaxis, const float* yaxis, std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
-                        float& x_start, float& y_start, float& x_right, float& y_right, float& x_up, float& y_up,
+void qto_initgridsearch(const QtoSizes& sizes, const QtoDataSet& data, int num_display, QtoGridStart& start,
                         std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INITGRIDSEARCH V0.3 ")) return;
-    const int xc = (xstrelm + xendelm) / 2, yc = (ystrelm + yendelm) / 2;
-    const int xs = std::max(xstrelm, xc - num_display / 2), xe = std::min(xendelm, xc + num_display / 2);
-    const int ys = std::max(ystrelm, yc - num_display / 2), ye = std::min(yendelm, yc + num_display / 2);
+    const QtoRegion r = data.roi();
+    const int xc = (r.xstrelm + r.xendelm) / 2, yc = (r.ystrelm + r.yendelm) / 2;
+    const QtoRegion shown{std::max(r.xstrelm, xc - num_display / 2), std::max(r.ystrelm, yc - num_display / 2),
+                          std::min(r.xendelm, xc + num_display / 2), std::min(r.yendelm, yc + num_display / 2)};
     const std::string start_help[] = {"Click on peak to define starting point for the",
                                       "peak search. It is best to choose a reasonably",
                                       "central peak, by it must be positioned such",
@@ -94,15 +91,15 @@ void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int 
         gs_arrow(dx, dy, sx, sy, 0, 1.0f, 1.0f, own);
         gs_update(own);
     };
-    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-               "Click on centre of starting peak", 6, start_help, x_start, y_start, sx, sy, status))
+    if (!click(sizes, data, shown, "Click on centre of starting peak", 6, start_help, start.x_start, start.y_start, sx,
+               sy, status))
         return;
-    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-               "Click on centre of next peak right horizontally", 2, right_help, x_right, y_right, dx, dy, status))
+    if (!click(sizes, data, shown, "Click on centre of next peak right horizontally", 2, right_help, start.x_right,
+               start.y_right, dx, dy, status))
         return;
     arrow();
-    if (!click(xmaxdat, ymaxdat, xs, ys, xe, ye, yendelm, xendelm, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-               "Click on next peak vertically upwards (left most)", 2, up_help, x_up, y_up, dx, dy, status))
+    if (!click(sizes, data, shown, "Click on next peak vertically upwards (left most)", 2, up_help, start.x_up,
+               start.y_up, dx, dy, status))
         return;
     arrow();
     std::int32_t own = STATUS_GOOD;
@@ -180,13 +177,8 @@ void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, i
         }
 }
 
-void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                         const float* data, const float* xaxis, const float* yaxis, std::string_view title,
-                         std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
-                         int xmax_peaks, int ymax_peaks, float& grid_spacing, float& x_pixel_size,
-                         float& y_pixel_size, int& return_code, int& num_found, int& xnum_peaks, int& ynum_peaks,
-                         float* x_peaks, float* y_peaks, float* x_distortions, float* y_distortions,
-                         std::int32_t& status)
+void qto_calibrate2dgrid(const QtoSizes& sizes, QtoDataSet& data, int num_display, float& grid_spacing,
+                         QtoGridPeaks& peaks, int& return_code, int& num_found, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_CALIBRATE2DGRID V0.8 ")) return;
     if (kept.first_call) {
@@ -201,17 +193,19 @@ void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         kept.first_call = false;
     }
     return_code = 3; // no search made
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
     const std::int64_t cells = std::int64_t{xmax_peaks} * ymax_peaks;
-    std::fill_n(x_peaks, cells, QTO_MISSING_PEAK);
+    std::fill_n(peaks.x_peaks, cells, QTO_MISSING_PEAK);
 
-    float xs = 0, ys = 0, xr = 0, yr = 0, xu = 0, yu = 0;
+    QtoGridStart holes;
+    float &xs = holes.x_start, &ys = holes.y_start, &xr = holes.x_right, &yr = holes.y_right, &xu = holes.x_up,
+          &yu = holes.y_up;
     std::vector<float> coarse, fine;
     QtoGridSearch search;
     float correlation = 0.0f;
     const std::string error[] = {"Value must be within given range"};
     while (true) {
-        qto_initgridsearch(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, title, xlabel,
-                           ylabel, zlabel, num_display, xs, ys, xr, yr, xu, yu, status);
+        qto_initgridsearch(sizes, data, num_display, holes, status);
         if (status == STATUS_ESCAPE) {
             status = STATUS_GOOD;
             return;
@@ -275,9 +269,7 @@ void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         float* points[3][2] = {{&xs, &ys}, {&xr, &yr}, {&xu, &yu}};
         for (int p = 2; p >= 0; --p) {
             bool found = false;
-            qto_findcentre(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, search.n1, search.coarse,
-                           search.n2, search.fine, search.k, 5, *points[p][0], *points[p][1], found, correlation,
-                           status);
+            qto_findcentre(sizes, data, search, 5, *points[p][0], *points[p][1], found, correlation, status);
             if (status != STATUS_GOOD) return;
             all = all && found;
         }
@@ -301,10 +293,9 @@ void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
     const auto start = std::chrono::steady_clock::now();
     int left = 0, down = 0;
     // The correlation of the start hole is the first reference.
-    qto_find2dgrid(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, search, xs, ys, xr, yr, xu, yu,
-                   xmax_peaks, ymax_peaks, correlation, return_code, xnum_peaks, ynum_peaks, num_found, left, down,
-                   x_peaks, y_peaks, status);
+    qto_find2dgrid(sizes, data, search, holes, peaks, correlation, return_code, num_found, left, down, status);
     if (status != STATUS_GOOD) return;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     io_write("INFO: Number of peaks found = " + io_fmt_i(num_found, 6), status);
     io_write("INFO: Number of grid peaks (X/Y) = " + io_fmt_i(xnum_peaks, 6) + io_fmt_i(ynum_peaks, 6) + " (" +
@@ -312,8 +303,7 @@ void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
              status);
     io_write("INFO: Time taken = " + io_fmt_g(seconds, 10, 2) + " seconds", status);
     if (return_code == 0)
-        qto_findrotate(xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, xmax_peaks, ymax_peaks, xnum_peaks,
-                       ynum_peaks, left, down, x_peaks, y_peaks, x_distortions, y_distortions, status);
+        qto_findrotate(sizes, data, peaks, left, down, peaks.x_distortions, peaks.y_distortions, status);
     if (status != STATUS_GOOD) return;
     {
         const std::string help[] = {
@@ -341,22 +331,24 @@ void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
     }
     if (status != STATUS_GOOD) return;
     if (kept.vignetting_correction && num_found > 0 && xnum_peaks <= xmax_peaks && ynum_peaks <= ymax_peaks)
-        qto_vignetting(grid_spacing, xstrelm, ystrelm, xendelm, yendelm, xmax_peaks, ymax_peaks, xnum_peaks,
-                       ynum_peaks, x_peaks, y_peaks, status);
+        qto_vignetting(grid_spacing, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm, xmax_peaks, ymax_peaks,
+                       xnum_peaks, ynum_peaks, peaks.x_peaks, peaks.y_peaks, status);
     if (return_code == 0)
-        qto_2ddistortion(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, x_peaks, y_peaks, grid_spacing,
-                         x_pixel_size, y_pixel_size, x_distortions, y_distortions, status);
+        qto_2ddistortion(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, peaks.x_peaks, peaks.y_peaks, grid_spacing,
+                         data.x_pixel_size, data.y_pixel_size, peaks.x_distortions, peaks.y_distortions, status);
 }
 
-void qto_learnprofile(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      const float* xaxis, const float* yaxis, const float* data, int xmax_peaks, int ymax_peaks,
-                      int xnum_peaks, int ynum_peaks, const float* x_peaks, const float* y_peaks, int& mxnumdat,
-                      int& mynumdat, float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                      int& mxendelm, int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                      std::string& mzlabel, bool& mdefined, std::int32_t& status)
+void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& current, const QtoGridPeaks& peaks,
+                      QtoDataSet& memory, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_LEARNPROFILE V0.3 ")) return;
-    (void)ymax_peaks;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = current.xstrelm, ystrelm = current.ystrelm, xendelm = current.xendelm,
+              yendelm = current.yendelm;
+    const float *xaxis = current.xaxis, *yaxis = current.yaxis, *data = current.data;
+    const int xmax_peaks = peaks.xmax_peaks, xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const float *x_peaks = peaks.x_peaks, *y_peaks = peaks.y_peaks;
+    float* mdata = memory.data;
     const std::string error[] = {"Value must be within given range"};
     {
         const std::string help[] = {"Enter size of profile to calculate in terms of input pixels",
@@ -411,16 +403,15 @@ void qto_learnprofile(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
         }
     for (int b = 1; b <= m; ++b)
         for (int a = 1; a <= m; ++a) mdata[(a - 1) + std::int64_t{b - 1} * xmaxdat] /= static_cast<float>(holes);
-    for (int a = 1; a <= m; ++a) mxaxis[a - 1] = static_cast<float>(a) - 0.5f;
-    for (int b = 1; b <= m; ++b) myaxis[b - 1] = static_cast<float>(b) - 0.5f;
-    mxnumdat = mynumdat = m;
-    mxstrelm = mystrelm = 1;
-    mxendelm = myendelm = m;
-    mtitle = "Average Peak Profile";
-    mxlabel = "X-direction";
-    mylabel = "Y-direction";
-    mzlabel = "Intensity";
-    mdefined = true;
+    for (int a = 1; a <= m; ++a) memory.xaxis[a - 1] = static_cast<float>(a) - 0.5f;
+    for (int b = 1; b <= m; ++b) memory.yaxis[b - 1] = static_cast<float>(b) - 0.5f;
+    memory.xnumdat = memory.ynumdat = m;
+    memory.set_roi({1, 1, m, m});
+    memory.title = "Average Peak Profile";
+    memory.xlabel = "X-direction";
+    memory.ylabel = "Y-direction";
+    memory.zlabel = "Intensity";
+    memory.defined = true;
 }
 
 void qto_grid_find_reset_for_tests()

@@ -280,15 +280,13 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
     return_code = 0;
 }
 
-void qto_dist2mem(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                  const float* x_distortions, const float* y_distortions, int xmaxdat, int ymaxdat,
-                  int& mxnumdat, int& mynumdat, float* mxaxis, float* myaxis, float* mdata,
-                  int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
-                  std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
-                  std::int32_t& status)
+void qto_dist2mem(const QtoGridPeaks& peaks, const QtoSizes& sizes, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DIST2MEM V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
     const std::string help[] = {"Enter \"YES\" for X-distortion, \"NO\" for Y-distortion"};
@@ -301,22 +299,19 @@ void qto_dist2mem(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks
         return st_error(status, ST_MA + 5, pos);
     if (ynum_peaks < 1 || ynum_peaks > ymaxdat || ynum_peaks > ymax_peaks)
         return st_error(status, ST_MA + 6, pos);
-    const Table source{kept.x_transfer ? x_distortions : y_distortions, xmax_peaks};
+    const Table source{kept.x_transfer ? peaks.x_distortions : peaks.y_distortions, xmax_peaks};
     for (int j = 1; j <= ynum_peaks; ++j)
-        for (int i = 1; i <= xnum_peaks; ++i) mdata[(i - 1) + std::int64_t{j - 1} * xmaxdat] = source(i, j);
-    for (int i = 1; i <= xnum_peaks; ++i) mxaxis[i - 1] = static_cast<float>(i) - 0.5f;
-    for (int j = 1; j <= ynum_peaks; ++j) myaxis[j - 1] = static_cast<float>(j) - 0.5f;
-    mxnumdat = xnum_peaks;
-    mynumdat = ynum_peaks;
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = xnum_peaks;
-    myendelm = ynum_peaks;
+        for (int i = 1; i <= xnum_peaks; ++i) memory.data[(i - 1) + std::int64_t{j - 1} * xmaxdat] = source(i, j);
+    for (int i = 1; i <= xnum_peaks; ++i) memory.xaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= ynum_peaks; ++j) memory.yaxis[j - 1] = static_cast<float>(j) - 0.5f;
+    memory.xnumdat = xnum_peaks;
+    memory.ynumdat = ynum_peaks;
+    memory.set_roi({1, 1, xnum_peaks, ynum_peaks});
     const std::string axis = kept.x_transfer ? "X" : "Y";
-    mtitle = "2-D " + axis + "-Distortion";
-    mxlabel = "Horizontal Grid Holes";
-    mylabel = "Vertical Grid Holes";
-    mzlabel = axis + "-Distortion in pixels (Ideal - Measured)";
+    memory.title = "2-D " + axis + "-Distortion";
+    memory.xlabel = "Horizontal Grid Holes";
+    memory.ylabel = "Vertical Grid Holes";
+    memory.zlabel = axis + "-Distortion in pixels (Ideal - Measured)";
 }
 
 
@@ -351,12 +346,13 @@ void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int
                axis + "-Distortion in pixels (Ideal - Measured)", status);
 }
 
-void qto_falsepeak(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                   const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                   std::string_view zlabel, float* data, std::int32_t& status)
+void qto_falsepeak(const QtoSizes& sizes, QtoDataSet& image, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FALSEPEAK V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = image.xstrelm, ystrelm = image.ystrelm, xendelm = image.xendelm, yendelm = image.yendelm;
+    float* data = image.data;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
@@ -369,9 +365,9 @@ void qto_falsepeak(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     for (int n = 0; n < 3; ++n) {
         float cx[1] = {0.0f}, cy[1] = {0.0f};
         int num = 1;
-        gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
-                             yaxis, title, xlabel, ylabel, zlabel, prompts[n], 1, n < 2 ? peak_help : background_help,
-                             false, 1, num, cx, cy, status);
+        gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr,
+                             image.xaxis, image.yaxis, image.title, image.xlabel, image.ylabel, image.zlabel,
+                             prompts[n], 1, n < 2 ? peak_help : background_help, false, 1, num, cx, cy, status);
         if (status == STATUS_ESCAPE || (status == STATUS_GOOD && num < 1)) {
             status = STATUS_GOOD; // nothing changed
             return;

@@ -28,12 +28,12 @@ struct Point {
 
 // The region and data every search step works on.
 struct Image {
-    int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
-    const float* data;
+    const QtoSizes& sizes;
+    const QtoDataSet& set;
     bool inside(Point p) const
     {
-        return p.x >= static_cast<float>(xstrelm - 1) && p.x <= static_cast<float>(xendelm) &&
-               p.y >= static_cast<float>(ystrelm - 1) && p.y <= static_cast<float>(yendelm);
+        return p.x >= static_cast<float>(set.xstrelm - 1) && p.x <= static_cast<float>(set.xendelm) &&
+               p.y >= static_cast<float>(set.ystrelm - 1) && p.y <= static_cast<float>(set.yendelm);
     }
 };
 
@@ -73,16 +73,15 @@ bool measure(const Image& im, const QtoGridSearch& s, bool quick, Point& p, Run&
     if (quick) {
         int sx = static_cast<int>(static_cast<float>(s.k) * x) + 1;
         int sy = static_cast<int>(static_cast<float>(s.k) * y) + 1;
-        ma_bestcentre(im.xmaxdat, im.ymaxdat, im.xstrelm, im.ystrelm, im.xendelm, im.yendelm, im.data,
+        ma_bestcentre(im.sizes.xmaxdat, im.sizes.ymaxdat, im.set.xstrelm, im.set.ystrelm, im.set.xendelm,
+                      im.set.yendelm, im.set.data,
                       s.n2, s.n2, s.n2, s.n2, s.k, s.k, s.fine, s.search_limit * s.k,
                       s.search_limit * s.k, sx, sy, found, correlation, status);
         const float k = static_cast<float>(s.k);
         x = static_cast<float>(sx) / k - 1.0f / (2.0f * k);
         y = static_cast<float>(sy) / k - 1.0f / (2.0f * k);
     } else {
-        qto_findcentre(im.xmaxdat, im.ymaxdat, im.xstrelm, im.ystrelm, im.xendelm, im.yendelm,
-                       im.data, s.n1, s.coarse, s.n2, s.fine, s.k, s.search_limit, x, y, found,
-                       correlation, status);
+        qto_findcentre(im.sizes, im.set, s, s.search_limit, x, y, found, correlation, status);
     }
     if (status != STATUS_GOOD || !found) return false;
     if (!(correlation / run.last_correlation > s.detect_ratio)) return false;
@@ -94,10 +93,12 @@ bool measure(const Image& im, const QtoGridSearch& s, bool quick, Point& p, Run&
 
 int check_search(const Image& im, const QtoGridSearch& s, int xmax_peaks, int ymax_peaks)
 {
-    if (im.xmaxdat < 1 || s.n1 < 1 || s.n2 < 1 || xmax_peaks < 2) return 1;
-    if (im.ymaxdat < 1 || ymax_peaks < 2) return 2;
-    if (im.xstrelm < 1 || im.xstrelm > im.xendelm || im.xendelm > im.xmaxdat) return 5;
-    if (im.ystrelm < 1 || im.ystrelm > im.yendelm || im.yendelm > im.ymaxdat) return 6;
+    const QtoSizes& z = im.sizes;
+    const QtoDataSet& d = im.set;
+    if (z.xmaxdat < 1 || s.n1 < 1 || s.n2 < 1 || xmax_peaks < 2) return 1;
+    if (z.ymaxdat < 1 || ymax_peaks < 2) return 2;
+    if (d.xstrelm < 1 || d.xstrelm > d.xendelm || d.xendelm > z.xmaxdat) return 5;
+    if (d.ystrelm < 1 || d.ystrelm > d.yendelm || d.yendelm > z.ymaxdat) return 6;
     if (s.k < 1 || s.search_limit < 1) return 17;
     return 0;
 }
@@ -183,12 +184,16 @@ void qto_caltemplate(int maxx, int maxy, int n, float sigma, int k, float* templ
         }
 }
 
-void qto_findcentre(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, int n1, const float* coarse, int n2, const float* fine, int k,
-                    int w, float& x, float& y, bool& found, float& correlation, std::int32_t& status)
+void qto_findcentre(const QtoSizes& sizes, const QtoDataSet& set, const QtoGridSearch& search, int w, float& x,
+                    float& y, bool& found, float& correlation, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FINDCENTRE V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float* data = set.data;
+    const int n1 = search.n1, n2 = search.n2, k = search.k;
+    const float *coarse = search.coarse, *fine = search.fine;
     if (xmaxdat < 1 || n1 < 1) return st_error(status, ST_MA + 1, pos);
     if (ymaxdat < 1 || n2 < 1) return st_error(status, ST_MA + 2, pos);
     if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_MA + 5, pos);
@@ -214,18 +219,18 @@ void qto_findcentre(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     y = static_cast<float>(sy) / kf - 1.0f / (2.0f * kf);
 }
 
-void qto_findline(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* data, const QtoGridSearch& search, int direction, int xmax_peaks,
-                  int ymax_peaks, float& last_correlation, int& num_found, int& extent,
-                  float* x_peaks, float* y_peaks, std::int32_t& status)
+void qto_findline(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search, int direction,
+                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent,
+                  std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FINDLINE V0.4 ";
     if (st_bad(status, pos)) return;
-    const Image im{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data};
+    const Image im{sizes, data};
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
     if (const int code = check_search(im, search, xmax_peaks, ymax_peaks); code != 0)
         return st_error(status, ST_MA + code, pos);
     if (direction < 0 || direction > 3) return st_error(status, ST_MA + 17, pos);
-    const Table tx{x_peaks, xmax_peaks}, ty{y_peaks, xmax_peaks};
+    const Table tx{peaks.x_peaks, xmax_peaks}, ty{peaks.y_peaks, xmax_peaks};
     auto at = [&](int i, int j) { return Point{tx(i, j), ty(i, j)}; };
     struct Way {
         int i, j, di, dj, ri, rj;
@@ -270,36 +275,33 @@ void qto_findline(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     extent = direction == 0 ? last_i - 2 : direction == 1 ? last_j - 2 : direction == 2 ? xmax_peaks - last_i + 1 : ymax_peaks - last_j + 1;
 }
 
-void qto_find2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const QtoGridSearch& search, float x_start, float y_start,
-                    float x_right, float y_right, float x_up, float y_up, int xmax_peaks,
-                    int ymax_peaks, float& last_correlation, int& return_code, int& xnum_peaks,
-                    int& ynum_peaks, int& num_found, int& left, int& down, float* x_peaks,
-                    float* y_peaks, std::int32_t& status)
+void qto_find2dgrid(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search,
+                    const QtoGridStart& start, QtoGridPeaks& peaks, float& last_correlation, int& return_code,
+                    int& num_found, int& left, int& down, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FIND2DGRID V0.5 ";
     if (st_bad(status, pos)) return;
-    const Image im{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data};
+    const Image im{sizes, data};
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
     if (const int code = check_search(im, search, xmax_peaks, ymax_peaks); code != 0)
         return st_error(status, ST_MA + code, pos);
-    const Grid g{{x_peaks, xmax_peaks}, {y_peaks, xmax_peaks}, xmax_peaks, ymax_peaks};
-    g.put(0, 0, {x_start, y_start});
-    g.put(1, 0, {x_right, y_right});
-    g.put(0, 1, {x_up, y_up});
+    const Grid g{{peaks.x_peaks, xmax_peaks}, {peaks.y_peaks, xmax_peaks}, xmax_peaks, ymax_peaks};
+    g.put(0, 0, {start.x_start, start.y_start});
+    g.put(1, 0, {start.x_right, start.y_right});
+    g.put(0, 1, {start.x_up, start.y_up});
     num_found = 3;
     int extents[4] = {0, 0, 0, 0};
     for (int direction = 0; direction < 4; ++direction) {
-        qto_findline(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, search, direction,
-                     xmax_peaks, ymax_peaks, last_correlation, num_found, extents[direction], x_peaks,
-                     y_peaks, status);
+        qto_findline(sizes, data, search, direction, peaks, last_correlation, num_found, extents[direction],
+                     status);
         if (status != STATUS_GOOD) return;
     }
     const int right = extents[0] + 2, up = extents[1] + 2;
     left = extents[2];
     down = extents[3];
     if (num_found > search.output_frequency) io_write("INFO: Central cross peaks found", status);
-    xnum_peaks = left + right;
-    ynum_peaks = down + up;
+    const int xnum_peaks = peaks.xnum_peaks = left + right;
+    const int ynum_peaks = peaks.ynum_peaks = down + up;
     if (xnum_peaks > xmax_peaks || ynum_peaks > ymax_peaks) {
         io_write("ERROR: Peak position arrays are too small", status);
         return_code = 1;
@@ -323,20 +325,22 @@ void qto_find2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     fill_quadrant(im, search, g, -1, -1, left, down, left_step, false, false, run, status);
 }
 
-void qto_findrotate(int xmaxdat, int ymaxdat, int xendelm, int yendelm, const float* xaxis,
-                    const float* yaxis, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                    int left, int down, float* x_peaks, float* y_peaks, float* x_scratch,
-                    float* y_scratch, std::int32_t& status)
+void qto_findrotate(const QtoSizes& sizes, const QtoDataSet& data, QtoGridPeaks& peaks, int left, int down,
+                    float* x_scratch, float* y_scratch, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FINDROTATE V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     if (xmaxdat < 1 || xmax_peaks < 1) return st_error(status, ST_MA + 1, pos);
     if (ymaxdat < 1 || ymax_peaks < 2) return st_error(status, ST_MA + 2, pos);
     if (xnum_peaks > xmax_peaks) return st_error(status, ST_MA + 5, pos);
     if (ynum_peaks > ymax_peaks) return st_error(status, ST_MA + 6, pos);
     if (left >= xnum_peaks) return st_error(status, ST_MA + 13, pos);
     if (down >= ynum_peaks) return st_error(status, ST_MA + 14, pos);
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks};
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks};
     const Table sx{x_scratch, xmax_peaks}, sy{y_scratch, xmax_peaks};
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {

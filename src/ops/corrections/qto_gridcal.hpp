@@ -2,21 +2,71 @@
 // their centres into distortion values, fitting the two distortion splines
 // and looking at and editing the grid peak table.
 //
-// The grid peak table is four arrays of XMAX_PEAKS by YMAX_PEAKS 32-bit
-// floats (column-major, 1-based, first index the grid column): X positions,
-// Y positions, X distortions, Y distortions. A hole that was not found has
-// X position QTO_MISSING_PEAK (only the X position is tested). During the
-// search positions are pixel coordinates and the hole at offset (p, q) from
-// the start hole is stored at column p + 1 (p >= 0) or p + 1 + XMAX_PEAKS
-// (p < 0), row likewise; qto_findrotate re-indexes the table so that (1, 1)
-// is the lower-left hole and positions are data coordinates.
+// The grid peak table (QtoGridPeaks) is four arrays of XMAX_PEAKS by
+// YMAX_PEAKS 32-bit floats (column-major, 1-based, first index the grid
+// column): X positions, Y positions, X distortions, Y distortions. A hole
+// that was not found has X position QTO_MISSING_PEAK (only the X position
+// is tested). During the search positions are pixel coordinates and the
+// hole at offset (p, q) from the start hole is stored at column p + 1
+// (p >= 0) or p + 1 + XMAX_PEAKS (p < 0), row likewise; qto_findrotate
+// re-indexes the table so that (1, 1) is the lower-left hole and positions
+// are data coordinates.
 #pragma once
+
+#include "model/qto_dataset.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 constexpr float QTO_MISSING_PEAK = -1.7e38f;
+
+// The grid peak table: its capacity (XMAX_PEAKS by YMAX_PEAKS), the grid
+// found in it (XNUM_PEAKS by YNUM_PEAKS) and the caller's four arrays.
+struct QtoGridPeaks {
+    int xmax_peaks = 0, ymax_peaks = 0;
+    int xnum_peaks = 0, ynum_peaks = 0;
+    float* x_peaks = nullptr;
+    float* y_peaks = nullptr;
+    float* x_distortions = nullptr;
+    float* y_distortions = nullptr;
+};
+
+// One fitted distortion spline in the caller's arrays: XNUMKNOTS and
+// YNUMKNOTS knots, (MAX_XKNOTS - 4) * (MAX_YKNOTS - 4) coefficients.
+struct QtoGridSpline {
+    int xnumknots = 0, ynumknots = 0;
+    float* xknots = nullptr;
+    float* yknots = nullptr;
+    float* coefficients = nullptr;
+};
+
+// The X and Y distortion splines of a grid fit, the region (data
+// coordinates) in which they are valid and the capacity of their arrays.
+struct QtoGridSplines {
+    float x_minimum = 0.0f, y_minimum = 0.0f, x_maximum = 0.0f, y_maximum = 0.0f;
+    int max_xknots = 0, max_yknots = 0;
+    QtoGridSpline x, y;
+};
+
+// The three start holes of a grid search (start, right, up; pixel
+// coordinates).
+struct QtoGridStart {
+    float x_start = 0.0f, y_start = 0.0f;
+    float x_right = 0.0f, y_right = 0.0f;
+    float x_up = 0.0f, y_up = 0.0f;
+};
+
+// The search settings and templates handed down the grid following.
+struct QtoGridSearch {
+    int n1 = 0, n2 = 0;
+    const float* coarse = nullptr;
+    const float* fine = nullptr;
+    int k = 1;
+    int search_limit = 3;
+    float detect_ratio = 0.1f;
+    int output_frequency = 200;
+};
 
 // ---- Hole centres ----------------------------------------------------------------
 
@@ -31,48 +81,35 @@ int qto_template_size(float sigma, int k);
 // Measures the centre of the hole predicted at (X, Y) (pixel coordinates)
 // within W pixels: whole-pixel match of the coarse template, then a
 // sub-pixel climb of the fine template (K sub-pixels a pixel) of at most
-// one pixel. FOUND false when the climb ran away.
-void qto_findcentre(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, int n1, const float* coarse, int n2, const float* fine, int k,
-                    int w, float& x, float& y, bool& found, float& correlation, std::int32_t& status);
+// one pixel. FOUND false when the climb ran away. Reads the data and
+// region of DATA and the templates (N1, COARSE, N2, FINE, K) of SEARCH.
+void qto_findcentre(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search, int w, float& x,
+                    float& y, bool& found, float& correlation, std::int32_t& status);
 
 // ---- Following the grid -----------------------------------------------------------
-
-// The search settings and templates handed down the grid following.
-struct QtoGridSearch {
-    int n1 = 0, n2 = 0;
-    const float* coarse = nullptr;
-    const float* fine = nullptr;
-    int k = 1;
-    int search_limit = 3;
-    float detect_ratio = 0.1f;
-    int output_frequency = 200;
-};
 
 // From the three start holes (start, right, up; pixel coordinates) finds
 // the holes of the grid inside the region of interest: the central cross
 // (qto_findline, directions 0 right, 1 up, 2 left, 3 down), then the four
 // quadrants. RETURN_CODE 0 grid found, 1 grid larger than the table, 2
 // central cross incomplete. LEFT and DOWN are the start hole's column and
-// row offsets from the lower-left hole.
-void qto_find2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const QtoGridSearch& search, float x_start, float y_start,
-                    float x_right, float y_right, float x_up, float y_up, int xmax_peaks,
-                    int ymax_peaks, float& last_correlation, int& return_code, int& xnum_peaks,
-                    int& ynum_peaks, int& num_found, int& left, int& down, float* x_peaks,
-                    float* y_peaks, std::int32_t& status);
+// row offsets from the lower-left hole. Reads the data and region of
+// DATA; writes the grid size and the positions of PEAKS.
+void qto_find2dgrid(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search,
+                    const QtoGridStart& start, QtoGridPeaks& peaks, float& last_correlation, int& return_code,
+                    int& num_found, int& left, int& down, std::int32_t& status);
 
-void qto_findline(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* data, const QtoGridSearch& search, int direction, int xmax_peaks,
-                  int ymax_peaks, float& last_correlation, int& num_found, int& extent,
-                  float* x_peaks, float* y_peaks, std::int32_t& status);
+// Reads the data and region of DATA; writes the positions of PEAKS.
+void qto_findline(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search, int direction,
+                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent,
+                  std::int32_t& status);
 
 // Re-indexes the search table (start hole offsets LEFT, DOWN) to the
-// lower-left hole and converts the positions to data coordinates.
-void qto_findrotate(int xmaxdat, int ymaxdat, int xendelm, int yendelm, const float* xaxis,
-                    const float* yaxis, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                    int left, int down, float* x_peaks, float* y_peaks, float* x_scratch,
-                    float* y_scratch, std::int32_t& status);
+// lower-left hole and converts the positions to data coordinates. Reads
+// the axes and region end of DATA and the grid size of PEAKS; writes the
+// positions of PEAKS.
+void qto_findrotate(const QtoSizes& sizes, const QtoDataSet& data, QtoGridPeaks& peaks, int left, int down,
+                    float* x_scratch, float* y_scratch, std::int32_t& status);
 
 // ---- Distortion values and spline fit ---------------------------------------------
 
@@ -86,47 +123,28 @@ void qto_2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_p
 
 // Fits the X and Y distortions by two smoothing bicubic splines with an
 // average discrepancy of CLOSENESS pixels. DEFINED true when both fits
-// succeeded (the knots and coefficients are then written).
-void qto_qaltogrid(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float closeness,
-                   float x_minimum, float y_minimum, float x_maximum, float y_maximum,
-                   int max_xknots, int max_yknots, const float* x_peaks, const float* y_peaks,
-                   const float* x_distortions, const float* y_distortions, bool& defined,
-                   int& x_xnumknots, int& x_ynumknots, float* x_xknots, float* x_yknots,
-                   float* x_coefficients, int& y_xnumknots, int& y_ynumknots, float* y_xknots,
-                   float* y_yknots, float* y_coefficients, std::int32_t& status);
-
-// Prints the worst fit discrepancies (spline value minus measured).
-void qto_qaltotest(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                   const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                   const float* y_distortions, int max_xknots, int max_yknots, int x_xnumknots,
-                   int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                   const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                   const float* y_xknots, const float* y_yknots, const float* y_coefficients,
+// succeeded (the knots and coefficients are then written). Reads PEAKS
+// and the valid region and capacity of SPLINES; writes its two splines.
+void qto_qaltogrid(const QtoGridPeaks& peaks, float closeness, QtoGridSplines& splines, bool& defined,
                    std::int32_t& status);
+
+// Prints the worst fit discrepancies (spline value minus measured). Reads
+// PEAKS and SPLINES.
+void qto_qaltotest(const QtoGridPeaks& peaks, const QtoGridSplines& splines, std::int32_t& status);
 
 // Spline minus measured distortion (X or Y, asked) at every hole into the
 // memory (grid-sized, axes 1, 2, ...; 0.0 for a missing hole). A grid
-// larger than the memory gives 110005 / 110006.
-void qto_residuals(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                   const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                   const float* y_distortions, int max_xknots, int max_yknots, int x_xnumknots,
-                   int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                   const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                   const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                   int xmaxdat, int ymaxdat, float* mxaxis, float* myaxis, float* mdata,
-                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
-                   std::int32_t& status);
+// larger than the memory gives 110005 / 110006. Reads PEAKS and SPLINES;
+// writes the data, axes, region and title of MEMORY.
+void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes,
+                   QtoDataSet& memory, std::int32_t& status);
 
 // The fitted X or Y distortion (asked) at every pixel of the region of
-// interest inside the valid region, into the memory.
-void qto_cal_distortion(float x_minimum, float y_minimum, float x_maximum, float y_maximum,
-                        int max_xknots, int max_yknots, int x_xnumknots, int x_ynumknots,
-                        const float* x_xknots, const float* x_yknots, const float* x_coefficients,
-                        int y_xnumknots, int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                        const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
-                        const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                        float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                        int& mxendelm, int& myendelm, std::string& mtitle, std::int32_t& status);
+// interest inside the valid region, into the memory. Reads SPLINES and the
+// axes and region of DATA; writes the data, axes, region and title of
+// MEMORY.
+void qto_cal_distortion(const QtoGridSplines& splines, const QtoSizes& sizes, const QtoDataSet& data,
+                        QtoDataSet& memory, std::int32_t& status);
 
 // Positions become ideal positions and distortions change sign (and back).
 void qto_idealspace(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,
@@ -146,12 +164,9 @@ void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_pe
                      const float* x_peaks, const float* y_peaks, const float* x_distortions,
                      const float* y_distortions, std::int32_t& status);
 // The X or Y distortion (asked) into the memory, grid-sized, axes i - 0.5.
-void qto_dist2mem(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                  const float* x_distortions, const float* y_distortions, int xmaxdat, int ymaxdat,
-                  int& mxnumdat, int& mynumdat, float* mxaxis, float* myaxis, float* mdata,
-                  int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
-                  std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
-                  std::int32_t& status);
+// Reads the distortions of PEAKS; writes the data, axes, extent, region,
+// title and labels of MEMORY.
+void qto_dist2mem(const QtoGridPeaks& peaks, const QtoSizes& sizes, QtoDataSet& memory, std::int32_t& status);
 
 // Reads a peak file written by qto_save2dpeaks into a table of the given
 // capacity. RETURN_CODE 0 read, 1 grid larger than the table; a line that
@@ -168,10 +183,9 @@ void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int
 void qto_display1(int xnum_peaks, int ynum_peaks, float* xaxis, float* yaxis);
 // Paints a background-subtracted copy of a clicked hole one grid step
 // beyond it (three clicks: the hole, its neighbour on the other side, the
-// background). A user escape changes nothing.
-void qto_falsepeak(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                   const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                   std::string_view zlabel, float* data, std::int32_t& status);
+// background). A user escape changes nothing. Reads the region, axes and
+// descriptors of DATA; writes its data.
+void qto_falsepeak(const QtoSizes& sizes, QtoDataSet& data, std::int32_t& status);
 
 void qto_gridcal_reset_for_tests();
 
@@ -179,11 +193,8 @@ void qto_gridcal_reset_for_tests();
 
 // The three start clicks on the central part (NUM_DISPLAY pixels each way)
 // of the region, returned in pixel coordinates; a user escape returns the
-// escape status.
-void qto_initgridsearch(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                        const float* data, const float* xaxis, const float* yaxis, std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
-                        float& x_start, float& y_start, float& x_right, float& y_right, float& x_up, float& y_up,
+// escape status. Reads the data, axes, region and descriptors of DATA.
+void qto_initgridsearch(const QtoSizes& sizes, const QtoDataSet& data, int num_display, QtoGridStart& start,
                         std::int32_t& status);
 
 // The grid column and row of the found hole nearest the beam centre.
@@ -198,20 +209,17 @@ void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, i
 
 // FIND PEAKS. RETURN_CODE 0 grid found, 1 grid larger than the table, 2
 // central cross incomplete, 3 no search made (user escape at the clicks).
-void qto_calibrate2dgrid(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                         const float* data, const float* xaxis, const float* yaxis, std::string_view title,
-                         std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int num_display,
-                         int xmax_peaks, int ymax_peaks, float& grid_spacing, float& x_pixel_size,
-                         float& y_pixel_size, int& return_code, int& num_found, int& xnum_peaks, int& ynum_peaks,
-                         float* x_peaks, float* y_peaks, float* x_distortions, float* y_distortions,
-                         std::int32_t& status);
+// Reads the data, axes, region and descriptors of DATA and writes its pixel
+// sizes (the chosen ideal sizes, metres); writes the grid size and the
+// four arrays of PEAKS (its capacity read).
+void qto_calibrate2dgrid(const QtoSizes& sizes, QtoDataSet& data, int num_display, float& grid_spacing,
+                         QtoGridPeaks& peaks, int& return_code, int& num_found, std::int32_t& status);
 
 // The average over-sampled profile of the found holes into the memory.
-void qto_learnprofile(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      const float* xaxis, const float* yaxis, const float* data, int xmax_peaks, int ymax_peaks,
-                      int xnum_peaks, int ynum_peaks, const float* x_peaks, const float* y_peaks, int& mxnumdat,
-                      int& mynumdat, float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                      int& mxendelm, int& myendelm, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                      std::string& mzlabel, bool& mdefined, std::int32_t& status);
+// Reads the data, axes and region of DATA and the positions of PEAKS;
+// writes the data, axes, extent, region, descriptors and defined flag of
+// MEMORY.
+void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridPeaks& peaks,
+                      QtoDataSet& memory, std::int32_t& status);
 
 void qto_grid_find_reset_for_tests();

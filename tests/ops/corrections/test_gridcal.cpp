@@ -23,6 +23,42 @@ constexpr int HALF = 7;         // holes -HALF .. HALF each side of the centre
 constexpr float SIGMA = 1.5f;
 constexpr int K = 9;
 
+// IMAGE (N by N, axes AXES) as a data set with the region XSTRELM .. YENDELM.
+QtoDataSet image_set(std::vector<float>& image, std::vector<float>& axes, int xstrelm = 1, int ystrelm = 1,
+                     int xendelm = N, int yendelm = N)
+{
+    QtoDataSet set;
+    set.xnumdat = set.ynumdat = N;
+    set.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    set.title = "T";
+    set.xlabel = "X";
+    set.ylabel = "Y";
+    set.zlabel = "Z";
+    set.data = image.data();
+    set.xaxis = set.yaxis = axes.data();
+    return set;
+}
+
+// Fits the splines of PEAKS into SET over 0 .. XMAX by 0 .. YMAX with SET's
+// capacity; the knot counts written back.
+void fit_into(corrtest::Set& set, const QtoGridPeaks& peaks, float closeness, float xmax, float ymax,
+              bool& defined, std::int32_t& status)
+{
+    QtoGridSplines splines{0.0f,
+                           0.0f,
+                           xmax,
+                           ymax,
+                           set.cap_x,
+                           set.cap_y,
+                           {set.xd.nx, set.xd.ny, set.xd.tx.data(), set.xd.ty.data(), set.xd.c.data()},
+                           {set.yd.nx, set.yd.ny, set.yd.tx.data(), set.yd.ty.data(), set.yd.c.data()}};
+    qto_qaltogrid(peaks, closeness, splines, defined, status);
+    set.xd.nx = splines.x.xnumknots;
+    set.xd.ny = splines.x.ynumknots;
+    set.yd.nx = splines.y.xnumknots;
+    set.yd.ny = splines.y.ynumknots;
+}
+
 // The known distortion: zero at the centre hole, up to 1.5 pixels.
 float shift_x(float x, float y)
 {
@@ -106,6 +142,17 @@ protected:
     int xnum = 0, ynum = 0, found = 0, left = 0, down = 0, code = -1;
 
     float& at(std::vector<float>& a, int i, int j) { return a[static_cast<std::size_t>((i - 1) + (j - 1) * XMAXP)]; }
+    // The table as the grid operations take it (of capacity XMAX by YMAXP).
+    QtoGridPeaks table(int xmax = XMAXP)
+    {
+        return {xmax, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data()};
+    }
+    // The grid size back from TABLE.
+    void take(const QtoGridPeaks& t)
+    {
+        xnum = t.xnum_peaks;
+        ynum = t.ynum_peaks;
+    }
 
     void make_templates()
     {
@@ -128,24 +175,25 @@ protected:
         make_templates();
         Hole start[3] = {distorted(0, 0), distorted(1, 0), distorted(0, 1)};
         float corr = 0.0f;
+        const QtoDataSet set = image_set(image, xaxis, xstrelm, ystrelm, xendelm, yendelm);
         for (Hole& h : start) {
             bool ok = false;
             h.x = std::round(h.x);
             h.y = std::round(h.y);
-            qto_findcentre(N, N, xstrelm, ystrelm, xendelm, yendelm, image.data(), search.n1, coarse.data(),
-                           search.n2, fine.data(), K, 5, h.x, h.y, ok, corr, status);
+            qto_findcentre({N, N}, set, search, 5, h.x, h.y, ok, corr, status);
             ASSERT_TRUE(ok);
         }
-        qto_find2dgrid(N, N, xstrelm, ystrelm, xendelm, yendelm, image.data(), search, start[0].x, start[0].y,
-                       start[1].x, start[1].y, start[2].x, start[2].y, XMAXP, YMAXP, corr, code, xnum, ynum,
-                       found, left, down, xp.data(), yp.data(), status);
+        QtoGridPeaks t = table();
+        qto_find2dgrid({N, N}, set, search, {start[0].x, start[0].y, start[1].x, start[1].y, start[2].x, start[2].y},
+                       t, corr, code, found, left, down, status);
+        take(t);
     }
 
     void rotate()
     {
         std::vector<float> s1(xp.size()), s2(xp.size());
-        qto_findrotate(N, N, N, N, xaxis.data(), yaxis.data(), XMAXP, YMAXP, xnum, ynum, left, down, xp.data(),
-                       yp.data(), s1.data(), s2.data(), status);
+        QtoGridPeaks t = table();
+        qto_findrotate({N, N}, image_set(image, xaxis), t, left, down, s1.data(), s2.data(), status);
     }
 
     // The distortion with ideal pixels of 100 microns, rotation 0 and the
@@ -187,10 +235,7 @@ TEST_F(GridCal, DistortedGridIsFoundFittedAndCorrectedBackOntoTheIdealGrid)
 
     corrtest::Set set(40, 40, 0.0f);
     bool defined = false;
-    qto_qaltogrid(XMAXP, YMAXP, xnum, ynum, 0.05f, 0.0f, 0.0f, static_cast<float>(N), static_cast<float>(N), 40,
-                  40, xp.data(), yp.data(), xd.data(), yd.data(), defined, set.xd.nx, set.xd.ny, set.xd.tx.data(),
-                  set.xd.ty.data(), set.xd.c.data(), set.yd.nx, set.yd.ny, set.yd.tx.data(), set.yd.ty.data(),
-                  set.yd.c.data(), status);
+    fit_into(set, table(), 0.05f, static_cast<float>(N), static_cast<float>(N), defined, status);
     ASSERT_EQ(status, STATUS_GOOD);
     ASSERT_TRUE(defined);
 
@@ -289,8 +334,10 @@ TEST_F(GridCal, GapsAndLimitsOfTheSearch)
         float corr = 1.0f;
         qtest::TerminalCapture terminal;
         const Hole a = distorted(0, 0), b = distorted(1, 0), c = distorted(0, 1);
-        qto_find2dgrid(N, N, 1, 1, N, N, image.data(), search, a.x, a.y, b.x, b.y, c.x, c.y, 10, YMAXP, corr,
-                       code, xnum, ynum, found, left, down, xp.data(), yp.data(), status);
+        QtoGridPeaks t = table(10);
+        qto_find2dgrid({N, N}, image_set(image, xaxis), search, {a.x, a.y, b.x, b.y, c.x, c.y}, t, corr, code, found,
+                       left, down, status);
+        take(t);
         EXPECT_EQ(code, 1);
         EXPECT_EQ(terminal.lines().back(), "ERROR: Peak position arrays are too small");
     }
@@ -309,19 +356,19 @@ TEST_F(GridCal, BadArgumentsGiveTheirCodes)
     for (const Case& c : {Case{0, N, K, 5, 20005}, Case{1, N + 1, K, 5, 20005}, Case{1, N, 0, 5, 20017},
                           Case{1, N, K, 0, 20017}}) {
         std::int32_t s = STATUS_GOOD;
-        qto_findcentre(N, N, c.xstr, 1, c.xend, N, image.data(), search.n1, coarse.data(), search.n2, fine.data(),
-                       c.k, c.w, x, y, ok, corr, s);
+        QtoGridSearch with_k = search;
+        with_k.k = c.k;
+        qto_findcentre({N, N}, image_set(image, xaxis, c.xstr, 1, c.xend, N), with_k, c.w, x, y, ok, corr, s);
         EXPECT_EQ(s, c.code);
         st_def_system(s);
     }
     std::vector<float> s1(xp.size()), s2(xp.size());
     std::int32_t s = STATUS_GOOD;
-    qto_findrotate(N, N, N, N, xaxis.data(), yaxis.data(), XMAXP, YMAXP, 5, 5, 5, 0, xp.data(), yp.data(),
-                   s1.data(), s2.data(), s);
+    QtoGridPeaks t{XMAXP, YMAXP, 5, 5, xp.data(), yp.data(), nullptr, nullptr};
+    qto_findrotate({N, N}, image_set(image, xaxis), t, 5, 0, s1.data(), s2.data(), s);
     EXPECT_EQ(s, 20013);
     st_def_system(s);
-    qto_findrotate(N, N, N, N, xaxis.data(), yaxis.data(), XMAXP, YMAXP, 5, 5, 0, 5, xp.data(), yp.data(),
-                   s1.data(), s2.data(), s);
+    qto_findrotate({N, N}, image_set(image, xaxis), t, 0, 5, s1.data(), s2.data(), s);
     EXPECT_EQ(s, 20014);
     st_def_system(s);
     qto_save2dpeaks(XMAXP, YMAXP, XMAXP + 1, 5, xp.data(), yp.data(), xd.data(), yd.data(), s);
@@ -400,10 +447,7 @@ TEST_F(PerfectGrid, SenseInversionTwiceRestoresAndFailedFitLeavesNothingDefined)
     corrtest::Set set(40, 40, -7.0f);
     bool defined = true;
     qtest::TerminalCapture terminal;
-    qto_qaltogrid(XMAXP, YMAXP, xnum, ynum, 1.0e-5f, 0.0f, 0.0f, 100.0f, 100.0f, 40, 40, xp.data(), yp.data(),
-                  xd.data(), yd.data(), defined, set.xd.nx, set.xd.ny, set.xd.tx.data(), set.xd.ty.data(),
-                  set.xd.c.data(), set.yd.nx, set.yd.ny, set.yd.tx.data(), set.yd.ty.data(), set.yd.c.data(),
-                  status);
+    fit_into(set, table(), 1.0e-5f, 100.0f, 100.0f, defined, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_FALSE(defined);
     const auto lines = terminal.lines();
@@ -634,7 +678,8 @@ TEST_F(GridCalMenu, FalsePeakCopiesTheHoleOneStepBeyond)
     const std::vector<float> old = image;
     auto value = [&](const std::vector<float>& a, int i, int j) { return a[static_cast<std::size_t>((i - 1) + (j - 1) * N)]; };
     replay({"1", "100.5", "100.5", "1", "112.5", "100.5", "1", "5.5", "5.5"});
-    qto_falsepeak(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), "T", "X", "Y", "Z", image.data(), status);
+    QtoDataSet set = image_set(image, xaxis);
+    qto_falsepeak({N, N}, set, status);
     ASSERT_EQ(status, STATUS_GOOD);
     for (int j = 1; j <= N; ++j)
         for (int i = 1; i <= N; ++i) {
@@ -646,7 +691,7 @@ TEST_F(GridCalMenu, FalsePeakCopiesTheHoleOneStepBeyond)
     io_close_inmacro(ok);
     replay({"1", "100.5", "100.5", "0"});
     const std::vector<float> before = image;
-    qto_falsepeak(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), "T", "X", "Y", "Z", image.data(), status);
+    qto_falsepeak({N, N}, set, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(image, before);
 }
@@ -660,16 +705,17 @@ TEST_F(GridCalMenu, LearnedProfileAndVignettingOfKnownHoles)
     std::vector<float> xp(4, QTO_MISSING_PEAK), yp(4, 0.0f);
     xp[0] = 99.5f;
     yp[0] = 99.5f;
-    int mxn = 0, myn = 0, mxs = 0, mys = 0, mxe = 0, mye = 0;
-    std::string title, xl, yl, zl;
-    bool defined = false;
+    QtoDataSet mem;
+    mem.data = mdata.data();
+    mem.xaxis = mx.data();
+    mem.yaxis = my.data();
     replay({"3", "5"});
-    qto_learnprofile(N, N, 1, 1, N, N, xaxis.data(), yaxis.data(), image.data(), 2, 2, 2, 2, xp.data(), yp.data(), mxn,
-                     myn, mx.data(), my.data(), mdata.data(), mxs, mys, mxe, mye, title, xl, yl, zl, defined, status);
+    qto_learnprofile({N, N}, image_set(image, xaxis), {2, 2, 2, 2, xp.data(), yp.data(), nullptr, nullptr}, mem,
+                     status);
     ASSERT_EQ(status, STATUS_GOOD);
-    EXPECT_TRUE(defined);
-    EXPECT_EQ(mxe, 15);
-    EXPECT_EQ(title, "Average Peak Profile");
+    EXPECT_TRUE(mem.defined);
+    EXPECT_EQ(mem.xendelm, 15);
+    EXPECT_EQ(mem.title, "Average Peak Profile");
     // The centre sub-pixel 5 * 99.5 = 497.5 is sub-pixel 498 of pixel 100;
     // profile element (a, b) is sub-pixel a + 498 - 8.
     for (int b = 1; b <= 15; ++b)
