@@ -442,8 +442,7 @@ void learn_hole_profile(QtoCall& c)
 void display_distortion(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    qto_display2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_distortions),
-                            table(s.y_distortions), c.status);
+    qto_display2ddistortion(grid_peaks(s), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -496,8 +495,8 @@ void fit_grid_peaks(QtoCall& c)
 void inverse_distorted_ideal(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    qto_idealspace(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                   table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    QtoGridPeaks peaks = grid_peaks(s);
+    qto_idealspace(peaks, c.status);
     if (c.status != STATUS_GOOD) return;
     s.distorted_space = !s.distorted_space;
     io_write(s.distorted_space ? "INFO: Distortion now defined from distorted grid to ideal grid"
@@ -513,9 +512,8 @@ void recalculate_distortion(QtoCall& c)
     const std::string error[] = {"Value must be within given range"};
     io_inpr(true, 1.0f, 1.0e6f, true, "GRID SPACING (CENTRE TO CENTRE IN microns)", 1, help_line, 1, error,
             s.grid_spacing, c.status);
-    qto_2ddistortion(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                     table(s.y_peaks), s.grid_spacing, c.cur().x_pixel_size, c.cur().y_pixel_size,
-                     table(s.x_distortions), table(s.y_distortions), c.status);
+    QtoGridPeaks peaks = grid_peaks(s);
+    qto_2ddistortion(peaks, s.grid_spacing, c.cur().x_pixel_size, c.cur().y_pixel_size, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -546,24 +544,22 @@ void calculate_fitted_distortion(QtoCall& c)
 void view_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    qto_view2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                    table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    qto_view2dpeaks(grid_peaks(s), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
 void destroy_grid_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    qto_destroypeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                     table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    QtoGridPeaks peaks = grid_peaks(s);
+    qto_destroypeaks(peaks, c.status);
     if (c.status == STATUS_GOOD) c.command = "DISPLAY DISTORTION";
 }
 
 void save_peaks(QtoCall& c)
 {
     QtoCalibrationState& s = state;
-    qto_save2dpeaks(s.xmax_peaks, s.ymax_peaks, s.xnum_peaks, s.ynum_peaks, table(s.x_peaks),
-                    table(s.y_peaks), table(s.x_distortions), table(s.y_distortions), c.status);
+    qto_save2dpeaks(grid_peaks(s), c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 

@@ -113,13 +113,15 @@ void fit_report(char axis, int ier, int nx, int ny, float fp, int m, std::int32_
 
 } // namespace
 
-void qto_2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                      const float* x_peaks, const float* y_peaks, float grid_spacing,
-                      float& x_pixel_size, float& y_pixel_size, float* x_distortions,
-                      float* y_distortions, std::int32_t& status)
+void qto_2ddistortion(QtoGridPeaks& peaks, float grid_spacing, float& x_pixel_size, float& y_pixel_size,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_2DDISTORTION V0.6 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const float *x_peaks = peaks.x_peaks, *y_peaks = peaks.y_peaks;
+    float *x_distortions = peaks.x_distortions, *y_distortions = peaks.y_distortions;
     if (const int code = check_grid(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks); code != 0)
         return st_error(status, ST_QTO + code, pos);
     const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks};
@@ -497,15 +499,16 @@ void qto_cal_distortion(const QtoGridSplines& splines, const QtoSizes& sizes, co
     memory.title = x_distortion ? "X-Distortion Spline Function" : "Y-Distortion Spline Function";
 }
 
-void qto_idealspace(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,
-                    float* y_peaks, float* x_distortions, float* y_distortions, std::int32_t& status)
+void qto_idealspace(QtoGridPeaks& peaks, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_IDEALSPACE V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     if (const int code = check_grid(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks); code != 0)
         return st_error(status, ST_QTO + code, pos);
-    const MutTable x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks}, xd{x_distortions, xmax_peaks},
-        yd{y_distortions, xmax_peaks};
+    const MutTable x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks}, xd{peaks.x_distortions, xmax_peaks},
+        yd{peaks.y_distortions, xmax_peaks};
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {
             if (!(x(i, j) > QTO_MISSING_PEAK)) continue;

@@ -108,10 +108,12 @@ void qto_initgridsearch(const QtoSizes& sizes, const QtoDataSet& data, int num_d
     gs_update(own);
 }
 
-void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                        const float* x_peaks, const float* y_peaks, float& i0, float& j0, std::int32_t& status)
+void qto_gridbeamcentre(float x_beam, float y_beam, const QtoGridPeaks& peaks, float& i0, float& j0,
+                        std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GRIDBEAMCENTRE V0.2 ")) return;
+    const int xmax_peaks = peaks.xmax_peaks, xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const float *x_peaks = peaks.x_peaks, *y_peaks = peaks.y_peaks;
     double best = 1.0e300;
     i0 = j0 = 1.0f;
     for (int j = 1; j <= ynum_peaks; ++j)
@@ -125,18 +127,16 @@ void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_pea
                 j0 = static_cast<float>(j);
             }
         }
-    (void)ymax_peaks;
 }
 
-void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, int yendelm, int xmax_peaks,
-                    int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks, float* y_peaks,
-                    std::int32_t& status)
+void qto_vignetting(float grid_spacing, const QtoRegion& region, QtoGridPeaks& peaks, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_VIGNETTING V0.3 ")) return;
     (void)grid_spacing;
+    const int xmax_peaks = peaks.xmax_peaks, xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     if (!kept.beam_set) {
-        kept.x_beam = 0.5f * static_cast<float>(xstrelm + xendelm);
-        kept.y_beam = 0.5f * static_cast<float>(ystrelm + yendelm);
+        kept.x_beam = 0.5f * static_cast<float>(region.xstrelm + region.xendelm);
+        kept.y_beam = 0.5f * static_cast<float>(region.ystrelm + region.yendelm);
         kept.beam_set = true;
     }
     float microns = kept.mask_width * 1.0e6f;
@@ -161,9 +161,8 @@ void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, i
     qto_inp_beamcentre(false, kept.x_beam, kept.y_beam, status);
     if (status != STATUS_GOOD) return;
     float i0 = 1.0f, j0 = 1.0f;
-    qto_gridbeamcentre(kept.x_beam, kept.y_beam, xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, x_peaks, y_peaks,
-                       i0, j0, status);
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks};
+    qto_gridbeamcentre(kept.x_beam, kept.y_beam, peaks, i0, j0, status);
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks};
     const double t = kept.mask_width, d = kept.sample_distance;
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {
@@ -331,11 +330,8 @@ void qto_calibrate2dgrid(const QtoSizes& sizes, QtoDataSet& data, int num_displa
     }
     if (status != STATUS_GOOD) return;
     if (kept.vignetting_correction && num_found > 0 && xnum_peaks <= xmax_peaks && ynum_peaks <= ymax_peaks)
-        qto_vignetting(grid_spacing, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm, xmax_peaks, ymax_peaks,
-                       xnum_peaks, ynum_peaks, peaks.x_peaks, peaks.y_peaks, status);
-    if (return_code == 0)
-        qto_2ddistortion(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, peaks.x_peaks, peaks.y_peaks, grid_spacing,
-                         data.x_pixel_size, data.y_pixel_size, peaks.x_distortions, peaks.y_distortions, status);
+        qto_vignetting(grid_spacing, data.roi(), peaks, status);
+    if (return_code == 0) qto_2ddistortion(peaks, grid_spacing, data.x_pixel_size, data.y_pixel_size, status);
 }
 
 void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& current, const QtoGridPeaks& peaks,

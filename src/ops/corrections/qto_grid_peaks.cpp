@@ -79,12 +79,14 @@ void next_hole(int xnum, int ynum, int& i, int& j)
 
 } // namespace
 
-void qto_view2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                     const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                     const float* y_distortions, std::int32_t& status)
+void qto_view2dpeaks(const QtoGridPeaks& peaks, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_VIEW2DPEAKS V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    const float *x_peaks = peaks.x_peaks, *y_peaks = peaks.y_peaks;
+    const float *x_distortions = peaks.x_distortions, *y_distortions = peaks.y_distortions;
     if (const int code = check_table(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, true); code != 0)
         return st_error(status, ST_QTO + code, pos);
     int i = 1, j = 1;
@@ -130,12 +132,15 @@ void qto_view2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_pe
     }
 }
 
-void qto_destroypeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,
-                      const float* y_peaks, float* x_distortions, float* y_distortions,
-                      std::int32_t& status)
+void qto_destroypeaks(QtoGridPeaks& peaks, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DESTROYPEAKS V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
+    float* x_peaks = peaks.x_peaks;
+    const float* y_peaks = peaks.y_peaks;
+    float *x_distortions = peaks.x_distortions, *y_distortions = peaks.y_distortions;
     if (const int code = check_table(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, true); code != 0)
         return st_error(status, ST_QTO + code, pos);
     int i = 1, j = 1;
@@ -161,19 +166,19 @@ void qto_destroypeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_p
     }
 }
 
-void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                     const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                     const float* y_distortions, std::int32_t& status)
+void qto_save2dpeaks(const QtoGridPeaks& peaks, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SAVE2DPEAKS V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     if (const int code = check_table(xmax_peaks, ymax_peaks, xnum_peaks, ynum_peaks, false); code != 0)
         return st_error(status, ST_QTO + code, pos);
     std::string text = "Peaks positions and estimated distortions for a " + io_fmt_i(xnum_peaks, 6) +
                        " times " + io_fmt_i(ynum_peaks, 6) + " grid\n";
     text += "  X-PEAK   Y_PEAK  X-POSITIONS    Y-POSITIONS   X-DISTORTIONS  Y-DISTORTIONS \n";
-    const Table x{x_peaks, xmax_peaks}, y{y_peaks, xmax_peaks}, xd{x_distortions, xmax_peaks},
-        yd{y_distortions, xmax_peaks};
+    const Table x{peaks.x_peaks, xmax_peaks}, y{peaks.y_peaks, xmax_peaks}, xd{peaks.x_distortions, xmax_peaks},
+        yd{peaks.y_distortions, xmax_peaks};
     for (int j = 1; j <= ynum_peaks; ++j)
         for (int i = 1; i <= xnum_peaks; ++i) {
             const bool found = x(i, j) > QTO_MISSING_PEAK;
@@ -212,12 +217,12 @@ void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_pe
     }
 }
 
-void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int& return_code,
-                    int& xnum_peaks, int& ynum_peaks, float* x_peaks, float* y_peaks,
-                    float* x_distortions, float* y_distortions, std::int32_t& status)
+void qto_in_2dpeaks(const std::string& path, QtoGridPeaks& peaks, int& return_code, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_IN_2DPEAKS V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    float* x_peaks = peaks.x_peaks;
     if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
     FioByteReader in;
@@ -267,7 +272,7 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
             const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * nx;
             for (int a = 0; a < 4; ++a) values[a * count + at] = v[a];
         }
-    float* const out[4] = {x_peaks, y_peaks, x_distortions, y_distortions};
+    float* const out[4] = {x_peaks, peaks.y_peaks, peaks.x_distortions, peaks.y_distortions};
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i) {
             const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * nx;
@@ -275,8 +280,8 @@ void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int
             for (int a = 0; a < 4; ++a) out[a][to] = values[a * count + at];
             if (!(x_peaks[to] > QTO_MISSING_PEAK)) x_peaks[to] = QTO_MISSING_PEAK;
         }
-    xnum_peaks = nx;
-    ynum_peaks = ny;
+    peaks.xnum_peaks = nx;
+    peaks.ynum_peaks = ny;
     return_code = 0;
 }
 
@@ -325,11 +330,12 @@ void qto_display1(int xnum_peaks, int ynum_peaks, float* xaxis, float* yaxis)
     for (int j = 1; j <= ynum_peaks; ++j) yaxis[j - 1] = static_cast<float>(j) - 0.5f;
 }
 
-void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                             const float* x_distortions, const float* y_distortions, std::int32_t& status)
+void qto_display2ddistortion(const QtoGridPeaks& peaks, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DISPLAY2DDISTORTION V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmax_peaks = peaks.xmax_peaks, ymax_peaks = peaks.ymax_peaks;
+    const int xnum_peaks = peaks.xnum_peaks, ynum_peaks = peaks.ynum_peaks;
     if (xmax_peaks < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_peaks < 1) return st_error(status, ST_QTO + 2, pos);
     if (xnum_peaks < 1 || xnum_peaks > xmax_peaks) return st_error(status, ST_QTO + 5, pos);
@@ -341,7 +347,7 @@ void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int
     std::vector<float> xaxis(static_cast<std::size_t>(xmax_peaks)), yaxis(static_cast<std::size_t>(ymax_peaks));
     qto_display1(xnum_peaks, ynum_peaks, xaxis.data(), yaxis.data());
     const std::string axis = x_display ? "X" : "Y";
-    gs_2dimage(xmax_peaks, ymax_peaks, x_display ? x_distortions : y_distortions, xaxis.data(), yaxis.data(), 1, 1,
+    gs_2dimage(xmax_peaks, ymax_peaks, x_display ? peaks.x_distortions : peaks.y_distortions, xaxis.data(), yaxis.data(), 1, 1,
                xnum_peaks, ynum_peaks, "2-D " + axis + "-Distortion", "Horizontal Peaks", "Vertical Peaks",
                axis + "-Distortion in pixels (Ideal - Measured)", status);
 }

@@ -115,11 +115,10 @@ void qto_findrotate(const QtoSizes& sizes, const QtoDataSet& data, QtoGridPeaks&
 
 // Distortion of every found hole against the ideal grid of spacing
 // GRID_SPACING microns; asks the ideal pixel sizes, rotation and ideal
-// hole. The pixel sizes (metres) become the chosen ideal sizes.
-void qto_2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                      const float* x_peaks, const float* y_peaks, float grid_spacing,
-                      float& x_pixel_size, float& y_pixel_size, float* x_distortions,
-                      float* y_distortions, std::int32_t& status);
+// hole. The pixel sizes (metres) become the chosen ideal sizes. Reads the
+// positions of PEAKS; writes its distortions.
+void qto_2ddistortion(QtoGridPeaks& peaks, float grid_spacing, float& x_pixel_size, float& y_pixel_size,
+                      std::int32_t& status);
 
 // Fits the X and Y distortions by two smoothing bicubic splines with an
 // average discrepancy of CLOSENESS pixels. DEFINED true when both fits
@@ -147,38 +146,30 @@ void qto_cal_distortion(const QtoGridSplines& splines, const QtoSizes& sizes, co
                         QtoDataSet& memory, std::int32_t& status);
 
 // Positions become ideal positions and distortions change sign (and back).
-void qto_idealspace(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,
-                    float* y_peaks, float* x_distortions, float* y_distortions, std::int32_t& status);
+void qto_idealspace(QtoGridPeaks& peaks, std::int32_t& status);
 
 // ---- Peak table inspection and peak file ------------------------------------------
 
-void qto_view2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                     const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                     const float* y_distortions, std::int32_t& status);
-void qto_destroypeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks,
-                      const float* y_peaks, float* x_distortions, float* y_distortions,
-                      std::int32_t& status);
+// Holes, rows and columns of the table shown; holes asked and removed.
+void qto_view2dpeaks(const QtoGridPeaks& peaks, std::int32_t& status);
+void qto_destroypeaks(QtoGridPeaks& peaks, std::int32_t& status);
 // Writes the peak file (asked name, at first "peaks.dat") under a temporary
 // name renamed over it; a failed write keeps any old file and gives 111010.
-void qto_save2dpeaks(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                     const float* x_peaks, const float* y_peaks, const float* x_distortions,
-                     const float* y_distortions, std::int32_t& status);
+void qto_save2dpeaks(const QtoGridPeaks& peaks, std::int32_t& status);
 // The X or Y distortion (asked) into the memory, grid-sized, axes i - 0.5.
 // Reads the distortions of PEAKS; writes the data, axes, extent, region,
 // title and labels of MEMORY.
 void qto_dist2mem(const QtoGridPeaks& peaks, const QtoSizes& sizes, QtoDataSet& memory, std::int32_t& status);
 
-// Reads a peak file written by qto_save2dpeaks into a table of the given
-// capacity. RETURN_CODE 0 read, 1 grid larger than the table; a line that
-// cannot be read, an index outside the grid, a value that is not finite or
-// a short file give 111008 (the table is then unchanged).
-void qto_in_2dpeaks(const std::string& path, int xmax_peaks, int ymax_peaks, int& return_code,
-                    int& xnum_peaks, int& ynum_peaks, float* x_peaks, float* y_peaks,
-                    float* x_distortions, float* y_distortions, std::int32_t& status);
+// Reads a peak file written by qto_save2dpeaks into the table PEAKS (its
+// capacity read; its grid size and arrays written). RETURN_CODE 0 read, 1
+// grid larger than the table; a line that cannot be read, an index outside
+// the grid, a value that is not finite or a short file give 111008 (the
+// table is then unchanged).
+void qto_in_2dpeaks(const std::string& path, QtoGridPeaks& peaks, int& return_code, std::int32_t& status);
 
 // The chosen distortion (X or Y, asked) drawn as an image of the grid.
-void qto_display2ddistortion(int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                             const float* x_distortions, const float* y_distortions, std::int32_t& status);
+void qto_display2ddistortion(const QtoGridPeaks& peaks, std::int32_t& status);
 // Axes i - 0.5 of a grid image.
 void qto_display1(int xnum_peaks, int ynum_peaks, float* xaxis, float* yaxis);
 // Paints a background-subtracted copy of a clicked hole one grid step
@@ -198,14 +189,13 @@ void qto_initgridsearch(const QtoSizes& sizes, const QtoDataSet& data, int num_d
                         std::int32_t& status);
 
 // The grid column and row of the found hole nearest the beam centre.
-void qto_gridbeamcentre(float x_beam, float y_beam, int xmax_peaks, int ymax_peaks, int xnum_peaks, int ynum_peaks,
-                        const float* x_peaks, const float* y_peaks, float& i0, float& j0, std::int32_t& status);
+void qto_gridbeamcentre(float x_beam, float y_beam, const QtoGridPeaks& peaks, float& i0, float& j0,
+                        std::int32_t& status);
 
 // Moves the found centres away from the beam centre by the shadowing of a
-// mask of finite thickness (asked, with the distance and beam centre).
-void qto_vignetting(float grid_spacing, int xstrelm, int ystrelm, int xendelm, int yendelm, int xmax_peaks,
-                    int ymax_peaks, int xnum_peaks, int ynum_peaks, float* x_peaks, float* y_peaks,
-                    std::int32_t& status);
+// mask of finite thickness (asked, with the distance and beam centre; the
+// centre of REGION the first time).
+void qto_vignetting(float grid_spacing, const QtoRegion& region, QtoGridPeaks& peaks, std::int32_t& status);
 
 // FIND PEAKS. RETURN_CODE 0 grid found, 1 grid larger than the table, 2
 // central cross incomplete, 3 no search made (user escape at the clicks).

@@ -202,8 +202,8 @@ protected:
     {
         float xsize = 0.0f, ysize = 0.0f;
         qtest::Answers answers("100\n100\n0\n" + std::to_string(HALF + 1) + "\n" + std::to_string(HALF + 1) + "\n");
-        qto_2ddistortion(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), spacing, xsize, ysize, xd.data(),
-                         yd.data(), status);
+        QtoGridPeaks t = table();
+        qto_2ddistortion(t, spacing, xsize, ysize, status);
         EXPECT_FLOAT_EQ(xsize, 1.0e-4f);
     }
 };
@@ -371,7 +371,7 @@ TEST_F(GridCal, BadArgumentsGiveTheirCodes)
     qto_findrotate({N, N}, image_set(image, xaxis), t, 0, 5, s1.data(), s2.data(), s);
     EXPECT_EQ(s, 20014);
     st_def_system(s);
-    qto_save2dpeaks(XMAXP, YMAXP, XMAXP + 1, 5, xp.data(), yp.data(), xd.data(), yd.data(), s);
+    qto_save2dpeaks({XMAXP, YMAXP, XMAXP + 1, 5, xp.data(), yp.data(), xd.data(), yd.data()}, s);
     EXPECT_EQ(s, 110005);
     st_def_system(s);
 }
@@ -400,8 +400,8 @@ TEST_F(PerfectGrid, DistortionValuesAndMissingIdealHole)
     float xsize = 0.0f, ysize = 0.0f;
     // The first ideal hole is the missing one: both asked again.
     qtest::Answers answers("\n\n\n4\n3\n2\n2\n");
-    qto_2ddistortion(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), 1000.0f, xsize, ysize, xd.data(), yd.data(),
-                     status);
+    QtoGridPeaks t = table();
+    qto_2ddistortion(t, 1000.0f, xsize, ysize, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_FLOAT_EQ(xsize, 1.0e-4f);
     EXPECT_FLOAT_EQ(ysize, 1.0e-4f);
@@ -429,11 +429,12 @@ TEST_F(PerfectGrid, SenseInversionTwiceRestoresAndFailedFitLeavesNothingDefined)
         }
     at(xd, 4, 3) = at(yd, 4, 3) = 0.0f;
     const auto x0 = xp, y0 = yp, xd0 = xd, yd0 = yd;
-    qto_idealspace(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+    QtoGridPeaks t = table();
+    qto_idealspace(t, status);
     EXPECT_FLOAT_EQ(at(xp, 2, 1), 40.0f + 0.2f);
     EXPECT_FLOAT_EQ(at(xd, 2, 1), -0.2f);
     EXPECT_EQ(at(xp, 4, 3), QTO_MISSING_PEAK);
-    qto_idealspace(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+    qto_idealspace(t, status);
     for (std::size_t n = 0; n < xp.size(); ++n) {
         EXPECT_NEAR(xp[n], x0[n], 1.0e-5f);
         EXPECT_NEAR(yp[n], y0[n], 1.0e-5f);
@@ -461,15 +462,16 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
     {
         // Column 5 of row 1 then the default: column 1 of row 2.
         qtest::Answers answers("5\n1\n\n\n0\nNO\n");
-        qto_view2dpeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+        qto_view2dpeaks(table(), status);
     }
     {
         qtest::Answers answers("2\n2\nYES\n0\n");
-        qto_destroypeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+        QtoGridPeaks t = table();
+        qto_destroypeaks(t, status);
     }
     {
         qtest::Answers answers("2\n2\n0\nYES\nNO\n3\nNO\n");
-        qto_view2dpeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+        qto_view2dpeaks(table(), status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     std::string text;
@@ -485,7 +487,7 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
     const std::string file = dir.file("peaks.dat");
     {
         qtest::Answers answers(file + "\n");
-        qto_save2dpeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), status);
+        qto_save2dpeaks(table(), status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     std::ifstream in(file);
@@ -497,8 +499,10 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
     EXPECT_EQ(lines[2 + 6], "       2       2 -1.7000000E+38  5.0000000E+01  0.0000000E+00  0.0000000E+00 ");
 
     std::vector<float> x2(xp.size(), 1.0f), y2 = x2, xd2 = x2, yd2 = x2;
-    int rc = -1, nx = 0, ny = 0;
-    qto_in_2dpeaks(file, XMAXP, YMAXP, rc, nx, ny, x2.data(), y2.data(), xd2.data(), yd2.data(), status);
+    int rc = -1;
+    QtoGridPeaks read{XMAXP, YMAXP, 0, 0, x2.data(), y2.data(), xd2.data(), yd2.data()};
+    qto_in_2dpeaks(file, read, rc, status);
+    const int nx = read.xnum_peaks, ny = read.ynum_peaks;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(nx, 5);
@@ -535,7 +539,8 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
         std::vector<float> x3(xp.size(), 1.0f);
         std::int32_t s = STATUS_GOOD;
         rc = -1;
-        qto_in_2dpeaks(file, XMAXP, YMAXP, rc, nx, ny, x3.data(), x3.data(), x3.data(), x3.data(), s);
+        QtoGridPeaks into{XMAXP, YMAXP, 0, 0, x3.data(), x3.data(), x3.data(), x3.data()};
+        qto_in_2dpeaks(file, into, rc, s);
         EXPECT_EQ(s, b.code == STATUS_GOOD ? STATUS_GOOD : b.code);
         EXPECT_EQ(rc, b.rc);
         EXPECT_EQ(x3, std::vector<float>(xp.size(), 1.0f));
@@ -545,7 +550,7 @@ TEST_F(PerfectGrid, ViewDestroyAndThePeakFileRoundTrip)
     std::int32_t s = STATUS_GOOD;
     {
         qtest::Answers answers(dir.file("no/such/dir/peaks.dat") + "\n");
-        qto_save2dpeaks(XMAXP, YMAXP, xnum, ynum, xp.data(), yp.data(), xd.data(), yd.data(), s);
+        qto_save2dpeaks(table(), s);
     }
     EXPECT_EQ(s, 111010);
 }
@@ -730,7 +735,8 @@ TEST_F(GridCalMenu, LearnedProfileAndVignettingOfKnownHoles)
     // towards it with 255 microns and 140 mm; the hole at the centre stays.
     std::vector<float> vx = {500.0f, 1500.0f}, vy = {500.0f, 500.0f};
     replay({"255", "140", "500", "500"});
-    qto_vignetting(5000.0f, 1, 1, 1000, 1000, 2, 1, 2, 1, vx.data(), vy.data(), status);
+    QtoGridPeaks holes{2, 1, 2, 1, vx.data(), vy.data(), nullptr, nullptr};
+    qto_vignetting(5000.0f, {1, 1, 1000, 1000}, holes, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(vx[0], 500.0f);
     EXPECT_NEAR(vx[1], 1500.0f - 0.9107f, 1.0e-3f);
