@@ -67,8 +67,8 @@ struct Search {
         }
         int code = 0, found = 0, left = 0, down = 0;
         QtoGridPeaks peaks{400, 400, 0, 0, xp.data(), yp.data(), nullptr, nullptr};
-        qto_find2dgrid({N, N}, set, search, {x[0], y[0], x[1], y[1], x[2], y[2]}, peaks, corr, code, found, left,
-                       down, status);
+        qto_find2dgrid({N, N}, set, search, {x[0], y[0], x[1], y[1], x[2], y[2]}, peaks, corr, code, found, left, down,
+                       status);
         xnum = peaks.xnum_peaks;
         ynum = peaks.ynum_peaks;
         return found;
@@ -100,8 +100,14 @@ void fit_splines(benchmark::State& bench)
         }
     std::vector<float> k1(200), k2(200), c1(196 * 196), k3(200), k4(200), c2(196 * 196);
     const QtoGridPeaks peaks{400, 400, n, n, xp.data(), yp.data(), xd.data(), yd.data()};
-    QtoGridSplines splines{0.0f, 0.0f, static_cast<float>(N), static_cast<float>(N), 200, 200,
-                           {0, 0, k1.data(), k2.data(), c1.data()}, {0, 0, k3.data(), k4.data(), c2.data()}};
+    QtoGridSplines splines{0.0f,
+                           0.0f,
+                           static_cast<float>(N),
+                           static_cast<float>(N),
+                           200,
+                           200,
+                           {0, 0, k1.data(), k2.data(), c1.data()},
+                           {0, 0, k3.data(), k4.data(), c2.data()}};
     bool defined = false;
     std::FILE* sink = std::fopen("/dev/null", "w");
     io_stream_attach(IO_UNIT_STDOUT, sink, true);

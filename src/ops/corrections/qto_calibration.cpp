@@ -391,7 +391,7 @@ float* table(std::unique_ptr<IoBlock<float>>& block) { return block->data(); }
 // grid operations take them.
 QtoGridPeaks grid_peaks(QtoCalibrationState& s)
 {
-    return {s.xmax_peaks,      s.ymax_peaks,      s.xnum_peaks,           s.ynum_peaks,
+    return {s.xmax_peaks,     s.ymax_peaks,     s.xnum_peaks,           s.ynum_peaks,
             table(s.x_peaks), table(s.y_peaks), table(s.x_distortions), table(s.y_distortions)};
 }
 QtoGridSpline grid_spline(QtoDistortionSpline& d)
@@ -401,8 +401,8 @@ QtoGridSpline grid_spline(QtoDistortionSpline& d)
 QtoGridSplines grid_splines(QtoCalibrationState& s)
 {
     QtoSplineSet& set = s.set;
-    return {set.x_minimum,  set.y_minimum, set.x_maximum,           set.y_maximum,
-            s.xmaxknots,    s.ymaxknots,   grid_spline(set.xdis), grid_spline(set.ydis)};
+    return {set.x_minimum, set.y_minimum, set.x_maximum,         set.y_maximum,
+            s.xmaxknots,   s.ymaxknots,   grid_spline(set.xdis), grid_spline(set.ydis)};
 }
 
 // The memory after an operation wrote into it: defined, with the current

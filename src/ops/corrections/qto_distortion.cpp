@@ -328,8 +328,8 @@ void qto_qaltogrid(const QtoGridPeaks& peaks, float closeness, QtoGridSplines& s
         int nx = 0, ny = 0, ier = 10;
         float fp = 0.0f;
         surfit(0, m, px.data(), py.data(), axis == 0 ? pdx.data() : pdy.data(), w.data(), splines.x_minimum,
-               splines.x_maximum, splines.y_minimum, splines.y_maximum, 3, 3, s, nxest, nyest, nmax, 1.0e-6f, nx, tx.data(), ny,
-               ty.data(), c.data(), fp, wrk1.data(), lwrk1, wrk2.data(), lwrk2, iwrk.data(), kwrk, ier);
+               splines.x_maximum, splines.y_minimum, splines.y_maximum, 3, 3, s, nxest, nyest, nmax, 1.0e-6f, nx,
+               tx.data(), ny, ty.data(), c.data(), fp, wrk1.data(), lwrk1, wrk2.data(), lwrk2, iwrk.data(), kwrk, ier);
         fit_report(name, ier, nx, ny, fp, std::max(m, 1), status);
         iers[axis] = ier;
         QtoGridSpline& spline = axis == 0 ? splines.x : splines.y;
@@ -391,8 +391,8 @@ void qto_qaltotest(const QtoGridPeaks& peaks, const QtoGridSplines& splines, std
     line("INFO: Highest Y-distortion = ", highest[1]);
 }
 
-void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes,
-                   QtoDataSet& memory, std::int32_t& status)
+void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes, QtoDataSet& memory,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RESIDUALS V0.3 ";
     if (st_bad(status, pos)) return;
@@ -484,11 +484,10 @@ void qto_cal_distortion(const QtoGridSplines& splines, const QtoSizes& sizes, co
         IoBlock<int> xinterval(cols, status), yinterval(rows, status);
         if (status != STATUS_GOOD) return;
         const QtoGridSpline& spline = x_distortion ? splines.x : splines.y;
-        ma_cal_2dncubspline(0, max_xknots, spline.xnumknots, spline.xknots, max_yknots, spline.ynumknots,
-                            spline.yknots, (max_xknots - 4) * (max_yknots - 4), spline.coefficients, xmaxdat, xaxis,
-                            ymaxdat, yaxis, x1, y1, x2, y2, static_cast<int>(4 * cols), static_cast<int>(4 * rows),
-                            memory.data, xbasis.data(), ybasis.data(),
-                            xinterval.data(), yinterval.data(), status);
+        ma_cal_2dncubspline(0, max_xknots, spline.xnumknots, spline.xknots, max_yknots, spline.ynumknots, spline.yknots,
+                            (max_xknots - 4) * (max_yknots - 4), spline.coefficients, xmaxdat, xaxis, ymaxdat, yaxis,
+                            x1, y1, x2, y2, static_cast<int>(4 * cols), static_cast<int>(4 * rows), memory.data,
+                            xbasis.data(), ybasis.data(), xinterval.data(), yinterval.data(), status);
         if (status != STATUS_GOOD) return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

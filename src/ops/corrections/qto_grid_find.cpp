@@ -42,8 +42,8 @@ struct Table {
 };
 
 // One click on the part SHOWN of the image DATA, in pixel coordinates.
-bool click(const QtoSizes& sizes, const QtoDataSet& data, const QtoRegion& shown, std::string_view prompt,
-           int num_info, const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
+bool click(const QtoSizes& sizes, const QtoDataSet& data, const QtoRegion& shown, std::string_view prompt, int num_info,
+           const std::string info[], float& x, float& y, float& xd, float& yd, std::int32_t& status)
 {
     float cx[1] = {0.0f}, cy[1] = {0.0f};
     int num = 1;
@@ -334,8 +334,8 @@ void qto_calibrate2dgrid(const QtoSizes& sizes, QtoDataSet& data, int num_displa
     if (return_code == 0) qto_2ddistortion(peaks, grid_spacing, data.x_pixel_size, data.y_pixel_size, status);
 }
 
-void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& current, const QtoGridPeaks& peaks,
-                      QtoDataSet& memory, std::int32_t& status)
+void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& current, const QtoGridPeaks& peaks, QtoDataSet& memory,
+                      std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_LEARNPROFILE V0.3 ")) return;
     const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;

@@ -347,9 +347,9 @@ void qto_display2ddistortion(const QtoGridPeaks& peaks, std::int32_t& status)
     std::vector<float> xaxis(static_cast<std::size_t>(xmax_peaks)), yaxis(static_cast<std::size_t>(ymax_peaks));
     qto_display1(xnum_peaks, ynum_peaks, xaxis.data(), yaxis.data());
     const std::string axis = x_display ? "X" : "Y";
-    gs_2dimage(xmax_peaks, ymax_peaks, x_display ? peaks.x_distortions : peaks.y_distortions, xaxis.data(), yaxis.data(), 1, 1,
-               xnum_peaks, ynum_peaks, "2-D " + axis + "-Distortion", "Horizontal Peaks", "Vertical Peaks",
-               axis + "-Distortion in pixels (Ideal - Measured)", status);
+    gs_2dimage(xmax_peaks, ymax_peaks, x_display ? peaks.x_distortions : peaks.y_distortions, xaxis.data(),
+               yaxis.data(), 1, 1, xnum_peaks, ynum_peaks, "2-D " + axis + "-Distortion", "Horizontal Peaks",
+               "Vertical Peaks", axis + "-Distortion in pixels (Ideal - Measured)", status);
 }
 
 void qto_falsepeak(const QtoSizes& sizes, QtoDataSet& image, std::int32_t& status)

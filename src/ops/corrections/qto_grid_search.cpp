@@ -74,8 +74,7 @@ bool measure(const Image& im, const QtoGridSearch& s, bool quick, Point& p, Run&
         int sx = static_cast<int>(static_cast<float>(s.k) * x) + 1;
         int sy = static_cast<int>(static_cast<float>(s.k) * y) + 1;
         ma_bestcentre(im.sizes.xmaxdat, im.sizes.ymaxdat, im.set.xstrelm, im.set.ystrelm, im.set.xendelm,
-                      im.set.yendelm, im.set.data,
-                      s.n2, s.n2, s.n2, s.n2, s.k, s.k, s.fine, s.search_limit * s.k,
+                      im.set.yendelm, im.set.data, s.n2, s.n2, s.n2, s.n2, s.k, s.k, s.fine, s.search_limit * s.k,
                       s.search_limit * s.k, sx, sy, found, correlation, status);
         const float k = static_cast<float>(s.k);
         x = static_cast<float>(sx) / k - 1.0f / (2.0f * k);
@@ -220,8 +219,7 @@ void qto_findcentre(const QtoSizes& sizes, const QtoDataSet& set, const QtoGridS
 }
 
 void qto_findline(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search, int direction,
-                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent,
-                  std::int32_t& status)
+                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FINDLINE V0.4 ";
     if (st_bad(status, pos)) return;
@@ -292,8 +290,7 @@ void qto_find2dgrid(const QtoSizes& sizes, const QtoDataSet& data, const QtoGrid
     num_found = 3;
     int extents[4] = {0, 0, 0, 0};
     for (int direction = 0; direction < 4; ++direction) {
-        qto_findline(sizes, data, search, direction, peaks, last_correlation, num_found, extents[direction],
-                     status);
+        qto_findline(sizes, data, search, direction, peaks, last_correlation, num_found, extents[direction], status);
         if (status != STATUS_GOOD) return;
     }
     const int right = extents[0] + 2, up = extents[1] + 2;

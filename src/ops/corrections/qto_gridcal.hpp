@@ -101,8 +101,7 @@ void qto_find2dgrid(const QtoSizes& sizes, const QtoDataSet& data, const QtoGrid
 
 // Reads the data and region of DATA; writes the positions of PEAKS.
 void qto_findline(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridSearch& search, int direction,
-                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent,
-                  std::int32_t& status);
+                  QtoGridPeaks& peaks, float& last_correlation, int& num_found, int& extent, std::int32_t& status);
 
 // Re-indexes the search table (start hole offsets LEFT, DOWN) to the
 // lower-left hole and converts the positions to data coordinates. Reads
@@ -135,8 +134,8 @@ void qto_qaltotest(const QtoGridPeaks& peaks, const QtoGridSplines& splines, std
 // memory (grid-sized, axes 1, 2, ...; 0.0 for a missing hole). A grid
 // larger than the memory gives 110005 / 110006. Reads PEAKS and SPLINES;
 // writes the data, axes, region and title of MEMORY.
-void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes,
-                   QtoDataSet& memory, std::int32_t& status);
+void qto_residuals(const QtoGridPeaks& peaks, const QtoGridSplines& splines, const QtoSizes& sizes, QtoDataSet& memory,
+                   std::int32_t& status);
 
 // The fitted X or Y distortion (asked) at every pixel of the region of
 // interest inside the valid region, into the memory. Reads SPLINES and the
@@ -209,7 +208,7 @@ void qto_calibrate2dgrid(const QtoSizes& sizes, QtoDataSet& data, int num_displa
 // Reads the data, axes and region of DATA and the positions of PEAKS;
 // writes the data, axes, extent, region, descriptors and defined flag of
 // MEMORY.
-void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridPeaks& peaks,
-                      QtoDataSet& memory, std::int32_t& status);
+void qto_learnprofile(const QtoSizes& sizes, const QtoDataSet& data, const QtoGridPeaks& peaks, QtoDataSet& memory,
+                      std::int32_t& status);
 
 void qto_grid_find_reset_for_tests();

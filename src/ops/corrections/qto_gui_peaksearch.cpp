@@ -287,8 +287,8 @@ void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, const 
     if (form) {
         int retstat = 0;
         control_form(draw_bad, output_file, retstat, status);
-        gs_2dmimage(true, sizes.xmaxdat, sizes.ymaxdat, set.data, mask, set.xaxis, set.yaxis, set.xstrelm,
-                    set.ystrelm, set.xendelm, set.yendelm, set.title, set.xlabel, set.ylabel, set.zlabel, status);
+        gs_2dmimage(true, sizes.xmaxdat, sizes.ymaxdat, set.data, mask, set.xaxis, set.yaxis, set.xstrelm, set.ystrelm,
+                    set.xendelm, set.yendelm, set.title, set.xlabel, set.ylabel, set.zlabel, status);
         if (status != STATUS_GOOD || retstat != 0) return;
         write_keys(draw_bad, status);
     }

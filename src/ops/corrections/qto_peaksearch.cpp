@@ -70,8 +70,8 @@ float qto_peak_dspacing(float x, float y, float x_pixel_size, float y_pixel_size
 }
 
 void qto_peakintegrate(const QtoSizes& sizes, const QtoDataSet& set, const QtoPeakSettings& settings,
-                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y,
-                       float& intensity, float& sigma, std::int32_t& status)
+                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y, float& intensity,
+                       float& sigma, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKINTEGRATE V0.3 ";
     if (st_bad(status, pos)) return;
@@ -358,8 +358,8 @@ void qto_peakstrip(const QtoPeakSettings& settings, int integrate, bool use_mask
             }
             if (static_cast<double>(edge) - local <= 0.9 * (static_cast<double>(top) - local)) {
                 if (integrate == 1)
-                    qto_peakintegrate(sizes, set, settings, strip, half, i, j, x[k], y[k], intensities[k],
-                                      sigmas[k], status);
+                    qto_peakintegrate(sizes, set, settings, strip, half, i, j, x[k], y[k], intensities[k], sigmas[k],
+                                      status);
                 if (status != STATUS_GOOD) return;
             } else {
                 if (types[k] == 1) --num_saturated;
@@ -417,8 +417,8 @@ void qto_peaksearch(const QtoPeakSettings& settings, int integrate, bool use_mas
         const std::size_t k = at_end.size(); // strips done before this one
         const int first_check = k < 2 ? 1 : std::max(at_end[k - 2], 1);
         int code = 0;
-        QtoPeakStrip strip{s,    first_row,  last_row,          first_check,         w,
-                           h,    map.data(), n_column.data(), sum_column.data(), sumsq_column.data()};
+        QtoPeakStrip strip{s, first_row,  last_row,        first_check,       w,
+                           h, map.data(), n_column.data(), sum_column.data(), sumsq_column.data()};
         qto_peakstrip(settings, integrate, use_mask, sizes, set, mask, work, strip, peaks, status, code);
         if (status != STATUS_GOOD) return;
         at_end.push_back(peaks.num_peaks);

@@ -40,10 +40,10 @@ struct QtoPeakSettings {
 
 // A peak list in the caller's arrays, and the counts of the last search.
 struct QtoPeakList {
-    int max_peaks = 0;            // entries of each array
-    int num_peaks = 0;            // entries used
-    int num_saturated = 0;        // good saturated peaks found by the search
-    int num_bad = 0;              // bad peaks found by the search
+    int max_peaks = 0;     // entries of each array
+    int num_peaks = 0;     // entries used
+    int num_saturated = 0; // good saturated peaks found by the search
+    int num_bad = 0;       // bad peaks found by the search
     int* types = nullptr;
     float* x = nullptr;
     float* y = nullptr;
@@ -98,8 +98,8 @@ void qto_peakstrip(const QtoPeakSettings& settings, int integrate, bool use_mask
 // settings. Keeps the last background mean and sigma for the next call
 // (used when too few background pixels lie about a peak).
 void qto_peakintegrate(const QtoSizes& sizes, const QtoDataSet& data, const QtoPeakSettings& settings,
-                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y,
-                       float& intensity, float& sigma, std::int32_t& status);
+                       const QtoPeakStrip& strip, int half_width, int px, int py, float& x, float& y, float& intensity,
+                       float& sigma, std::int32_t& status);
 
 // The d-spacing (Angstrom) of the position X, Y (pixel coordinates) for the
 // stored experimental geometry.

@@ -41,8 +41,8 @@ QtoDataSet image_set(std::vector<float>& image, std::vector<float>& axes, int xs
 
 // Fits the splines of PEAKS into SET over 0 .. XMAX by 0 .. YMAX with SET's
 // capacity; the knot counts written back.
-void fit_into(corrtest::Set& set, const QtoGridPeaks& peaks, float closeness, float xmax, float ymax,
-              bool& defined, std::int32_t& status)
+void fit_into(corrtest::Set& set, const QtoGridPeaks& peaks, float closeness, float xmax, float ymax, bool& defined,
+              std::int32_t& status)
 {
     QtoGridSplines splines{0.0f,
                            0.0f,
@@ -184,8 +184,8 @@ protected:
             ASSERT_TRUE(ok);
         }
         QtoGridPeaks t = table();
-        qto_find2dgrid({N, N}, set, search, {start[0].x, start[0].y, start[1].x, start[1].y, start[2].x, start[2].y},
-                       t, corr, code, found, left, down, status);
+        qto_find2dgrid({N, N}, set, search, {start[0].x, start[0].y, start[1].x, start[1].y, start[2].x, start[2].y}, t,
+                       corr, code, found, left, down, status);
         take(t);
     }
 
