@@ -27,6 +27,16 @@ struct Spline {
     }
 };
 
+// The two splines as the set the corrections take, over 0..N with pixels of 100 microns.
+QtoDistortion distortion(const Spline& xd, const Spline& yd)
+{
+    auto surface = [](const Spline& s) {
+        auto at = [](const std::vector<float>& v) { return const_cast<float*>(v.data()); };
+        return QtoSplineSurface{s.nx, s.ny, at(s.tx), at(s.ty), at(s.c)};
+    };
+    return {0.0f, 0.0f, float(N), float(N), 0.0f, 1e-4f, 1e-4f, surface(xd), surface(yd)};
+}
+
 struct Image {
     std::vector<float> axis = std::vector<float>(N), data = std::vector<float>(std::size_t{N} * N);
     std::vector<float> memory = data, maxis = axis, mayis = axis;
@@ -47,17 +57,18 @@ void fast(benchmark::State& bench)
     std::vector<std::uint8_t> f(9 * sx.size());
     bool defined = false;
     std::int32_t status = STATUS_GOOD;
-    qto_sdlut(0.0f, 0.0f, float(N), float(N), im.xd.nx, im.xd.ny, im.xd.tx.data(), im.xd.ty.data(),
-              im.xd.c.data(), im.yd.nx, im.yd.ny, im.yd.tx.data(), im.yd.ty.data(), im.yd.c.data(),
-              N, N, im.axis.data(), im.axis.data(), N, N, N, N, sx.data(), sy.data(), f.data(),
-              defined, status);
+    QtoDataSet in, out;
+    in.xaxis = in.yaxis = im.axis.data();
+    in.data = im.data.data();
+    in.set_roi({1, 1, N, N});
+    out.xaxis = im.maxis.data();
+    out.yaxis = im.mayis.data();
+    out.data = im.memory.data();
+    const QtoLutView lut{N, N, N, N, sx.data(), sy.data(), f.data()};
+    qto_sdlut(distortion(im.xd, im.yd), {N, N}, in, lut, defined, status);
     for (auto _ : bench) {
-        int mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
         float overload = 1.7e38f;
-        qto_corr_fast(true, 1e-4f, 1e-4f, N, N, N, N, sx.data(), sy.data(), f.data(), N, N,
-                      im.axis.data(), im.axis.data(), im.data.data(), 1, 1, N, N, overload,
-                      im.maxis.data(), im.mayis.data(), im.memory.data(), mx1, my1, mx2, my2,
-                      status);
+        qto_corr_fast(true, 1e-4f, 1e-4f, lut, {N, N}, in, overload, out, status);
         benchmark::DoNotOptimize(im.memory.data());
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);
@@ -70,14 +81,16 @@ void slow(benchmark::State& bench)
     Image im;
     for (auto _ : bench) {
         std::int32_t status = STATUS_GOOD;
-        int n = -40, mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
+        int n = -40;
         float overload = 1.7e38f;
-        qto_corr_spatial(false, true, 0.0f, 0.0f, float(N), float(N), 1e-4f, 1e-4f, im.xd.nx,
-                         im.xd.ny, im.xd.tx.data(), im.xd.ty.data(), im.xd.c.data(), im.yd.nx,
-                         im.yd.ny, im.yd.tx.data(), im.yd.ty.data(), im.yd.c.data(), N, N,
-                         im.axis.data(), im.axis.data(), im.data.data(), 1, 1, N, N, n, overload,
-                         im.maxis.data(), im.mayis.data(), im.memory.data(), mx1, my1, mx2, my2,
-                         status);
+        QtoDataSet in, out;
+        in.xaxis = in.yaxis = im.axis.data();
+        in.data = im.data.data();
+        in.set_roi({1, 1, N, N});
+        out.xaxis = im.maxis.data();
+        out.yaxis = im.mayis.data();
+        out.data = im.memory.data();
+        qto_corr_spatial(false, true, distortion(im.xd, im.yd), {N, N}, in, n, overload, out, status);
         benchmark::DoNotOptimize(im.memory.data());
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);

@@ -25,6 +25,16 @@ struct Spline {
     }
 };
 
+// The two splines as the set the corrections take, over 0..N with pixels of 100 microns.
+QtoDistortion distortion(const Spline& xd, const Spline& yd)
+{
+    auto surface = [](const Spline& s) {
+        auto at = [](const std::vector<float>& v) { return const_cast<float*>(v.data()); };
+        return QtoSplineSurface{s.nx, s.ny, at(s.tx), at(s.ty), at(s.c)};
+    };
+    return {0.0f, 0.0f, float(N), float(N), 0.0f, 1e-4f, 1e-4f, surface(xd), surface(yd)};
+}
+
 void correct(benchmark::State& bench)
 {
     const int rows = static_cast<int>(bench.range(0));
@@ -36,13 +46,16 @@ void correct(benchmark::State& bench)
     const Spline xd(2.5f), yd(-1.5f);
     for (auto _ : bench) {
         std::int32_t status = STATUS_GOOD;
-        int n = rows, mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
+        int n = rows;
         float overload = 1.7e38f;
-        qto_corr_spatial(false, true, 0.0f, 0.0f, float(N), float(N), 1e-4f, 1e-4f, xd.nx, xd.ny,
-                         xd.tx.data(), xd.ty.data(), xd.c.data(), yd.nx, yd.ny, yd.tx.data(),
-                         yd.ty.data(), yd.c.data(), N, N, axis.data(), axis.data(), data.data(), 1,
-                         1, N, N, n, overload, maxis.data(), mayis.data(), memory.data(), mx1, my1,
-                         mx2, my2, status);
+        QtoDataSet in, out;
+        in.xaxis = in.yaxis = axis.data();
+        in.data = data.data();
+        in.set_roi({1, 1, N, N});
+        out.xaxis = maxis.data();
+        out.yaxis = mayis.data();
+        out.data = memory.data();
+        qto_corr_spatial(false, true, distortion(xd, yd), {N, N}, in, n, overload, out, status);
         benchmark::DoNotOptimize(memory.data());
     }
     io_stream_attach(IO_UNIT_STDOUT, stdout, false);

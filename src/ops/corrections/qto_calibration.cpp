@@ -182,12 +182,9 @@ void input_spatial_function(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
     int return_code = 0;
-    qto_in_spatial(false, state.xmaxknots, state.ymaxknots, state.spline_file, return_code,
-                   set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum,
-                   set.cor_grid_spacing, set.x_cor_size, set.y_cor_size, set.xdis.xnumknots,
-                   set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis),
-                   coefficients(set.xdis), set.ydis.xnumknots, set.ydis.ynumknots,
-                   knots_x(set.ydis), knots_y(set.ydis), coefficients(set.ydis), c.status);
+    QtoDistortion view = set.view();
+    qto_in_spatial(false, state.xmaxknots, state.ymaxknots, state.spline_file, return_code, view, c.status);
+    set.keep(view);
     if (c.status != STATUS_GOOD) return;
     if (return_code != 0) {
         io_write("WARNING: Interpolation function coefficients have not been input", c.status);
@@ -204,12 +201,7 @@ void input_spatial_function(QtoCall& c)
 void output_spatial_function(QtoCall& c)
 {
     QtoSplineSet& set = state.set;
-    qto_out_spatial(set.distorted_space, set.x_minimum, set.y_minimum, set.x_maximum,
-                    set.y_maximum, set.cor_grid_spacing, set.x_cor_size, set.y_cor_size,
-                    state.xmaxknots, state.ymaxknots, set.xdis.xnumknots, set.xdis.ynumknots,
-                    knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
-                    set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis), knots_y(set.ydis),
-                    coefficients(set.ydis), c.status);
+    qto_out_spatial(set.distorted_space, set.view(), state.xmaxknots, state.ymaxknots, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -218,16 +210,8 @@ void spatial_correction(QtoCall& c)
     QtoSplineSet& set = state.set;
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_corr_spatial(false, false, set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum,
-                     set.x_cor_size, set.y_cor_size, set.xdis.xnumknots, set.xdis.ynumknots,
-                     knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
-                     set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis),
-                     knots_y(set.ydis), coefficients(set.ydis), c.xmaxdat, c.ymaxdat,
-                     d.xaxis, d.yaxis,
-                     d.data, d.xstrelm, d.ystrelm, d.xendelm,
-                     d.yendelm, state.y_rows, state.overload_value, m.xaxis,
-                     m.yaxis, m.data, m.xstrelm,
-                     m.ystrelm, m.xendelm, m.yendelm, c.status);
+    qto_corr_spatial(false, false, set.view(), {c.xmaxdat, c.ymaxdat}, d, state.y_rows, state.overload_value, m,
+                     c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
     m.ynumdat = std::max(m.ynumdat, m.yendelm);
@@ -279,13 +263,7 @@ void build_look_up_table(QtoCall& c)
     // smaller), as far as the data arrays reach.
     t.xnum_lut = std::min(t.xmax_lut, c.xmaxdat);
     t.ynum_lut = std::min(t.ymax_lut, c.ymaxdat);
-    qto_sdlut(set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum, set.xdis.xnumknots,
-              set.xdis.ynumknots, knots_x(set.xdis), knots_y(set.xdis), coefficients(set.xdis),
-              set.ydis.xnumknots, set.ydis.ynumknots, knots_x(set.ydis), knots_y(set.ydis),
-              coefficients(set.ydis), c.xmaxdat, c.ymaxdat, d.xaxis,
-              d.yaxis, t.xmax_lut, t.ymax_lut, t.xnum_lut, t.ynum_lut,
-              t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(), state.dc_lut_defined,
-              c.status);
+    qto_sdlut(set.view(), {c.xmaxdat, c.ymaxdat}, d, t.view(), state.dc_lut_defined, c.status);
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
@@ -295,13 +273,7 @@ void fast_correction(QtoCall& c)
     QtoSplineSet& set = state.set;
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_corr_fast(false, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut, t.xnum_lut,
-                  t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(), t.fractions->data(),
-                  c.xmaxdat, c.ymaxdat, d.xaxis,
-                  d.yaxis, d.data,
-                  d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, state.overload_value,
-                  m.xaxis, m.yaxis,
-                  m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
+    qto_corr_fast(false, set.x_cor_size, set.y_cor_size, t.view(), {c.xmaxdat, c.ymaxdat}, d, state.overload_value, m,
                   c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
@@ -323,11 +295,11 @@ void load_look_up_table(QtoCall& c)
     QtoSplineSet& set = state.set;
     QtoDataSet& d = c.cur();
     int return_code = 0;
-    qto_inp_dclut(false, c.state<Visit>().file_name, return_code, set.x_cor_size, set.y_cor_size, t.xmax_lut,
-                  t.ymax_lut, t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
-                  t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm,
-                  d.ystrelm, d.xendelm, d.yendelm, d.data, d.title,
-                  state.dc_lut_defined, t.ff_stored, c.status);
+    QtoLutView lut = t.view();
+    qto_inp_dclut(false, c.state<Visit>().file_name, return_code, set.x_cor_size, set.y_cor_size, lut,
+                  {c.xmaxdat, c.ymaxdat}, d, state.dc_lut_defined, t.ff_stored, c.status);
+    t.xnum_lut = lut.xnum_lut;
+    t.ynum_lut = lut.ynum_lut;
     if (c.status != STATUS_GOOD || return_code != 0) return;
     if (t.ff_stored) d.defined = true;
     c.command = "FAST CORRECTION";
@@ -339,10 +311,8 @@ void store_look_up_table(QtoCall& c)
     QtoSplineSet& set = state.set;
     QtoDataSet& d = c.cur();
     int return_code = 0;
-    qto_out_dclut(false, c.state<Visit>().file_name, set.x_cor_size, set.y_cor_size, t.xmax_lut, t.ymax_lut,
-                  t.xnum_lut, t.ynum_lut, t.x_shifts->data(), t.y_shifts->data(),
-                  t.fractions->data(), c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                  d.data, return_code, c.status);
+    qto_out_dclut(false, c.state<Visit>().file_name, set.x_cor_size, set.y_cor_size, t.view(), {c.xmaxdat, c.ymaxdat},
+                  d, return_code, c.status);
     if (c.status == STATUS_GOOD && return_code == 0) c.command = "EXIT";
 }
 

@@ -60,19 +60,23 @@ int check_clipped(int xstrelm, int ystrelm, int xendelm, int yendelm, int x_star
 // region and the two splines evaluated on it, one block of rows at a time.
 class DistortionBlocks {
 public:
-    DistortionBlocks(int x_xnumknots, int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                     const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                     const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                     const float* xaxis, const float* yaxis, int x_start, int x_end, float hx,
-                     float hy, int max_edges, int rows, float* x_edges, float* y_edges,
-                     float* x_distortion, float* y_distortion, std::int32_t& status)
-        : xnx_(x_xnumknots), xny_(x_ynumknots), xtx_(x_xknots), xty_(x_yknots),
-          xc_(x_coefficients), ynx_(y_xnumknots), yny_(y_ynumknots), ytx_(y_xknots),
-          yty_(y_yknots), yc_(y_coefficients), yaxis_(yaxis), hy_(hy), max_edges_(max_edges),
-          rows_(rows), nx_(x_end - x_start + 2), x_edges_(x_edges), y_edges_(y_edges),
-          dx_(x_distortion), dy_(y_distortion), xbasis_(4 * std::int64_t{max_edges}, status),
-          ybasis_(4 * std::int64_t{rows}, status), xinterval_(max_edges, status),
-          yinterval_(rows, status)
+    DistortionBlocks(const QtoDistortion& set, const float* xaxis, const float* yaxis, int x_start, int x_end, float hx,
+                     float hy, const QtoDistortionBlock& work, std::int32_t& status)
+        : xdis_(set.xdis),
+          ydis_(set.ydis),
+          yaxis_(yaxis),
+          hy_(hy),
+          max_edges_(work.columns),
+          rows_(work.rows),
+          nx_(x_end - x_start + 2),
+          x_edges_(work.x_positions),
+          y_edges_(work.y_positions),
+          dx_(work.x_distortion),
+          dy_(work.y_distortion),
+          xbasis_(4 * std::int64_t{work.columns}, status),
+          ybasis_(4 * std::int64_t{work.rows}, status),
+          xinterval_(work.columns, status),
+          yinterval_(work.rows, status)
     {
         for (int k = 1; k < nx_; ++k) x_edges_[k - 1] = xaxis[x_start + k - 2] - hx;
         x_edges_[nx_ - 1] = xaxis[x_end - 1] + hx;
@@ -91,14 +95,15 @@ public:
         nb = std::min(rows_, y_end - first + 2);
         for (int k = 1; k < nb; ++k) y_edges_[k - 1] = yaxis_[first + k - 2] - hy_;
         y_edges_[nb - 1] = yaxis_[first + nb - 3] + hy_;
-        evaluate_one(xnx_, xny_, xtx_, xty_, xc_, nb, dx_, status);
-        evaluate_one(ynx_, yny_, ytx_, yty_, yc_, nb, dy_, status);
+        evaluate_one(xdis_, nb, dx_, status);
+        evaluate_one(ydis_, nb, dy_, status);
     }
 
 private:
-    void evaluate_one(int nx, int ny, const float* tx, const float* ty, const float* c, int nb,
-                      float* out, std::int32_t& status)
+    void evaluate_one(const QtoSplineSurface& surface, int nb, float* out, std::int32_t& status)
     {
+        const int nx = surface.xnumknots, ny = surface.ynumknots;
+        const float *tx = surface.xknots, *ty = surface.yknots, *c = surface.coefficients;
         const std::int64_t count = nx > 4 && ny > 4 ? std::int64_t{nx - 4} * (ny - 4) : 0;
         const int max_coefficients = static_cast<int>(std::min<std::int64_t>(count, INT32_MAX));
         ma_cal_2dncubspline(1, nx, nx, tx, ny, ny, ty, max_coefficients, c, max_edges_, x_edges_,
@@ -107,10 +112,7 @@ private:
                             status);
     }
 
-    int xnx_, xny_;
-    const float *xtx_, *xty_, *xc_;
-    int ynx_, yny_;
-    const float *ytx_, *yty_, *yc_;
+    QtoSplineSurface xdis_, ydis_;
     const float* yaxis_;
     float hy_;
     int max_edges_, rows_, nx_;
@@ -229,19 +231,18 @@ float qto_triangle_area(float x1, float y1, float x2, float y2, float x3, float 
     return triangle_area(x1, y1, x2, y2, x3, y3);
 }
 
-void qto_corr_spatial(bool /*unused*/, bool no_questions, float x_minimum, float y_minimum,
-                      float x_maximum, float y_maximum, float x_pixel_size, float y_pixel_size,
-                      int x_xnumknots, int x_ynumknots, const float* x_xknots,
-                      const float* x_yknots, const float* x_coefficients, int y_xnumknots,
-                      int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                      const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
-                      const float* yaxis, const float* data, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, int& rows_per_block, float& overload_value,
-                      float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                      int& mxendelm, int& myendelm, std::int32_t& status)
+void qto_corr_spatial(bool /*unused*/, bool no_questions, const QtoDistortion& set, const QtoSizes& sizes,
+                      const QtoDataSet& data, int& rows_per_block, float& overload_value, QtoDataSet& memory,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR_SPATIAL V0.12 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
+    const float x_minimum = set.x_minimum, y_minimum = set.y_minimum;
+    const float x_maximum = set.x_maximum, y_maximum = set.y_maximum;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
     if (const int code = check_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
         return st_error(status, ST_QTO + code, pos);
 
@@ -343,19 +344,20 @@ void qto_corr_spatial(bool /*unused*/, bool no_questions, float x_minimum, float
     IoBlock<float> y_distortion(std::int64_t{max_edges} * rows, status);
     if (status != STATUS_GOOD) return;
 
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = xmaxdat;
-    myendelm = ymaxdat;
-    ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, mdata, status);
+    memory.set_roi({1, 1, xmaxdat, ymaxdat});
+    float* mxaxis = memory.xaxis;
+    float* myaxis = memory.yaxis;
+    ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, memory.data, status);
 
     if (x_start <= x_end && y_start <= y_end) {
         auto kernel = rows_per_block < 0 ? qto_corr6_spatial : qto_corr5_spatial;
-        kernel(xstrelm, ystrelm, xendelm, yendelm, overload_value, x_start, y_start, x_end, y_end,
-               x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients, y_xnumknots,
-               y_ynumknots, y_xknots, y_yknots, y_coefficients, xmaxdat, ymaxdat, xaxis, yaxis,
-               data, max_edges, rows, x_edges.data(), y_edges.data(), x_distortion.data(),
-               y_distortion.data(), mdata, status);
+        const QtoDistortionBlock work{.columns = max_edges,
+                                      .rows = rows,
+                                      .x_positions = x_edges.data(),
+                                      .y_positions = y_edges.data(),
+                                      .x_distortion = x_distortion.data(),
+                                      .y_distortion = y_distortion.data()};
+        kernel(sizes, data, overload_value, {x_start, y_start, x_end, y_end}, set, work, memory.data, status);
     }
 
     // The memory axes: those of the data, continued by the last step.
@@ -376,17 +378,17 @@ void qto_corr_spatial(bool /*unused*/, bool no_questions, float x_minimum, float
     }
 }
 
-void qto_corr5_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
-                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
-                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
-                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status)
+void qto_corr5_spatial(const QtoSizes& sizes, const QtoDataSet& image, float overload_value, const QtoRegion& clipped,
+                       const QtoDistortion& set, const QtoDistortionBlock& work, float* mdata, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR5_SPATIAL V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = image.xstrelm, ystrelm = image.ystrelm;
+    const int xendelm = image.xendelm, yendelm = image.yendelm;
+    const int x_start = clipped.xstrelm, y_start = clipped.ystrelm, x_end = clipped.xendelm, y_end = clipped.yendelm;
+    const int max_edges = work.columns, rows = work.rows;
+    const float *xaxis = image.xaxis, *yaxis = image.yaxis, *data = image.data;
     if (const int code = check_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
         return st_error(status, ST_QTO + code, pos);
     if (const int code = check_clipped(xstrelm, ystrelm, xendelm, yendelm, x_start, y_start, x_end,
@@ -400,10 +402,7 @@ void qto_corr5_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float
         std::fputs(("x_half, y_half = " + io_fmt("(2f12.6)", {hx, hy}) + "\n").c_str(), out);
         std::fflush(out);
     }
-    DistortionBlocks blocks(x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients,
-                            y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients, xaxis,
-                            yaxis, x_start, x_end, hx, hy, max_edges, rows, x_edges, y_edges,
-                            x_distortion, y_distortion, status);
+    DistortionBlocks blocks(set, xaxis, yaxis, x_start, x_end, hx, hy, work, status);
     if (status != STATUS_GOOD) return;
 
     io_write("INFO: Starting to correct data for spatial distortion", status);
@@ -459,17 +458,17 @@ void qto_corr5_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float
     write_ignored(ignored_y, "input pixels", "four", "Y", status);
 }
 
-void qto_corr6_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
-                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
-                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
-                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status)
+void qto_corr6_spatial(const QtoSizes& sizes, const QtoDataSet& image, float overload_value, const QtoRegion& clipped,
+                       const QtoDistortion& set, const QtoDistortionBlock& work, float* mdata, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR6_SPATIAL V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = image.xstrelm, ystrelm = image.ystrelm;
+    const int xendelm = image.xendelm, yendelm = image.yendelm;
+    const int x_start = clipped.xstrelm, y_start = clipped.ystrelm, x_end = clipped.xendelm, y_end = clipped.yendelm;
+    const int max_edges = work.columns, rows = work.rows;
+    const float *xaxis = image.xaxis, *yaxis = image.yaxis, *data = image.data;
     if (const int code = check_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm))
         return st_error(status, ST_QTO + code, pos);
     if (const int code = check_clipped(xstrelm, ystrelm, xendelm, yendelm, x_start, y_start, x_end,
@@ -479,10 +478,7 @@ void qto_corr6_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float
 
     const float hx = half_width(xaxis, xstrelm, xendelm);
     const float hy = half_width(yaxis, ystrelm, yendelm);
-    DistortionBlocks blocks(x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients,
-                            y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients, xaxis,
-                            yaxis, x_start, x_end, hx, hy, max_edges, rows, x_edges, y_edges,
-                            x_distortion, y_distortion, status);
+    DistortionBlocks blocks(set, xaxis, yaxis, x_start, x_end, hx, hy, work, status);
     if (status != STATUS_GOOD) return;
 
     io_write("INFO: Starting to correct data for spatial distortion", status);

@@ -22,6 +22,53 @@
 #include <string>
 #include <string_view>
 
+// ---- Distortion spline set ----------------------------------------------------
+
+// One spline surface of a set: its knot counts, its knots in X and in Y
+// and its coefficients, in the caller's arrays.
+struct QtoSplineSurface {
+    int xnumknots = 0, ynumknots = 0;
+    float* xknots = nullptr;
+    float* yknots = nullptr;
+    float* coefficients = nullptr;
+};
+
+// A distortion spline set seen through the caller's arrays: the valid
+// region (data coordinates), the grid spacing (microns), the pixel sizes
+// of the corrected image (metres) and the X- and Y-distortion.
+struct QtoDistortion {
+    float x_minimum = 0.0f, y_minimum = 0.0f, x_maximum = 0.0f, y_maximum = 0.0f;
+    float grid_spacing = 0.0f;
+    float x_pixel_size = 0.0f, y_pixel_size = 0.0f;
+    QtoSplineSurface xdis, ydis;
+};
+
+// A 1-D scan: N points, X increasing, in arrays of MAXDAT.
+struct QtoScan {
+    int maxdat = 0, n = 0;
+    const float* x = nullptr;
+    const float* y = nullptr;
+};
+
+// A fitted Chebyshev series: ORDER + 1 of the MAXCOEFS COEFFICIENTS, over
+// XMIN .. XMAX.
+struct QtoChebyshevSeries {
+    float xmin = 0.0f, xmax = 0.0f;
+    int maxcoefs = 0, order = 0;
+    const float* coefficients = nullptr;
+};
+
+// The work rows of a correction that evaluates the two distortions a block
+// of rows at a time: COLUMNS X positions, ROWS Y positions and the X and Y
+// distortions at the COLUMNS by ROWS points (X fastest).
+struct QtoDistortionBlock {
+    int columns = 0, rows = 0;
+    float* x_positions = nullptr;
+    float* y_positions = nullptr;
+    float* x_distortion = nullptr;
+    float* y_distortion = nullptr;
+};
+
 // ---- Spline distortion file ---------------------------------------------------
 //
 // A text file of lines of at most 80 characters:
@@ -54,12 +101,10 @@
 // MAX_XKNOTS < 1 gives 110001, MAX_YKNOTS < 1 110002, an X knot count
 // outside 1 .. MAX_XKNOTS 110005, a Y knot count outside 1 .. MAX_YKNOTS
 // 110006 (nothing written).
-void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, float x_maximum,
-                     float y_maximum, float grid_spacing, float x_pixel_size, float y_pixel_size,
-                     int max_xknots, int max_yknots, int x_xnumknots, int x_ynumknots,
-                     const float* x_xknots, const float* x_yknots, const float* x_coefficients,
-                     int y_xnumknots, int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                     const float* y_coefficients, std::int32_t& status);
+// Reads SET (the counts, knots and coefficients of both surfaces, the
+// valid region, the grid spacing and the pixel sizes).
+void qto_out_spatial(bool distorted_space, const QtoDistortion& set, int max_xknots, int max_yknots,
+                     std::int32_t& status);
 
 // Reads a set. With NAME_GIVEN the file FILE_NAME is opened without a
 // question; otherwise "FILE NAME" is asked with it as default, and the
@@ -74,12 +119,10 @@ void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, flo
 // MAX_XKNOTS < 1 gives 110001, MAX_YKNOTS < 1 110002. The knot arrays hold
 // MAX_XKNOTS and MAX_YKNOTS values, the coefficient arrays
 // (MAX_XKNOTS - 4) * (MAX_YKNOTS - 4).
-void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string& file_name,
-                    int& return_code, float& x_minimum, float& y_minimum, float& x_maximum,
-                    float& y_maximum, float& grid_spacing, float& x_pixel_size, float& y_pixel_size,
-                    int& x_xnumknots, int& x_ynumknots, float* x_xknots, float* x_yknots,
-                    float* x_coefficients, int& y_xnumknots, int& y_ynumknots, float* y_xknots,
-                    float* y_yknots, float* y_coefficients, std::int32_t& status);
+// SET's arrays are the caller's; the reader writes its counts, arrays and
+// values.
+void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string& file_name, int& return_code,
+                    QtoDistortion& set, std::int32_t& status);
 
 // ---- Spline distortion correction -----------------------------------------------
 
@@ -100,39 +143,21 @@ void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string
 // counts as 2). XMAXDAT < 1 gives 110001, YMAXDAT < 1 110002, a bad column
 // range of the region or a single column 110005, a bad row range or a
 // single row 110006. The first argument is not read.
-void qto_corr_spatial(bool unused, bool no_questions, float x_minimum, float y_minimum,
-                      float x_maximum, float y_maximum, float x_pixel_size, float y_pixel_size,
-                      int x_xnumknots, int x_ynumknots, const float* x_xknots,
-                      const float* x_yknots, const float* x_coefficients, int y_xnumknots,
-                      int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                      const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
-                      const float* yaxis, const float* data, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, int& rows_per_block, float& overload_value,
-                      float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                      int& mxendelm, int& myendelm, std::int32_t& status);
+// Reads SET, DATA's region, axes and values; writes MEMORY's values, axes
+// and region.
+void qto_corr_spatial(bool unused, bool no_questions, const QtoDistortion& set, const QtoSizes& sizes,
+                      const QtoDataSet& data, int& rows_per_block, float& overload_value, QtoDataSet& memory,
+                      std::int32_t& status);
 
-// The two kernels of qto_corr_spatial: the region of interest, the
-// over-load value, the clipped region X_START..X_END, Y_START..Y_END, the
-// splines, the data, the first dimension of the distortion blocks
-// (XENDELM - XSTRELM + 2), |N| (at least 2) and the work arrays (X edges
-// of that first dimension, Y edges of |N|, X- and Y-distortion blocks of
-// first dimension by |N|). Contributions are added to MDATA.
-void qto_corr5_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
-                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
-                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
-                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status);
-void qto_corr6_spatial(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
-                       int x_start, int y_start, int x_end, int y_end, int x_xnumknots,
-                       int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                       const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                       const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                       int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                       const float* data, int max_edges, int rows, float* x_edges, float* y_edges,
-                       float* x_distortion, float* y_distortion, float* mdata, std::int32_t& status);
+// The two kernels of qto_corr_spatial: DATA's region of interest, axes and
+// values, the over-load value, the clipped region, the splines and the
+// work rows (COLUMNS X edges, at least XENDELM - XSTRELM + 2; ROWS, |N| and
+// at least 2, Y edges; the X- and Y-distortion blocks of COLUMNS by ROWS).
+// Contributions are added to MDATA.
+void qto_corr5_spatial(const QtoSizes& sizes, const QtoDataSet& data, float overload_value, const QtoRegion& clipped,
+                       const QtoDistortion& set, const QtoDistortionBlock& work, float* mdata, std::int32_t& status);
+void qto_corr6_spatial(const QtoSizes& sizes, const QtoDataSet& data, float overload_value, const QtoRegion& clipped,
+                       const QtoDistortion& set, const QtoDistortionBlock& work, float* mdata, std::int32_t& status);
 
 // ---- Graphical correction chain ------------------------------------------------
 
@@ -201,8 +226,8 @@ void qto_calprofile(float xmin, float xmax, int maxcoefs, int order, const float
 // from zero) and held to 1 .. N. N < 1 gives 110017, a pixel size not
 // above 0 110021; region checks as qto_region_bad.
 void qto_calflatfield(int n, const float* profile, float x_centre, float y_centre, float x_pixel_size,
-                      float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                      int yendelm, float* data, std::int32_t& status);
+                      float y_pixel_size, const QtoSizes& sizes, const QtoRegion& region, float* data,
+                      std::int32_t& status);
 
 // VALUES(i) := VALUES(i) x (((AXIS(i) - AXIS(1)) / (AXIS(N) - AXIS(1))) x
 // (FACTOR - 1) + 1), i = 1 .. N. MAXDAT < 1 gives 110001, N outside 1 ..
@@ -215,12 +240,11 @@ void qto_fltfield(int maxdat, int n, float factor, const float* axis, float* val
 // asks the order (the best fit offered) and lets the user accept it against
 // a graph of the fit (qto_polyfit). TABLE is (MAX_COEFFS + 1) x
 // (MAX_COEFFS + 1), column d + 1 the order-d coefficients; RESIDUALS and
-// COEFFICIENTS hold MAX_COEFFS + 1 values, WEIGHTS MAXDAT. XMIN, XMAX are
+// COEFFICIENTS hold MAX_COEFFS + 1 values, WEIGHTS MAXDAT (SCAN's). XMIN, XMAX are
 // X(1) and X(N). MAXDAT or MAX_COEFFS below 1 gives 110001, N above MAXDAT
 // 110005, N below 2 110017; a user escape returns it.
-void qto_polynomial(int max_orders, int maxdat, int n, const float* x, const float* y, int max_coeffs,
-                    float* weights, float* table, float* residuals, float& xmin, float& xmax, int& order,
-                    float* coefficients, std::int32_t& status);
+void qto_polynomial(int max_orders, const QtoScan& scan, int max_coeffs, float* weights, float* table, float* residuals,
+                    float& xmin, float& xmax, int& order, float* coefficients, std::int32_t& status);
 
 // The accept loop: takes ORDER's coefficients from TABLE, draws the scan
 // and the fitted curve (when a window is open) and asks whether to accept;
@@ -230,12 +254,11 @@ void qto_polyfit(int maxdat, int n, const float* x, const float* y, int max_coef
                  float xmin, float xmax, int max_order, int& order, float* coefficients, std::int32_t& status);
 
 // The two curves of the fit's graph in X_CURVES, Y_CURVES (MAXPTS x 2):
-// curve 1 the scan, curve 2 the series (ORDER, COEFFICIENTS of MAXCOEFS) at
+// curve 1 the scan, curve 2 the series at
 // the 4N - 3 positions made of the scan's X values and three evenly spaced
 // ones between each pair; YMIN, YMAX over both. MAXPTS below 4N - 3 gives
 // 110009.
-void qto_polyfit2(int maxdat, int n, const float* x, const float* y, float xmin, float xmax, int maxcoefs,
-                  int order, const float* coefficients, int maxpts, float* x_curves, float* y_curves,
+void qto_polyfit2(const QtoScan& scan, const QtoChebyshevSeries& series, int maxpts, float* x_curves, float* y_curves,
                   float& ymin, float& ymax, std::int32_t& status);
 
 // XRII FLAT-FIELD: asks the two-sphere model of an image-intensifier

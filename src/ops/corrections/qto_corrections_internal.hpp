@@ -4,6 +4,8 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "ops/corrections/qto_corrections.hpp"
+#include "ops/corrections/qto_dclut.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,32 @@ struct QtoSplineSet {
     float x_cor_size = 0.0f, y_cor_size = 0.0f; // metres
     QtoDistortionSpline xdis, ydis;
     bool distorted_space = true; // the sense in which the set was made
+
+    // The set seen through its arrays (null arrays before they exist).
+    QtoDistortion view() const
+    {
+        auto surface = [](const QtoDistortionSpline& s) {
+            auto at = [](const std::unique_ptr<IoBlock<float>>& b) { return b ? b->data() : nullptr; };
+            return QtoSplineSurface{s.xnumknots, s.ynumknots, at(s.xknots), at(s.yknots), at(s.coefficients)};
+        };
+        return {x_minimum,  y_minimum,  x_maximum,     y_maximum,    cor_grid_spacing,
+                x_cor_size, y_cor_size, surface(xdis), surface(ydis)};
+    }
+    // The values and counts of VIEW, read into the set's arrays, kept.
+    void keep(const QtoDistortion& v)
+    {
+        x_minimum = v.x_minimum;
+        y_minimum = v.y_minimum;
+        x_maximum = v.x_maximum;
+        y_maximum = v.y_maximum;
+        cor_grid_spacing = v.grid_spacing;
+        x_cor_size = v.x_pixel_size;
+        y_cor_size = v.y_pixel_size;
+        xdis.xnumknots = v.xdis.xnumknots;
+        xdis.ynumknots = v.xdis.ynumknots;
+        ydis.xnumknots = v.ydis.xnumknots;
+        ydis.ynumknots = v.ydis.ynumknots;
+    }
 };
 
 // The distortion look-up table of the calibration sub-menu: its allocated
@@ -33,6 +61,18 @@ struct QtoLookUpTable {
     std::unique_ptr<IoBlock<std::int8_t>> x_shifts, y_shifts;
     std::unique_ptr<IoBlock<std::uint8_t>> fractions; // 9 per pixel
     bool ff_stored = false; // the last table read carried a flat field
+
+    // The table seen through its arrays (null arrays before they exist).
+    QtoLutView view() const
+    {
+        return {xmax_lut,
+                ymax_lut,
+                xnum_lut,
+                ynum_lut,
+                x_shifts ? x_shifts->data() : nullptr,
+                y_shifts ? y_shifts->data() : nullptr,
+                fractions ? fractions->data() : nullptr};
+    }
 };
 
 // The area of a triangle as the corner-triangle re-binning measures it.

@@ -164,16 +164,14 @@ void qto_sdsub1(std::uint8_t& byte)
     byte = static_cast<std::uint8_t>(byte - 1);
 }
 
-void qto_sdlut(float x_minimum, float y_minimum, float x_maximum, float y_maximum, int x_xnumknots,
-               int x_ynumknots, const float* x_xknots, const float* x_yknots,
-               const float* x_coefficients, int y_xnumknots, int y_ynumknots, const float* y_xknots,
-               const float* y_yknots, const float* y_coefficients, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, int xmax_lut, int ymax_lut, int xnum_lut,
-               int ynum_lut, std::int8_t* x_shifts, std::int8_t* y_shifts,
-               std::uint8_t* fractions, bool& defined, std::int32_t& status)
+void qto_sdlut(const QtoDistortion& set, const QtoSizes& sizes, const QtoDataSet& data, const QtoLutView& lut,
+               bool& defined, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SDLUT V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut, xnum_lut = lut.xnum_lut, ynum_lut = lut.ynum_lut;
+    const float x_maximum = set.x_maximum;
     if (const int code = check_build(xmaxdat, ymaxdat, xmax_lut, ymax_lut, xnum_lut, ynum_lut))
         return st_error(status, ST_QTO + code, pos);
 
@@ -190,26 +188,28 @@ void qto_sdlut(float x_minimum, float y_minimum, float x_maximum, float y_maximu
         defined = false;
         return;
     }
-    qto_sdlutsub(x_minimum, y_minimum, x_maximum, y_maximum, x_xnumknots, x_ynumknots, x_xknots,
-                 x_yknots, x_coefficients, y_xnumknots, y_ynumknots, y_xknots, y_yknots,
-                 y_coefficients, xmaxdat, ymaxdat, xaxis, yaxis, max_edges, BLOCK_ROWS, xmax_lut,
-                 ymax_lut, xnum_lut, ynum_lut, x_edges.data(), y_edges.data(),
-                 x_distortion.data(), y_distortion.data(), x_shifts, y_shifts, fractions, defined,
-                 status);
+    const QtoDistortionBlock work{.columns = max_edges,
+                                  .rows = BLOCK_ROWS,
+                                  .x_positions = x_edges.data(),
+                                  .y_positions = y_edges.data(),
+                                  .x_distortion = x_distortion.data(),
+                                  .y_distortion = y_distortion.data()};
+    qto_sdlutsub(set, sizes, data, work, lut, defined, status);
 }
 
-void qto_sdlutsub(float /*x_minimum*/, float /*y_minimum*/, float /*x_maximum*/,
-                  float /*y_maximum*/, int x_xnumknots, int x_ynumknots, const float* x_xknots,
-                  const float* x_yknots, const float* x_coefficients, int y_xnumknots,
-                  int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                  const float* y_coefficients, int xmaxdat, int ymaxdat, const float* xaxis,
-                  const float* yaxis, int max_edges, int rows, int xmax_lut, int ymax_lut,
-                  int xnum_lut, int ynum_lut, float* x_edges, float* y_edges, float* x_distortion,
-                  float* y_distortion, std::int8_t* x_shifts, std::int8_t* y_shifts,
-                  std::uint8_t* fractions, bool& defined, std::int32_t& status)
+void qto_sdlutsub(const QtoDistortion& set, const QtoSizes& sizes, const QtoDataSet& data,
+                  const QtoDistortionBlock& work, const QtoLutView& lut, bool& defined, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SDLUTSUB V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut, xnum_lut = lut.xnum_lut, ynum_lut = lut.ynum_lut;
+    const int max_edges = work.columns, rows = work.rows;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
+    float *x_edges = work.x_positions, *y_edges = work.y_positions;
+    float *x_distortion = work.x_distortion, *y_distortion = work.y_distortion;
+    std::int8_t *x_shifts = lut.x_shifts, *y_shifts = lut.y_shifts;
+    std::uint8_t* fractions = lut.fractions;
     if (int code = check_build(xmaxdat, ymaxdat, xmax_lut, ymax_lut, xnum_lut, ynum_lut)) {
         return st_error(status, ST_QTO + code, pos);
     }
@@ -232,8 +232,9 @@ void qto_sdlutsub(float /*x_minimum*/, float /*y_minimum*/, float /*x_maximum*/,
     float elapsed0 = 0.0f, cpu0 = 0.0f;
     io_times(elapsed0, cpu0, status);
 
-    auto evaluate = [&](int knots_x, int knots_y, const float* tx, const float* ty,
-                        const float* c, int nb, float* out) {
+    auto evaluate = [&](const QtoSplineSurface& surface, int nb, float* out) {
+        const int knots_x = surface.xnumknots, knots_y = surface.ynumknots;
+        const float *tx = surface.xknots, *ty = surface.yknots, *c = surface.coefficients;
         const std::int64_t count =
             knots_x > 4 && knots_y > 4 ? std::int64_t{knots_x - 4} * (knots_y - 4) : 0;
         const int max_coefficients = static_cast<int>(std::min<std::int64_t>(count, INT32_MAX));
@@ -251,8 +252,8 @@ void qto_sdlutsub(float /*x_minimum*/, float /*y_minimum*/, float /*x_maximum*/,
         const int nb = std::min(rows, ynum_lut - first + 2);
         for (int k = 1; k < nb; ++k) y_edges[k - 1] = yaxis[first + k - 2] - hy;
         y_edges[nb - 1] = yaxis[first + nb - 3] + hy;
-        evaluate(x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients, nb, x_distortion);
-        evaluate(y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients, nb, y_distortion);
+        evaluate(set.xdis, nb, x_distortion);
+        evaluate(set.ydis, nb, y_distortion);
         if (status != STATUS_GOOD) return;
 
         for (int y = first; y <= first + nb - 2; ++y) {
@@ -315,11 +316,14 @@ void qto_sdlutsub(float /*x_minimum*/, float /*y_minimum*/, float /*x_maximum*/,
     if (status == STATUS_GOOD) defined = true;
 }
 
-void qto_corr_fastc(int xmax_lut, const std::int8_t* x_shifts, const std::int8_t* y_shifts,
-                    const std::uint8_t* fractions, float overload_value, int xmaxdat, int x_first,
-                    int y_first, int x_last, int y_last, const float* data, int xout_first,
-                    int yout_first, int xout_last, int yout_last, float* mdata)
+void qto_corr_fastc(const QtoLutView& lut, float overload_value, int xmaxdat, const QtoRegion& in, const float* data,
+                    const QtoRegion& out, float* mdata)
 {
+    const int xmax_lut = lut.xmax_lut;
+    const std::int8_t *x_shifts = lut.x_shifts, *y_shifts = lut.y_shifts;
+    const std::uint8_t* fractions = lut.fractions;
+    const int x_first = in.xstrelm, y_first = in.ystrelm, x_last = in.xendelm, y_last = in.yendelm;
+    const int xout_first = out.xstrelm, yout_first = out.ystrelm, xout_last = out.xendelm, yout_last = out.yendelm;
     for (int y = y_first; y <= y_last; ++y) {
         const float* row = data + std::int64_t{y - 1} * xmaxdat;
         for (int x = x_first; x <= x_last; ++x) {
@@ -343,16 +347,17 @@ void qto_corr_fastc(int xmax_lut, const std::int8_t* x_shifts, const std::int8_t
     }
 }
 
-void qto_corr_fast(bool no_questions, float x_pixel_size, float y_pixel_size, int xmax_lut,
-                   int ymax_lut, int xnum_lut, int ynum_lut, const std::int8_t* x_shifts,
-                   const std::int8_t* y_shifts, const std::uint8_t* fractions, int xmaxdat,
-                   int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm, float& overload_value,
-                   float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, std::int32_t& status)
+void qto_corr_fast(bool no_questions, float x_pixel_size, float y_pixel_size, const QtoLutView& lut,
+                   const QtoSizes& sizes, const QtoDataSet& data, float& overload_value, QtoDataSet& memory,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR_FAST V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut, xnum_lut = lut.xnum_lut, ynum_lut = lut.ynum_lut;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
+    float *mxaxis = memory.xaxis, *myaxis = memory.yaxis, *mdata = memory.data;
     if (xmaxdat < 1 || xmax_lut < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1 || ymax_lut < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat || xnum_lut < 1 ||
@@ -388,18 +393,15 @@ void qto_corr_fast(bool no_questions, float x_pixel_size, float y_pixel_size, in
         io_set_rkeyvalue("#OVERLOAD_VALUE", overload_value, retstat, status);
     }
 
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = xmaxdat;
-    myendelm = ymaxdat;
+    memory.set_roi({1, 1, xmaxdat, ymaxdat});
     ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, mdata, status);
     float elapsed0 = 0.0f, cpu0 = 0.0f;
     io_times(elapsed0, cpu0, status);
 
     const int x_last = std::min(xendelm, xnum_lut), y_last = std::min(yendelm, ynum_lut);
     if (xstrelm <= x_last && ystrelm <= y_last)
-        qto_corr_fastc(xmax_lut, x_shifts, y_shifts, fractions, overload_value, xmaxdat, xstrelm,
-                       ystrelm, x_last, y_last, data, 1, 1, xmaxdat, ymaxdat, mdata);
+        qto_corr_fastc(lut, overload_value, xmaxdat, {xstrelm, ystrelm, x_last, y_last}, data.data,
+                       {1, 1, xmaxdat, ymaxdat}, mdata);
     // Shares are in 255ths: divided, so that a whole share gives the value back.
     const std::int64_t total = std::int64_t{xmaxdat} * ymaxdat;
     for (std::int64_t i = 0; i < total; ++i) mdata[i] /= 255.0f;

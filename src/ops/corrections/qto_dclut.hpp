@@ -11,9 +11,21 @@
 // j = 1 + (k - 1) div 3. After a build the nine bytes sum to 255.
 #pragma once
 
+#include "model/qto_model.hpp"
+#include "ops/corrections/qto_corrections.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// A table seen through the caller's arrays: its dimensions, its defined
+// extent and the shifts and fractions of its pixels.
+struct QtoLutView {
+    int xmax_lut = 0, ymax_lut = 0, xnum_lut = 0, ynum_lut = 0;
+    std::int8_t* x_shifts = nullptr;
+    std::int8_t* y_shifts = nullptr;
+    std::uint8_t* fractions = nullptr; // 9 per pixel
+};
 
 // ---- Build --------------------------------------------------------------------
 
@@ -25,26 +37,14 @@
 // 110002, XNUM_LUT outside 2 .. min(XMAX_LUT, XMAXDAT) 110005, YNUM_LUT
 // likewise 110006. Shifts beyond +-127 are clamped and warned; triangles
 // reaching beyond a pixel's 3 x 3 window are counted and warned.
-void qto_sdlut(float x_minimum, float y_minimum, float x_maximum, float y_maximum, int x_xnumknots,
-               int x_ynumknots, const float* x_xknots, const float* x_yknots,
-               const float* x_coefficients, int y_xnumknots, int y_ynumknots, const float* y_xknots,
-               const float* y_yknots, const float* y_coefficients, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, int xmax_lut, int ymax_lut, int xnum_lut,
-               int ynum_lut, std::int8_t* x_shifts, std::int8_t* y_shifts,
-               std::uint8_t* fractions, bool& defined, std::int32_t& status);
+// Reads SET and DATA's axes; writes LUT's arrays.
+void qto_sdlut(const QtoDistortion& set, const QtoSizes& sizes, const QtoDataSet& data, const QtoLutView& lut,
+               bool& defined, std::int32_t& status);
 
-// The build with its work arrays: MAX_EDGES (at least XNUM_LUT + 1) X
-// edges, ROWS (at least 2) Y edges, and two distortion blocks of
-// MAX_EDGES by ROWS.
-void qto_sdlutsub(float x_minimum, float y_minimum, float x_maximum, float y_maximum,
-                  int x_xnumknots, int x_ynumknots, const float* x_xknots, const float* x_yknots,
-                  const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                  const float* y_xknots, const float* y_yknots, const float* y_coefficients,
-                  int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, int max_edges,
-                  int rows, int xmax_lut, int ymax_lut, int xnum_lut, int ynum_lut,
-                  float* x_edges, float* y_edges, float* x_distortion, float* y_distortion,
-                  std::int8_t* x_shifts, std::int8_t* y_shifts, std::uint8_t* fractions,
-                  bool& defined, std::int32_t& status);
+// The build with its work rows: COLUMNS (at least XNUM_LUT + 1) X edges,
+// ROWS (at least 2) Y edges, and two distortion blocks of COLUMNS by ROWS.
+void qto_sdlutsub(const QtoDistortion& set, const QtoSizes& sizes, const QtoDataSet& data,
+                  const QtoDistortionBlock& work, const QtoLutView& lut, bool& defined, std::int32_t& status);
 
 // One fraction byte raised or lowered by 1 (unsigned 8-bit arithmetic).
 void qto_sdadd1(std::uint8_t& byte);
@@ -61,22 +61,18 @@ void qto_sdsub1(std::uint8_t& byte);
 // value to each window pixel of non-zero fraction. XMAXDAT or XMAX_LUT
 // below 1 gives 110001, YMAXDAT or YMAX_LUT below 1 110002, a bad column
 // range or XNUM_LUT outside 1..XMAX_LUT 110005, rows likewise 110006.
-void qto_corr_fast(bool no_questions, float x_pixel_size, float y_pixel_size, int xmax_lut,
-                   int ymax_lut, int xnum_lut, int ynum_lut, const std::int8_t* x_shifts,
-                   const std::int8_t* y_shifts, const std::uint8_t* fractions, int xmaxdat,
-                   int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm, float& overload_value,
-                   float* mxaxis, float* myaxis, float* mdata, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, std::int32_t& status);
+// Reads LUT and DATA's region, axes and values; writes MEMORY's values,
+// axes and region.
+void qto_corr_fast(bool no_questions, float x_pixel_size, float y_pixel_size, const QtoLutView& lut,
+                   const QtoSizes& sizes, const QtoDataSet& data, float& overload_value, QtoDataSet& memory,
+                   std::int32_t& status);
 
 // The kernel: adds value times byte (or value times 255 for an over-loaded
-// value) of every input pixel of the input region to the window pixels
-// inside the output region of MDATA (first dimension XMAXDAT). The caller
-// keeps the input region inside the table and the data.
-void qto_corr_fastc(int xmax_lut, const std::int8_t* x_shifts, const std::int8_t* y_shifts,
-                    const std::uint8_t* fractions, float overload_value, int xmaxdat, int x_first,
-                    int y_first, int x_last, int y_last, const float* data, int xout_first,
-                    int yout_first, int xout_last, int yout_last, float* mdata);
+// value) of every pixel of the input region IN of DATA to the window pixels
+// inside the output region OUT of MDATA (both of first dimension XMAXDAT).
+// The caller keeps the input region inside the table and the data.
+void qto_corr_fastc(const QtoLutView& lut, float overload_value, int xmaxdat, const QtoRegion& in, const float* data,
+                    const QtoRegion& out, float* mdata);
 
 // Folds the flat-field response DATA (in corrected geometry) into the
 // fractions: each non-zero byte whose output pixel lies inside the table's
@@ -117,31 +113,28 @@ void qto_ffdclutc(int xmaxdat, int xnumdat, int ynumdat, const float* data, int 
 // under "DCLUT_FILE_NAME". XMAX_LUT or XMAXDAT below 1 gives 110001, the Y
 // ones 110002, XNUMDAT outside 1..XMAXDAT or XNUM_LUT outside 1..XMAX_LUT
 // 110005, the Y ones 110006.
-void qto_out_dclut(bool gui, std::string_view file_name, float x_pixel_size, float y_pixel_size,
-                   int xmax_lut, int ymax_lut, int xnum_lut, int ynum_lut,
-                   const std::int8_t* x_shifts, const std::int8_t* y_shifts,
-                   const std::uint8_t* fractions, int xmaxdat, int ymaxdat, int xnumdat,
-                   int ynumdat, const float* data, int& return_code, std::int32_t& status);
+// Reads LUT and DATA's defined extent and values.
+void qto_out_dclut(bool gui, std::string_view file_name, float x_pixel_size, float y_pixel_size, const QtoLutView& lut,
+                   const QtoSizes& sizes, const QtoDataSet& data, int& return_code, std::int32_t& status);
 
 // Asks "INPUT FILE NAME" (default "DCLUT_FILE_NAME", else the data file's
 // name with ".dclt", else "test.dclt") and reads it with qto_in2dclut. After
 // a good read of a file holding a flat field, the current data's defined
 // extent and region of interest become the table's extent and TITLE
 // "Inverse Flat-Field Response Image". A user escape reads nothing.
-void qto_inp_dclut(bool gui, std::string_view file_name, int& return_code, float& x_pixel_size,
-                   float& y_pixel_size, int xmax_lut, int ymax_lut, int& xnum_lut, int& ynum_lut,
-                   std::int8_t* x_shifts, std::int8_t* y_shifts, std::uint8_t* fractions,
-                   int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int& xstrelm,
-                   int& ystrelm, int& xendelm, int& yendelm, float* data, std::string& title,
-                   bool& defined, bool& ff_stored, std::int32_t& status);
+// Writes LUT's extent and arrays, DEFINED (the table's) and, with a flat
+// field, DATA's values, extent, region and title.
+void qto_inp_dclut(bool gui, std::string_view file_name, int& return_code, float& x_pixel_size, float& y_pixel_size,
+                   QtoLutView& lut, const QtoSizes& sizes, QtoDataSet& data, bool& defined, bool& ff_stored,
+                   std::int32_t& status);
 
 // Reads a table file. RETURN_CODE 0 read; 1 not (the file does not open,
 // the header is not sound, the table is larger than XMAX_LUT by YMAX_LUT
 // or, with a flat field, than the data arrays, or the body is short or
 // corrupt; each with its message). DEFINED is unchanged by a refused
 // header and false from an accepted header until the whole body is read.
-void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_size,
-                  float& y_pixel_size, int xmax_lut, int ymax_lut, int& xnum_lut, int& ynum_lut,
-                  std::int8_t* x_shifts, std::int8_t* y_shifts, std::uint8_t* fractions,
-                  int xmaxdat, int ymaxdat, float* data, bool& defined, bool& ff_stored,
+// Writes LUT's extent and arrays and, with a flat field, DATA (XMAXDAT by
+// YMAXDAT).
+void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_size, float& y_pixel_size,
+                  QtoLutView& lut, const QtoSizes& sizes, float* data, bool& defined, bool& ff_stored,
                   std::int32_t& status);

@@ -190,14 +190,17 @@ void qto_dclut_file_reset_for_tests()
     store_flat_field = false;
 }
 
-void qto_out_dclut(bool /*gui*/, std::string_view file_name, float x_pixel_size,
-                   float y_pixel_size, int xmax_lut, int ymax_lut, int xnum_lut, int ynum_lut,
-                   const std::int8_t* x_shifts, const std::int8_t* y_shifts,
-                   const std::uint8_t* fractions, int xmaxdat, int ymaxdat, int xnumdat,
-                   int ynumdat, const float* data, int& return_code, std::int32_t& status)
+void qto_out_dclut(bool /*gui*/, std::string_view file_name, float x_pixel_size, float y_pixel_size,
+                   const QtoLutView& lut, const QtoSizes& sizes, const QtoDataSet& image, int& return_code,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OUT_DCLUT V0.9 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xnumdat = image.xnumdat, ynumdat = image.ynumdat;
+    const int xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut, xnum_lut = lut.xnum_lut, ynum_lut = lut.ynum_lut;
+    const std::int8_t *x_shifts = lut.x_shifts, *y_shifts = lut.y_shifts;
+    const std::uint8_t* fractions = lut.fractions;
+    const float* data = image.data;
     if (xmax_lut < 1 || xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_lut < 1 || ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xnumdat < 1 || xnumdat > xmaxdat || xnum_lut < 1 || xnum_lut > xmax_lut)
@@ -326,15 +329,13 @@ void qto_out_dclut(bool /*gui*/, std::string_view file_name, float x_pixel_size,
     io_set_keyvalue("DCLUT_FILE_NAME", static_cast<int>(name.size()), name, retstat, status);
 }
 
-void qto_inp_dclut(bool /*gui*/, std::string_view file_name, int& return_code,
-                   float& x_pixel_size, float& y_pixel_size, int xmax_lut, int ymax_lut,
-                   int& xnum_lut, int& ynum_lut, std::int8_t* x_shifts, std::int8_t* y_shifts,
-                   std::uint8_t* fractions, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
-                   int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, float* data,
-                   std::string& title, bool& defined, bool& ff_stored, std::int32_t& status)
+void qto_inp_dclut(bool /*gui*/, std::string_view file_name, int& return_code, float& x_pixel_size, float& y_pixel_size,
+                   QtoLutView& lut, const QtoSizes& sizes, QtoDataSet& data, bool& defined, bool& ff_stored,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_DCLUT V0.7";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut;
     if (xmax_lut < 1 || xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_lut < 1 || ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     return_code = 1;
@@ -354,24 +355,24 @@ void qto_inp_dclut(bool /*gui*/, std::string_view file_name, int& return_code,
         io_write("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
         return;
     }
-    qto_in2dclut(path, return_code, x_pixel_size, y_pixel_size, xmax_lut, ymax_lut, xnum_lut,
-                 ynum_lut, x_shifts, y_shifts, fractions, xmaxdat, ymaxdat, data, defined,
-                 ff_stored, status);
+    qto_in2dclut(path, return_code, x_pixel_size, y_pixel_size, lut, sizes, data.data, defined, ff_stored, status);
     if (status != STATUS_GOOD || return_code != 0 || !ff_stored) return;
-    xnumdat = xendelm = xnum_lut;
-    ynumdat = yendelm = ynum_lut;
-    xstrelm = ystrelm = 1;
-    title = "Inverse Flat-Field Response Image";
+    data.xnumdat = data.xendelm = lut.xnum_lut;
+    data.ynumdat = data.yendelm = lut.ynum_lut;
+    data.xstrelm = data.ystrelm = 1;
+    data.title = "Inverse Flat-Field Response Image";
 }
 
-void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_size,
-                  float& y_pixel_size, int xmax_lut, int ymax_lut, int& xnum_lut, int& ynum_lut,
-                  std::int8_t* x_shifts, std::int8_t* y_shifts, std::uint8_t* fractions,
-                  int xmaxdat, int ymaxdat, float* data, bool& defined, bool& ff_stored,
+void qto_in2dclut(std::string_view file_name, int& return_code, float& x_pixel_size, float& y_pixel_size,
+                  QtoLutView& lut, const QtoSizes& sizes, float* data, bool& defined, bool& ff_stored,
                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_IN2DCLUT V0.2";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xmax_lut = lut.xmax_lut, ymax_lut = lut.ymax_lut;
+    int &xnum_lut = lut.xnum_lut, &ynum_lut = lut.ynum_lut;
+    std::int8_t *x_shifts = lut.x_shifts, *y_shifts = lut.y_shifts;
+    std::uint8_t* fractions = lut.fractions;
     if (xmax_lut < 1 || xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymax_lut < 1 || ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     return_code = 1;

@@ -84,11 +84,13 @@ void qto_calprofile(float xmin, float xmax, int maxcoefs, int order, const float
 }
 
 void qto_calflatfield(int n, const float* profile, float x_centre, float y_centre, float x_pixel_size,
-                      float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                      int yendelm, float* data, std::int32_t& status)
+                      float y_pixel_size, const QtoSizes& sizes, const QtoRegion& region, float* data,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CALFLATFIELD V0.1 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, region, pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
     if (n < 1) return st_error(status, ST_QTO + 17, pos);
     if (!(x_pixel_size > 0.0f) || !(y_pixel_size > 0.0f)) return st_error(status, ST_QTO + 21, pos);
 
@@ -162,7 +164,7 @@ void qto_flatfield(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     ma_sort(MAX_SCAN, num_points, angles.data(), intensities.data(), status);
     float xmin = 0.0f, xmax = 0.0f;
     int order = 0;
-    qto_polynomial(0, MAX_SCAN, num_points, angles.data(), intensities.data(), MAX_COEFFS, weights.data(),
+    qto_polynomial(0, {MAX_SCAN, num_points, angles.data(), intensities.data()}, MAX_COEFFS, weights.data(),
                    table.data(), residuals.data(), xmin, xmax, order, coefficients.data(), status);
     if (status != STATUS_GOOD) return st_save(pos);
 
@@ -220,8 +222,8 @@ void qto_flatfield(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     }
     qto_calprofile(xmin, xmax, ROWS, order, coefficients.data(), s.distance, x_pixel_size, s.absorption, n,
                    profile.data(), status);
-    qto_calflatfield(n, profile.data(), s.x_centre, s.y_centre, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat,
-                     xstrelm, ystrelm, xendelm, yendelm, data, status);
+    qto_calflatfield(n, profile.data(), s.x_centre, s.y_centre, x_pixel_size, y_pixel_size, {xmaxdat, ymaxdat},
+                     {xstrelm, ystrelm, xendelm, yendelm}, data, status);
     if (status != STATUS_GOOD) return st_save(pos);
     io_write("NOTE: Corrected flat-field is in the current data array (don't EXCHANGE)", status);
 }

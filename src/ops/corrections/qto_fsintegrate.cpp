@@ -161,23 +161,17 @@ struct SplineSet {
     std::int32_t alloc = STATUS_GOOD;
     IoBlock<float> x_xknots{MAX_KNOTS, alloc}, x_yknots{MAX_KNOTS, alloc}, y_xknots{MAX_KNOTS, alloc},
         y_yknots{MAX_KNOTS, alloc}, x_coefficients{COEFFICIENTS, alloc}, y_coefficients{COEFFICIENTS, alloc};
-    float x_minimum = 0.0f, y_minimum = 0.0f, x_maximum = 0.0f, y_maximum = 0.0f, grid_spacing = 0.0f;
-    float x_pixel_size = 0.0f, y_pixel_size = 0.0f;
-    int x_xnumknots = 0, x_ynumknots = 0, y_xnumknots = 0, y_ynumknots = 0;
+    QtoDistortion set{.xdis = {0, 0, x_xknots.data(), x_yknots.data(), x_coefficients.data()},
+                      .ydis = {0, 0, y_xknots.data(), y_yknots.data(), y_coefficients.data()}};
 
     // The current data's 1..XNUMDAT by 1..YNUMDAT corrected into the memory.
     void correct(int xmaxdat, int ymaxdat, const QtoDataSet& current, float overload, QtoDataSet& memory,
                  std::int32_t& status)
     {
         int rows_per_block = 40;
-        qto_corr_spatial(false, true, x_minimum, y_minimum, x_maximum, y_maximum, x_pixel_size, y_pixel_size,
-                         x_xnumknots, x_ynumknots, x_xknots.data(), x_yknots.data(), x_coefficients.data(),
-                         y_xnumknots, y_ynumknots, y_xknots.data(), y_yknots.data(), y_coefficients.data(), xmaxdat,
-                         ymaxdat, current.xaxis, current.yaxis,
-                         current.data, 1, 1, current.xnumdat, current.ynumdat,
-                         rows_per_block, overload, memory.xaxis,
-                         memory.yaxis, memory.data, memory.xstrelm,
-                         memory.ystrelm, memory.xendelm, memory.yendelm, status);
+        QtoDataSet whole = current;
+        whole.set_roi(current.extent());
+        qto_corr_spatial(false, true, set, {xmaxdat, ymaxdat}, whole, rows_per_block, overload, memory, status);
         memory.xnumdat = memory.xendelm;
         memory.ynumdat = memory.yendelm;
         memory.defined = status == STATUS_GOOD;
@@ -322,19 +316,15 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         SplineSet& sp = *spline;
         int return_code = 0;
         std::string file = s.spline_file;
-        qto_in_spatial(true, SplineSet::MAX_KNOTS, SplineSet::MAX_KNOTS, file, return_code, sp.x_minimum,
-                       sp.y_minimum, sp.x_maximum, sp.y_maximum, sp.grid_spacing, sp.x_pixel_size, sp.y_pixel_size,
-                       sp.x_xnumknots, sp.x_ynumknots, sp.x_xknots.data(), sp.x_yknots.data(),
-                       sp.x_coefficients.data(), sp.y_xnumknots, sp.y_ynumknots, sp.y_xknots.data(),
-                       sp.y_yknots.data(), sp.y_coefficients.data(), status);
+        qto_in_spatial(true, SplineSet::MAX_KNOTS, SplineSet::MAX_KNOTS, file, return_code, sp.set, status);
         if (status != STATUS_GOOD) return;
         if (return_code != 0) return gs_warn(true, {"PROBLEM WITH SPATIAL DISTORTION FILE"}, status);
         gs_say(true, "", {"1ST IMAGE: CORRECTING SPATIAL DISTORTION"}, status);
         io_write("INFO: 1st image: Spatial distortion correction", status);
         sp.correct(xmaxdat, ymaxdat, current, overload, memory, status);
         if (status != STATUS_GOOD) return;
-        current.x_pixel_size = sp.x_pixel_size;
-        current.y_pixel_size = sp.y_pixel_size;
+        current.x_pixel_size = sp.set.x_pixel_size;
+        current.y_pixel_size = sp.set.y_pixel_size;
     }
     // The corrected image: the memory after the spline correction.
     QtoDataSet& corrected = spline ? memory : current;

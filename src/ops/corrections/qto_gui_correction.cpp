@@ -153,13 +153,9 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
     prompt(std::array<std::string, 1>{"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
     std::string file_name = choices.spline_file;
     int return_code = 0;
-    float x_minimum = 0.0f, y_minimum = 0.0f, x_maximum = 0.0f, y_maximum = 0.0f, grid_spacing = 0.0f,
-          x_pixel_size = 0.0f, y_pixel_size = 0.0f;
-    int x_xnumknots = 0, x_ynumknots = 0, y_xnumknots = 0, y_ynumknots = 0;
-    qto_in_spatial(true, MAX_KNOTS, MAX_KNOTS, file_name, return_code, x_minimum, y_minimum, x_maximum, y_maximum,
-                   grid_spacing, x_pixel_size, y_pixel_size, x_xnumknots, x_ynumknots, x_xknots.data(), x_yknots.data(),
-                   x_coefficients.data(), y_xnumknots, y_ynumknots, y_xknots.data(), y_yknots.data(),
-                   y_coefficients.data(), status);
+    QtoDistortion set{.xdis = {0, 0, x_xknots.data(), x_yknots.data(), x_coefficients.data()},
+                      .ydis = {0, 0, y_xknots.data(), y_yknots.data(), y_coefficients.data()}};
+    qto_in_spatial(true, MAX_KNOTS, MAX_KNOTS, file_name, return_code, set, status);
     if (status != STATUS_GOOD) return;
     if (return_code == 1) return gs_warn(true, {"TOO MANY COEFFICIENTS"}, status);
     if (return_code == 2) return gs_warn(true, {"WRONG TYPE OF FILE"}, status);
@@ -171,14 +167,7 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
     // The memory is overwritten from here on.
     memory.defined = false;
     int rows_per_block = 160;
-    qto_corr_spatial(false, true, x_minimum, y_minimum, x_maximum, y_maximum, x_pixel_size, y_pixel_size, x_xnumknots,
-                     x_ynumknots, x_xknots.data(), x_yknots.data(), x_coefficients.data(), y_xnumknots, y_ynumknots,
-                     y_xknots.data(), y_yknots.data(), y_coefficients.data(), xmaxdat, ymaxdat,
-                     current.xaxis, current.yaxis,
-                     current.data, current.xstrelm, current.ystrelm, current.xendelm,
-                     current.yendelm, rows_per_block, overload_value, memory.xaxis,
-                     memory.yaxis, memory.data, memory.xstrelm,
-                     memory.ystrelm, memory.xendelm, memory.yendelm, status);
+    qto_corr_spatial(false, true, set, {xmaxdat, ymaxdat}, current, rows_per_block, overload_value, memory, status);
     if (status != STATUS_GOOD) return;
     memory.xnumdat = std::max(memory.xnumdat, memory.xendelm);
     memory.ynumdat = std::max(memory.ynumdat, memory.yendelm);
@@ -187,8 +176,8 @@ void spline_step(int xmaxdat, int ymaxdat, float overload_value, QtoDataSet& cur
     memory.xlabel = current.xlabel;
     memory.ylabel = current.ylabel;
     memory.zlabel = current.zlabel;
-    memory.x_pixel_size = x_pixel_size;
-    memory.y_pixel_size = y_pixel_size;
+    memory.x_pixel_size = set.x_pixel_size;
+    memory.y_pixel_size = set.y_pixel_size;
     // EXCHANGE: the corrected image becomes the current data.
     std::swap(current, memory);
     prompt(std::array<std::string, 1>{"CORRECTION COMPLETE"}, status);

@@ -218,11 +218,16 @@ void qto_decay(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, 
     io_write("INFO: Maximum correction factor = " + io_fmt_f(factors.front(), 9, 5), status);
 }
 
-void qto_clinearise_apply(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float l_lo,
-                          float l_hi, int maxcoefs, int order, const float* coeffs, float* data, std::int32_t& status)
+void qto_clinearise_apply(const QtoSizes& sizes, const QtoRegion& region, const QtoChebyshevSeries& series, float* data,
+                          std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CLINEARISE V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
+    const float l_lo = series.xmin, l_hi = series.xmax;
+    const int maxcoefs = series.maxcoefs, order = series.order;
+    const float* coeffs = series.coefficients;
     if (!region_ok(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, pos)) return;
     auto ratio = [&](float l) {
         float value = 0.0f;
@@ -293,11 +298,11 @@ void qto_clinearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
         coefficients(size);
     float l_lo = 0.0f, l_hi = 0.0f;
     int order = 0;
-    qto_polynomial(0, max_pairs, num, x.data(), y.data(), max_coeffs, weights.data(), table.data(),
-                   residuals.data(), l_lo, l_hi, order, coefficients.data(), status);
+    qto_polynomial(0, {max_pairs, num, x.data(), y.data()}, max_coeffs, weights.data(), table.data(), residuals.data(),
+                   l_lo, l_hi, order, coefficients.data(), status);
     if (status != STATUS_GOOD) return;
-    qto_clinearise_apply(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, l_lo, l_hi, size, order,
-                         coefficients.data(), data, status);
+    qto_clinearise_apply({xmaxdat, ymaxdat}, {xstrelm, ystrelm, xendelm, yendelm},
+                         {l_lo, l_hi, size, order, coefficients.data()}, data, status);
 }
 
 void qto_linearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, bool variances_exist,

@@ -12,6 +12,8 @@
 // answers are kept as the next defaults for the rest of the run.
 #pragma once
 
+#include "ops/corrections/qto_corrections.hpp"
+
 #include <cstdint>
 
 // Decay of the stored signal between exposure and read-out. The plate is
@@ -31,13 +33,13 @@ void qto_decay(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, 
 void qto_clinearise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float* data,
                     std::int32_t& status);
 
-// The mapping of a fitted table: COEFFS(1 .. ORDER + 1) the Chebyshev series
-// of the ratio linear / raw over log10(raw) in L_LO .. L_HI (L_LO < L_HI).
+// The mapping of a fitted table: SERIES the Chebyshev series of the ratio
+// linear / raw over log10(raw) in L_LO .. L_HI (its XMIN < XMAX).
 // Inside the range a pixel becomes ratio x value; outside it the mapping
 // goes on with slope one from the value at the nearer end. Values below
 // 1.0e-10 (and not-a-number) take the logarithm of 1.0e-10.
-void qto_clinearise_apply(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float l_lo,
-                          float l_hi, int maxcoefs, int order, const float* coeffs, float* data, std::int32_t& status);
+void qto_clinearise_apply(const QtoSizes& sizes, const QtoRegion& region, const QtoChebyshevSeries& series, float* data,
+                          std::int32_t& status);
 
 // Scanned-film optical densities to linear intensities, with the variances
 // estimated from the unconverted values when variances exist (1.0e10 for

@@ -64,12 +64,13 @@ const std::string order_error[] = {"Value must be within given range"};
 
 } // namespace
 
-void qto_polyfit2(int maxdat, int n, const float* x, const float* y, float xmin, float xmax, int maxcoefs,
-                  int order, const float* coefficients, int maxpts, float* x_curves, float* y_curves,
+void qto_polyfit2(const QtoScan& scan, const QtoChebyshevSeries& series, int maxpts, float* x_curves, float* y_curves,
                   float& ymin, float& ymax, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_POLYFIT2 V0.3 ";
     if (st_bad(status, pos)) return;
+    const int maxdat = scan.maxdat, n = scan.n, maxcoefs = series.maxcoefs;
+    const float *x = scan.x, *y = scan.y;
     if (maxdat < 1 || maxcoefs < 1) return st_error(status, ST_QTO + 1, pos);
     if (n < 2 || n > maxdat) return st_error(status, ST_QTO + 5, pos);
     const int num_curve = 4 * n - 3;
@@ -88,7 +89,8 @@ void qto_polyfit2(int maxdat, int n, const float* x, const float* y, float xmin,
         xc[j - 1] = f == 0 ? x[i - 1]
                            : (static_cast<float>(4 - f) * x[i - 1] + static_cast<float>(f) * x[i]) / 4.0f;
     }
-    ma_cal_polynomial(false, xmin, xmax, maxcoefs, order, coefficients, maxpts, num_curve, xc, yc, status);
+    ma_cal_polynomial(false, series.xmin, series.xmax, maxcoefs, series.order, series.coefficients, maxpts, num_curve,
+                      xc, yc, status);
     if (status != STATUS_GOOD) return st_save(pos);
     const auto [lo1, hi1] = std::minmax_element(y_curves, y_curves + n);
     const auto [lo2, hi2] = std::minmax_element(yc, yc + num_curve);
@@ -116,7 +118,7 @@ void qto_polyfit(int maxdat, int n, const float* x, const float* y, int max_coef
     for (;;) {
         for (int j = 1; j <= rows; ++j) coefficients[j - 1] = j <= order + 1 ? a(j, order + 1) : 0.0f;
         float ymin = 0.0f, ymax = 0.0f;
-        qto_polyfit2(maxdat, n, x, y, xmin, xmax, rows, order, coefficients, maxpts, x_curves.data(),
+        qto_polyfit2({maxdat, n, x, y}, {xmin, xmax, rows, order, coefficients}, maxpts, x_curves.data(),
                      y_curves.data(), ymin, ymax, status);
         draw_fit(maxpts, n, 4 * n - 3, x_curves.data(), y_curves.data(), ymin, ymax, status);
         bool accept = true;
@@ -129,12 +131,13 @@ void qto_polyfit(int maxdat, int n, const float* x, const float* y, int max_coef
     }
 }
 
-void qto_polynomial(int max_orders, int maxdat, int n, const float* x, const float* y, int max_coeffs,
-                    float* weights, float* table, float* residuals, float& xmin, float& xmax, int& order,
-                    float* coefficients, std::int32_t& status)
+void qto_polynomial(int max_orders, const QtoScan& scan, int max_coeffs, float* weights, float* table, float* residuals,
+                    float& xmin, float& xmax, int& order, float* coefficients, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_POLYNOMIAL V0.7 ";
     if (st_bad(status, pos)) return;
+    const int maxdat = scan.maxdat, n = scan.n;
+    const float *x = scan.x, *y = scan.y;
     if (maxdat < 1 || max_coeffs < 1) return st_error(status, ST_QTO + 1, pos);
     if (n > maxdat) return st_error(status, ST_QTO + 5, pos);
     if (n < 2) return st_error(status, ST_QTO + 17, pos);

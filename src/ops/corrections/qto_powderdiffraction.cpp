@@ -6,7 +6,7 @@
 // the plain profile of the diffraction operations. Keeps the yes/no
 // defaults of POWDER DIFFRACTION and the over-loaded pixel value and rows
 // per block of the spline set-up for the run.
-#include "ops/diffraction/qto_powderscans.hpp"
+#include "ops/corrections/qto_powderdiffraction.hpp"
 
 #include "fio/fio.hpp"
 #include "io/io.hpp"
@@ -39,20 +39,26 @@ constexpr double DEGREES = 180.0 / static_cast<double>(QTO_PI);
 
 } // namespace
 
-void qto_corr2_radial(int x_start, int y_start, int x_end, int y_end, float x_cor_pixel_size,
-                      float y_cor_pixel_size, int x_xnumknots, int x_ynumknots, const float* x_xknots,
-                      const float* x_yknots, const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                      const float* y_xknots, const float* y_yknots, const float* y_coefficients, int xmaxdat,
-                      int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                      const float* yaxis, const float* data, const MaskByte* mask, float /*overload_value*/,
-                      bool variances_exist, float x_beam_centre, float y_beam_centre, float tilt_rotation,
-                      float tilt_angle, float sample_distance, bool polarisation, float polarisation_factor,
-                      int /*lorentz_type*/, bool equal_angle, float step, int maxout, int& numout, int num_columns,
-                      int rows_per_block, float* xwork, float* ywork, float* dx_work, float* dy_work,
-                      float* xvalues, float* values, float* variances, float* weights, std::int32_t& status)
+void qto_corr2_radial(const QtoRegion& clipped, const QtoDistortion& set, const QtoSizes& sizes,
+                      const QtoDataSet& image, const MaskByte* mask, float /*overload_value*/,
+                      const QtoGeometry& geometry, const QtoIntensityCorrections& corrections,
+                      const QtoRadialScan& scan, const QtoDistortionBlock& work, QtoPowderProfile& profile,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR2_RADIAL V0.8";
     if (st_bad(status, pos)) return;
+    const int x_start = clipped.xstrelm, y_start = clipped.ystrelm, x_end = clipped.xendelm, y_end = clipped.yendelm;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, maxout = profile.maxout;
+    const int xstrelm = image.xstrelm, ystrelm = image.ystrelm, xendelm = image.xendelm, yendelm = image.yendelm;
+    const float *xaxis = image.xaxis, *yaxis = image.yaxis, *data = image.data;
+    const int num_columns = work.columns, rows_per_block = work.rows;
+    float *xwork = work.x_positions, *ywork = work.y_positions;
+    float *dx_work = work.x_distortion, *dy_work = work.y_distortion;
+    const int x_xnumknots = set.xdis.xnumknots, x_ynumknots = set.xdis.ynumknots;
+    const int y_xnumknots = set.ydis.xnumknots, y_ynumknots = set.ydis.ynumknots;
+    const float *x_xknots = set.xdis.xknots, *x_yknots = set.xdis.yknots, *x_coefficients = set.xdis.coefficients;
+    const float *y_xknots = set.ydis.xknots, *y_yknots = set.ydis.yknots, *y_coefficients = set.ydis.coefficients;
+    const bool polarisation = corrections.correct_polarisation;
     if (qto_bad_profile_arguments(xmaxdat, ymaxdat, maxout, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
     // The corrected region lies within the region of interest, and the
     // work arrays hold its columns.
@@ -61,14 +67,9 @@ void qto_corr2_radial(int x_start, int y_start, int x_end, int y_end, float x_co
     if (y_start < ystrelm || y_end > yendelm || rows_per_block < 1) return st_error(status, ST_QTO + 6, pos);
     float start_time = 0.0f, cpu = 0.0f;
     io_times(start_time, cpu, status);
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
-    const QtoCone cone = qto_cone(g, x_cor_pixel_size, y_cor_pixel_size);
-    QtoProfileBins bins(cone, equal_angle, step, maxout, polarisation, polarisation_factor, variances_exist);
+    const QtoCone cone = qto_cone(geometry, set.x_pixel_size, set.y_pixel_size);
+    QtoProfileBins bins(cone, scan.equal_angle, scan.step, maxout, polarisation, corrections.polarisation_factor,
+                        scan.variances_exist);
     io_write("INFO: Starting to re-bin 2-D data to a 1-D profile, with correction", status);
     io_write("      for spatial distortion, this can take some time for large arrays.", status);
 
@@ -119,38 +120,37 @@ void qto_corr2_radial(int x_start, int y_start, int x_end, int y_end, float x_co
                      io_fmt_f(bins.min_factor(), 7, 4),
                  status);
     }
-    bins.finish(numout, xvalues, values, variances, weights);
+    bins.finish(profile.numout, profile.xvalues, profile.values, profile.variances, profile.weights);
 }
 
-void qto_sradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, const MaskByte* mask, bool variances_exist,
-                 float x_beam_centre, float y_beam_centre, float tilt_rotation, float tilt_angle,
-                 float /*x_pixel_size*/, float /*y_pixel_size*/, float sample_distance, bool polarisation,
-                 float polarisation_factor, int lorentz_type, bool equal_angle, float step, int maxout,
-                 int& numout, float* xvalues, float* values, float* variances, float* weights,
+void qto_sradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
+                 const QtoIntensityCorrections& corrections, const QtoRadialScan& scan, QtoPowderProfile& profile,
                  std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SRADIAL V0.7";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, maxout = profile.maxout;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float *xaxis = data.xaxis, *yaxis = data.yaxis;
     if (qto_bad_profile_arguments(xmaxdat, ymaxdat, maxout, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
     constexpr int MAX_KNOTS = 100;
     constexpr std::size_t COEFFICIENTS = (MAX_KNOTS - 4) * (MAX_KNOTS - 4);
     std::vector<float> x_xknots(MAX_KNOTS), x_yknots(MAX_KNOTS), y_xknots(MAX_KNOTS), y_yknots(MAX_KNOTS);
     std::vector<float> x_coefficients(COEFFICIENTS), y_coefficients(COEFFICIENTS);
     std::string file_name = "spatial.spline";
-    int return_code = 0, x_xnumknots = 0, x_ynumknots = 0, y_xnumknots = 0, y_ynumknots = 0;
-    float x_minimum = 0.0f, y_minimum = 0.0f, x_maximum = 0.0f, y_maximum = 0.0f, grid_spacing = 0.0f;
-    float x_cor = 0.0f, y_cor = 0.0f;
-    qto_in_spatial(false, MAX_KNOTS, MAX_KNOTS, file_name, return_code, x_minimum, y_minimum, x_maximum, y_maximum,
-                   grid_spacing, x_cor, y_cor, x_xnumknots, x_ynumknots, x_xknots.data(), x_yknots.data(),
-                   x_coefficients.data(), y_xnumknots, y_ynumknots, y_xknots.data(), y_yknots.data(),
-                   y_coefficients.data(), status);
+    int return_code = 0;
+    QtoDistortion set{.xdis = {0, 0, x_xknots.data(), x_yknots.data(), x_coefficients.data()},
+                      .ydis = {0, 0, y_xknots.data(), y_yknots.data(), y_coefficients.data()}};
+    qto_in_spatial(false, MAX_KNOTS, MAX_KNOTS, file_name, return_code, set, status);
     if (status != STATUS_GOOD) return;
     if (return_code != 0) {
         io_write("WARNING: Interpolation function coefficients have not been input", status);
-        numout = 0;
+        profile.numout = 0;
         return;
     }
+    const float x_cor = set.x_pixel_size, y_cor = set.y_pixel_size;
+    const float x_minimum = set.x_minimum, y_minimum = set.y_minimum;
+    const float x_maximum = set.x_maximum, y_maximum = set.y_maximum;
     io_write("INFO: The corrected pixel dimension in X is " + io_fmt_f(x_cor * 1.0e6, 12, 4) + " microns", status);
     io_write("INFO: The corrected pixel dimension in Y is " + io_fmt_f(y_cor * 1.0e6, 12, 4) + " microns", status);
     io_write("", status);
@@ -214,33 +214,38 @@ void qto_sradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     std::vector<float> xwork(static_cast<std::size_t>(num_columns)), ywork(static_cast<std::size_t>(rows));
     std::vector<float> dx(static_cast<std::size_t>(num_columns) * static_cast<std::size_t>(rows));
     std::vector<float> dy(dx.size());
-    qto_corr2_radial(x_start, y_start, x_end, y_end, x_cor, y_cor, x_xnumknots, x_ynumknots, x_xknots.data(),
-                     x_yknots.data(), x_coefficients.data(), y_xnumknots, y_ynumknots, y_xknots.data(),
-                     y_yknots.data(), y_coefficients.data(), xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
-                     xaxis, yaxis, data, mask, spline_state.overload_value, variances_exist, x_beam_centre,
-                     y_beam_centre, tilt_rotation, tilt_angle, sample_distance, polarisation, polarisation_factor,
-                     lorentz_type, equal_angle, step, maxout, numout, num_columns, rows, xwork.data(),
-                     ywork.data(), dx.data(), dy.data(), xvalues, values, variances, weights, status);
+    const QtoDistortionBlock work{num_columns, rows, xwork.data(), ywork.data(), dx.data(), dy.data()};
+    qto_corr2_radial({x_start, y_start, x_end, y_end}, set, sizes, data, mask, spline_state.overload_value, geometry,
+                     corrections, scan, work, profile, status);
 }
 
-void qto_powderdiffraction(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                           const float* xaxis, const float* yaxis, const float* data, const MaskByte* mask,
-                           bool variances_exist, std::string_view title, int maxout, float& x_pixel_size,
-                           float& y_pixel_size, float& sample_distance, bool& polarisation,
-                           float& polarisation_factor, int& lorentz_type, float& x_beam_centre,
-                           float& y_beam_centre, float& tilt_rotation, float& tilt_angle, float detector_gain,
-                           int& numout, float* xvalues, float* values, float* variances, float& step,
-                           std::string& rtitle, std::string& rxlabel, std::string& rzlabel, std::int32_t& status)
+void qto_powderdiffraction(const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, bool variances_exist,
+                           QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoPowderProfile& profile,
+                           float& step, std::string& rtitle, std::string& rxlabel, std::string& rzlabel,
+                           std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_POWDERDIFFRACTION V0.18";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, maxout = profile.maxout;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const std::string_view title = data.title;
+    float &x_pixel_size = data.x_pixel_size, &y_pixel_size = data.y_pixel_size;
+    float &x_beam_centre = geometry.x_beam_centre, &y_beam_centre = geometry.y_beam_centre;
+    float& sample_distance = geometry.sample_distance;
+    float &tilt_rotation = geometry.tilt_rotation, &tilt_angle = geometry.tilt_angle;
+    float* xvalues = profile.xvalues;
+    float* values = profile.values;
+    float* variances = profile.variances;
+    int& numout = profile.numout;
+    int lorentz_type = corrections.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
     if (qto_bad_profile_arguments(xmaxdat, ymaxdat, maxout, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
     PowderState& s = powder_state;
     qto_print_powder_geometry(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, sample_distance, tilt_rotation,
                    tilt_angle, status);
     qto_inp_change_geometry(s.change_values, x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size,
                             sample_distance, tilt_rotation, tilt_angle, status);
-    qto_inp_polarisation(polarisation, polarisation_factor, lorentz_type, status);
+    qto_inp_polarisation(corrections.correct_polarisation, corrections.polarisation_factor, lorentz_type, status);
+    corrections.lorentz_geometry = lorentz_type != QTO_LORENTZ_NONE;
     const std::string yes_no[] = {"Enter YES or NO"};
     io_inpl(false, false, true, true, "PRODUCE EQUAL ANGLE PIXEL SCAN", 9, QTO_EQUAL_ANGLE_HELP, 1, yes_no,
             s.angular_scan, status);
@@ -275,16 +280,17 @@ void qto_powderdiffraction(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
 
     std::vector<float> weights(static_cast<std::size_t>(maxout));
     numout = 0;
-    if (s.spatial_distortion)
-        qto_sradial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, data, mask, variances_exist,
-                    x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
-                    sample_distance, polarisation, polarisation_factor, lorentz_type, s.angular_scan, step, maxout,
-                    numout, xvalues, values, variances, weights.data(), status);
-    else
-        qto_tiltradial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, variances_exist,
+    if (s.spatial_distortion) {
+        QtoPowderProfile binned = profile;
+        binned.weights = weights.data();
+        qto_sradial(sizes, data, mask, geometry, corrections, {s.angular_scan, step, variances_exist}, binned, status);
+        numout = binned.numout;
+    } else {
+        qto_tiltradial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data.data, mask, variances_exist,
                        x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
-                       sample_distance, polarisation, polarisation_factor, lorentz_type, s.angular_scan, step,
-                       maxout, numout, xvalues, values, variances, weights.data(), status);
+                       sample_distance, corrections.correct_polarisation, corrections.polarisation_factor, lorentz_type,
+                       s.angular_scan, step, maxout, numout, xvalues, values, variances, weights.data(), status);
+    }
     // The correction stands for a 2-theta scan: the X values of an
     // equal-radius scan are millimetres, not angles.
     qto_lorentz(s.angular_scan ? lorentz_type : QTO_LORENTZ_NONE, variances_exist, maxout, numout, xvalues, values,
@@ -300,7 +306,7 @@ void qto_powderdiffraction(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
         io_inpl(false, false, true, true, "SAVE DATA IN \"POWDER DIFFRACTION STANDARD\" FORMAT", 4, help, 1, yes_no,
                 s.save_data, status);
         if (status == STATUS_GOOD && s.save_data)
-            fio_out_pds(detector_gain, title, 0.0f, step, maxout, numout, weights.data(), values, status);
+            fio_out_pds(corrections.detector_gain, title, 0.0f, step, maxout, numout, weights.data(), values, status);
         if (status != STATUS_GOOD) return;
     }
     rtitle = std::string(io_used(title)) + (s.angular_scan ? ": Angular Profile" : ": Radial Profile");

@@ -53,13 +53,13 @@ void put_block(std::string& text, std::int64_t n, const float* values)
     }
 }
 
-void put_spline(std::string& text, int nx, int ny, const float* xknots, const float* yknots,
-                const float* coefficients)
+void put_spline(std::string& text, const QtoSplineSurface& surface)
 {
+    const int nx = surface.xnumknots, ny = surface.ynumknots;
     text += io_fmt("(2i6)", {nx, ny}) + "\n";
-    put_block(text, nx, xknots);
-    put_block(text, ny, yknots);
-    put_block(text, coefficient_count(nx, ny), coefficients);
+    put_block(text, nx, surface.xknots);
+    put_block(text, ny, surface.yknots);
+    put_block(text, coefficient_count(nx, ny), surface.coefficients);
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -164,14 +164,13 @@ Outcome read_spline(LineReader& in, int max_xknots, int max_yknots, SplineRead& 
     return Outcome::read;
 }
 
-void give_spline(const SplineRead& s, int& nx, int& ny, float* xknots, float* yknots,
-                 float* coefficients)
+void give_spline(const SplineRead& s, QtoSplineSurface& surface)
 {
-    nx = s.nx;
-    ny = s.ny;
-    std::copy(s.xknots.begin(), s.xknots.end(), xknots);
-    std::copy(s.yknots.begin(), s.yknots.end(), yknots);
-    std::copy(s.coefficients.begin(), s.coefficients.end(), coefficients);
+    surface.xnumknots = s.nx;
+    surface.ynumknots = s.ny;
+    std::copy(s.xknots.begin(), s.xknots.end(), surface.xknots);
+    std::copy(s.yknots.begin(), s.yknots.end(), surface.yknots);
+    std::copy(s.coefficients.begin(), s.coefficients.end(), surface.coefficients);
 }
 
 } // namespace
@@ -181,17 +180,15 @@ void qto_spatial_file_reset_for_tests()
     file_state = SpatialFileState{};
 }
 
-void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, float x_maximum,
-                     float y_maximum, float grid_spacing, float x_pixel_size, float y_pixel_size,
-                     int max_xknots, int max_yknots, int x_xnumknots, int x_ynumknots,
-                     const float* x_xknots, const float* x_yknots, const float* x_coefficients,
-                     int y_xnumknots, int y_ynumknots, const float* y_xknots, const float* y_yknots,
-                     const float* y_coefficients, std::int32_t& status)
+void qto_out_spatial(bool distorted_space, const QtoDistortion& set, int max_xknots, int max_yknots,
+                     std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OUT_SPATIAL V0.6 ";
     if (st_bad(status, pos)) return;
     if (max_xknots < 1) return st_error(status, ST_QTO + 1, pos);
     if (max_yknots < 1) return st_error(status, ST_QTO + 2, pos);
+    const int x_xnumknots = set.xdis.xnumknots, x_ynumknots = set.xdis.ynumknots;
+    const int y_xnumknots = set.ydis.xnumknots, y_ynumknots = set.ydis.ynumknots;
     if (x_xnumknots < 1 || x_xnumknots > max_xknots || y_xnumknots < 1 ||
         y_xnumknots > max_xknots)
         return st_error(status, ST_QTO + 5, pos);
@@ -203,14 +200,13 @@ void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, flo
     std::string text;
     if (!distorted_space) text += std::string(IDEAL_TITLE) + "\n";
     text += std::string(TITLE) + "\n\n  VALID REGION\n";
-    text += io_fmt("(4e14.7)", {x_minimum, y_minimum, x_maximum, y_maximum}) + "\n";
+    text += io_fmt("(4e14.7)", {set.x_minimum, set.y_minimum, set.x_maximum, set.y_maximum}) + "\n";
     text += "\n  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n";
-    text += io_fmt("(3e14.7)", {grid_spacing, x_pixel_size * 1.0e6f, y_pixel_size * 1.0e6f}) +
-            "\n";
+    text += io_fmt("(3e14.7)", {set.grid_spacing, set.x_pixel_size * 1.0e6f, set.y_pixel_size * 1.0e6f}) + "\n";
     text += "\n  X-DISTORTION\n";
-    put_spline(text, x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients);
+    put_spline(text, set.xdis);
     text += "\n  Y-DISTORTION\n";
-    put_spline(text, y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients);
+    put_spline(text, set.ydis);
 
     io_write(NAME_LINE, status);
     const std::string help[] = {"Enter Name of file"};
@@ -250,12 +246,8 @@ void qto_out_spatial(bool distorted_space, float x_minimum, float y_minimum, flo
     }
 }
 
-void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string& file_name,
-                    int& return_code, float& x_minimum, float& y_minimum, float& x_maximum,
-                    float& y_maximum, float& grid_spacing, float& x_pixel_size, float& y_pixel_size,
-                    int& x_xnumknots, int& x_ynumknots, float* x_xknots, float* x_yknots,
-                    float* x_coefficients, int& y_xnumknots, int& y_ynumknots, float* y_xknots,
-                    float* y_yknots, float* y_coefficients, std::int32_t& status)
+void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string& file_name, int& return_code,
+                    QtoDistortion& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_IN_SPATIAL V0.7 ";
     if (st_bad(status, pos)) return;
@@ -327,13 +319,13 @@ void qto_in_spatial(bool name_given, int max_xknots, int max_yknots, std::string
     io_stream_close(READ_UNIT);
 
     // The whole file is read and sound: the caller's set takes it.
-    x_minimum = region[0];
-    y_minimum = region[1];
-    x_maximum = region[2];
-    y_maximum = region[3];
-    grid_spacing = sizes[0];
-    x_pixel_size = sizes[1];
-    y_pixel_size = sizes[2];
-    give_spline(xdis, x_xnumknots, x_ynumknots, x_xknots, x_yknots, x_coefficients);
-    give_spline(ydis, y_xnumknots, y_ynumknots, y_xknots, y_yknots, y_coefficients);
+    set.x_minimum = region[0];
+    set.y_minimum = region[1];
+    set.x_maximum = region[2];
+    set.y_maximum = region[3];
+    set.grid_spacing = sizes[0];
+    set.x_pixel_size = sizes[1];
+    set.y_pixel_size = sizes[2];
+    give_spline(xdis, set.xdis);
+    give_spline(ydis, set.ydis);
 }

@@ -1,7 +1,7 @@
 // The 1-D powder operations of the FIT sub-menu and the polar re-binning:
-// POWDER DIFFRACTION (qto_powderdiffraction with its re-binning of a tilted
-// detector, qto_tiltradial, and of a spline-corrected one, qto_sradial and
-// qto_corr2_radial), the polarisation and Lorentz questions
+// the re-binning of a tilted detector of POWDER DIFFRACTION (qto_tiltradial;
+// the operation itself and its spline-corrected re-binning are in
+// ops/corrections/qto_powderdiffraction.hpp), the polarisation and Lorentz questions
 // (qto_inp_polarisation), the partial-powder Lorentz correction
 // (qto_lorentz), RADIAL PROFILE (qto_radial) and R/THETA RE-BINNING
 // (qto_rtheta with its core qto_rtheta2).
@@ -28,24 +28,6 @@ constexpr int QTO_LORENTZ_PARTIAL_POWDER = 1; // a 2-theta scan with a single co
 
 // ---- POWDER DIFFRACTION -----------------------------------------------------------
 
-// Prints the geometry, asks whether to change it, the polarisation and
-// Lorentz settings, the kind of scan and its step and whether to correct
-// the spatial distortion; re-bins the whole region into the profile
-// (NUMOUT bins, STEP in radians or metres), applies the Lorentz correction
-// to an equal-angle scan and offers to write it as a PDS file (scale
-// DETECTOR_GAIN). RTITLE, RXLABEL and RZLABEL name the result. The yes/no
-// answers are the next defaults for the run. Errors (110000 +): 1 XMAXDAT
-// or MAXOUT below 1; 2 YMAXDAT below 1; 5 / 6 the X / Y region outside the
-// array; 5 a profile without bins.
-void qto_powderdiffraction(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                           const float* xaxis, const float* yaxis, const float* data, const MaskByte* mask,
-                           bool variances_exist, std::string_view title, int maxout, float& x_pixel_size,
-                           float& y_pixel_size, float& sample_distance, bool& polarisation,
-                           float& polarisation_factor, int& lorentz_type, float& x_beam_centre,
-                           float& y_beam_centre, float& tilt_rotation, float& tilt_angle, float detector_gain,
-                           int& numout, float* xvalues, float* values, float* variances, float& step,
-                           std::string& rtitle, std::string& rxlabel, std::string& rzlabel, std::int32_t& status);
-
 // The unmasked pixels of the region re-binned into the profile by the
 // tilted-detector cone: each pixel (a circle of the mean pixel's area) is
 // shared between the bins its radial extent overlaps, divided by its
@@ -59,41 +41,6 @@ void qto_tiltradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
                     int lorentz_type, bool equal_angle, float step, int maxout, int& numout, float* xvalues,
                     float* values, float* variances, float* weights, std::int32_t& status);
-
-// The same after correcting each pixel's position by a spline distortion
-// set read from a file (asked, default "spatial.spline"), with the file's
-// corrected pixel sizes in place of the data's, over the region clipped to
-// the splines' valid region. Asks the over-loaded pixel value and the rows
-// of distortion evaluated together (both kept for the run). A file that
-// cannot be read warns and leaves NUMOUT 0. Errors as
-// qto_powderdiffraction.
-void qto_sradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, const MaskByte* mask, bool variances_exist,
-                 float x_beam_centre, float y_beam_centre, float tilt_rotation, float tilt_angle,
-                 float x_pixel_size, float y_pixel_size, float sample_distance, bool polarisation,
-                 float polarisation_factor, int lorentz_type, bool equal_angle, float step, int maxout,
-                 int& numout, float* xvalues, float* values, float* variances, float* weights,
-                 std::int32_t& status);
-
-// The spline-corrected re-binning of the corrected region (X_START ..
-// X_END by Y_START .. Y_END) with the corrected pixel sizes: the two
-// splines (distortions in pixels) are evaluated at the axis values of the
-// region's columns and of ROWS_PER_BLOCK rows at a time. XWORK, YWORK hold
-// NUM_COLUMNS and ROWS_PER_BLOCK coordinates, DX_WORK, DY_WORK
-// NUM_COLUMNS * ROWS_PER_BLOCK distortions. The over-loaded pixel value is
-// not used by the re-binning. Errors as qto_powderdiffraction, and 6 for
-// fewer than 1 row per block or work columns fewer than the region's.
-void qto_corr2_radial(int x_start, int y_start, int x_end, int y_end, float x_cor_pixel_size,
-                      float y_cor_pixel_size, int x_xnumknots, int x_ynumknots, const float* x_xknots,
-                      const float* x_yknots, const float* x_coefficients, int y_xnumknots, int y_ynumknots,
-                      const float* y_xknots, const float* y_yknots, const float* y_coefficients, int xmaxdat,
-                      int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                      const float* yaxis, const float* data, const MaskByte* mask, float overload_value,
-                      bool variances_exist, float x_beam_centre, float y_beam_centre, float tilt_rotation,
-                      float tilt_angle, float sample_distance, bool polarisation, float polarisation_factor,
-                      int lorentz_type, bool equal_angle, float step, int maxout, int& numout, int num_columns,
-                      int rows_per_block, float* xwork, float* ywork, float* dx_work, float* dy_work,
-                      float* xvalues, float* values, float* variances, float* weights, std::int32_t& status);
 
 // "CORRECT FOR X-RAY BEAM POLARISATION", the polarisation factor when YES,
 // and the Lorentz type from the menu "TYPE OF LORENTZIAN CORRECTION TO
@@ -154,7 +101,5 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                  int azimuth_bins, int radial_bins, int weights_dim1, int weights_dim2, float* weights,
                  float* output, std::int32_t& status);
 
-// The kept answers of R/THETA RE-BINNING, and those of POWDER DIFFRACTION
-// and its spline set-up, back at their start-of-run values.
+// The kept answers of R/THETA RE-BINNING back at their start-of-run values.
 void qto_powderscans_reset_for_tests();
-void qto_powderdiffraction_reset_for_tests();

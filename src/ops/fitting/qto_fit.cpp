@@ -3,11 +3,12 @@
 // experimental geometry, all kept for the whole run.
 #include "ops/fitting/qto_fitting.hpp"
 
-#include "model/qto_model.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
-#include "gs/gs.hpp"
+#include "model/qto_model.hpp"
 #include "ops/common/qto_menu.hpp"
+#include "ops/corrections/qto_powderdiffraction.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
@@ -545,21 +546,25 @@ void powder_diffraction(QtoCall& c)
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
     const bool variances = c.run.variances_exist && m.variances != nullptr;
-    int numout = 0;
     float step = 0.0f;
     std::string title, xlabel, zlabel;
-    qto_powderdiffraction(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                          d.xaxis, d.yaxis,
-                          d.data, c.mask_array(), variances, d.title, c.xmaxdat, d.x_pixel_size,
-                          d.y_pixel_size, s.sample_distance, s.correct_polarisation, s.polarisation, lorentz,
-                          s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, s.detector_gain, numout,
-                          m.xaxis, m.data,
-                          m.variances, step, title, xlabel, zlabel, c.status);
-    s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
+    QtoGeometry geometry{s.x_beam,     s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation,
+                         s.tilt_angle, 0.0f};
+    QtoIntensityCorrections corrections{s.detector_gain, s.polarisation, s.correct_polarisation, s.lorentz_geometry};
+    QtoPowderProfile profile{.maxout = c.xmaxdat, .xvalues = m.xaxis, .values = m.data, .variances = m.variances};
+    qto_powderdiffraction({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, geometry, corrections, profile, step,
+                          title, xlabel, zlabel, c.status);
+    s.x_beam = geometry.x_beam_centre;
+    s.y_beam = geometry.y_beam_centre;
+    s.sample_distance = geometry.sample_distance;
+    s.tilt_plane_rotation = geometry.tilt_rotation;
+    s.tilt_angle = geometry.tilt_angle;
+    s.polarisation = corrections.polarisation_factor;
+    s.correct_polarisation = corrections.correct_polarisation;
+    s.lorentz_geometry = corrections.lorentz_geometry;
     if (c.status != STATUS_GOOD) return;
-    m.xendelm = numout;
+    m.xendelm = profile.numout;
     m.title = title;
     m.xlabel = xlabel;
     m.zlabel = zlabel;

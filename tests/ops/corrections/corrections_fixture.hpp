@@ -74,13 +74,53 @@ inline Set shift_set(float size, float dx, float dy, float xmin = 0.0f, float ym
     return s;
 }
 
+// The set seen through its arrays, as the operations take it (they only
+// read through a const record).
+inline QtoSplineSurface surface(const Spline& s)
+{
+    auto at = [](const std::vector<float>& v) { return const_cast<float*>(v.data()); };
+    return {s.nx, s.ny, at(s.tx), at(s.ty), at(s.c)};
+}
+inline QtoDistortion view(const Set& s)
+{
+    return {s.xmin, s.ymin, s.xmax, s.ymax, s.spacing, s.xsize, s.ysize, surface(s.xd), surface(s.yd)};
+}
+
+// A data set over the caller's arrays with the region REGION, and the
+// region of one copied out.
+inline QtoDataSet data_set(float* xaxis, float* yaxis, float* data, const QtoRegion& region)
+{
+    QtoDataSet d;
+    d.xaxis = xaxis;
+    d.yaxis = yaxis;
+    d.data = data;
+    d.set_roi(region);
+    return d;
+}
+inline void region_of(const QtoDataSet& d, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm)
+{
+    xstrelm = d.xstrelm;
+    ystrelm = d.ystrelm;
+    xendelm = d.xendelm;
+    yendelm = d.yendelm;
+}
+
 inline void read_set(Set& s, const std::string& name, int& return_code, std::int32_t& status)
 {
     std::string file_name = name;
-    qto_in_spatial(true, s.cap_x, s.cap_y, file_name, return_code, s.xmin, s.ymin, s.xmax, s.ymax,
-                   s.spacing, s.xsize, s.ysize, s.xd.nx, s.xd.ny, s.xd.tx.data(), s.xd.ty.data(),
-                   s.xd.c.data(), s.yd.nx, s.yd.ny, s.yd.tx.data(), s.yd.ty.data(), s.yd.c.data(),
-                   status);
+    QtoDistortion v = view(s);
+    qto_in_spatial(true, s.cap_x, s.cap_y, file_name, return_code, v, status);
+    s.xmin = v.x_minimum;
+    s.ymin = v.y_minimum;
+    s.xmax = v.x_maximum;
+    s.ymax = v.y_maximum;
+    s.spacing = v.grid_spacing;
+    s.xsize = v.x_pixel_size;
+    s.ysize = v.y_pixel_size;
+    s.xd.nx = v.xdis.xnumknots;
+    s.xd.ny = v.xdis.ynumknots;
+    s.yd.nx = v.ydis.xnumknots;
+    s.yd.ny = v.ydis.ynumknots;
 }
 
 // Writes S under NAME (given as the answer to "FILE NAME").
@@ -88,10 +128,7 @@ inline void write_set(const Set& s, bool distorted_space, const std::string& nam
                       std::int32_t& status)
 {
     qtest::Answers answers(name + "\n");
-    qto_out_spatial(distorted_space, s.xmin, s.ymin, s.xmax, s.ymax, s.spacing, s.xsize, s.ysize,
-                    s.cap_x, s.cap_y, s.xd.nx, s.xd.ny, s.xd.tx.data(), s.xd.ty.data(),
-                    s.xd.c.data(), s.yd.nx, s.yd.ny, s.yd.tx.data(), s.yd.ty.data(),
-                    s.yd.c.data(), status);
+    qto_out_spatial(distorted_space, view(s), s.cap_x, s.cap_y, status);
 }
 
 inline void write_file(const std::string& path, const std::string& text)

@@ -40,12 +40,11 @@ protected:
     }
     void correct(const Set& s, bool no_questions, int& rows, float& overload)
     {
-        qto_corr_spatial(false, no_questions, s.xmin, s.ymin, s.xmax, s.ymax, s.xsize, s.ysize,
-                         s.xd.nx, s.xd.ny, s.xd.tx.data(), s.xd.ty.data(), s.xd.c.data(), s.yd.nx,
-                         s.yd.ny, s.yd.tx.data(), s.yd.ty.data(), s.yd.c.data(), N, N,
-                         xaxis.data(), yaxis.data(), data.data(), xstrelm, ystrelm, xendelm,
-                         yendelm, rows, overload, mxaxis.data(), myaxis.data(), mdata.data(), mx1,
-                         my1, mx2, my2, status);
+        const QtoDataSet in =
+            corrtest::data_set(xaxis.data(), yaxis.data(), data.data(), {xstrelm, ystrelm, xendelm, yendelm});
+        QtoDataSet out = corrtest::data_set(mxaxis.data(), myaxis.data(), mdata.data(), {mx1, my1, mx2, my2});
+        qto_corr_spatial(false, no_questions, corrtest::view(s), {N, N}, in, rows, overload, out, status);
+        corrtest::region_of(out, mx1, my1, mx2, my2);
     }
     void correct(const Set& s, int rows, float overload = 1.7e38f)
     {

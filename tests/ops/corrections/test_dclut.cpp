@@ -33,6 +33,7 @@ struct Table {
     std::uint8_t* bytes(int x, int y) { return f.data() + 9 * ((x - 1) + (y - 1) * xmax); }
     std::int8_t& shift_x(int x, int y) { return sx[static_cast<std::size_t>((x - 1) + (y - 1) * xmax)]; }
     std::int8_t& shift_y(int x, int y) { return sy[static_cast<std::size_t>((x - 1) + (y - 1) * xmax)]; }
+    QtoLutView view() { return {xmax, ymax, xnum, ynum, sx.data(), sy.data(), f.data()}; }
 };
 
 class Dclut : public corrtest::Fixture {
@@ -59,27 +60,24 @@ protected:
     }
     void build(const Set& s, Table& t)
     {
-        qto_sdlut(s.xmin, s.ymin, s.xmax, s.ymax, s.xd.nx, s.xd.ny, s.xd.tx.data(), s.xd.ty.data(),
-                  s.xd.c.data(), s.yd.nx, s.yd.ny, s.yd.tx.data(), s.yd.ty.data(), s.yd.c.data(),
-                  N, N, xaxis.data(), yaxis.data(), t.xmax, t.ymax, t.xnum, t.ynum, t.sx.data(),
-                  t.sy.data(), t.f.data(), t.defined, status);
+        const QtoDataSet image = corrtest::data_set(xaxis.data(), yaxis.data(), data.data(), {1, 1, N, N});
+        qto_sdlut(corrtest::view(s), {N, N}, image, t.view(), t.defined, status);
     }
     void fast(Table& t, float overload = 1.7e38f)
     {
-        qto_corr_fast(true, 1.0e-4f, 1.0e-4f, t.xmax, t.ymax, t.xnum, t.ynum, t.sx.data(),
-                      t.sy.data(), t.f.data(), N, N, xaxis.data(), yaxis.data(), data.data(), 1, 1,
-                      N, N, overload, mxaxis.data(), myaxis.data(), mdata.data(), mx1, my1, mx2,
-                      my2, status);
+        const QtoDataSet in = corrtest::data_set(xaxis.data(), yaxis.data(), data.data(), {1, 1, N, N});
+        QtoDataSet out = corrtest::data_set(mxaxis.data(), myaxis.data(), mdata.data(), {mx1, my1, mx2, my2});
+        qto_corr_fast(true, 1.0e-4f, 1.0e-4f, t.view(), {N, N}, in, overload, out, status);
+        corrtest::region_of(out, mx1, my1, mx2, my2);
     }
     void slow(const Set& s)
     {
         int rows = -40;
         float overload = 1.7e38f;
-        qto_corr_spatial(false, true, s.xmin, s.ymin, s.xmax, s.ymax, s.xsize, s.ysize, s.xd.nx,
-                         s.xd.ny, s.xd.tx.data(), s.xd.ty.data(), s.xd.c.data(), s.yd.nx, s.yd.ny,
-                         s.yd.tx.data(), s.yd.ty.data(), s.yd.c.data(), N, N, xaxis.data(),
-                         yaxis.data(), data.data(), 1, 1, N, N, rows, overload, mxaxis.data(),
-                         myaxis.data(), sdata.data(), mx1, my1, mx2, my2, status);
+        const QtoDataSet in = corrtest::data_set(xaxis.data(), yaxis.data(), data.data(), {1, 1, N, N});
+        QtoDataSet out = corrtest::data_set(mxaxis.data(), myaxis.data(), sdata.data(), {mx1, my1, mx2, my2});
+        qto_corr_spatial(false, true, corrtest::view(s), {N, N}, in, rows, overload, out, status);
+        corrtest::region_of(out, mx1, my1, mx2, my2);
     }
     static double sum(const std::vector<float>& a) { return std::accumulate(a.begin(), a.end(), 0.0); }
 };
@@ -282,17 +280,21 @@ protected:
     {
         qtest::Answers input(name + "\n" + (with_flat ? "YES" : "NO") + "\n");
         qtest::TerminalCapture terminal;
-        qto_out_dclut(false, "image.tif", 2.5e-5f, 5.0e-5f, t.xmax, t.ymax, t.xnum, t.ynum,
-                      t.sx.data(), t.sy.data(), t.f.data(), N, N, xnumdat, ynumdat, flat.data(),
-                      code, status);
+        QtoDataSet image;
+        image.xnumdat = xnumdat;
+        image.ynumdat = ynumdat;
+        image.data = flat.data();
+        qto_out_dclut(false, "image.tif", 2.5e-5f, 5.0e-5f, t.view(), {N, N}, image, code, status);
         lines = terminal.lines();
     }
     void load(Table& t, const std::string& name, bool& ff)
     {
         float xs = 0, ys = 0;
         qtest::TerminalCapture terminal;
-        qto_in2dclut(name, code, xs, ys, t.xmax, t.ymax, t.xnum, t.ynum, t.sx.data(), t.sy.data(),
-                     t.f.data(), N, N, flat.data(), t.defined, ff, status);
+        QtoLutView lut = t.view();
+        qto_in2dclut(name, code, xs, ys, lut, {N, N}, flat.data(), t.defined, ff, status);
+        t.xnum = lut.xnum_lut;
+        t.ynum = lut.ynum_lut;
         lines = terminal.lines();
         if (code == 0) {
             EXPECT_EQ(xs, 2.5e-5f);

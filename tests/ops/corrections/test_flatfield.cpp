@@ -98,7 +98,7 @@ TEST_F(FlatField, PixelsTakeTheFactorOfTheirRoundedRadius)
     std::vector<float> data(NX * NY, 2.0f);
     const std::vector<float> profile = {100, 1, 2, 3, 4, 5, 6}; // element k + 1 for radius k
     // Centre at pixel coordinate 0 on row 1: pixel x lies x - 0.5 away.
-    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX, 1, data.data(), status);
+    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, {NX, NY}, {1, 1, NX, 1}, data.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     // Radii 0.5 (0.5 rounds up; the centre uses radius 1 anyway), 1.5 -> 2,
     // 2.5 -> 3, ... 5.5 -> 6 and everything farther -> 6 = N.
@@ -109,22 +109,21 @@ TEST_F(FlatField, PixelsTakeTheFactorOfTheirRoundedRadius)
 
     // 5.4 pixels rounds down to 5; unequal pixel sizes count in X pixels.
     std::vector<float> one(NX * NY, 1.0f);
-    qto_calflatfield(6, profile.data(), 0.1f, 0.0f, 1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX, 1, one.data(), status);
+    qto_calflatfield(6, profile.data(), 0.1f, 0.0f, 1.0e-4f, 1.0e-4f, {NX, NY}, {1, 1, NX, 1}, one.data(), status);
     EXPECT_EQ(one[5], 5.0f); // pixel 6: (5.4, 0.5) -> 5.42 -> 5
     std::vector<float> tall(NX * NY, 1.0f);
-    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 3.0e-4f, NX, NY, 1, 2, 1, 2, tall.data(), status);
+    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 3.0e-4f, {NX, NY}, {1, 2, 1, 2}, tall.data(), status);
     EXPECT_EQ(tall[NX], 5.0f); // (0.5, 1.5 x 3) -> 4.53 -> 5
     EXPECT_EQ(status, STATUS_GOOD);
 
     status = STATUS_GOOD;
-    qto_calflatfield(0, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX, 1, data.data(), status);
+    qto_calflatfield(0, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, {NX, NY}, {1, 1, NX, 1}, data.data(), status);
     EXPECT_EQ(status, ST_QTO + 17);
     status = STATUS_GOOD;
-    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 0.0f, 1.0e-4f, NX, NY, 1, 1, NX, 1, data.data(), status);
+    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 0.0f, 1.0e-4f, {NX, NY}, {1, 1, NX, 1}, data.data(), status);
     EXPECT_EQ(status, ST_QTO + 21);
     status = STATUS_GOOD;
-    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX + 1, 1, data.data(),
-                     status);
+    qto_calflatfield(6, profile.data(), 0.0f, 0.0f, 1.0e-4f, 1.0e-4f, {NX, NY}, {1, 1, NX + 1, 1}, data.data(), status);
     EXPECT_EQ(status, ST_QTO + 5);
 }
 
@@ -150,7 +149,7 @@ struct Fit {
     int order = -1;
     void run(int cap, int n, const float* x, const float* y, std::int32_t& status)
     {
-        qto_polynomial(cap, 100, n, x, y, MAXC, w.data(), table.data(), residuals.data(), xmin, xmax, order,
+        qto_polynomial(cap, {100, n, x, y}, MAXC, w.data(), table.data(), residuals.data(), xmin, xmax, order,
                        coefficients.data(), status);
     }
     float at(float x, std::int32_t& status) const
@@ -217,7 +216,7 @@ TEST_F(FlatField, PolynomialRefusalsAndEscape)
     for (const Case& c : {Case{0, 2, ST_QTO + 1}, Case{3, 4, ST_QTO + 5}, Case{4, 1, ST_QTO + 17}}) {
         status = STATUS_GOOD;
         Fit fit;
-        qto_polynomial(0, c.maxdat, c.n, x, y, Fit::MAXC, fit.w.data(), fit.table.data(), fit.residuals.data(),
+        qto_polynomial(0, {c.maxdat, c.n, x, y}, Fit::MAXC, fit.w.data(), fit.table.data(), fit.residuals.data(),
                        fit.xmin, fit.xmax, fit.order, fit.coefficients.data(), status);
         EXPECT_EQ(status, c.status);
     }
@@ -236,7 +235,7 @@ TEST_F(FlatField, GraphCurvesHoldTheScanAndTheSeriesBetweenItsPoints)
     const auto series = constant_series(2.0f);
     std::vector<float> xc(20, -1), yc(20, -1);
     float ymin = 0, ymax = 0;
-    qto_polyfit2(3, 3, x, y, 0.0f, 8.0f, 4, 0, series.data(), 10, xc.data(), yc.data(), ymin, ymax, status);
+    qto_polyfit2({3, 3, x, y}, {0.0f, 8.0f, 4, 0, series.data()}, 10, xc.data(), yc.data(), ymin, ymax, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(std::vector<float>(xc.begin(), xc.begin() + 3), std::vector<float>(x, x + 3));
     EXPECT_EQ(std::vector<float>(xc.begin() + 10, xc.begin() + 19),
@@ -245,7 +244,7 @@ TEST_F(FlatField, GraphCurvesHoldTheScanAndTheSeriesBetweenItsPoints)
     EXPECT_EQ(yc[13], 2.0f);
     EXPECT_EQ(ymin, 1.0f);
     EXPECT_EQ(ymax, 9.0f);
-    qto_polyfit2(3, 3, x, y, 0.0f, 8.0f, 4, 0, series.data(), 8, xc.data(), yc.data(), ymin, ymax, status);
+    qto_polyfit2({3, 3, x, y}, {0.0f, 8.0f, 4, 0, series.data()}, 8, xc.data(), yc.data(), ymin, ymax, status);
     EXPECT_EQ(status, ST_QTO + 9);
 }
 

@@ -242,11 +242,12 @@ TEST_F(GridCal, DistortedGridIsFoundFittedAndCorrectedBackOntoTheIdealGrid)
     std::vector<float> mdata(N * N, 0.0f), mx(N), my(N);
     int rows = 40, mxs = 0, mys = 0, mxe = 0, mye = 0;
     float overload = 1.0e30f;
-    qto_corr_spatial(false, true, 0.0f, 0.0f, static_cast<float>(N), static_cast<float>(N), 1.0e-4f, 1.0e-4f,
-                     set.xd.nx, set.xd.ny, set.xd.tx.data(), set.xd.ty.data(), set.xd.c.data(), set.yd.nx,
-                     set.yd.ny, set.yd.tx.data(), set.yd.ty.data(), set.yd.c.data(), N, N, xaxis.data(),
-                     yaxis.data(), image.data(), 1, 1, N, N, rows, overload, mx.data(), my.data(), mdata.data(),
-                     mxs, mys, mxe, mye, status);
+    set.xmin = set.ymin = 0.0f;
+    set.xmax = set.ymax = static_cast<float>(N);
+    set.xsize = set.ysize = 1.0e-4f;
+    const QtoDataSet in = corrtest::data_set(xaxis.data(), yaxis.data(), image.data(), {1, 1, N, N});
+    QtoDataSet out = corrtest::data_set(mx.data(), my.data(), mdata.data(), {mxs, mys, mxe, mye});
+    qto_corr_spatial(false, true, corrtest::view(set), {N, N}, in, rows, overload, out, status);
     ASSERT_EQ(status, STATUS_GOOD);
     double worst = 0.0, worst_before = 0.0;
     for (int j = -HALF; j <= HALF; ++j)

@@ -294,8 +294,9 @@ TEST_F(Intensity, TableMappingContinuesWithSlopeOne)
         SCOPED_TRACE(c.in);
         std::vector<float> data = {c.in, 77.0f};
         status = STATUS_GOOD;
-        qto_clinearise_apply(2, 1, 1, 1, 1, 1, 0.0f, 2.0f, 2, static_cast<int>(c.coeffs.size()) - 1, c.coeffs.data(),
-                             data.data(), status);
+        qto_clinearise_apply({2, 1}, {1, 1, 1, 1},
+                             {0.0f, 2.0f, 2, static_cast<int>(c.coeffs.size()) - 1, c.coeffs.data()}, data.data(),
+                             status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_NEAR(data[0], c.out, 1e-3f);
         EXPECT_EQ(data[1], 77.0f);

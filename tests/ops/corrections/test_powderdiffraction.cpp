@@ -2,7 +2,7 @@
 // plain one, the Lorentz correction and the PDS file.
 #include "corrections_fixture.hpp"
 
-#include "ops/diffraction/qto_powderscans.hpp"
+#include "ops/corrections/qto_powderdiffraction.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -36,10 +36,26 @@ struct Powder : corrtest::Fixture {
     {
         qtest::Answers a(answers);
         qtest::TerminalCapture t;
-        qto_powderdiffraction(N, N, 1, 1, xend, N, axis.data(), axis.data(), data.data(), mask.data(), true,
-                              "Rings  ", N, xps, yps, distance, polarisation, factor, lorentz, xb, yb, rotation,
-                              tilt, 2.0f, numout, x.data(), v.data(), var.data(), step, title, xlabel, zlabel,
-                              status);
+        QtoDataSet image = corrtest::data_set(axis.data(), axis.data(), data.data(), {1, 1, xend, N});
+        image.title = "Rings  ";
+        image.x_pixel_size = xps;
+        image.y_pixel_size = yps;
+        QtoGeometry geometry{xb, yb, distance, 1.0e-10f, rotation, tilt, 0.0f};
+        QtoIntensityCorrections corrections{2.0f, factor, polarisation, lorentz != 0};
+        QtoPowderProfile profile{N, numout, x.data(), v.data(), var.data(), nullptr};
+        qto_powderdiffraction({N, N}, image, mask.data(), true, geometry, corrections, profile, step, title, xlabel,
+                              zlabel, status);
+        xps = image.x_pixel_size;
+        yps = image.y_pixel_size;
+        xb = geometry.x_beam_centre;
+        yb = geometry.y_beam_centre;
+        distance = geometry.sample_distance;
+        rotation = geometry.tilt_rotation;
+        tilt = geometry.tilt_angle;
+        polarisation = corrections.correct_polarisation;
+        factor = corrections.polarisation_factor;
+        lorentz = corrections.lorentz_geometry ? 1 : 0;
+        numout = profile.numout;
         return t.lines();
     }
     // The plain route over columns 1..XEND with the beam centre at X_BEAM.

@@ -3,8 +3,9 @@
 // descriptors, and the settings the sub-menu keeps.
 #include "fit_fixture.hpp"
 
-#include "model/qto_model.hpp"
 #include "frame/ring_program.hpp"
+#include "model/qto_model.hpp"
+#include "ops/corrections/qto_powderdiffraction.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 #include "ops/diffraction/qto_powderscans.hpp"
 
