@@ -126,10 +126,7 @@ void qto_gui_item_movement(QtoCall& c)
 void qto_gui_item_mask(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.data,
-             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             c.mask, c.status);
+    qto_mask(true, {c.xmaxdat, c.ymaxdat}, d, c.mask, c.status);
 }
 
 void qto_gui_make_mask(QtoRun& run, std::int32_t& status)

@@ -340,11 +340,14 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         gs_update(status);
         pause(2.0f, status);
     }
-    qto_mask(false, xmaxdat, ymaxdat, corrected.xnumdat, corrected.ynumdat,
-             corrected.data, corrected.xaxis,
-             corrected.yaxis, corrected.title, corrected.xlabel, corrected.ylabel,
-             corrected.zlabel, current.x_pixel_size, current.y_pixel_size, corrected.xstrelm, corrected.ystrelm,
-             corrected.xendelm, corrected.yendelm, mask, status);
+    {
+        // Shown with the pixel sizes of the current data.
+        QtoDataSet shown = corrected;
+        shown.x_pixel_size = current.x_pixel_size;
+        shown.y_pixel_size = current.y_pixel_size;
+        qto_mask(false, {xmaxdat, ymaxdat}, shown, mask, status);
+        corrected.set_roi(shown.roi());
+    }
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     const int xs = corrected.xstrelm, ys = corrected.ystrelm, xe = corrected.xendelm, ye = corrected.yendelm;
