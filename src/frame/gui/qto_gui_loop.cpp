@@ -85,9 +85,7 @@ void qto_gui_item_unzoom(QtoCall& c)
 void qto_gui_item_zoomin(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
-    qto_zoomin(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
-               cur.yaxis, cur.data, cur.title, cur.xlabel,
-               cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, c.status);
+    qto_zoomin({c.xmaxdat, c.ymaxdat}, cur, c.status);
 }
 
 void qto_gui_item_zscale(QtoCall& c)

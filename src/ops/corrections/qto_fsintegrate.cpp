@@ -596,10 +596,10 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
             gs_plot(xmaxdat, ymaxdat, mdata, memory.xaxis,
                     memory.yaxis, 1, 1, memory.xnumdat, memory.ynumdat, current.title,
                     current.xlabel, current.ylabel, current.zlabel, status);
-            qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, 1, 1, memory.xnumdat, memory.ynumdat,
-                               memory.xaxis, memory.yaxis,
-                               mdata, nullptr, memory.title, memory.xlabel, memory.ylabel, memory.zlabel,
-                               current.x_pixel_size, current.y_pixel_size, x_region, y_region, status);
+            QtoDataSet shown = memory; // its whole defined extent
+            shown.set_roi(memory.extent());
+            qto_inp_projection(false, false, 0.0f, 0.0f, {xmaxdat, ymaxdat}, shown, nullptr, x_region, y_region,
+                               status);
             if (status != STATUS_GOOD) return;
             band = true;
             work.assign(static_cast<std::size_t>(xmaxdat), 0.0f);

@@ -245,9 +245,7 @@ void zoom_in(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
     QtoDataSet& d = m.cur();
-    qto_zoomin(m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
-               d.yaxis, d.data, d.title, d.xlabel, d.ylabel,
-               d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+    qto_zoomin(m.com.sizes(), d, c.status);
 }
 
 void z_scaling(QtoCall& c)

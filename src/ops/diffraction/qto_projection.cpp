@@ -35,8 +35,16 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
     float xr[5], yr[5];
-    qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
-                       data, mask, title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, xr, yr, status);
+    QtoDataSet shown;
+    shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    shown.title = title;
+    shown.xlabel = xlabel;
+    shown.ylabel = ylabel;
+    shown.zlabel = zlabel;
+    shown.data = const_cast<float*>(data); // only read
+    shown.xaxis = const_cast<float*>(x_axis);
+    shown.yaxis = const_cast<float*>(y_axis);
+    qto_inp_projection(false, false, 0.0f, 0.0f, {xmaxdat, ymaxdat}, shown, mask, xr, yr, status);
     if (status != STATUS_GOOD) return st_save(pos);
 
     const int maxproj = xmaxdat;

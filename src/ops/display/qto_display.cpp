@@ -258,8 +258,7 @@ void surface_3d(QtoCall& c)
     if (v.yendelm - v.ystrelm < 2)
         draw_first_row(m.xmaxdat, m.d, c.status);
     else
-        qto_3dsurface(m.display_type, m.xmaxdat, m.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
-                      v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+        qto_3dsurface(m.display_type, {m.xmaxdat, m.ymaxdat}, m.d, c.status); // the view is the data set
 }
 
 void lines_3d(QtoCall& c)

@@ -200,9 +200,7 @@ void qto_projection(const QtoSizes& sizes, const QtoDataSet& d, bool variances_e
     const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
 
     float xr[5], yr[5];
-    qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                       d.xaxis, d.yaxis, d.data, nullptr, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
-                       d.y_pixel_size, xr, yr, status);
+    qto_inp_projection(false, false, 0.0f, 0.0f, sizes, d, nullptr, xr, yr, status);
     if (status != STATUS_GOOD) return st_save(pos);
 
     IoBlock<float> weights(xmaxdat, status);

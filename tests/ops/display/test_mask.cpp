@@ -453,8 +453,9 @@ TEST_F(Mask, RegionMenuZoomsAndReturnsToTheWholeImage)
     std::string display_type;
     replay({"FULL", "ZOOM IN", "2", "30.5", "10.5", "10.5", "20.5", "EXIT"});
     qtest::TerminalCapture terminal;
-    qto_gui_roi(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false, 1.0e-4f,
-                1.0e-4f, rxs, rys, rxe, rye, display_type, status);
+    QtoDataSet d = image(N, N, data, axis, axis, "T", rxs, rys, rxe, rye);
+    qto_gui_roi({N, N}, d, display_type, status);
+    rxs = d.xstrelm, rys = d.ystrelm, rxe = d.xendelm, rye = d.yendelm;
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(display_type, "image");
     EXPECT_EQ(std::vector<int>({rxs, rys, rxe, rye}), std::vector<int>({11, 11, 31, 21}));
