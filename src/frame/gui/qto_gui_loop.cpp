@@ -79,9 +79,7 @@ void qto_gui_item_unzoom(QtoCall& c)
 void qto_gui_item_zoomin(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
-    qto_zoomin(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
-               cur.yaxis, cur.data, cur.title, cur.xlabel,
-               cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm, c.status);
+    qto_zoomin({c.xmaxdat, c.ymaxdat}, cur, c.status);
 }
 
 void qto_gui_item_zscale(QtoCall& c)
@@ -120,10 +118,7 @@ void qto_gui_item_movement(QtoCall& c)
 void qto_gui_item_mask(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_mask(true, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.data,
-             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             c.mask, c.status);
+    qto_mask(true, {c.xmaxdat, c.ymaxdat}, d, c.mask, c.status);
 }
 
 void qto_gui_make_mask(QtoRun& run, std::int32_t& status)

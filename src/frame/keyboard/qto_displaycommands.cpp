@@ -96,8 +96,7 @@ void qto_key_3d_surface_plot(QtoCall& c)
     // Without the graphics system nothing can be drawn.
     if (!c.run.graphics) return;
     if (surface) {
-        qto_3dsurface(c.display_type, c.xmaxdat, c.ymaxdat, c.data(), d.xaxis, d.yaxis,
-                      d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+        qto_3dsurface(c.display_type, {c.xmaxdat, c.ymaxdat}, d, c.status);
         control_returned(c.status);
     } else if (d.ystrelm == 1) {
         qto_xygraph(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,

@@ -37,10 +37,7 @@ void transform(QtoCall& c, Transform op)
     const Region r = region(c);
     QtoDataSet& cur = c.cur();
     QtoDataSet& m = c.mem();
-    op(false, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, cur.xaxis,
-       cur.yaxis, c.data(), m.defined, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-       m.xendelm, m.yendelm, m.xaxis, m.yaxis, c.mdata(), m.title,
-       m.xlabel, m.ylabel, m.zlabel, c.status);
+    op(false, {r.xmax, r.ymax}, cur, m, c.status);
 }
 
 } // namespace
@@ -56,8 +53,7 @@ void qto_key_median_filter(QtoCall& c)
 void qto_key_blur(QtoCall& c)
 {
     const Region r = region(c);
-    qto_blur(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(), c.variances(),
-             c.mdata(), c.mvariances(), c.status);
+    qto_blur(c.gui, {r.xmax, r.ymax}, c.cur(), c.run.variances_exist, c.mem(), c.status);
     memory_follows_region(c);
     qto_key_show_memory(c, true);
 }

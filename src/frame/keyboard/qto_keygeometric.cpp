@@ -26,9 +26,7 @@ void qto_key_move_rotate(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_move(c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis, d.data, d.variances, d.xstrelm,
-             d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size, m.xaxis,
-             m.yaxis, m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    qto_move({c.xmaxdat, c.ymaxdat}, d, c.run.variances_exist, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = std::max(m.xnumdat, m.xendelm);
     m.ynumdat = std::max(m.ynumdat, m.yendelm);
@@ -45,10 +43,7 @@ void qto_key_rebin(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     int flag = -1;
-    qto_rebin(c.gui, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis,
-              d.data, d.variances, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.run.variances_exist, flag,
-              m.xaxis, m.yaxis, m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
-              m.xnumdat, m.ynumdat, m.x_pixel_size, m.y_pixel_size, c.status);
+    qto_rebin(c.gui, {c.xmaxdat, c.ymaxdat}, d, c.run.variances_exist, flag, m, c.status);
     take_texts(d, m);
     if (flag == 0) {
         m.defined = true;
@@ -89,8 +84,7 @@ void qto_key_extend(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     if (!d.defined) return;
-    qto_extend(c.gui, c.xmaxdat, c.ymaxdat, c.run.variances_exist, d.xnumdat, d.ynumdat, d.xstrelm,
-               d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis, d.data, d.variances, c.status);
+    qto_extend(c.gui, {c.xmaxdat, c.ymaxdat}, c.run.variances_exist, d, c.status);
 }
 
 void qto_key_axes_scales(QtoCall& c)

@@ -67,10 +67,7 @@ void qto_key_predictor(QtoCall& c)
     QtoDataSet& m = c.mem();
     const QtoDataSet before = m;
     m.xstrelm = 0;
-    qto_predictor(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.xaxis, d.yaxis, c.data(), m.xstrelm,
-                  m.ystrelm, m.xendelm, m.yendelm, m.xaxis, m.yaxis,
-                  c.mdata(), c.status);
+    qto_predictor(false, {c.xmaxdat, c.ymaxdat}, d, m, c.status);
     if (c.status != STATUS_GOOD || m.xstrelm == 0) {
         m = before;
         return;

@@ -339,11 +339,14 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         gs_update(status);
         pause(2.0f, status);
     }
-    qto_mask(false, xmaxdat, ymaxdat, corrected.xnumdat, corrected.ynumdat,
-             corrected.data, corrected.xaxis,
-             corrected.yaxis, corrected.title, corrected.xlabel, corrected.ylabel,
-             corrected.zlabel, current.x_pixel_size, current.y_pixel_size, corrected.xstrelm, corrected.ystrelm,
-             corrected.xendelm, corrected.yendelm, mask, status);
+    {
+        // Shown with the pixel sizes of the current data.
+        QtoDataSet shown = corrected;
+        shown.x_pixel_size = current.x_pixel_size;
+        shown.y_pixel_size = current.y_pixel_size;
+        qto_mask(false, {xmaxdat, ymaxdat}, shown, mask, status);
+        corrected.set_roi(shown.roi());
+    }
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     const int xs = corrected.xstrelm, ys = corrected.ystrelm, xe = corrected.xendelm, ye = corrected.yendelm;
@@ -613,10 +616,10 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
             gs_plot(xmaxdat, ymaxdat, mdata, memory.xaxis,
                     memory.yaxis, 1, 1, memory.xnumdat, memory.ynumdat, current.title,
                     current.xlabel, current.ylabel, current.zlabel, status);
-            qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, 1, 1, memory.xnumdat, memory.ynumdat,
-                               memory.xaxis, memory.yaxis,
-                               mdata, nullptr, memory.title, memory.xlabel, memory.ylabel, memory.zlabel,
-                               current.x_pixel_size, current.y_pixel_size, x_region, y_region, status);
+            QtoDataSet shown = memory; // its whole defined extent
+            shown.set_roi(memory.extent());
+            qto_inp_projection(false, false, 0.0f, 0.0f, {xmaxdat, ymaxdat}, shown, nullptr, x_region, y_region,
+                               status);
             if (status != STATUS_GOOD) return;
             band = true;
             work.assign(static_cast<std::size_t>(xmaxdat), 0.0f);

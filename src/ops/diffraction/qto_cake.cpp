@@ -245,9 +245,7 @@ void zoom_in(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
     QtoDataSet& d = m.cur();
-    qto_zoomin(m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
-               d.yaxis, d.data, d.title, d.xlabel, d.ylabel,
-               d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+    qto_zoomin(m.com.sizes(), d, c.status);
 }
 
 void z_scaling(QtoCall& c)
@@ -265,10 +263,7 @@ void mask_editor(QtoCall& c)
     CakeMenu& m = cake_menu(c);
     QtoDataSet& d = m.cur();
     if (m.com.mask == nullptr) return;
-    qto_mask(c.gui, m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat, d.data,
-             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-             m.com.mask, c.status);
+    qto_mask(c.gui, m.com.sizes(), d, m.com.mask, c.status);
 }
 
 // The image is drawn again only when the choice changed.

@@ -395,11 +395,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
 
     QtoDataSet& cur = com.current;
     if (k.region) {
-        qto_gui_roi(com.xmaxdat, com.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
-                    cur.yaxis, cur.data,
-                    cur.variances, cur.title, cur.xlabel, cur.ylabel, cur.zlabel,
-                    variances_exist, cur.x_pixel_size, cur.y_pixel_size, cur.xstrelm, cur.ystrelm, cur.xendelm,
-                    cur.yendelm, display_type, status);
+        qto_gui_roi(com.sizes(), cur, display_type, status);
         if (status != STATUS_GOOD) return;
     }
     const int xs = cur.xstrelm, ys = cur.ystrelm, xe = cur.xendelm, ye = cur.yendelm;

@@ -35,8 +35,16 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
     float xr[5], yr[5];
-    qto_inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
-                       data, mask, title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, xr, yr, status);
+    QtoDataSet shown;
+    shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    shown.title = title;
+    shown.xlabel = xlabel;
+    shown.ylabel = ylabel;
+    shown.zlabel = zlabel;
+    shown.data = const_cast<float*>(data); // only read
+    shown.xaxis = const_cast<float*>(x_axis);
+    shown.yaxis = const_cast<float*>(y_axis);
+    qto_inp_projection(false, false, 0.0f, 0.0f, {xmaxdat, ymaxdat}, shown, mask, xr, yr, status);
     if (status != STATUS_GOOD) return st_save(pos);
 
     const int maxproj = xmaxdat;
@@ -66,10 +74,20 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
         gs_xysgraph(maxproj, 1, numproj, positions.data(), smoothed.data(), "Projection", "Pixels", zlabel, status);
         const std::string mask_prompt[] = {"MASK OUT POINTS TO IGNORE"};
         gs_fprompt(1, 1, mask_prompt, status);
-        const float row_axis = 0.5f;
-        int xs = 1, ys = 1, xe = numproj, ye = 1;
-        qto_1dmask(true, maxproj, 1, numproj, 1, smoothed.data(), positions.data(), &row_axis, "Projection",
-                   "Pixels", zlabel, zlabel, x_pixel_size, y_pixel_size, xs, ys, xe, ye, mask1d.data(), status);
+        float row_axis = 0.5f;
+        QtoDataSet profile;
+        profile.xnumdat = numproj;
+        profile.ynumdat = 1;
+        profile.set_roi({1, 1, numproj, 1});
+        profile.title = "Projection";
+        profile.xlabel = "Pixels";
+        profile.ylabel = profile.zlabel = zlabel;
+        profile.x_pixel_size = x_pixel_size;
+        profile.y_pixel_size = y_pixel_size;
+        profile.data = smoothed.data();
+        profile.xaxis = positions.data();
+        profile.yaxis = &row_axis;
+        qto_1dmask(true, {maxproj, 1}, profile, mask1d.data(), status);
     }
     if (status != STATUS_GOOD) return st_save(pos);
 

@@ -270,15 +270,11 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     if (retstat == 0) state.flat_plate = flag;
     if (status != STATUS_GOOD) return;
 
-    const float* xaxis = current.xaxis;
-    const float* yaxis = current.yaxis;
     const float* data = current.data;
     float xr[5], yr[5];
     // The image shown with its mask.
-    qto_inp_projection(mask != nullptr, true, x_beam_centre, y_beam_centre, xmaxdat, ymaxdat, current.xstrelm,
-                       current.ystrelm, current.xendelm, current.yendelm, xaxis, yaxis, data, mask, current.title,
-                       current.xlabel, current.ylabel, current.zlabel, current.x_pixel_size, current.y_pixel_size, xr,
-                       yr, status);
+    qto_inp_projection(mask != nullptr, true, x_beam_centre, y_beam_centre, {xmaxdat, ymaxdat}, current, mask, xr, yr,
+                       status);
     if (status != STATUS_GOOD) return;
 
     qto_gui_geometry(current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength, x_beam_centre,

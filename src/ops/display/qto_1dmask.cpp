@@ -82,14 +82,16 @@ void qto_1dmaskhelp(bool gui, std::int32_t& status)
     gs_show_help(gui, lines, status);
 }
 
-void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                      const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm, bool mask_flag,
-                      std::string_view /*title*/, std::string_view /*xlabel*/, std::string_view /*ylabel*/,
-                      std::string_view /*zlabel*/, MaskByte* mask, std::int32_t& status)
+void qto_1dmaskregion(const QtoSizes& sizes, const QtoDataSet& set, bool mask_flag, MaskByte* mask,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_1DMASKREGION V0.1 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xnumdat = set.xnumdat, ynumdat = set.ynumdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float* xaxis = set.xaxis;
+    const float* yaxis = set.yaxis;
     int num = 2;
     float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
     gs_inp_fcoordinates("CLICK ON OPPOSITE CORNERS OF THE RECTANGLE", 1,
@@ -108,7 +110,7 @@ void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const 
         yl = std::pow(10.0f, yl);
         yh = std::pow(10.0f, yh);
     }
-    Array2<const float> d(data, xmaxdat, ymaxdat);
+    Array2<const float> d(set.data, xmaxdat, ymaxdat);
     Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
     const MaskByte value = mask_flag ? 1 : 0;
     float low = 0.0f, high = 0.0f;
@@ -130,9 +132,11 @@ void qto_1dmaskregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const 
 namespace {
 
 // What the rows of the 1-D masking menu work on besides the region and the
-// view: the mask.
+// view: the mask and the data set masked, whose region the menu's region
+// is.
 struct Mask1dMenu : QtoRegionMenu {
     MaskByte* mask;
+    const QtoDataSet& set;
 };
 
 Mask1dMenu& mask_menu(QtoCall& c)
@@ -149,8 +153,7 @@ void clear_mask(QtoCall& c)
 void region(QtoCall& c, bool mask_flag)
 {
     Mask1dMenu& m = mask_menu(c);
-    qto_1dmaskregion(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm,
-                     m.xendelm, m.yendelm, mask_flag, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+    qto_1dmaskregion({m.xmaxdat, m.ymaxdat}, m.set, mask_flag, m.mask, c.status);
 }
 void mask_region(QtoCall& c) { region(c, true); }
 void unmask_region(QtoCall& c) { region(c, false); }
@@ -171,19 +174,17 @@ const QtoMenuEntry mask_1d_entry{"1-D MASK", mask_1d_rows};
 
 } // namespace
 
-void qto_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* data, const float* xaxis,
-                const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
-                int& xendelm, int& yendelm, MaskByte* mask, std::int32_t& status)
+void qto_1dmask(bool gui, const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_1DMASK V0.2 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    Mask1dMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
-                  ystrelm, xendelm, yendelm,
-                  qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                              xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
-                 mask};
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    Mask1dMenu m{{xmaxdat, ymaxdat, data.xnumdat, data.ynumdat, data.xaxis, data.yaxis, data.data, data.title,
+                  data.xlabel, data.ylabel, data.zlabel, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm,
+                  qto_view_of(xmaxdat, ymaxdat, data)},
+                 mask,
+                 data};
     m.view.mask = mask;
     m.view.mask_on = true;
     QtoMenu menu = qto_view_menu("", mask_1d_rows, {0, 3, 14, 17});
@@ -207,32 +208,29 @@ void qto_maskcolour(std::int32_t& status)
     if (status == STATUS_GOOD) gs_set_maskcolour(colour, status);
 }
 
-void qto_maskmemory(std::string_view /*title*/, std::string_view xlabel, std::string_view ylabel,
-                    std::string_view /*zlabel*/, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
-                    const float* xaxis, const float* yaxis, const MaskByte* mask, std::string& mtitle,
-                    std::string& mxlabel, std::string& mylabel, std::string& mzlabel, int& mxstrelm, int& mystrelm,
-                    int& mxendelm, int& myendelm, int& mxnumdat, int& mynumdat, float* mxaxis, float* myaxis,
-                    float* mdata, std::int32_t& status)
+void qto_maskmemory(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, QtoDataSet& memory,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASKMEMORY V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xnumdat = data.xnumdat, ynumdat = data.ynumdat;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xnumdat > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ynumdat > ymaxdat) return st_error(status, ST_QTO + 6, pos);
     Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
-    Array2<float> out(mdata, xmaxdat, ymaxdat);
+    Array2<float> out(memory.data, xmaxdat, ymaxdat);
     for (int y = 1; y <= ynumdat; ++y)
         for (int x = 1; x <= xnumdat; ++x) out(x, y) = m(x, y) ? 1.0f : 0.0f;
-    mtitle = "Data Mask";
-    mxlabel = std::string(xlabel);
-    mylabel = std::string(ylabel);
-    mzlabel = "(1.0 equals masked element)";
-    mxstrelm = mystrelm = 1;
-    mxendelm = mxnumdat = xnumdat;
-    myendelm = mynumdat = ynumdat;
-    if (xnumdat >= 1) ma_rcopy(xmaxdat, 1, xaxis, 1, 1, xnumdat, 1, xmaxdat, 1, mxaxis, status);
-    if (ynumdat >= 1) ma_rcopy(ymaxdat, 1, yaxis, 1, 1, ynumdat, 1, ymaxdat, 1, myaxis, status);
+    memory.title = "Data Mask";
+    memory.xlabel = data.xlabel;
+    memory.ylabel = data.ylabel;
+    memory.zlabel = "(1.0 equals masked element)";
+    memory.xstrelm = memory.ystrelm = 1;
+    memory.xendelm = memory.xnumdat = xnumdat;
+    memory.yendelm = memory.ynumdat = ynumdat;
+    if (xnumdat >= 1) ma_rcopy(xmaxdat, 1, data.xaxis, 1, 1, xnumdat, 1, xmaxdat, 1, memory.xaxis, status);
+    if (ynumdat >= 1) ma_rcopy(ymaxdat, 1, data.yaxis, 1, 1, ynumdat, 1, ymaxdat, 1, memory.yaxis, status);
 }
 
 void qto_maskstats(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,

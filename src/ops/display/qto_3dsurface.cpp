@@ -61,17 +61,13 @@ float over(float a, float b) { return b > 0.0f ? a / b : a; }
 
 // The region's data and labels, as drawn by both menus.
 struct Surface {
-    int xmaxdat, ymaxdat;
-    const float* data;
-    const float* xaxis;
-    const float* yaxis;
-    int xstrelm, ystrelm, xendelm, yendelm;
-    std::string_view title, xlabel, ylabel, zlabel;
+    QtoSizes sizes;
+    const QtoDataSet& set;
 
     void draw(std::int32_t& status) const
     {
-        gs_3dsurface(xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
-                     zlabel, status);
+        gs_3dsurface(sizes.xmaxdat, sizes.ymaxdat, set.data, set.xaxis, set.yaxis, set.xstrelm, set.ystrelm,
+                     set.xendelm, set.yendelm, set.title, set.xlabel, set.ylabel, set.zlabel, status);
         gs_update(status);
     }
 };
@@ -282,8 +278,10 @@ void print_surface(QtoCall& c)
 {
     ViewerMenu& m = viewer(c);
     const Surface& f = m.surface;
-    qto_print(true, m.display_type, false, f.xmaxdat, f.ymaxdat, f.xaxis, f.yaxis, f.data, nullptr, nullptr, f.title,
-              f.xlabel, f.ylabel, f.zlabel, false, f.xstrelm, f.ystrelm, f.xendelm, f.yendelm, c.status);
+    const QtoDataSet& d = f.set;
+    qto_print(true, m.display_type, false, f.sizes.xmaxdat, f.sizes.ymaxdat, d.xaxis, d.yaxis, d.data, nullptr,
+              nullptr, d.title, d.xlabel, d.ylabel, d.zlabel, false, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+              c.status);
 }
 
 void angle(QtoCall& c)
@@ -343,8 +341,7 @@ void toggle_fast(QtoCall& c)
 void style(QtoCall& c)
 {
     const Surface& f = viewer(c).surface;
-    qto_3dstyle(state.normal_updating, f.xmaxdat, f.ymaxdat, f.data, f.xaxis, f.yaxis, f.xstrelm, f.ystrelm,
-                f.xendelm, f.yendelm, f.title, f.xlabel, f.ylabel, f.zlabel, c.status);
+    qto_3dstyle(state.normal_updating, f.sizes, f.set, c.status);
 }
 
 void turn_360(QtoCall& c)
@@ -398,12 +395,10 @@ const Qto3dState& qto_3dsurface_state() { return state; }
 
 void qto_3dsurface_reset_for_tests() { state = Qto3dState{}; }
 
-void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* data, const float* xaxis,
-                 const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, std::int32_t& status)
+void qto_3dstyle(bool normal_updating, const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_3DSTYLE V0.3 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
     bool lines = false, fill = false, a1 = false, a2 = false, a3 = false, base = false;
     int line_colour = 1, fill1 = 0, fill2 = 1;
     float line_width = 1.0f;
@@ -418,8 +413,7 @@ void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* da
     if (status != STATUS_GOOD) return;
 
     StyleMenu m{normal_updating,
-                {xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
-                 zlabel},
+                {sizes, data},
                 lines, fill, a1, a2, a3, base, line_colour, fill1, fill2, line_width, colours, image_limit, limit_3d,
                 style_rows};
     show(m.rows[4], lines_text(lines));
@@ -437,13 +431,14 @@ void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* da
     if (status != STATUS_GOOD) st_out(status);
 }
 
-void qto_3dsurface(std::string& display_type, int xmaxdat, int ymaxdat, const float* data, const float* xaxis,
-                   const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                   std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                   std::int32_t& status)
+void qto_3dsurface(std::string& display_type, const QtoSizes& sizes, const QtoDataSet& d, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_3DSURFACE V0.9 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
+    const float* xaxis = d.xaxis;
+    const float* yaxis = d.yaxis;
     bool log_z = false;
     tg_inq_logzscaling(log_z, status);
 
@@ -471,12 +466,11 @@ void qto_3dsurface(std::string& display_type, int xmaxdat, int ymaxdat, const fl
     int mode = 0;
     float zmin = 0.0f, zmax = 1.0f;
     gs_inq_imagescale(mode, zmin, zmax, status);
-    gs_cal_zrange(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, block, mode, zmin, zmax, status);
+    gs_cal_zrange(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, block, mode, zmin, zmax, status);
     const float linear = zmax - zmin, logarithmic = log_span(zmin, zmax);
     entry.zf = over(entry.s, log_z ? logarithmic : linear);
 
-    ViewerMenu m{{xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
-                  zlabel},
+    ViewerMenu m{{sizes, d},
                  entry, entry, linear, logarithmic, colours, image_limit, entry_limit, display_type, viewer_rows};
     show(m.rows[17], log_text(log_z, true));
     show(m.rows[18], fast_text(state.normal_updating));

@@ -12,27 +12,25 @@
 // table back on leaving; the 3-D pixel limit set by FAST or LIMITS stays.
 #pragma once
 
+#include "model/qto_model.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The viewer on the region XSTRELM..YENDELM of DATA (XMAXDAT by YMAXDAT,
-// pixel-centre axes XAXIS, YAXIS). DISPLAY_TYPE becomes "3-d surface" at
-// each drawing. Every bad status after a choice, a user escape too, is
-// explained on the terminal and ends the viewer with the status kept.
-// Entry checks 110001, 110002, 110005, 110006.
-void qto_3dsurface(std::string& display_type, int xmaxdat, int ymaxdat, const float* data, const float* xaxis,
-                   const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                   std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                   std::int32_t& status);
+// The viewer on the region of DATA (arrays of SIZES, pixel-centre axes);
+// reads its region, values, axes, title and labels. DISPLAY_TYPE becomes
+// "3-d surface" at each drawing. Every bad status after a choice, a user
+// escape too, is explained on the terminal and ends the viewer with the
+// status kept. Entry checks 110001, 110002, 110005, 110006.
+void qto_3dsurface(std::string& display_type, const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
 // The STYLE menu of the viewer ("3-D SURFACE STYLE"): toggles of the
 // surface's lines, filling, axes and projected images, and LIMITS, whose
 // answers are applied only in normal drawing (NORMAL_UPDATING). The
-// surface is drawn again with the view last set.
-void qto_3dstyle(bool normal_updating, int xmaxdat, int ymaxdat, const float* data, const float* xaxis,
-                 const float* yaxis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, std::int32_t& status);
+// surface is drawn again with the view last set (DATA read as by
+// qto_3dsurface).
+void qto_3dstyle(bool normal_updating, const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
 // The viewing state kept for the run.
 struct Qto3dState {

@@ -186,12 +186,10 @@ void qto_cal_predictor(int predictor, int iterations, int xmaxdat, int ymaxdat, 
         neighbour_predictor(predictor, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mdata);
 }
 
-void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* xaxis, const float* yaxis, const float* data, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata, std::int32_t& status)
+void qto_predictor(bool gui, const QtoSizes& sizes, const QtoDataSet& d, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PREDICTOR V0.3 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
     const std::string help[] = {
         "Enter choice of predictor algorithm:",
         "",
@@ -230,15 +228,12 @@ void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
     }
     if (status != STATUS_GOOD) return;
 
-    qto_cal_predictor(compression.predictor, compression.iterations, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
-                      yendelm, data, mdata, status);
+    qto_cal_predictor(compression.predictor, compression.iterations, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm,
+                      d.ystrelm, d.xendelm, d.yendelm, d.data, memory.data, status);
     if (status != STATUS_GOOD) return;
-    std::copy(xaxis, xaxis + xendelm, mxaxis);
-    std::copy(yaxis, yaxis + yendelm, myaxis);
-    mxstrelm = xstrelm;
-    mystrelm = ystrelm;
-    mxendelm = xendelm;
-    myendelm = yendelm;
+    std::copy(d.xaxis, d.xaxis + d.xendelm, memory.xaxis);
+    std::copy(d.yaxis, d.yaxis + d.yendelm, memory.yaxis);
+    memory.set_roi(d.roi());
 }
 
 void qto_entropy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,

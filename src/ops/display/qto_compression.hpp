@@ -10,6 +10,8 @@
 // b = (i, j - 1), c = (i - 1, j - 1), d = (i + 1, j - 1).
 #pragma once
 
+#include "model/qto_model.hpp"
+
 #include <cstdint>
 
 // The frequency histogram of ENTROPY: one count for each integer of
@@ -19,13 +21,13 @@ constexpr int QTO_ENTROPY_HISTOGRAM = 131072; // entries of the caller's work ve
 
 // PREDICTOR: asks the predictor (1 .. 11) and, for 8, the number of
 // averaging iterations, and writes the residuals of the region of DATA
-// into the same pixels of MDATA (qto_cal_predictor). The memory's region
-// becomes the region and its axes the current axes up to the region's end.
-// A user escape at the predictor question ends with a good status and
-// nothing written.
-void qto_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* xaxis, const float* yaxis, const float* data, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata, std::int32_t& status);
+// into the same pixels of the memory (qto_cal_predictor). The memory's
+// region becomes the region and its axes the current axes up to the
+// region's end. A user escape at the predictor question ends with a good
+// status and nothing written. Reads DATA's region, values and axes; writes
+// MEMORY's values, axes and region.
+void qto_predictor(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory,
+                   std::int32_t& status);
 
 // The residuals of PREDICTOR (1 .. 11; ITERATIONS 1 .. 12 for 8) of the
 // region of DATA into MDATA. Predictors 1 to 7 and 9 to 11 take every

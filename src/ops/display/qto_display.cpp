@@ -99,33 +99,12 @@ void print_graphics(std::string_view display_type, int xmaxdat, int ymaxdat, con
 
 // SLICE, ARC SLICE and PROJECTION: a 1-D extraction of the region into the
 // memory.
-using Extraction = void (*)(int, int, int, int, int, int, int, int, const float*, const float*, const float*,
-                            const float*, std::string_view, std::string_view, std::string_view, std::string_view,
-                            bool, float, float, int&, int&, float*, float*, float*, float*, int&, int&, int&, int&,
-                            std::string&, std::string&, std::string&, std::string&, bool&, float&, float&,
-                            std::int32_t&);
+using Extraction = void (*)(const QtoSizes&, const QtoDataSet&, bool, QtoDataSet&, std::int32_t&);
 
-void extract(Extraction op, int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* variances,
-             bool variances_exist, QtoDataSet& m, std::int32_t& status)
+void extract(Extraction op, int xmaxdat, int ymaxdat, const QtoDataSet& d, bool variances_exist, QtoDataSet& m,
+             std::int32_t& status)
 {
-    op(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xnumdat, d.ynumdat,
-       d.xaxis, d.yaxis, d.data,
-       variances, d.title, d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
-       m.ynumdat, m.xaxis, m.yaxis, m.data,
-       m.variances, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel, m.ylabel,
-       m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size, status);
-}
-
-void projection(int xmaxdat, int ymaxdat, const QtoDataSet& d, const float* variances, bool variances_exist,
-                QtoDataSet& m, std::int32_t& status)
-{
-    qto_projection(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis,
-                   d.yaxis, d.data, variances, d.title,
-                   d.xlabel, d.ylabel, d.zlabel, variances_exist, d.x_pixel_size, d.y_pixel_size, m.xnumdat,
-                   m.ynumdat, m.xaxis, m.yaxis,
-                   m.data, m.variances, m.xstrelm, m.ystrelm, m.xendelm,
-                   m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size,
-                   status);
+    op({xmaxdat, ymaxdat}, d, variances_exist, m, status);
 }
 
 // Row YSTRELM of the region as a graph against the X axis, with the title,
@@ -197,19 +176,19 @@ DisplayMenu& display_menu(QtoCall& c)
 void arc_slice(QtoCall& c)
 {
     DisplayMenu& m = display_menu(c);
-    extract(qto_arcslice, m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+    extract(qto_arcslice, m.xmaxdat, m.ymaxdat, m.d, m.variances_exist, m.memory, c.status);
 }
 
 void projection_row(QtoCall& c)
 {
     DisplayMenu& m = display_menu(c);
-    projection(m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+    extract(qto_projection, m.xmaxdat, m.ymaxdat, m.d, m.variances_exist, m.memory, c.status);
 }
 
 void slice(QtoCall& c)
 {
     DisplayMenu& m = display_menu(c);
-    extract(qto_slice, m.xmaxdat, m.ymaxdat, m.d, m.variances, m.variances_exist, m.memory, c.status);
+    extract(qto_slice, m.xmaxdat, m.ymaxdat, m.d, m.variances_exist, m.memory, c.status);
 }
 
 void statistics(QtoCall& c)
@@ -279,8 +258,7 @@ void surface_3d(QtoCall& c)
     if (v.yendelm - v.ystrelm < 2)
         draw_first_row(m.xmaxdat, m.d, c.status);
     else
-        qto_3dsurface(m.display_type, m.xmaxdat, m.ymaxdat, v.data, v.xaxis, v.yaxis, v.xstrelm, v.ystrelm,
-                      v.xendelm, v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+        qto_3dsurface(m.display_type, {m.xmaxdat, m.ymaxdat}, m.d, c.status); // the view is the data set
 }
 
 void lines_3d(QtoCall& c)

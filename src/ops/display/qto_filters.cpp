@@ -84,21 +84,16 @@ bool sides_fit(int nx, int ny, bool one_warning, int& mxnumdat, int& mynumdat, s
 // The memory after a transform: pixel-centre axes, region 1 .. NX by
 // 1 .. NY, its texts, defined.
 void describe_memory(int nx, int ny, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                     std::string_view zlabel, bool& memory_defined, int& mxstrelm, int& mystrelm,
-                     int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, std::string& mtitle,
-                     std::string& mxlabel, std::string& mylabel, std::string& mzlabel)
+                     std::string_view zlabel, QtoDataSet& memory)
 {
-    for (int i = 1; i <= nx; ++i) mxaxis[i - 1] = static_cast<float>(i) - 0.5f;
-    for (int j = 1; j <= ny; ++j) myaxis[j - 1] = static_cast<float>(j) - 0.5f;
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = nx;
-    myendelm = ny;
-    mtitle = title;
-    mxlabel = xlabel;
-    mylabel = ylabel;
-    mzlabel = zlabel;
-    memory_defined = true;
+    for (int i = 1; i <= nx; ++i) memory.xaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= ny; ++j) memory.yaxis[j - 1] = static_cast<float>(j) - 0.5f;
+    memory.set_roi({1, 1, nx, ny});
+    memory.title = title;
+    memory.xlabel = xlabel;
+    memory.ylabel = ylabel;
+    memory.zlabel = zlabel;
+    memory.defined = true;
 }
 
 // The squared modulus of X(K), K = 0 .. N/2, from the half-complex layout
@@ -185,12 +180,13 @@ void qto_medianfilter(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  ybox, xmaxdat, ymaxdat, column.data(), sorted.data(), column_index.data(), mdata, status);
 }
 
-void qto_blur(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, const float* data, const float* variances, float* mdata,
-              float* mvariances, std::int32_t& status)
+void qto_blur(bool gui, const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory,
+              std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_BLUR V0.3 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
     const std::string_view error = "Number of pixels must be postive";
     ask_size(gui, xmaxdat, "X BLUR SIZE", "Number of pixels in \"top-hat\" in X-direction", error, filters.blur_x,
              status);
@@ -198,13 +194,13 @@ void qto_blur(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int 
              status);
     if (status != STATUS_GOOD) return;
     const int xbox = filters.blur_x, ybox = filters.blur_y;
-    ma_tophatcon(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat, ymaxdat,
-                 mdata, status);
+    ma_tophatcon(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat, ymaxdat,
+                 memory.data, status);
     if (!variances_exist || status != STATUS_GOOD) return;
-    ma_tophatcon(xmaxdat, ymaxdat, variances, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat,
-                 ymaxdat, mvariances, status);
+    ma_tophatcon(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat,
+                 ymaxdat, memory.variances, status);
     ma_rcmult(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
-              1.0f / (static_cast<float>(xbox) * static_cast<float>(ybox)), mvariances, status);
+              1.0f / (static_cast<float>(xbox) * static_cast<float>(ybox)), memory.variances, status);
 }
 
 void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -245,19 +241,17 @@ void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 // the sides); for i above NX/2 + 1 this is |F(NX + 1 - i, NY + 1 - j)|^2
 // (J = 1 staying), the spectrum of real data being symmetric about the
 // origin.
-void qto_powerspec(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                   bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata,
-                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                   std::string& mzlabel, std::int32_t& status)
+void qto_powerspec(bool gui, const QtoSizes& sizes, const QtoDataSet& d, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_POWERSPEC V0.1 ";
-    (void)gui, (void)xaxis, (void)yaxis;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    (void)gui;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
+    float* mdata = memory.data;
     const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
-    if (!sides_fit(nx, ny, false, mxnumdat, mynumdat, status)) return;
-    ma_rmove(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, 1, 1, mdata, status);
+    if (!sides_fit(nx, ny, false, memory.xnumdat, memory.ynumdat, status)) return;
+    ma_rmove(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, 1, 1, mdata, status);
     if (status != STATUS_GOOD) return;
 
     if (nx == 1 || ny == 1) {
@@ -293,34 +287,31 @@ void qto_powerspec(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                 m(i, j) = packed_power(p, nx, ny, kx, ky);
             }
     }
-    describe_memory(nx, ny, "Power Spectrum", "Frequencies (X)", "Frequencies (Y)", "Power", memory_defined,
-                    mxstrelm, mystrelm, mxendelm, myendelm, mxaxis, myaxis, mtitle, mxlabel, mylabel, mzlabel);
+    describe_memory(nx, ny, "Power Spectrum", "Frequencies (X)", "Frequencies (Y)", "Power", memory);
 }
 
 // A region of one row or one column is correlated through the 1-D
 // transform (centred by half its length), any other by
 // ma_autocorrelation.
-void qto_autocorrelation(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                         int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                         bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm,
-                         int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis, float* myaxis,
-                         float* mdata, std::string& mtitle, std::string& mxlabel,
-                         std::string& mylabel, std::string& mzlabel, std::int32_t& status)
+void qto_autocorrelation(bool gui, const QtoSizes& sizes, const QtoDataSet& d, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_AUTOCORRELATION V0.1 ";
-    (void)gui, (void)xaxis, (void)yaxis;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    (void)gui;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
+    float* mdata = memory.data;
     io_write("", status);
     io_write("NOTE: At present only circular autocorrelation is offered, and", status);
     io_write("      this is restricted to numbers of elements which are powers", status);
     io_write("      of two in length. This restriction may be removed in a", status);
     io_write("      future version.", status);
     const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
-    if (!sides_fit(nx, ny, true, mxnumdat, mynumdat, status)) return;
+    if (!sides_fit(nx, ny, true, memory.xnumdat, memory.ynumdat, status)) return;
     const std::string help[] = {"\"YES\" to move zero point to centre of output"};
     gs_ask(false, false, false, true, true, "CENTRE OUTPUT", 1, help, 1, yes_no_error, filters.centre, status);
     if (status != STATUS_GOOD) return;
-    ma_rmove(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, 1, 1, mdata, status);
+    ma_rmove(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, 1, 1, mdata, status);
     if (status != STATUS_GOOD) return;
 
     if (nx == 1 || ny == 1) {
@@ -355,7 +346,5 @@ void qto_autocorrelation(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ys
         ma_autocorrelation(filters.centre, xmaxdat, ymaxdat, nx, ny, ny, mdata, status);
         if (status != STATUS_GOOD) return;
     }
-    describe_memory(nx, ny, "Autocorrelation Function", "X-direction", "Y-direction", "Autocorrelation",
-                    memory_defined, mxstrelm, mystrelm, mxendelm, myendelm, mxaxis, myaxis, mtitle, mxlabel,
-                    mylabel, mzlabel);
+    describe_memory(nx, ny, "Autocorrelation Function", "X-direction", "Y-direction", "Autocorrelation", memory);
 }

@@ -26,10 +26,10 @@ void qto_medianfilter(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystre
 // Mean of a box of "X BLUR SIZE" by "Y BLUR SIZE" pixels (2 by 2 at first)
 // about each pixel, divided by the number of pixels summed inside the
 // region. With VARIANCES_EXIST the variances are averaged the same way and
-// multiplied by 1 / (X size * Y size).
-void qto_blur(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, const float* data, const float* variances, float* mdata,
-              float* mvariances, std::int32_t& status);
+// multiplied by 1 / (X size * Y size). Reads DATA's region, data and
+// variances; writes MEMORY's data and variances.
+void qto_blur(bool gui, const QtoSizes& sizes, const QtoDataSet& data, bool variances_exist, QtoDataSet& memory,
+              std::int32_t& status);
 
 // 3 x 3 convolution: low-pass or high-pass of type 1 to 3, or type 4 with
 // the nine coefficients asked (the kernel last used as defaults). Element
@@ -42,21 +42,15 @@ void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 // Fourier transform, zero frequency in pixel (1, 1), pixel (i, j) holding
 // frequency (i - 1, j - 1) taken modulo the sides. The memory's extent
 // becomes the region's size at once; a side that is not a power of two is
-// reported and nothing more is done (status good). GUI, XAXIS and YAXIS
-// are not used.
-void qto_powerspec(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                   bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm,
-                   int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata,
-                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                   std::string& mzlabel, std::int32_t& status);
+// reported and nothing more is done (status good). GUI and the axes of
+// DATA are not used.
+// Reads DATA's region and data; writes MEMORY's data, extent, region,
+// axes, title, labels and defined flag.
+void qto_powerspec(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory,
+                   std::int32_t& status);
 
 // Circular autocorrelation of the region, zero lag in pixel (1, 1), or in
-// (nx/2 + 1, ny/2 + 1) after "CENTRE OUTPUT" (YES at first). Arguments and
-// the power-of-two rule as qto_powerspec.
-void qto_autocorrelation(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                         int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                         bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm,
-                         int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis, float* myaxis,
-                         float* mdata, std::string& mtitle, std::string& mxlabel,
-                         std::string& mylabel, std::string& mzlabel, std::int32_t& status);
+// (nx/2 + 1, ny/2 + 1) after "CENTRE OUTPUT" (YES at first). Arguments,
+// what it reads and writes and the power-of-two rule as qto_powerspec.
+void qto_autocorrelation(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory,
+                         std::int32_t& status);

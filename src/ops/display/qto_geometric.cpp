@@ -170,14 +170,15 @@ void qto_geometric_reset_for_tests()
 
 // ---- Rotation and translation ---------------------------------------------------
 
-void qto_move(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
-              const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float x_pixel_size, float y_pixel_size, float* mxaxis,
-              float* myaxis, float* mdata, float* mvariances, int& mxstrelm, int& mystrelm,
-              int& mxendelm, int& myendelm, std::int32_t& status)
+void qto_move(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory,
+              std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MOVE V0.11 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
+    const float* xaxis = d.xaxis;
+    const float* yaxis = d.yaxis;
 
     const Lines yes_no = {"Enter \"YES\" or \"NO\""};
     ask(false, "DIRECT DEFINITION TRANSLATION/ROTATION",
@@ -274,14 +275,11 @@ void qto_move(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, 
     ask(false, true, ys, ymaxdat, "Y-MAXIMUM PIXEL", {"Pixel in Y-direction for end of output region"}, int_error,
         ye, status);
     if (status != STATUS_GOOD) return;
-    mxstrelm = xs;
-    mystrelm = ys;
-    mxendelm = xe;
-    myendelm = ye;
+    memory.set_roi({xs, ys, xe, ye});
 
     // Memory pixel i has the coordinate of data pixel i.
-    fill_axis(mxendelm, xaxis[xstrelm - 1], xstrelm, xstep, mxaxis);
-    fill_axis(myendelm, yaxis[ystrelm - 1], ystrelm, ystep, myaxis);
+    fill_axis(memory.xendelm, xaxis[xstrelm - 1], xstrelm, xstep, memory.xaxis);
+    fill_axis(memory.yendelm, yaxis[ystrelm - 1], ystrelm, ystep, memory.yaxis);
 
     float elapsed0 = 0.0f, cpu0 = 0.0f;
     io_times(elapsed0, cpu0, status);
@@ -294,27 +292,25 @@ void qto_move(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, 
                        1, 1, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
         else
             ma_2dtransform(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, xcp, ycp, angle, xshift,
-                           yshift, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
+                           yshift, d.x_pixel_size, d.y_pixel_size, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
     };
-    transform(data, mdata);
+    transform(d.data, memory.data);
     float elapsed = 0.0f, cpu = 0.0f;
     io_times(elapsed, cpu, status);
     io_write("INFO: Time for transformation = " + io_fmt_f(elapsed - elapsed0, 12, 2) + " seconds", status);
-    if (variances_exist) transform(variances, mvariances);
+    if (variances_exist) transform(d.variances, memory.variances);
 }
 
 // ---- Re-binning -----------------------------------------------------------------------
 
-void qto_rebin(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, const float* data, const float* variances,
-               int xstrelm, int ystrelm, int xendelm, int yendelm, bool variances_exist, int& flag,
-               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
-               int& mystrelm, int& mxendelm, int& myendelm, int& mxnumdat, int& mynumdat,
-               float& mx_pixel_size, float& my_pixel_size, std::int32_t& status)
+void qto_rebin(bool gui, const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, int& flag,
+               QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_REBIN V0.3 ";
     flag = -1;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
 
     const Lines help = {"Enter number of input pixels (in the X-direction) to be rebinned",
                         "(scaled) into 1 output pixel. (If whole numbers are specified for both",
@@ -342,21 +338,18 @@ void qto_rebin(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, in
             const int xbin = static_cast<int>(std::lround(geo.rebin_x));
             const int ybin = static_cast<int>(std::lround(geo.rebin_y));
             int xe = 0, ye = 0;
-            ma_rrebin(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs, ys,
-                      xmaxdat, ymaxdat, mdata, xe, ye, status);
+            ma_rrebin(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs, ys,
+                      xmaxdat, ymaxdat, memory.data, xe, ye, status);
             if (variances_exist)
-                ma_rrebin(xmaxdat, ymaxdat, variances, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs,
-                          ys, xmaxdat, ymaxdat, mvariances, xe, ye, status);
+                ma_rrebin(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs,
+                          ys, xmaxdat, ymaxdat, memory.variances, xe, ye, status);
             // The axes: the mean value of each block.
             int end = 0, one = 1;
-            ma_rrebin(xmaxdat, 1, xaxis, xstrelm, 1, xendelm, 1, xbin, 1, true, xs, 1, xmaxdat, 1, mxaxis, end,
-                      one, status);
-            ma_rrebin(ymaxdat, 1, yaxis, ystrelm, 1, yendelm, 1, ybin, 1, true, ys, 1, ymaxdat, 1, myaxis, end,
-                      one, status);
-            mxstrelm = xs;
-            mystrelm = ys;
-            mxendelm = xe;
-            myendelm = ye;
+            ma_rrebin(xmaxdat, 1, d.xaxis, xstrelm, 1, xendelm, 1, xbin, 1, true, xs, 1, xmaxdat, 1, memory.xaxis,
+                      end, one, status);
+            ma_rrebin(ymaxdat, 1, d.yaxis, ystrelm, 1, yendelm, 1, ybin, 1, true, ys, 1, ymaxdat, 1, memory.yaxis,
+                      end, one, status);
+            memory.set_roi({xs, ys, xe, ye});
         }
     } else {
         ask(gui, true, 0.0f, static_cast<float>(xendelm), "X-REFERENCE POSITION FOR SCALING",
@@ -374,18 +367,15 @@ void qto_rebin(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, in
             status);
         if (status == STATUS_GOOD) {
             const float xscale = 1.0f / geo.rebin_x, yscale = 1.0f / geo.rebin_y;
-            ma_rscale(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xscale, yscale, geo.rebin_xref,
-                      geo.rebin_yref, xs, ys, xe, ye, xmaxdat, ymaxdat, mdata, status);
+            ma_rscale(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xscale, yscale, geo.rebin_xref,
+                      geo.rebin_yref, xs, ys, xe, ye, xmaxdat, ymaxdat, memory.data, status);
             if (variances_exist)
-                ma_rscale(xmaxdat, ymaxdat, variances, xstrelm, ystrelm, xendelm, yendelm, xscale, yscale,
-                          geo.rebin_xref, geo.rebin_yref, xs, ys, xe, ye, xmaxdat, ymaxdat, mvariances, status);
+                ma_rscale(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xscale, yscale,
+                          geo.rebin_xref, geo.rebin_yref, xs, ys, xe, ye, xmaxdat, ymaxdat, memory.variances, status);
             if (status == STATUS_GOOD) {
-                fill_axis(xe, 0.5f, 1, 1.0f, mxaxis);
-                fill_axis(ye, 0.5f, 1, 1.0f, myaxis);
-                mxstrelm = xs;
-                mystrelm = ys;
-                mxendelm = xe;
-                myendelm = ye;
+                fill_axis(xe, 0.5f, 1, 1.0f, memory.xaxis);
+                fill_axis(ye, 0.5f, 1, 1.0f, memory.yaxis);
+                memory.set_roi({xs, ys, xe, ye});
             }
         }
     }
@@ -394,11 +384,11 @@ void qto_rebin(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, in
         return;
     }
     if (status != STATUS_GOOD) return st_save(pos);
-    mxnumdat = mxendelm;
-    mynumdat = myendelm;
+    memory.xnumdat = memory.xendelm;
+    memory.ynumdat = memory.yendelm;
     // FACTOR input pixels make one output pixel: the pixels grow.
-    mx_pixel_size = x_pixel_size * geo.rebin_x;
-    my_pixel_size = y_pixel_size * geo.rebin_y;
+    memory.x_pixel_size = d.x_pixel_size * geo.rebin_x;
+    memory.y_pixel_size = d.y_pixel_size * geo.rebin_y;
     flag = 0;
 }
 
@@ -640,13 +630,12 @@ void qto_transform(bool /*gui*/, int xmaxdat, int ymaxdat, QtoDataSet& d, bool v
 
 // ---- Extension and axis scales -------------------------------------------------------------
 
-void qto_extend(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, int& ynumdat,
-                int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data,
-                float* variances, std::int32_t& status)
+void qto_extend(bool gui, const QtoSizes& sizes, bool variances_exist, QtoDataSet& d, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_EXTEND V0.1 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    const int xold = std::clamp(xnumdat, 0, xmaxdat), yold = std::clamp(ynumdat, 0, ymaxdat);
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xold = std::clamp(d.xnumdat, 0, xmaxdat), yold = std::clamp(d.ynumdat, 0, ymaxdat);
     int nx = xmaxdat, ny = ymaxdat;
     const Lines error = {"Enter a valid integer within given range"};
     ask(gui, true, std::max(xold, 1), xmaxdat, "X-NUMBER OF PIXELS",
@@ -655,7 +644,7 @@ void qto_extend(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& x
         error, ny, status);
     if (status != STATUS_GOOD) return;
 
-    for (float* array : {data, variances_exist ? variances : nullptr}) {
+    for (float* array : {d.data, variances_exist ? d.variances : nullptr}) {
         if (array == nullptr) continue;
         if (nx > xold && yold > 0) ma_rvalue(xmaxdat, ymaxdat, xold + 1, 1, nx, yold, 0.0f, array, status);
         if (ny > yold) ma_rvalue(xmaxdat, ymaxdat, 1, yold + 1, nx, ny, 0.0f, array, status);
@@ -666,10 +655,10 @@ void qto_extend(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& x
         const float step = n >= 2 ? axis[n - 1] - axis[n - 2] : 1.0f;
         for (int i = n + 1; i <= size; ++i) axis[i - 1] = axis[n - 1] + static_cast<float>(i - n) * step;
     };
-    extend_axis(xaxis, xold, nx);
-    extend_axis(yaxis, yold, ny);
-    xnumdat = xendelm = nx;
-    ynumdat = yendelm = ny;
+    extend_axis(d.xaxis, xold, nx);
+    extend_axis(d.yaxis, yold, ny);
+    d.xnumdat = d.xendelm = nx;
+    d.ynumdat = d.yendelm = ny;
 }
 
 void qto_axesscales(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm, int ystrelm,

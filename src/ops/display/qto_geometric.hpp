@@ -21,23 +21,19 @@
 // area; the result goes into the output region asked, which becomes the
 // memory's region. Memory pixel i has the axis value of data pixel i. The
 // caller completes the memory's extent, title, labels and pixel sizes.
-void qto_move(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
-              const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float x_pixel_size, float y_pixel_size, float* mxaxis,
-              float* myaxis, float* mdata, float* mvariances, int& mxstrelm, int& mystrelm,
-              int& mxendelm, int& myendelm, std::int32_t& status);
+// Reads DATA's region, arrays and pixel sizes; writes MEMORY's arrays and
+// region.
+void qto_move(const QtoSizes& sizes, const QtoDataSet& data, bool variances_exist, QtoDataSet& memory,
+              std::int32_t& status);
 
 // Re-binning by real factors (input pixels to 1 output pixel): whole
 // factors sum blocks (axes averaged), others share by overlap about a
 // reference position (axes become pixel centres 0.5, 1.5, ...). FLAG -1 on
 // entry, 0 when the memory was written; a user escape is reset to good and
-// leaves FLAG -1. Sets the memory's region, extent and pixel sizes.
-void qto_rebin(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, const float* data, const float* variances,
-               int xstrelm, int ystrelm, int xendelm, int yendelm, bool variances_exist, int& flag,
-               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
-               int& mystrelm, int& mxendelm, int& myendelm, int& mxnumdat, int& mynumdat,
-               float& mx_pixel_size, float& my_pixel_size, std::int32_t& status);
+// leaves FLAG -1. Reads DATA's region, arrays and pixel sizes; writes
+// MEMORY's arrays, region, extent and pixel sizes.
+void qto_rebin(bool gui, const QtoSizes& sizes, const QtoDataSet& data, bool variances_exist, int& flag,
+               QtoDataSet& memory, std::int32_t& status);
 
 // Reflection of the region of DATA in the line through two points (two
 // clicks and an output-region form with GUI, four typed coordinates and a
@@ -71,10 +67,9 @@ void qto_transform(bool gui, int xmaxdat, int ymaxdat, QtoDataSet& data, bool va
 // Enlarges the defined extent to the sizes asked: new pixels (and
 // variances) 0.0, axes continued with their last step (1.0 when only one
 // value is defined, pixel centres when none); the region becomes the new
-// extent's end, its start stays.
-void qto_extend(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat,
-                int& ynumdat, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, float* xaxis,
-                float* yaxis, float* data, float* variances, std::int32_t& status);
+// extent's end, its start stays. Reads and writes DATA's extent, region
+// end, arrays and axes.
+void qto_extend(bool gui, const QtoSizes& sizes, bool variances_exist, QtoDataSet& data, std::int32_t& status);
 
 // Asks the first value and the increment of each axis and fills the
 // defined extent's axis values with them.

@@ -110,9 +110,7 @@ void zoom_in(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
     QtoDataSet& d = m.d;
-    qto_zoomin(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
-               d.yaxis, d.data, d.title, d.xlabel, d.ylabel,
-               d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.status);
+    qto_zoomin({m.xmaxdat, m.ymaxdat}, d, c.status);
 }
 
 void options(QtoCall& c)

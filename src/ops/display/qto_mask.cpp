@@ -53,14 +53,14 @@ void qto_mask_reset_for_tests() { state = MaskState{}; }
 
 // ---- The operations ------------------------------------------------------------------
 
-void qto_maskpeaks(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data, int xstrelm,
-                   int ystrelm, int xendelm, int yendelm, int xnumdat, int ynumdat, float mask_radius,
-                   std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                   std::string_view zlabel, MaskByte* mask, std::int32_t& status)
+void qto_maskpeaks(const QtoSizes& sizes, const QtoDataSet& d, float mask_radius, MaskByte* mask,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASKPEAKS V0.7 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xendelm = d.xendelm, yendelm = d.yendelm;
     const int r = static_cast<int>(mask_radius + 0.5f);
     const std::string info[3] = {"Click on coordinates to define centre of",
                                  "circular regions to mask-out. Click in prompt",
@@ -68,34 +68,32 @@ void qto_maskpeaks(int xmaxdat, int ymaxdat, const float* xaxis, const float* ya
     constexpr int MAX_POINTS = 200;
     std::vector<float> x(MAX_POINTS), y(MAX_POINTS);
     int num = 0;
-    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis,
-                         title, xlabel, ylabel, zlabel, "CLICK ON PEAKS TO MASK", 3, info, false, MAX_POINTS, num,
-                         x.data(), y.data(), status);
+    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, xendelm, yendelm, d.data, mask, d.xaxis,
+                         d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, "CLICK ON PEAKS TO MASK", 3, info, false,
+                         MAX_POINTS, num, x.data(), y.data(), status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
-    const int xlast = std::min(xnumdat, xmaxdat), ylast = std::min(ynumdat, ymaxdat);
+    const int xlast = std::min(d.xnumdat, xmaxdat), ylast = std::min(d.ynumdat, ymaxdat);
     for (int k = 0; k < num; ++k) {
-        const float px = pixel_coordinate(xmaxdat, xendelm, xaxis, x[static_cast<std::size_t>(k)], status);
-        const float py = pixel_coordinate(ymaxdat, yendelm, yaxis, y[static_cast<std::size_t>(k)], status);
+        const float px = pixel_coordinate(xmaxdat, xendelm, d.xaxis, x[static_cast<std::size_t>(k)], status);
+        const float py = pixel_coordinate(ymaxdat, yendelm, d.yaxis, y[static_cast<std::size_t>(k)], status);
         if (status != STATUS_GOOD) return;
         const int ix = static_cast<int>(px) + 1, iy = static_cast<int>(py) + 1;
         for (int j = std::max(1, iy - r); j <= std::min(ylast, iy + r); ++j)
             for (int i = std::max(1, ix - r); i <= std::min(xlast, ix + r); ++i) {
-                const float d = std::sqrt(static_cast<float>((i - ix) * (i - ix) + (j - iy) * (j - iy)));
-                if (d <= mask_radius) m(i, j) = 1;
+                const float dist = std::sqrt(static_cast<float>((i - ix) * (i - ix) + (j - iy) * (j - iy)));
+                if (dist <= mask_radius) m(i, j) = 1;
             }
     }
 }
 
-void qto_maskpolygon(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
-                     int xstrelm, int ystrelm, int xendelm, int yendelm, bool mask_flag, std::string_view title,
-                     std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, MaskByte* mask,
-                     std::int32_t& status)
+void qto_maskpolygon(const QtoSizes& sizes, const QtoDataSet& d, bool mask_flag, MaskByte* mask, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASKPOLYGON V0.9 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     const std::string info[5] = {"Click on coordinates to define vertices of",
                                  "polygon region. (Clicking just outside the",
                                  "image region is equivalent to clicking on",
@@ -103,9 +101,10 @@ void qto_maskpolygon(int xmaxdat, int ymaxdat, const float* xaxis, const float* 
     constexpr int MAX_VERTICES = 199;
     std::vector<float> x(MAX_VERTICES + 1), y(MAX_VERTICES + 1);
     int num = 0;
-    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis,
-                         title, xlabel, ylabel, zlabel, "ENTER COORDINATES OF MASKED REGION", 5, info, true,
-                         MAX_VERTICES, num, x.data(), y.data(), status);
+    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, mask,
+                         d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
+                         "ENTER COORDINATES OF MASKED REGION", 5, info, true, MAX_VERTICES, num, x.data(), y.data(),
+                         status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD || num < 2) return;
     prompt("PLEASE WAIT: CALCULATING POLYGON MASK", status);
@@ -115,35 +114,35 @@ void qto_maskpolygon(int xmaxdat, int ymaxdat, const float* xaxis, const float* 
     y[static_cast<std::size_t>(num)] = y[0];
     Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
     const MaskByte value = mask_flag ? 1 : 0;
-    const bool prepared = qto_polygon_pixels(xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, num + 1, x.data(),
-                                             y.data(), [&](int i, int j) { m(i, j) = value; }, status);
+    const bool prepared = qto_polygon_pixels(xmaxdat, ymaxdat, d.xendelm, d.yendelm, d.xaxis, d.yaxis, num + 1,
+                                             x.data(), y.data(), [&](int i, int j) { m(i, j) = value; }, status);
     if (!prepared && status == STATUS_GOOD)
         io_write("WARNING: The polygon cannot be used: nothing changed", status);
 }
 
-void qto_maskarc(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data, int xstrelm,
-                 int ystrelm, int xendelm, int yendelm, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, MaskByte* mask, std::int32_t& status)
+void qto_maskarc(const QtoSizes& sizes, const QtoDataSet& d, MaskByte* mask, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASKARC V0.3 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
     const std::string info[5] = {"In order to define an arc, three coordinates must",
                                  "be input in the following order: starting point,",
                                  "a point on the arc, and the end point. Note that",
                                  "(This option can be used to define a  straight", "line !)"};
     int num = 3;
     float x[3] = {0.0f, 0.0f, 0.0f}, y[3] = {0.0f, 0.0f, 0.0f};
-    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis,
-                         title, xlabel, ylabel, zlabel, "ENTER ARC THREE COORDINATES (START, MIDDLE, END)", 5, info,
-                         true, 3, num, x, y, status);
+    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, d.data, mask, d.xaxis,
+                         d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
+                         "ENTER ARC THREE COORDINATES (START, MIDDLE, END)", 5, info, true, 3, num, x, y, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     if (num < 3) return io_write("WARNING: Three points are needed to define an arc: nothing masked", status);
     float px[3], py[3];
     for (int k = 0; k < 3; ++k) {
-        px[k] = pixel_coordinate(xmaxdat, xendelm, xaxis, x[k], status);
-        py[k] = pixel_coordinate(ymaxdat, yendelm, yaxis, y[k], status);
+        px[k] = pixel_coordinate(xmaxdat, xendelm, d.xaxis, x[k], status);
+        py[k] = pixel_coordinate(ymaxdat, yendelm, d.yaxis, y[k], status);
     }
     if (status != STATUS_GOOD) return;
     int code = 0;
@@ -269,10 +268,14 @@ void qto_maskinvert(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, 
 namespace {
 
 // What the rows of the mask editor work on besides the region and the
-// view: the mask, and whether its files are asked in the window.
+// view: the mask, whether its files are asked in the window, and the data
+// set edited, whose region the menu's region is.
 struct MaskMenu : QtoRegionMenu {
     bool gui;
     MaskByte* mask;
+    const QtoDataSet& set;
+
+    QtoSizes sizes() const { return {xmaxdat, ymaxdat}; }
 };
 
 MaskMenu& mask_menu(QtoCall& c)
@@ -289,8 +292,7 @@ void clear_mask(QtoCall& c)
 void peaks(QtoCall& c, float radius)
 {
     MaskMenu& m = mask_menu(c);
-    qto_maskpeaks(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
-                  m.xnumdat, m.ynumdat, radius, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+    qto_maskpeaks(m.sizes(), m.set, radius, m.mask, c.status);
 }
 void peaks_5(QtoCall& c) { peaks(c, 2.5f); }
 void peaks_9(QtoCall& c) { peaks(c, 4.55f); }
@@ -300,8 +302,7 @@ void peaks_27(QtoCall& c) { peaks(c, 13.55f); }
 void polygon(QtoCall& c, bool mask_inside)
 {
     MaskMenu& m = mask_menu(c);
-    qto_maskpolygon(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
-                    mask_inside, m.title, m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+    qto_maskpolygon(m.sizes(), m.set, mask_inside, m.mask, c.status);
 }
 void mask_polygon(QtoCall& c) { polygon(c, true); }
 void unmask_polygon(QtoCall& c) { polygon(c, false); }
@@ -320,8 +321,7 @@ void z_scaling(QtoCall& c)
 void arc(QtoCall& c)
 {
     MaskMenu& m = mask_menu(c);
-    qto_maskarc(m.xmaxdat, m.ymaxdat, m.xaxis, m.yaxis, m.data, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title,
-                m.xlabel, m.ylabel, m.zlabel, m.mask, c.status);
+    qto_maskarc(m.sizes(), m.set, m.mask, c.status);
 }
 
 void threshold(QtoCall& c)
@@ -395,24 +395,20 @@ const QtoMenuEntry mask_entry{"MASK", mask_rows};
 
 } // namespace
 
-void qto_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* data, const float* xaxis,
-              const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-              std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& xstrelm, int& ystrelm,
-              int& xendelm, int& yendelm, MaskByte* mask, std::int32_t& status)
+void qto_mask(bool gui, const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASK V0.20 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    if (xstrelm == xendelm || ystrelm == yendelm)
-        return qto_1dmask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, data, xaxis, yaxis, title, xlabel, ylabel, zlabel,
-                          x_pixel_size, y_pixel_size, xstrelm, ystrelm, xendelm, yendelm, mask, status);
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
+    if (data.xstrelm == data.xendelm || data.ystrelm == data.yendelm) return qto_1dmask(gui, sizes, data, mask, status);
 
-    MaskMenu m{{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm, ystrelm,
-                xendelm, yendelm,
-                qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                            xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)},
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    MaskMenu m{{xmaxdat, ymaxdat, data.xnumdat, data.ynumdat, data.xaxis, data.yaxis, data.data, data.title,
+                data.xlabel, data.ylabel, data.zlabel, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm,
+                qto_view_of(xmaxdat, ymaxdat, data)},
                gui,
-               mask};
+               mask,
+               data};
     m.view.mask = mask;
     m.view.mask_on = true;
     QtoMenu menu = qto_view_menu("", mask_rows, {0, 4, 12, 17});

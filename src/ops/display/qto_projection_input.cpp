@@ -39,14 +39,16 @@ void qto_cal_projection(float x_start, float y_start, float x_end, float y_end, 
     y_region[4] = y_region[0];
 }
 
-void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, int xmaxdat, int ymaxdat, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
-                        const float* data, const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                        std::string_view ylabel, std::string_view zlabel, float /*x_pixel_size*/,
-                        float /*y_pixel_size*/, float x_region[5], float y_region[5], std::int32_t& status)
+void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, const QtoSizes& sizes,
+                        const QtoDataSet& d, const MaskByte* mask, float x_region[5], float y_region[5],
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_PROJECTION V0.5 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = d.xstrelm, ystrelm = d.ystrelm, xendelm = d.xendelm, yendelm = d.yendelm;
+    const float* x_axis = d.xaxis;
+    const float* y_axis = d.yaxis;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
@@ -55,8 +57,8 @@ void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, 
     auto clicks = [&](std::string_view prompt, int num_info, const std::string info[], bool join, int wanted, float x[],
                       float y[]) {
         int num = wanted;
-        gs_inps_fcoordinates(mask_on, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
-                             y_axis, title, xlabel, ylabel, zlabel, prompt, num_info, info, join, wanted, num, x, y,
+        gs_inps_fcoordinates(mask_on, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, d.data, mask, x_axis,
+                             y_axis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt, num_info, info, join, wanted, num, x, y,
                              status);
         // Fewer points than asked for is a question given up.
         if (status == STATUS_GOOD && num < wanted) status = STATUS_ESCAPE;
@@ -137,7 +139,7 @@ void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, 
         gs_inpl(false, false, true, true, "IS THE DEFINED PROJECTION REGION O.K.", 4, help, 1, error, ok, status);
         if (status != STATUS_GOOD) return st_save(pos);
         if (!ok && window)
-            gs_mplot(mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
-                     xlabel, ylabel, zlabel, status);
+            gs_mplot(mask_on, xmaxdat, ymaxdat, d.data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
+                     d.title, d.xlabel, d.ylabel, d.zlabel, status);
     }
 }

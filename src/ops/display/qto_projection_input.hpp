@@ -4,7 +4,7 @@
 // first XENDELM / YENDELM axis values.
 #pragma once
 
-#include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -12,12 +12,12 @@
 // The projection line and band clicked on the displayed image: the five
 // corner points (pixel coordinates, the fifth repeating the first) in
 // X_REGION and Y_REGION. With CENTRED one click gives the end of a line
-// symmetric about (X_BEAM, Y_BEAM) (data coordinates).
-void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, int xmaxdat, int ymaxdat, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, const float* x_axis, const float* y_axis,
-                        const float* data, const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                        std::string_view ylabel, std::string_view zlabel, float x_pixel_size, float y_pixel_size,
-                        float x_region[5], float y_region[5], std::int32_t& status);
+// symmetric about (X_BEAM, Y_BEAM) (data coordinates). Reads DATA's
+// region, values, axes, title and labels (the image drawn again, with MASK
+// when MASK_ON, after a band refused).
+void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, const QtoSizes& sizes,
+                        const QtoDataSet& data, const MaskByte* mask, float x_region[5], float y_region[5],
+                        std::int32_t& status);
 
 // The corners of the band for the line START -> END and the two region
 // clicks (all pixel coordinates).

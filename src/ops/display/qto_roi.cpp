@@ -70,14 +70,15 @@ constexpr std::array<const char*, 35> ROI_HELP = {
 
 } // namespace
 
-void qto_zoomin(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                std::string_view zlabel, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                std::int32_t& status)
+void qto_zoomin(const QtoSizes& sizes, QtoDataSet& d, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ZOOMIN V0.17 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, xnumdat = d.xnumdat, ynumdat = d.ynumdat;
+    const float* xaxis = d.xaxis;
+    const float* yaxis = d.yaxis;
+    int &xstrelm = d.xstrelm, &ystrelm = d.ystrelm, &xendelm = d.xendelm, &yendelm = d.yendelm;
 
     if (xstrelm == xendelm || ystrelm == yendelm) {
         // A graph: the dragged display range becomes the region along its length.
@@ -110,9 +111,9 @@ void qto_zoomin(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float*
                                  "image region is equivalent to clicking on", "the very edge."};
     int num = 2;
     float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
-    gs_inps_fcoordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
-                         yaxis, title, xlabel, ylabel, zlabel, "CLICK ON OPPOSITE CORNERS OF NEW REGION", 4, info,
-                         false, 2, num, x, y, status);
+    gs_inps_fcoordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, d.data, nullptr, xaxis,
+                         yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, "CLICK ON OPPOSITE CORNERS OF NEW REGION", 4,
+                         info, false, 2, num, x, y, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     if (num < 2) return io_write("WARNING: Two corners are needed: the region is unchanged", status);
@@ -234,15 +235,11 @@ void qto_gui_roihelp(bool gui, std::int32_t& status)
     gs_show_help(gui, lines, status);
 }
 
-void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* /*variances*/, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool /*variances_exist*/, float x_pixel_size,
-                 float y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                 std::string& display_type, std::int32_t& status)
+void qto_gui_roi(const QtoSizes& sizes, QtoDataSet& d, std::string& display_type, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_ROI V0.1 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, d.roi(), pos, status)) return;
 
     static const QtoMenu menu = [] {
         QtoMenu m = qto_view_menu("QALTO: REGION OF INTEREST MENU", roi_rows, {1, 2, 20, 9});
@@ -250,10 +247,10 @@ void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
         m.escape_resets = false;
         return m;
     }();
-    QtoRegionMenu m{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel, xstrelm,
-                    ystrelm, xendelm, yendelm,
-                    qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                                xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
+    QtoRegionMenu m{sizes.xmaxdat, sizes.ymaxdat, d.xnumdat,  d.ynumdat,  d.xaxis,
+                    d.yaxis,       d.data,        d.title,    d.xlabel,   d.ylabel,
+                    d.zlabel,      d.xstrelm,     d.ystrelm,  d.xendelm,  d.yendelm,
+                    qto_view_of(sizes.xmaxdat, sizes.ymaxdat, d)};
     display_type = "image";
     qto_view_run(menu, m.view, &m, display_type, status);
 }

@@ -3,7 +3,7 @@
 // and the small region menu with its help text.
 #pragma once
 
-#include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,9 @@
 // ZOOM IN: a one-row or one-column region takes the range dragged on its
 // graph, an image two clicked corners (a corner beyond the displayed
 // region counts as its edge; a single point warns and changes nothing).
-void qto_zoomin(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                std::string_view zlabel, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                std::int32_t& status);
+// Reads DATA's extent, values, axes, title and labels; reads and writes
+// its region.
+void qto_zoomin(const QtoSizes& sizes, QtoDataSet& data, std::int32_t& status);
 
 // FULL: a one-row or one-column region whose graph was zoomed first gets
 // its whole graph (automatic display region, the whole length); otherwise
@@ -27,12 +26,10 @@ void qto_full(int xnumdat, int ynumdat, int& xstrelm, int& ystrelm, int& xendelm
 void qto_pixelregion(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xstrelm, int& ystrelm, int& xendelm,
                      int& yendelm, std::int32_t& status);
 
-// The region menu ("QALTO: REGION OF INTEREST MENU").
-void qto_gui_roi(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool variances_exist, float x_pixel_size,
-                 float y_pixel_size, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                 std::string& display_type, std::int32_t& status);
+// The region menu ("QALTO: REGION OF INTEREST MENU") over DATA: reads
+// its extent, values, axes, title, labels and pixel sizes; reads and
+// writes its region.
+void qto_gui_roi(const QtoSizes& sizes, QtoDataSet& data, std::string& display_type, std::int32_t& status);
 
 // Its help text: a message page (GUI) or the terminal pager.
 void qto_gui_roihelp(bool gui, std::int32_t& status);

@@ -39,8 +39,12 @@ void qto_view_click(QtoCall& c, float x, float y)
 void qto_view_zoom_in(QtoCall& c)
 {
     QtoRegionMenu& m = c.state<QtoRegionMenu>();
-    qto_zoomin(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.title, m.xlabel, m.ylabel,
-               m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    QtoDataSet shown = m.shown();
+    qto_zoomin({m.xmaxdat, m.ymaxdat}, shown, c.status);
+    m.xstrelm = shown.xstrelm;
+    m.ystrelm = shown.ystrelm;
+    m.xendelm = shown.xendelm;
+    m.yendelm = shown.yendelm;
     m.follow();
 }
 

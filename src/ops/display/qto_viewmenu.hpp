@@ -35,6 +35,25 @@ struct QtoRegionMenu {
     int &xstrelm, &ystrelm, &xendelm, &yendelm;
     QtoView view;
 
+    // The data drawn as a data set with the region as it stands, for the
+    // operations that take one (they only read its arrays).
+    QtoDataSet shown() const
+    {
+        QtoDataSet d;
+        d.xnumdat = xnumdat;
+        d.ynumdat = ynumdat;
+        d.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+        d.title = title;
+        d.xlabel = xlabel;
+        d.ylabel = ylabel;
+        d.zlabel = zlabel;
+        d.x_pixel_size = view.x_pixel_size;
+        d.y_pixel_size = view.y_pixel_size;
+        d.data = const_cast<float*>(data);
+        d.xaxis = const_cast<float*>(xaxis);
+        d.yaxis = const_cast<float*>(yaxis);
+        return d;
+    }
     // The view takes the region as it stands.
     void follow()
     {

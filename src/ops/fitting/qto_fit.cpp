@@ -185,9 +185,7 @@ void define_mask(QtoCall& c)
     if (!window_open(c)) return;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoDataSet& d = c.cur();
-    qto_mask(false, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.data,
-             d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-             d.zlabel, d.x_pixel_size, d.y_pixel_size, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.mask_array(), c.status);
+    qto_mask(false, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
@@ -226,11 +224,7 @@ void mask_to_memory(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_maskmemory(d.title, d.xlabel, d.ylabel, d.zlabel, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat,
-                   d.xaxis, d.yaxis, c.mask_array(), m.title,
-                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.xnumdat, m.ynumdat,
-                   m.xaxis, m.yaxis, m.data,
-                   c.status);
+    qto_maskmemory({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = true;
     memory_defined(c) = true;

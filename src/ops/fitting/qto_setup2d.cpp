@@ -264,9 +264,20 @@ void twin_polar_gaussian(QtoCall& c) { peak(c, QTO_PEAK_TWIN); }
 void mask_editor(QtoCall& c)
 {
     const Scene& s = setup_menu(c).scene;
-    int xs = s.xstrelm, ys = s.ystrelm, xe = s.xendelm, ye = s.yendelm;
-    qto_mask(true, s.xmaxdat, s.ymaxdat, s.xnumdat, s.ynumdat, s.data, s.xaxis, s.yaxis, s.title, s.xlabel, s.ylabel,
-             s.zlabel, s.x_pixel_size, s.y_pixel_size, xs, ys, xe, ye, s.mask, c.status);
+    QtoDataSet d;
+    d.xnumdat = s.xnumdat;
+    d.ynumdat = s.ynumdat;
+    d.set_roi({s.xstrelm, s.ystrelm, s.xendelm, s.yendelm});
+    d.title = s.title;
+    d.xlabel = s.xlabel;
+    d.ylabel = s.ylabel;
+    d.zlabel = s.zlabel;
+    d.x_pixel_size = s.x_pixel_size;
+    d.y_pixel_size = s.y_pixel_size;
+    d.data = const_cast<float*>(s.data); // the editor writes only the region and the mask
+    d.xaxis = const_cast<float*>(s.xaxis);
+    d.yaxis = const_cast<float*>(s.yaxis);
+    qto_mask(true, {s.xmaxdat, s.ymaxdat}, d, s.mask, c.status);
 }
 
 void rowline(QtoCall& c)

@@ -232,8 +232,16 @@ TEST_F(BeamCentre, ProjectionInputAsksTheLineAgainAfterNo)
     auto run = [&](bool centred, float xb, float yb, const std::string& answers) {
         answer(answers);
         std::int32_t status = STATUS_GOOD;
-        qto_inp_projection(false, centred, xb, yb, im.nx, im.ny, 1, 1, im.nx, im.ny, im.xaxis.data(), im.yaxis.data(),
-                           im.data.data(), im.mask.data(), "t", "x", "y", "z", 1e-4f, 1e-4f, x, y, status);
+        QtoDataSet d;
+        d.set_roi({1, 1, im.nx, im.ny});
+        d.title = "t";
+        d.xlabel = "x";
+        d.ylabel = "y";
+        d.zlabel = "z";
+        d.data = im.data.data();
+        d.xaxis = im.xaxis.data();
+        d.yaxis = im.yaxis.data();
+        qto_inp_projection(false, centred, xb, yb, {im.nx, im.ny}, d, im.mask.data(), x, y, status);
         return status;
     };
     // The first band is refused: the line is asked again, and the second is kept.

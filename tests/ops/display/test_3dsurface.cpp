@@ -30,13 +30,25 @@ protected:
         qto_3dsurface_reset_for_tests();
         WidgetTest::TearDown();
     }
+    // The viewer on the region XS..XE by YS..YE of the data in arrays of XMAX by YMAX.
+    void surface(int xmax, int ymax, int xs, int ys, int xe, int ye)
+    {
+        QtoDataSet d;
+        d.set_roi({xs, ys, xe, ye});
+        d.title = "SURF";
+        d.xlabel = "XL";
+        d.ylabel = "YL";
+        d.zlabel = "ZL";
+        d.data = data.data();
+        d.xaxis = d.yaxis = axis.data();
+        qto_3dsurface(display_type, {xmax, ymax}, d, status);
+    }
     // Runs the viewer on the whole data with the answers LINES.
     std::string viewer(const std::vector<std::string>& lines)
     {
         replay(lines);
         qtest::TerminalCapture terminal;
-        qto_3dsurface(display_type, N, N, data.data(), axis.data(), axis.data(), 1, 1, N, N, "SURF", "XL", "YL",
-                      "ZL", status);
+        surface(N, N, 1, 1, N, N);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
@@ -218,8 +230,7 @@ TEST_F(Surface3d, EntryChecks)
         SCOPED_TRACE(c.code);
         clear_logs();
         status = STATUS_GOOD;
-        qto_3dsurface(display_type, c.xmax, c.ymax, data.data(), axis.data(), axis.data(), c.xs, c.ys, c.xe, c.ye,
-                      "SURF", "XL", "YL", "ZL", status);
+        surface(c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye);
         EXPECT_EQ(status, c.code);
         EXPECT_TRUE(window().empty());
         EXPECT_EQ(wtest::waits(), 0);

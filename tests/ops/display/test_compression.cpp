@@ -137,13 +137,22 @@ TEST_F(Compression, PyramidIsReversible)
 // good; an unknown predictor is refused by the kernel.
 TEST_F(Compression, PredictorDialogueAndMemoryRegion)
 {
-    const std::vector<float> xaxis = {0.5f, 1.5f, 2.5f}, yaxis = {10.0f, 20.0f};
-    const std::vector<float> data = {10, 12, 15, 11, 11, 20};
+    std::vector<float> xaxis = {0.5f, 1.5f, 2.5f}, yaxis = {10.0f, 20.0f};
+    std::vector<float> data = {10, 12, 15, 11, 11, 20};
     std::vector<float> mdata(6, -99.0f), mx(3, -1.0f), my(2, -1.0f);
     int ms[4] = {-7, -7, -7, -7};
     auto call = [&] {
-        qto_predictor(false, 3, 2, 2, 1, 3, 2, xaxis.data(), yaxis.data(), data.data(), ms[0], ms[1], ms[2], ms[3],
-                      mx.data(), my.data(), mdata.data(), status);
+        QtoDataSet d, m;
+        d.set_roi({2, 1, 3, 2});
+        d.data = data.data();
+        d.xaxis = xaxis.data();
+        d.yaxis = yaxis.data();
+        m.set_roi({ms[0], ms[1], ms[2], ms[3]});
+        m.data = mdata.data();
+        m.xaxis = mx.data();
+        m.yaxis = my.data();
+        qto_predictor(false, {3, 2}, d, m, status);
+        ms[0] = m.xstrelm, ms[1] = m.ystrelm, ms[2] = m.xendelm, ms[3] = m.yendelm;
     };
     run("\\\\\n", call);
     EXPECT_EQ(status, STATUS_GOOD);

@@ -53,21 +53,50 @@ protected:
         replay(lines);
         status = entry;
         Memory& m = memory;
-        const float* var = variances_exist ? variances.data() : nullptr;
-        float* mvar = variances_exist ? m.variances.data() : nullptr;
-        float* mxaxis = memory_arrays ? m.xaxis.data() : nullptr;
-        if (kind == PROJECTION)
-            qto_projection(xmaxdat, ymaxdat, 1, 1, NX, NY, xaxis.data(), yaxis.data(), data.data(), var, "Ramp ",
-                           "X", "Y", "Counts", variances_exist, 1.0e-4f, y_pixel_size, m.xnumdat, m.ynumdat,
-                           mxaxis, m.yaxis.data(), m.data.data(), mvar, m.xstrelm, m.ystrelm, m.xendelm,
-                           m.yendelm, m.title, m.xlabel, m.ylabel, m.zlabel, m.defined, m.x_pixel_size,
-                           m.y_pixel_size, status);
-        else
-            (kind == SLICE ? qto_slice : qto_arcslice)(
-                xmaxdat, ymaxdat, 1, 1, NX, NY, NX, NY, xaxis.data(), yaxis.data(), data.data(), var, "Ramp ", "X",
-                "Y", "Counts", variances_exist, 1.0e-4f, y_pixel_size, m.xnumdat, m.ynumdat, mxaxis,
-                m.yaxis.data(), m.data.data(), mvar, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.title, m.xlabel,
-                m.ylabel, m.zlabel, m.defined, m.x_pixel_size, m.y_pixel_size, status);
+        QtoDataSet d;
+        d.xnumdat = NX;
+        d.ynumdat = NY;
+        d.set_roi({1, 1, NX, NY});
+        d.title = "Ramp ";
+        d.xlabel = "X";
+        d.ylabel = "Y";
+        d.zlabel = "Counts";
+        d.x_pixel_size = 1.0e-4f;
+        d.y_pixel_size = y_pixel_size;
+        d.data = data.data();
+        d.variances = variances_exist ? variances.data() : nullptr;
+        d.xaxis = xaxis.data();
+        d.yaxis = yaxis.data();
+        QtoDataSet out;
+        out.xnumdat = m.xnumdat;
+        out.ynumdat = m.ynumdat;
+        out.set_roi({m.xstrelm, m.ystrelm, m.xendelm, m.yendelm});
+        out.title = m.title;
+        out.xlabel = m.xlabel;
+        out.ylabel = m.ylabel;
+        out.zlabel = m.zlabel;
+        out.defined = m.defined;
+        out.x_pixel_size = m.x_pixel_size;
+        out.y_pixel_size = m.y_pixel_size;
+        out.data = m.data.data();
+        out.variances = variances_exist ? m.variances.data() : nullptr;
+        out.xaxis = memory_arrays ? m.xaxis.data() : nullptr;
+        out.yaxis = m.yaxis.data();
+        (kind == PROJECTION ? qto_projection : kind == SLICE ? qto_slice : qto_arcslice)({xmaxdat, ymaxdat}, d,
+                                                                                        variances_exist, out, status);
+        m.xnumdat = out.xnumdat;
+        m.ynumdat = out.ynumdat;
+        m.xstrelm = out.xstrelm;
+        m.ystrelm = out.ystrelm;
+        m.xendelm = out.xendelm;
+        m.yendelm = out.yendelm;
+        m.title = out.title;
+        m.xlabel = out.xlabel;
+        m.ylabel = out.ylabel;
+        m.zlabel = out.zlabel;
+        m.defined = out.defined;
+        m.x_pixel_size = out.x_pixel_size;
+        m.y_pixel_size = out.y_pixel_size;
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();

@@ -59,17 +59,45 @@ struct Memory {
     std::string title, xlabel, ylabel, zlabel;
 };
 
-using Transform = void (*)(bool, int, int, int, int, int, int, const float*, const float*, const float*, bool&,
-                           int&, int&, int&, int&, int&, int&, float*, float*, float*, std::string&, std::string&,
-                           std::string&, std::string&, std::int32_t&);
+using Transform = void (*)(bool, const QtoSizes&, const QtoDataSet&, QtoDataSet&, std::int32_t&);
+
+// A data set of the region XS..XE by YS..YE over DATA and VARIANCES.
+QtoDataSet region_of(int xs, int ys, int xe, int ye, float* data, float* variances = nullptr)
+{
+    QtoDataSet d;
+    d.set_roi({xs, ys, xe, ye});
+    d.data = data;
+    d.variances = variances;
+    return d;
+}
 
 void call(Transform op, Image& data, int xs, int ys, int xe, int ye, Memory& m, std::vector<float>& mx,
           std::vector<float>& my, Image& mdata, std::int32_t& status)
 {
     std::vector<float> axis(static_cast<std::size_t>(std::max(data.xmax, data.ymax)), 0.0f);
-    op(false, data.xmax, data.ymax, xs, ys, xe, ye, axis.data(), axis.data(), data.data(), m.defined, m.xnum,
-       m.ynum, m.xs, m.ys, m.xe, m.ye, mx.data(), my.data(), mdata.data(), m.title, m.xlabel, m.ylabel, m.zlabel,
-       status);
+    QtoDataSet d = region_of(xs, ys, xe, ye, data.data());
+    d.xaxis = d.yaxis = axis.data();
+    QtoDataSet out = region_of(m.xs, m.ys, m.xe, m.ye, mdata.data());
+    out.defined = m.defined;
+    out.xnumdat = m.xnum;
+    out.ynumdat = m.ynum;
+    out.title = m.title;
+    out.xlabel = m.xlabel;
+    out.ylabel = m.ylabel;
+    out.zlabel = m.zlabel;
+    out.xaxis = mx.data();
+    out.yaxis = my.data();
+    op(false, {data.xmax, data.ymax}, d, out, status);
+    m = {out.defined, out.xnumdat, out.ynumdat, out.xstrelm, out.ystrelm, out.xendelm, out.yendelm, out.title,
+         out.xlabel, out.ylabel, out.zlabel};
+}
+
+// The blur over the positional arguments.
+void blur(int xmax, int ymax, int xs, int ys, int xe, int ye, bool variances_exist, float* data, float* variances,
+          float* mdata, float* mvariances, std::int32_t& status)
+{
+    QtoDataSet out = region_of(1, 1, 0, 0, mdata, mvariances);
+    qto_blur(false, {xmax, ymax}, region_of(xs, ys, xe, ye, data, variances), variances_exist, out, status);
 }
 
 // A region of every size below gets the same value pattern.
@@ -120,7 +148,7 @@ TEST_F(Filters, BlurAveragesTheClippedBoxAndScalesTheVariances)
 {
     Image data(8, 8, 4.0f), vars(8, 8, 9.0f), mdata(8, 8, -1.0f), mvars(8, 8, -1.0f);
     run("3\n3\n", [&] {
-        qto_blur(false, 8, 8, 2, 2, 7, 7, true, data.data(), vars.data(), mdata.data(), mvars.data(), status);
+        blur(8, 8, 2, 2, 7, 7, true, data.data(), vars.data(), mdata.data(), mvars.data(), status);
     });
     ASSERT_EQ(status, STATUS_GOOD);
     for (int j = 1; j <= 8; ++j)
@@ -132,7 +160,7 @@ TEST_F(Filters, BlurAveragesTheClippedBoxAndScalesTheVariances)
 
     Image delta(8, 8, 0.0f), out(8, 8, 0.0f);
     delta(4, 5) = 9.0f;
-    run("\n\n", [&] { qto_blur(false, 8, 8, 1, 1, 8, 8, false, delta.data(), nullptr, out.data(), nullptr, status); });
+    run("\n\n", [&] { blur(8, 8, 1, 1, 8, 8, false, delta.data(), nullptr, out.data(), nullptr, status); });
     ASSERT_EQ(status, STATUS_GOOD);
     for (int j = 1; j <= 8; ++j)
         for (int i = 1; i <= 8; ++i)
@@ -189,7 +217,7 @@ TEST_F(Filters, BadRegionsAskNothing)
     std::vector<float> mx(4), my(4);
     const std::vector<std::function<void()>> ops = {
         [&] { qto_medianfilter(false, 4, 4, 1, 1, 5, 4, a.data(), b.data(), status); },
-        [&] { qto_blur(false, 4, 4, 1, 1, 4, 5, false, a.data(), nullptr, b.data(), nullptr, status); },
+        [&] { blur(4, 4, 1, 1, 4, 5, false, a.data(), nullptr, b.data(), nullptr, status); },
         [&] { qto_spatialfilter(4, 4, 3, 1, 2, 4, a.data(), b.data(), status); },
         [&] { call(qto_powerspec, a, 1, 1, 5, 4, m, mx, my, b, status); },
         [&] { call(qto_autocorrelation, a, 1, 1, 4, 5, m, mx, my, b, status); },

@@ -84,10 +84,7 @@ protected:
         QtoDataSet& r = d.record;
         QtoDataSet& o = m.record;
         return run(answers, [&] {
-            qto_move(d.nx, d.ny, d.xaxis.data(), d.yaxis.data(), d.data.data(), d.variances.data(), r.xstrelm,
-                     r.ystrelm, r.xendelm, r.yendelm, variances, r.x_pixel_size, r.y_pixel_size, m.xaxis.data(),
-                     m.yaxis.data(), m.data.data(), m.variances.data(), o.xstrelm, o.ystrelm, o.xendelm, o.yendelm,
-                     status);
+            qto_move({d.nx, d.ny}, r, variances, o, status);
         });
     }
     int flag = -9;
@@ -175,14 +172,12 @@ TEST_F(Geometric, RebinByWholeAndRealFactors)
         d.data.assign(d.data.size(), 1.0f);
         d.region(1, 1, 6, 4);
         QtoDataSet& o = m.record;
-        int mxnum = 0, mynum = 0;
-        float mxsize = 0.0f, mysize = 0.0f;
+        d.record.x_pixel_size = 1.0e-4f;
+        d.record.y_pixel_size = 2.0e-4f;
         status = STATUS_GOOD;
-        run(c.answers, [&] {
-            qto_rebin(false, 1.0e-4f, 2.0e-4f, 8, 8, d.xaxis.data(), d.yaxis.data(), d.data.data(), nullptr, 1, 1, 6,
-                      4, false, flag, m.xaxis.data(), m.yaxis.data(), m.data.data(), nullptr, o.xstrelm, o.ystrelm,
-                      o.xendelm, o.yendelm, mxnum, mynum, mxsize, mysize, status);
-        });
+        run(c.answers, [&] { qto_rebin(false, {8, 8}, d.record, false, flag, o, status); });
+        const int mxnum = o.xnumdat;
+        const float mysize = o.y_pixel_size;
         ASSERT_EQ(status, STATUS_GOOD) << c.answers;
         EXPECT_EQ(flag, 0);
         EXPECT_EQ(o.xendelm, c.xend) << c.answers;
@@ -202,13 +197,9 @@ TEST_F(Geometric, RebinEscapeLeavesTheMemory)
     Set d(4, 4), m(4, 4);
     d.data.assign(d.data.size(), 1.0f);
     QtoDataSet& o = m.record;
-    int mxnum = 0, mynum = 0;
-    float mxsize = 0.0f, mysize = 0.0f;
-    run("2\n\\\\\n", [&] {
-        qto_rebin(false, 1.0e-4f, 1.0e-4f, 4, 4, d.xaxis.data(), d.yaxis.data(), d.data.data(), nullptr, 1, 1, 4, 4,
-                  false, flag, m.xaxis.data(), m.yaxis.data(), m.data.data(), nullptr, o.xstrelm, o.ystrelm,
-                  o.xendelm, o.yendelm, mxnum, mynum, mxsize, mysize, status);
-    });
+    o.x_pixel_size = o.y_pixel_size = 0.0f;
+    run("2\n\\\\\n", [&] { qto_rebin(false, {4, 4}, d.record, false, flag, o, status); });
+    const float mxsize = o.x_pixel_size;
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(flag, -1);
     EXPECT_EQ(m.sum(), 0.0f);
@@ -326,11 +317,14 @@ TEST_F(Geometric, ExtendZeroesAndContinuesTheAxes)
     d.variances.assign(d.variances.size(), 9.0f);
     d.xaxis = {0.5f, 1.5f, 2.5f, 3.5f, -1.0f, -1.0f, -1.0f};
     d.yaxis = {10.0f, 12.0f, 14.0f, -1.0f, -1.0f};
-    int xnum = 4, ynum = 3, xs = 2, ys = 2, xe = 4, ye = 3;
-    run("6\n4\n", [&] {
-        qto_extend(false, 7, 5, true, xnum, ynum, xs, ys, xe, ye, d.xaxis.data(), d.yaxis.data(), d.data.data(),
-                   d.variances.data(), status);
-    });
+    QtoDataSet& r = d.record;
+    r.xaxis = d.xaxis.data();
+    r.yaxis = d.yaxis.data();
+    r.xnumdat = 4;
+    r.ynumdat = 3;
+    d.region(2, 2, 4, 3);
+    run("6\n4\n", [&] { qto_extend(false, {7, 5}, true, r, status); });
+    const int xnum = r.xnumdat, ynum = r.ynumdat, xs = r.xstrelm, ys = r.ystrelm, xe = r.xendelm, ye = r.yendelm;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ((std::vector<int>{xnum, ynum, xs, ys, xe, ye}), (std::vector<int>{6, 4, 2, 2, 6, 4}));
     EXPECT_EQ(d.at(4, 3), 9.0f);

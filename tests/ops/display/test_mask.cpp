@@ -15,6 +15,25 @@ namespace {
 
 constexpr int N = 200;
 
+// A data set of NX by NY values over DATA, its axes X and Y, titled TITLE,
+// labels "X", "Y", "Z", with the region XS..XE by YS..YE.
+QtoDataSet image(int nx, int ny, std::vector<float>& data, std::vector<float>& x, std::vector<float>& y,
+                 const char* title, int xs, int ys, int xe, int ye)
+{
+    QtoDataSet d;
+    d.xnumdat = nx;
+    d.ynumdat = ny;
+    d.set_roi({xs, ys, xe, ye});
+    d.title = title;
+    d.xlabel = "X";
+    d.ylabel = "Y";
+    d.zlabel = "Z";
+    d.data = data.data();
+    d.xaxis = x.data();
+    d.yaxis = y.data();
+    return d;
+}
+
 class Mask : public WidgetTest {
 protected:
     void SetUp() override
@@ -32,8 +51,9 @@ protected:
         lines.push_back("EXIT");
         qtest::TerminalCapture terminal;
         replay(lines);
-        qto_mask(false, N, N, N, N, data.data(), axis.data(), axis.data(), "T", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, xs,
-                 ys, xe, ye, mask.data(), status);
+        QtoDataSet d = image(N, N, data, axis, axis, "T", xs, ys, xe, ye);
+        qto_mask(false, {N, N}, d, mask.data(), status);
+        xs = d.xstrelm, ys = d.ystrelm, xe = d.xendelm, ye = d.yendelm;
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
@@ -403,10 +423,13 @@ TEST_F(Mask, StatisticsAndTransferToMemory)
 
     std::fill(mask.begin(), mask.end(), 0);
     std::vector<float> mdata(N * N, 7.0f), mx(N, 0.0f), my(N, 0.0f);
-    std::string t, xl, yl, zl;
-    int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-    qto_maskmemory("T", "X", "Y", "Z", N, N, 50, 40, axis.data(), axis.data(), mask.data(), t, xl, yl, zl, a, b, c, d,
-                   e, f, mx.data(), my.data(), mdata.data(), status);
+    const QtoDataSet from = image(50, 40, data, axis, axis, "T", 1, 1, 50, 40);
+    QtoDataSet memory = image(0, 0, mdata, mx, my, "", 0, 0, 0, 0);
+    qto_maskmemory({N, N}, from, mask.data(), memory, status);
+    const std::string& t = memory.title;
+    const std::string& zl = memory.zlabel;
+    const int a = memory.xstrelm, b = memory.ystrelm, c = memory.xendelm, d = memory.yendelm, e = memory.xnumdat,
+              f = memory.ynumdat;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(t, "Data Mask");
     EXPECT_EQ(zl, "(1.0 equals masked element)");
@@ -416,8 +439,7 @@ TEST_F(Mask, StatisticsAndTransferToMemory)
     EXPECT_EQ(mdata[50], 7.0f); // beyond the defined data: untouched
     EXPECT_EQ(mx[49], 49.5f);
     at(3, 2) = 1;
-    qto_maskmemory("T", "X", "Y", "Z", N, N, 50, 40, axis.data(), axis.data(), mask.data(), t, xl, yl, zl, a, b, c, d,
-                   e, f, mx.data(), my.data(), mdata.data(), status);
+    qto_maskmemory({N, N}, from, mask.data(), memory, status);
     EXPECT_EQ(mdata[static_cast<std::size_t>(2 + N)], 1.0f);
 }
 
@@ -431,8 +453,9 @@ TEST_F(Mask, RegionMenuZoomsAndReturnsToTheWholeImage)
     std::string display_type;
     replay({"FULL", "ZOOM IN", "2", "30.5", "10.5", "10.5", "20.5", "EXIT"});
     qtest::TerminalCapture terminal;
-    qto_gui_roi(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false, 1.0e-4f,
-                1.0e-4f, rxs, rys, rxe, rye, display_type, status);
+    QtoDataSet d = image(N, N, data, axis, axis, "T", rxs, rys, rxe, rye);
+    qto_gui_roi({N, N}, d, display_type, status);
+    rxs = d.xstrelm, rys = d.ystrelm, rxe = d.xendelm, rye = d.yendelm;
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(display_type, "image");
     EXPECT_EQ(std::vector<int>({rxs, rys, rxe, rye}), std::vector<int>({11, 11, 31, 21}));

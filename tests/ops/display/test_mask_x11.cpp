@@ -87,8 +87,18 @@ TEST_P(MaskWindow, PolygonGrownSavedClearedLoadedAndShown)
     int xs = 1, ys = 1, xe = NX, ye = NY;
     {
         qtest::TerminalCapture terminal;
-        qto_mask(false, NX, NY, NX, NY, data.data(), x.data(), y.data(), "Ramp", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, xs,
-                 ys, xe, ye, mask.data(), status);
+        QtoDataSet d;
+        d.xnumdat = NX;
+        d.ynumdat = NY;
+        d.set_roi({xs, ys, xe, ye});
+        d.title = "Ramp";
+        d.xlabel = "X";
+        d.ylabel = "Y";
+        d.zlabel = "Z";
+        d.data = data.data();
+        d.xaxis = x.data();
+        d.yaxis = y.data();
+        qto_mask(false, {NX, NY}, d, mask.data(), status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     // The 20 by 20 square of centres, grown by one cycle.
