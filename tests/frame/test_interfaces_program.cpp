@@ -167,10 +167,11 @@ TEST(InterfacesProgram, BeamCentreFromTheFormIsTheCentreOfTheIntegration)
     }
     // 20 mm from the sample: the ring lies at atan(2 / 20); 50 bins of 0.2
     // degrees.
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nINTEGRATE\nX-BEAM CENTRE\n40.5\n"
-                  "Y-BEAM CENTRE\n12.25\nDISTANCE\n20\nO.K.\nMAX. ANGLE\n10\nSCAN BINS\n50\nO.K.\n" +
-                  output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
+                                   "\nO.K.\nINTEGRATE\nX-BEAM CENTRE\n40.5\n"
+                                   "Y-BEAM CENTRE\n12.25\nDISTANCE\n20\nO.K.\nMAX. ANGLE\n10\nSCAN BINS\n50\nO.K.\n" +
+                                   output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(scan);

@@ -107,11 +107,10 @@ void integrate(QtoCall& c)
     QtoGuiPdState& g = *active;
     const void* image = c.cur().data;
     int geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                  c.mask, g.geometry.sample_distance, g.geometry.wavelength, g.corrections.correct_polarisation,
-                  g.corrections.polarisation_factor, geometric_type, g.geometry.x_beam_centre,
-                  g.geometry.y_beam_centre, g.geometry.tilt_rotation, g.geometry.tilt_angle,
-                  c.mem(), c.status);
+    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist, c.mask, g.geometry.sample_distance,
+                  g.geometry.wavelength, g.corrections.correct_polarisation, g.corrections.polarisation_factor,
+                  geometric_type, g.geometry.x_beam_centre, g.geometry.y_beam_centre, g.geometry.tilt_rotation,
+                  g.geometry.tilt_angle, c.mem(), c.status);
     g.corrections.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
     // A cancelled integration exchanged nothing: the flags stay.
     if (c.status != STATUS_GOOD || c.cur().data == image) return;
@@ -194,8 +193,8 @@ void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 void projection(QtoCall& c)
 {
     QtoGuiPdState& g = *active;
-    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                       c.mask, g.geometry.sample_distance, g.geometry.wavelength, g.geometry.x_beam_centre,
+    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist, c.mask,
+                       g.geometry.sample_distance, g.geometry.wavelength, g.geometry.x_beam_centre,
                        g.geometry.y_beam_centre, g.geometry.tilt_rotation, g.geometry.tilt_angle, c.mem(), c.status);
     if (c.status != STATUS_GOOD) return;
     if (c.mem().defined) {
@@ -220,9 +219,9 @@ void spherical_mod(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     const QtoGuiPdState& g = *active;
-    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
-                      d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
-                      d.xendelm, d.yendelm, g.geometry.x_beam_centre, g.geometry.y_beam_centre, d.data, c.status);
+    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat, d.xaxis,
+                      d.yaxis, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, g.geometry.x_beam_centre,
+                      g.geometry.y_beam_centre, d.data, c.status);
 }
 
 void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }
@@ -316,8 +315,7 @@ void store_geometry(const QtoGuiPdState& g, std::int32_t& status)
     qto_set_geometry(g.geometry, status);
 }
 
-void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiPdState& g, QtoRun& run,
-                   std::int32_t& status)
+void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiPdState& g, QtoRun& run, std::int32_t& status)
 {
     if (st_bad(status, pos)) return;
     QtoComArrays& com = qto_com_arrays();
@@ -361,8 +359,14 @@ void qto_gui_saxs(QtoRun& run, std::int32_t& status)
     run_interface(pos, saxs_menu, saxs_state, run, status);
 }
 
-const QtoGuiPdState& qto_gui_pd_state() { return pd_state; }
-const QtoGuiPdState& qto_gui_saxs_state() { return saxs_state; }
+const QtoGuiPdState& qto_gui_pd_state()
+{
+    return pd_state;
+}
+const QtoGuiPdState& qto_gui_saxs_state()
+{
+    return saxs_state;
+}
 std::string qto_gui_saxs_roi_item() { return saxs_rows[22].name; }
 
 void qto_gui_interfaces_reset_for_tests()

@@ -44,9 +44,24 @@ struct Shown {
     bool window; // the graphics window is open: draw
 
     Shown(bool mask_on_, const QtoSizes& sizes_, const QtoDataSet& d, const MaskByte* mask_, bool window_)
-        : mask_on(mask_on_), sizes(sizes_), set(d), xmaxdat(sizes_.xmaxdat), ymaxdat(sizes_.ymaxdat), data(d.data),
-          mask(mask_), x_axis(d.xaxis), y_axis(d.yaxis), xstrelm(d.xstrelm), ystrelm(d.ystrelm), xendelm(d.xendelm),
-          yendelm(d.yendelm), title(d.title), xlabel(d.xlabel), ylabel(d.ylabel), zlabel(d.zlabel), window(window_)
+        : mask_on(mask_on_),
+          sizes(sizes_),
+          set(d),
+          xmaxdat(sizes_.xmaxdat),
+          ymaxdat(sizes_.ymaxdat),
+          data(d.data),
+          mask(mask_),
+          x_axis(d.xaxis),
+          y_axis(d.yaxis),
+          xstrelm(d.xstrelm),
+          ystrelm(d.ystrelm),
+          xendelm(d.xendelm),
+          yendelm(d.yendelm),
+          title(d.title),
+          xlabel(d.xlabel),
+          ylabel(d.ylabel),
+          zlabel(d.zlabel),
+          window(window_)
     {
     }
 
@@ -74,8 +89,7 @@ void write_centre(float x, float y, float xp, float yp, std::int32_t& status)
     io_write("INFO: Beam/symmetry centre (mm) = (" + io_fmt_g(x * 1000.0f, 14, 7) + "," + io_fmt_g(y * 1000.0f, 14, 7) +
                  ")",
              status);
-    io_write("INFO: Beam/symmetry centre (pixels) = (" + io_fmt_g(xp, 14, 7) + "," + io_fmt_g(yp, 14, 7) + ")",
-             status);
+    io_write("INFO: Beam/symmetry centre (pixels) = (" + io_fmt_g(xp, 14, 7) + "," + io_fmt_g(yp, 14, 7) + ")", status);
 }
 
 // The two error lines, or that the error is undetermined.
@@ -110,9 +124,20 @@ struct BeamMenu {
     std::vector<float> x = std::vector<float>(MAX_CLICKS), y = std::vector<float>(MAX_CLICKS);
 
     BeamMenu(const Shown& s, float xps, float yps, bool messages, QtoBeamCentreFit& f, float xp, float yp)
-        : shown(s), x_pixel_size(xps), y_pixel_size(yps), result_messages(messages), fit(f), x_pixels(xp),
-          y_pixels(yp), method(f.method), x_beam_centre(f.x_centre), y_beam_centre(f.y_centre), radius1(f.radius1),
-          radius2(f.radius2), angle(f.angle), error(f.error)
+        : shown(s),
+          x_pixel_size(xps),
+          y_pixel_size(yps),
+          result_messages(messages),
+          fit(f),
+          x_pixels(xp),
+          y_pixels(yp),
+          method(f.method),
+          x_beam_centre(f.x_centre),
+          y_beam_centre(f.y_centre),
+          radius1(f.radius1),
+          radius2(f.radius2),
+          angle(f.angle),
+          error(f.error)
     {
     }
     // A centre found in metres: its pixel coordinates are the metres over

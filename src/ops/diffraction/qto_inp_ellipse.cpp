@@ -21,9 +21,9 @@ bool one_click(const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mas
     const float xps = set.x_pixel_size, yps = set.y_pixel_size;
     float cx[1] = {0.0f}, cy[1] = {0.0f};
     int num = 1;
-    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
-                         y_axis, set.title, set.xlabel, set.ylabel, set.zlabel, prompt, num_info, info, false, 1, num,
-                         cx, cy, status);
+    gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis, y_axis,
+                         set.title, set.xlabel, set.ylabel, set.zlabel, prompt, num_info, info, false, 1, num, cx, cy,
+                         status);
     if (status != STATUS_GOOD || num < 1) return false;
     float px = 0.0f, py = 0.0f;
     ma_dc2pixc(xmaxdat, xendelm, x_axis, cx[0], px, status);

@@ -91,9 +91,9 @@ void qto_findrings(bool info, const QtoSizes& sizes, const QtoDataSet& data, con
     }
 }
 
-void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mask,
-                    const QtoRingSearch& search, int ring, const float* section_radii, const QtoRingWork& work,
-                    QtoRingStore& rings, std::int32_t& status)
+void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mask, const QtoRingSearch& search,
+                    int ring, const float* section_radii, const QtoRingWork& work, QtoRingStore& rings,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RINGCOORDS V0.3 ";
     if (st_bad(status, pos)) return;

@@ -140,7 +140,7 @@ struct QtoRingCones {
 // estimated coordinate error.
 struct QtoRingGeometry {
     float x_beam = 0.0f, y_beam = 0.0f; // metres
-    float distance = 0.0f;               // metres
+    float distance = 0.0f;              // metres
     float tilt_rotation = 0.0f, tilt_angle = 0.0f;
     float sigma = 0.0f;
     float two_theta[QTO_MAX_RINGS] = {};
@@ -213,9 +213,9 @@ struct QtoRingWork {
 // empty bin, 10 or fewer unmasked pixels, a net profile not above 0, its
 // centre of gravity in the first or last bin or a peak not above 0 yields
 // nothing. Sets the ring's count and X, Y, INTENSITY, AZIMUTH(1..count).
-void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
-                    const QtoRingSearch& search, int ring, const float* section_radii, const QtoRingWork& work,
-                    QtoRingStore& rings, std::int32_t& status);
+void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoRingSearch& search,
+                    int ring, const float* section_radii, const QtoRingWork& work, QtoRingStore& rings,
+                    std::int32_t& status);
 
 // Rejects the coordinates of rings 1 .. NUM_RINGS that lie more than
 // FIT.SIGMA x LIMIT outside the cone of each ring (FIT.TWO_THETA) on the

@@ -57,9 +57,9 @@ void qto_tilt2info(float x_pixel_size, float y_pixel_size, int max_rings, int nu
 // axis, SOLUTION 2 (fitted only when both beam centre and tilt are refined;
 // NUM_SOLUTIONS 2) from the opposite tilt. A geometry not refined keeps the
 // value of START (beam centre, tilt). Rotations come back near -pi .. pi.
-void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii,
-                       const QtoRingEllipse& ellipse, const QtoRingGeometry& start, QtoRingStore& rings,
-                       int& num_solutions, QtoTiltSolution solutions[2], std::int32_t& status);
+void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii, const QtoRingEllipse& ellipse,
+                       const QtoRingGeometry& start, QtoRingStore& rings, int& num_solutions,
+                       QtoTiltSolution solutions[2], std::int32_t& status);
 
 // A rotation above pi loses pi and one below -pi gains pi, the tilt then
 // changing sign: the same tilted plane.

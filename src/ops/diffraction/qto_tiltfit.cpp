@@ -156,9 +156,9 @@ void qto_tilt2info(float x_pixel_size, float y_pixel_size, int max_rings, int nu
              status);
 }
 
-void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii,
-                       const QtoRingEllipse& ellipse, const QtoRingGeometry& start, QtoRingStore& rings,
-                       int& num_solutions, QtoTiltSolution solutions[2], std::int32_t& status)
+void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii, const QtoRingEllipse& ellipse,
+                       const QtoRingGeometry& start, QtoRingStore& rings, int& num_solutions,
+                       QtoTiltSolution solutions[2], std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_TILTSOLUTIONS V0.1 ";
     if (st_bad(status, pos)) return;

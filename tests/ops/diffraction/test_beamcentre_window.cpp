@@ -119,8 +119,7 @@ TEST_F(BeamCentreWindow, ProjectionFitMasksOutPointsToIgnore)
         std::int32_t status = STATUS_GOOD;
         gs_mplot(false, nx, ny, data.data(), mask.data(), xaxis.data(), yaxis.data(), 1, 1, nx, ny, "t", "x", "y",
                  "z", status);
-        qto_beamcentre(true, false, {nx, ny}, whole(nx, ny, data, xaxis, yaxis, ps), mask.data(), true, g, fit,
-                       status);
+        qto_beamcentre(true, false, {nx, ny}, whole(nx, ny, data, xaxis, yaxis, ps), mask.data(), true, g, fit, status);
         ASSERT_EQ(status, STATUS_GOOD) << text();
         EXPECT_EQ(fit.method, QTO_BEAM_PROJECTION);
         EXPECT_NE(text().find("MENU CHOICE (GRAPHICAL INPUT):EXIT"), std::string::npos) << text();

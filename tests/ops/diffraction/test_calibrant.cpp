@@ -5,8 +5,8 @@
 #include "gs/widgets/widget_fixture.hpp"
 #include "image_set.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
-#include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_diffraction.hpp"
 #include "support/qalto_test.hpp"
 #include "tg/tg.hpp"
 
@@ -154,8 +154,8 @@ protected:
         qtest::TerminalCapture terminal;
         xps = yps = det.ps;
         std::vector<float> pixels = image;
-        QtoDataSet set = qtest_image_set(det.n, det.n, pixels.data(), axis.data(), axis.data(),
-                                         {1, 1, det.n, det.n}, xps, yps, "LaB6", "X", "Y", "Z");
+        QtoDataSet set = qtest_image_set(det.n, det.n, pixels.data(), axis.data(), axis.data(), {1, 1, det.n, det.n},
+                                         xps, yps, "LaB6", "X", "Y", "Z");
         QtoGeometry g{500.0f, 500.0f, 0.105f, 0.5e-10f, 0.0f, 0.0f, 0.0f};
         QtoIntensityCorrections corrections;
         corrections.detector_gain = 1.0f;

@@ -44,7 +44,7 @@ void fitcalibrant(bool info, int max_rings, int num_rings, const float* d, bool 
                   QtoRingStore& rings, float& distance, float& wavelength, float& xb, float& yb, float& rotation,
                   float& tilt, float& sigma, std::int32_t& status)
 {
-    const QtoRingRefinement how{info, weighted, gain, reject, limit, beam, distance_refined, wavelength_refined,
+    const QtoRingRefinement how{info,        weighted, gain, reject, limit, beam, distance_refined, wavelength_refined,
                                 tilt_refined};
     QtoRingGeometry fit;
     fit.x_beam = xb;
@@ -343,8 +343,8 @@ TEST_F(PowderRings, RefinementFindsTheConesOfATiltedDetector)
     float distance = 0.104f, wavelength = 0.5e-10f, xb = 0.0511f, yb = 0.0500f, rotation = 3.0f, tilt = 0.0f;
     float sigma = 0.0f;
     std::int32_t status = STATUS_GOOD;
-    fitcalibrant(true, 15, 6, d, false, 1.0f, true, 4.0f, true, true, false, true, rings, distance, wavelength,
-                     xb, yb, rotation, tilt, sigma, status);
+    fitcalibrant(true, 15, 6, d, false, 1.0f, true, 4.0f, true, true, false, true, rings, distance, wavelength, xb, yb,
+                 rotation, tilt, sigma, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_NEAR(xb, truth.x_beam_centre, 1e-6);
     EXPECT_NEAR(yb, truth.y_beam_centre, 1e-6);
@@ -363,8 +363,8 @@ TEST_F(PowderRings, AFitWithoutCoordinatesChangesNothing)
     float d[2] = {4e-10f, 3e-10f};
     float distance = 0.1f, wavelength = 1e-10f, xb = 0.05f, yb = 0.05f, rotation = 0.5f, tilt = 0.1f, sigma = 7.0f;
     std::int32_t status = STATUS_GOOD;
-    fitcalibrant(false, 15, 2, d, false, 1.0f, true, 4.0f, true, true, true, true, rings, distance, wavelength,
-                     xb, yb, rotation, tilt, sigma, status);
+    fitcalibrant(false, 15, 2, d, false, 1.0f, true, 4.0f, true, true, true, true, rings, distance, wavelength, xb, yb,
+                 rotation, tilt, sigma, status);
     EXPECT_EQ(status, ST_QTO + 9999);
     EXPECT_EQ(distance, 0.1f);
     EXPECT_EQ(rotation, 0.5f);

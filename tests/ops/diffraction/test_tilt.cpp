@@ -83,7 +83,7 @@ TEST_F(TiltFit, OneOfTheTwoSolutionsIsTheTiltedDetector)
     int num = 0;
     QtoTiltSolution sol[2];
     tiltsolutions(false, false, 4.0f, true, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
-                      static_cast<float>(DISTANCE), 0.0f, 0.0f, 0.0f, 0.0f, rings, num, sol, status);
+                  static_cast<float>(DISTANCE), 0.0f, 0.0f, 0.0f, 0.0f, rings, num, sol, status);
     ASSERT_EQ(status, STATUS_GOOD) << text();
     ASSERT_EQ(num, 2);
     int right = 0;
@@ -119,8 +119,8 @@ TEST_F(TiltFit, HeldBeamCentreGivesOneSolution)
     int num = 0;
     QtoTiltSolution sol[2];
     tiltsolutions(false, false, 4.0f, false, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
-                      static_cast<float>(DISTANCE), static_cast<float>(XB), static_cast<float>(YB), 0.0f, 0.0f,
-                      rings, num, sol, status);
+                  static_cast<float>(DISTANCE), static_cast<float>(XB), static_cast<float>(YB), 0.0f, 0.0f, rings, num,
+                  sol, status);
     ASSERT_EQ(status, STATUS_GOOD) << text();
     EXPECT_EQ(num, 1);
     EXPECT_FLOAT_EQ(sol[0].x_beam, static_cast<float>(XB));
