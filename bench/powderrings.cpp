@@ -23,11 +23,19 @@ void BM_findrings(benchmark::State& state)
                 10.0 + 500.0 * std::exp(-0.5 * std::pow(std::hypot(i - 0.5 - xb, j - 0.5 - yb) - r, 2) / 2.25));
     QtoRingStore rings;
     rings.radius(1) = static_cast<float>(r * ps);
+    QtoDataSet set;
+    set.set_roi({1, 1, n, n});
+    set.data = data.data();
+    set.x_pixel_size = set.y_pixel_size = ps;
+    QtoRingSearch search;
+    search.x_beam_centre = static_cast<float>(xb * ps);
+    search.y_beam_centre = static_cast<float>(yb * ps);
+    search.radii = rings.ring_radii.data();
+    search.w = 12.0f * ps;
+    search.ns = 90;
     for (auto _ : state) {
         std::int32_t status = STATUS_GOOD;
-        qto_findrings(false, n, n, 1, 1, n, n, data.data(), mask.data(), ps, ps, static_cast<float>(xb * ps),
-                      static_cast<float>(yb * ps), 15, 1, rings.ring_radii.data(), 12.0f * ps, 90, false, 360, rings,
-                      status);
+        qto_findrings(false, {n, n}, set, mask.data(), search, rings, status);
         benchmark::DoNotOptimize(rings.count(1));
     }
 }

@@ -281,7 +281,7 @@ TEST_F(Interfaces, PowderFirstVisitStoresTheDefaultGeometryAndMakesTheMask)
     int retstat = 0;
     io_set_rkeyvalue("SAMPLE_DISTANCE", 0.2f, retstat, status);
     answer(qto_gui_pd, "EXIT\n");
-    EXPECT_EQ(qto_gui_pd_state().sample_distance, 0.2f);
+    EXPECT_EQ(qto_gui_pd_state().geometry.sample_distance, 0.2f);
     EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.2f);
 }
 
@@ -306,7 +306,7 @@ TEST_F(Interfaces, PowderIntegrateThenExchange)
     EXPECT_NEAR(mdata[3], 12.5f, 0.01f); // polarisation-corrected
     EXPECT_FALSE(qto_gui_pd_state().mask_data);
     EXPECT_TRUE(qto_gui_pd_state().mask_memory);
-    EXPECT_EQ(qto_gui_pd_state().x_beam, 32.3f);
+    EXPECT_EQ(qto_gui_pd_state().geometry.x_beam_centre, 32.3f);
 
     // Within one visit EXCHANGE brings the image back with its mask marks;
     // a cancelled integration swaps nothing.
@@ -329,12 +329,12 @@ TEST_F(Interfaces, PowderBeamCentreInPixelsAroundTheMenu)
     qto_com_arrays().current.y_pixel_size = 2.0e-4f;
     answer(qto_gui_pd, "BEAM CENTRE\nNO CHANGE\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
-    EXPECT_NEAR(qto_gui_pd_state().x_beam, 500.0f, 1.0e-3f);
-    EXPECT_NEAR(qto_gui_pd_state().y_beam, 500.0f, 1.0e-3f);
+    EXPECT_NEAR(qto_gui_pd_state().geometry.x_beam_centre, 500.0f, 1.0e-3f);
+    EXPECT_NEAR(qto_gui_pd_state().geometry.y_beam_centre, 500.0f, 1.0e-3f);
     answer(qto_gui_pd, "BEAM CENTRE\nKEYBOARD\n40.5\n60.25\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
-    EXPECT_NEAR(qto_gui_pd_state().x_beam, 40.5f, 1.0e-4f);
-    EXPECT_NEAR(qto_gui_pd_state().y_beam, 60.25f, 1.0e-4f);
+    EXPECT_NEAR(qto_gui_pd_state().geometry.x_beam_centre, 40.5f, 1.0e-4f);
+    EXPECT_NEAR(qto_gui_pd_state().geometry.y_beam_centre, 60.25f, 1.0e-4f);
     EXPECT_NEAR(rkey("X_BEAM_CENTRE"), 40.5f, 1.0e-4f);
 }
 
@@ -346,8 +346,8 @@ TEST_F(Interfaces, PowderCalibrantCancelledChangesNothing)
     answer(qto_gui_pd, "CALIBRANT\nCANCEL\nEXIT\n");
     EXPECT_EQ(status, STATUS_GOOD) << out;
     EXPECT_GE(shown("CALIBRATION CHOICE"), 1) << out;
-    EXPECT_NEAR(qto_gui_pd_state().x_beam, 500.0f, 1.0e-3f);
-    EXPECT_EQ(qto_gui_pd_state().sample_distance, 0.315f);
+    EXPECT_NEAR(qto_gui_pd_state().geometry.x_beam_centre, 500.0f, 1.0e-3f);
+    EXPECT_EQ(qto_gui_pd_state().geometry.sample_distance, 0.315f);
     EXPECT_EQ(rkey("SAMPLE_DISTANCE"), 0.315f);
 }
 

@@ -55,6 +55,7 @@ qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string&
 struct Image {
     int nx = 0, ny = 0;
     std::vector<float> values;
+    std::vector<float> xaxis;
     std::string title;
 };
 Image read_image(const std::string& file)
@@ -74,6 +75,7 @@ Image read_image(const std::string& file)
     EXPECT_EQ(retstat, 0) << file;
     for (int j = 0; j < im.ny; ++j)
         for (int i = 0; i < im.nx; ++i) im.values.push_back(data[static_cast<std::size_t>(j * MAX + i)]);
+    im.xaxis.assign(x.begin(), x.begin() + std::clamp(im.nx, 0, MAX));
     return im;
 }
 
@@ -132,6 +134,56 @@ TEST(InterfacesProgram, PowderIntegrateGivesAScan)
     // The image lies far from the default beam centre: the outer bins hold
     // its intensities.
     EXPECT_GT(*std::max_element(written.values.begin(), written.values.end()), 10.0f) << run.out;
+}
+
+// The beam centre from the geometry form to the scan: set to (40.5, 12.25)
+// pixels in INTEGRATE's geometry form, it is the centre of the ring drawn
+// about it in the image, so the scan's peak lies at the 2-theta of the
+// ring's radius; the interface keeps it and stores it on EXIT exactly as
+// typed.
+TEST(InterfacesProgram, BeamCentreFromTheFormIsTheCentreOfTheIntegration)
+{
+    qtest::TempDir home;
+    constexpr int nx = 64, ny = 48;
+    const double xb = 40.5, yb = 12.25, radius = 20.0; // pixels of 100 microns
+    std::vector<float> values(nx * ny), x(nx), y(ny);
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) {
+            const double r = std::hypot(i - 0.5 - xb, j - 0.5 - yb);
+            values[static_cast<std::size_t>((j - 1) * nx + (i - 1))] =
+                static_cast<float>(10.0 + 1000.0 * std::exp(-0.5 * std::pow((r - radius) / 0.8, 2)));
+        }
+    for (int i = 0; i < nx; ++i) x[static_cast<std::size_t>(i)] = i + 0.5f;
+    for (int j = 0; j < ny; ++j) y[static_cast<std::size_t>(j)] = j + 0.5f;
+    const std::string image = home.file("ring.qto"), scan = home.file("scan.qto");
+    {
+        qtest::Answers answers(image + "\n");
+        qtest::TerminalCapture terminal;
+        int retstat = -9;
+        std::int32_t status = STATUS_GOOD;
+        fio_out_qalto(false, "", nx, ny, 1, 1, nx, ny, x.data(), y.data(), values.data(), nullptr, "ring", "X", "Y",
+                      "Z", false, 1.0e-4f, 1.0e-4f, retstat, status);
+        ASSERT_EQ(status, STATUS_GOOD);
+    }
+    // 20 mm from the sample: the ring lies at atan(2 / 20); 50 bins of 0.2
+    // degrees.
+    const qtest::RunResult run =
+        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
+                                   "\nO.K.\nINTEGRATE\nX-BEAM CENTRE\n40.5\n"
+                                   "Y-BEAM CENTRE\n12.25\nDISTANCE\n20\nO.K.\nMAX. ANGLE\n10\nSCAN BINS\n50\nO.K.\n" +
+                                   output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const Image written = read_image(scan);
+    ASSERT_EQ(written.ny, 1) << run.out;
+    ASSERT_EQ(written.nx, 50) << run.out;
+    const auto peak = std::max_element(written.values.begin(), written.values.end()) - written.values.begin();
+    const double two_theta = std::atan(radius * 1.0e-4 / 0.02) * 180.0 / 3.14159265358979;
+    EXPECT_NEAR(written.xaxis[static_cast<std::size_t>(peak)], two_theta, 0.2) << run.out;
+    EXPECT_GT(written.values[static_cast<std::size_t>(peak)], 500.0f);
+    const std::string defaults = qtest::read_file(home.file(".qalto.def"));
+    EXPECT_NE(defaults.find("X_BEAM_CENTRE\n40.5\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("Y_BEAM_CENTRE\n12.25\n"), std::string::npos) << defaults;
 }
 
 // A title typed in the OPTIONS menu of the image-processing interface is

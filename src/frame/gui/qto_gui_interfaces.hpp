@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/qto.hpp"
+#include "model/qto_geometry.hpp"
 #include "ops/fitting/qto_fit1d.hpp"
 
 #include <cstdint>
@@ -74,21 +75,17 @@ struct QtoXtalSaved {
 };
 const QtoXtalSaved& qto_gui_xtal_state();
 
-// The saved state of an interface, for the tests.
-struct QtoGuiSavedGeometry {
-    float x_beam = 500.0f, y_beam = 500.0f; // pixels
-    float sample_distance = 0.315f;         // metres
-    float wavelength = 1.54e-10f;           // metres
-    float tilt_plane_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f; // radians
-    float detector_gain = 1.0f;
-    float polarisation = 0.99f;
-    bool correct_polarisation = true;
-    bool lorentz_geometry = true;
+// The state the powder-diffraction and SAXS interfaces keep between visits:
+// the working geometry (beam centre in pixels), the intensity corrections
+// and the two mask-in-use flags.
+struct QtoGuiPdState {
+    QtoGeometry geometry{500.0f, 500.0f, 0.315f, 1.54e-10f, 0.0f, 0.0f, 0.0f};
+    QtoIntensityCorrections corrections;
     bool mask_data = true;    // the current data drawn with its mask marks
     bool mask_memory = false; // the same for the memory; swapped with every exchange
 };
-const QtoGuiSavedGeometry& qto_gui_pd_state();
-const QtoGuiSavedGeometry& qto_gui_saxs_state();
+const QtoGuiPdState& qto_gui_pd_state();
+const QtoGuiPdState& qto_gui_saxs_state();
 // The text of the SAXS region switch as it stands ("REMEMBER ROI" or
 // "FORGET ROI").
 std::string qto_gui_saxs_roi_item();

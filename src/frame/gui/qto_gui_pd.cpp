@@ -35,11 +35,11 @@ struct SaxsSwitch {
     bool remember_roi = false; // the region of interest stays between inputs
 };
 
-QtoGuiSavedGeometry pd_state, saxs_state;
+QtoGuiPdState pd_state, saxs_state;
 SaxsSwitch saxs_switch;
 
 // The interface being run (its items read and change its saved state).
-QtoGuiSavedGeometry* active = &pd_state;
+QtoGuiPdState* active = &pd_state;
 
 constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu, NONE = QtoRedraw::none;
 
@@ -102,103 +102,76 @@ void graph_setup(std::int32_t& status)
 void integrate(QtoCall& c)
 {
     // The scan is written into the memory and exchanged.
-    QtoGuiSavedGeometry& g = *active;
+    QtoGuiPdState& g = *active;
     const void* image = c.cur().data;
-    int geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                  c.mask, g.sample_distance, g.wavelength, g.correct_polarisation,
-                  g.polarisation, geometric_type, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle,
-                  c.mem(), c.status);
-    g.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
+    int geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist, c.mask, g.geometry.sample_distance,
+                  g.geometry.wavelength, g.corrections.correct_polarisation, g.corrections.polarisation_factor,
+                  geometric_type, g.geometry.x_beam_centre, g.geometry.y_beam_centre, g.geometry.tilt_rotation,
+                  g.geometry.tilt_angle, c.mem(), c.status);
+    g.corrections.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
     // A cancelled integration exchanged nothing: the flags stay.
     if (c.status != STATUS_GOOD || c.cur().data == image) return;
     graph_setup(c.status);
     io_lswap(g.mask_data, g.mask_memory, c.status);
 }
 
-// The beam-centre menu on the image with the mask shown. The menu takes and
-// returns the centre in metres; the interface keeps it in pixels.
+// The beam-centre menu on the image with the mask shown, on the
+// interface's geometry.
 void beam_centre(QtoCall& c)
 {
-    QtoGuiSavedGeometry& g = *active;
-    const QtoDataSet& d = c.cur();
-    float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
-    int method = 0;
-    float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, true, c.xmaxdat, c.ymaxdat, d.data,
-                   c.mask, d.xaxis,
-                   d.yaxis, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true, method, x_beam, y_beam, radius1, radius2,
-                   angle, error, c.status);
-    if (c.status != STATUS_GOOD) return;
-    g.x_beam = x_beam / d.x_pixel_size;
-    g.y_beam = y_beam / d.y_pixel_size;
+    QtoBeamCentreFit fit;
+    qto_beamcentre(true, true, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, true, active->geometry, fit, c.status);
 }
 
 // The cake menu with the interface's geometry; it may leave the cake as
 // the current data and the image in the memory.
 void cake(QtoCall& c)
 {
-    QtoGuiSavedGeometry& g = *active;
+    QtoGuiPdState& g = *active;
     QtoCakeGeometry cg;
-    cg.sample_distance = g.sample_distance;
-    cg.wavelength = g.wavelength;
-    cg.polarisation = g.correct_polarisation;
-    cg.polarisation_factor = g.polarisation;
-    cg.geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    cg.x_beam = g.x_beam;
-    cg.y_beam = g.y_beam;
-    cg.tilt_rotation = g.tilt_plane_rotation;
-    cg.tilt_angle = g.tilt_angle;
+    cg.sample_distance = g.geometry.sample_distance;
+    cg.wavelength = g.geometry.wavelength;
+    cg.polarisation = g.corrections.correct_polarisation;
+    cg.polarisation_factor = g.corrections.polarisation_factor;
+    cg.geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    cg.x_beam = g.geometry.x_beam_centre;
+    cg.y_beam = g.geometry.y_beam_centre;
+    cg.tilt_rotation = g.geometry.tilt_rotation;
+    cg.tilt_angle = g.geometry.tilt_angle;
     qto_cake(true, c.run.variances_exist, cg, g.mask_data, g.mask_memory, c.status);
-    g.sample_distance = cg.sample_distance;
-    g.wavelength = cg.wavelength;
-    g.correct_polarisation = cg.polarisation;
-    g.polarisation = cg.polarisation_factor;
-    g.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
-    g.x_beam = cg.x_beam;
-    g.y_beam = cg.y_beam;
-    g.tilt_plane_rotation = cg.tilt_rotation;
-    g.tilt_angle = cg.tilt_angle;
+    g.geometry.sample_distance = cg.sample_distance;
+    g.geometry.wavelength = cg.wavelength;
+    g.corrections.correct_polarisation = cg.polarisation;
+    g.corrections.polarisation_factor = cg.polarisation_factor;
+    g.corrections.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
+    g.geometry.x_beam_centre = cg.x_beam;
+    g.geometry.y_beam_centre = cg.y_beam;
+    g.geometry.tilt_rotation = cg.tilt_rotation;
+    g.geometry.tilt_angle = cg.tilt_angle;
 }
 
-// The calibrant refinement on the image; like the beam-centre menu it takes
-// the centre in metres. It works on copies: an early end may leave the
-// form's start distance in them, which the interface would store on
-// "EXIT", so only a refinement that reached its end changes the geometry.
+// The calibrant refinement on the image. It works on copies: an early end
+// may leave the form's start distance in them, which the interface would
+// store on "EXIT", so only a refinement that reached its end changes the
+// geometry.
 void calibrant(QtoCall& c)
 {
-    QtoGuiSavedGeometry& g = *active;
-    QtoDataSet& d = c.cur();
-    float x_beam = g.x_beam * d.x_pixel_size, y_beam = g.y_beam * d.y_pixel_size;
-    float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_plane_rotation,
-          tilt = g.tilt_angle, polarisation = g.polarisation;
-    qto_calibrant(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.xaxis, d.yaxis,
-                  d.data, c.mask, d.title, d.xlabel,
-                  d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, distance, polarisation, x_beam,
-                  y_beam, wavelength, rotation, tilt, c.status);
+    QtoGuiPdState& g = *active;
+    QtoGeometry geometry = g.geometry;
+    QtoIntensityCorrections corrections = g.corrections;
+    qto_calibrant(true, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, corrections, geometry, c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
-    g.x_beam = x_beam / d.x_pixel_size;
-    g.y_beam = y_beam / d.y_pixel_size;
-    g.sample_distance = distance;
-    g.wavelength = wavelength;
-    g.tilt_plane_rotation = rotation;
-    g.tilt_angle = tilt;
-    g.polarisation = polarisation;
+    g.geometry = geometry;
+    g.corrections.polarisation_factor = corrections.polarisation_factor;
 }
 
 // The tilt and beam centre from the rings of the image; the interface
 // keeps what the refinement and its forms return.
 void tilt(QtoCall& c)
 {
-    QtoGuiSavedGeometry& g = *active;
-    QtoDataSet& d = c.cur();
-    qto_tiltcentre(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   d.xaxis, d.yaxis,
-                   d.data, c.mask, d.title, d.xlabel,
-                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, g.detector_gain, g.sample_distance,
-                   g.wavelength, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle, c.status);
+    QtoGuiPdState& g = *active;
+    qto_tiltcentre(true, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, g.corrections, g.geometry, c.status);
 }
 
 // "CORRECTION": the detector-correction chain on the current data, with
@@ -217,10 +190,10 @@ void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 // and shown as a graph.
 void projection(QtoCall& c)
 {
-    QtoGuiSavedGeometry& g = *active;
-    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                       c.mask, g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
-                       g.tilt_plane_rotation, g.tilt_angle, c.mem(), c.status);
+    QtoGuiPdState& g = *active;
+    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist, c.mask,
+                       g.geometry.sample_distance, g.geometry.wavelength, g.geometry.x_beam_centre,
+                       g.geometry.y_beam_centre, g.geometry.tilt_rotation, g.geometry.tilt_angle, c.mem(), c.status);
     if (c.status != STATUS_GOOD) return;
     if (c.mem().defined) {
         qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
@@ -243,10 +216,10 @@ void transforms(QtoCall& c)
 void spherical_mod(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    const QtoGuiSavedGeometry& g = *active;
-    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
-                      d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
-                      d.xendelm, d.yendelm, g.x_beam, g.y_beam, d.data, c.status);
+    const QtoGuiPdState& g = *active;
+    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat, d.xaxis,
+                      d.yaxis, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, g.geometry.x_beam_centre,
+                      g.geometry.y_beam_centre, d.data, c.status);
 }
 
 void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }
@@ -335,14 +308,12 @@ const QtoMenu saxs_menu = qto_gui_menu(
 
 // ---- Entry and exit ----------------------------------------------------------------------
 
-void store_geometry(const QtoGuiSavedGeometry& g, std::int32_t& status)
+void store_geometry(const QtoGuiPdState& g, std::int32_t& status)
 {
-    qto_set_geometry(true, g.x_beam, g.y_beam, g.sample_distance, g.wavelength, g.tilt_plane_rotation, g.tilt_angle,
-                     g.detector_rotation, status);
+    qto_set_geometry(g.geometry, status);
 }
 
-void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiSavedGeometry& g, QtoRun& run,
-                   std::int32_t& status)
+void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiPdState& g, QtoRun& run, std::int32_t& status)
 {
     if (st_bad(status, pos)) return;
     QtoComArrays& com = qto_com_arrays();
@@ -353,9 +324,7 @@ void run_interface(std::string_view pos, const QtoMenu& menu, QtoGuiSavedGeometr
     g.mask_memory = false;
 
     // The working geometry from the database, and stored back.
-    bool defined = false;
-    qto_inq_geometry(defined, g.x_beam, g.y_beam, g.sample_distance, g.wavelength, g.tilt_plane_rotation,
-                     g.tilt_angle, g.detector_rotation, status);
+    qto_inq_geometry(g.geometry, status);
     store_geometry(g, status);
     if (status != STATUS_GOOD) return;
 
@@ -388,14 +357,20 @@ void qto_gui_saxs(QtoRun& run, std::int32_t& status)
     run_interface(pos, saxs_menu, saxs_state, run, status);
 }
 
-const QtoGuiSavedGeometry& qto_gui_pd_state() { return pd_state; }
-const QtoGuiSavedGeometry& qto_gui_saxs_state() { return saxs_state; }
+const QtoGuiPdState& qto_gui_pd_state()
+{
+    return pd_state;
+}
+const QtoGuiPdState& qto_gui_saxs_state()
+{
+    return saxs_state;
+}
 std::string qto_gui_saxs_roi_item() { return saxs_rows[22].name; }
 
 void qto_gui_interfaces_reset_for_tests()
 {
-    pd_state = QtoGuiSavedGeometry{};
-    saxs_state = QtoGuiSavedGeometry{};
+    pd_state = QtoGuiPdState{};
+    saxs_state = QtoGuiPdState{};
     saxs_switch = SaxsSwitch{};
     show_roi_switch();
     active = &pd_state;

@@ -17,9 +17,7 @@ constexpr QtoRedraw BOTH = QtoRedraw::both, NONE = QtoRedraw::none;
 // "GEOMETRY": the geometry form on the current data; it stores the geometry.
 void geometry(QtoCall& c)
 {
-    QtoDataSet& d = c.cur();
-    qto_geometry(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), c.xaxis(),
-                 c.yaxis(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
+    qto_geometry(true, {c.xmaxdat, c.ymaxdat}, c.cur(), c.status);
 }
 
 // "OVER-RIDE VALUES": the over-ride form, starting from the distance and

@@ -222,9 +222,7 @@ void prev_file(QtoCall& c) { step_file(c, -1); }
 
 void set_geometry(QtoCall& c)
 {
-    QtoDataSet& d = c.cur();
-    qto_geometry(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), c.xaxis(),
-                 c.yaxis(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
+    qto_geometry(true, {c.xmaxdat, c.ymaxdat}, c.cur(), c.status);
 }
 
 void peak_search(QtoCall& c) { search(c, true); }

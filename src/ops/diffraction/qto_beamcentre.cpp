@@ -33,6 +33,8 @@ std::string last_choice = "CIRCLE COORDINATES";
 // The displayed image the methods click on.
 struct Shown {
     bool mask_on;
+    QtoSizes sizes;
+    const QtoDataSet& set;
     int xmaxdat, ymaxdat;
     const float* data;
     const MaskByte* mask;
@@ -40,6 +42,28 @@ struct Shown {
     int xstrelm, ystrelm, xendelm, yendelm;
     std::string_view title, xlabel, ylabel, zlabel;
     bool window; // the graphics window is open: draw
+
+    Shown(bool mask_on_, const QtoSizes& sizes_, const QtoDataSet& d, const MaskByte* mask_, bool window_)
+        : mask_on(mask_on_),
+          sizes(sizes_),
+          set(d),
+          xmaxdat(sizes_.xmaxdat),
+          ymaxdat(sizes_.ymaxdat),
+          data(d.data),
+          mask(mask_),
+          x_axis(d.xaxis),
+          y_axis(d.yaxis),
+          xstrelm(d.xstrelm),
+          ystrelm(d.ystrelm),
+          xendelm(d.xendelm),
+          yendelm(d.yendelm),
+          title(d.title),
+          xlabel(d.xlabel),
+          ylabel(d.ylabel),
+          zlabel(d.zlabel),
+          window(window_)
+    {
+    }
 
     void plot(std::int32_t& status) const
     {
@@ -59,14 +83,13 @@ struct Shown {
     }
 };
 
-void write_centre(float x, float y, float x_pixel_size, float y_pixel_size, std::int32_t& status)
+// The centre in metres (X, Y) and in pixel coordinates (XP, YP).
+void write_centre(float x, float y, float xp, float yp, std::int32_t& status)
 {
     io_write("INFO: Beam/symmetry centre (mm) = (" + io_fmt_g(x * 1000.0f, 14, 7) + "," + io_fmt_g(y * 1000.0f, 14, 7) +
                  ")",
              status);
-    io_write("INFO: Beam/symmetry centre (pixels) = (" + io_fmt_g(x / x_pixel_size, 14, 7) + "," +
-                 io_fmt_g(y / y_pixel_size, 14, 7) + ")",
-             status);
+    io_write("INFO: Beam/symmetry centre (pixels) = (" + io_fmt_g(xp, 14, 7) + "," + io_fmt_g(yp, 14, 7) + ")", status);
 }
 
 // The two error lines, or that the error is undetermined.
@@ -86,14 +109,55 @@ void write_error(bool determined, float error, float x_pixel_size, std::int32_t&
 namespace {
 
 // What the rows of the beam-centre menu work on: the image they click on,
-// the pixel sizes, the results, and whether a method ended the menu.
+// the pixel sizes, the results, and whether a method ended the menu. The
+// working centre is held in both units: the metres of the fit record, in
+// which the fitting methods find it, and the pixel coordinates of the
+// geometry, in which it is typed and kept.
 struct BeamMenu {
     Shown shown;
     float x_pixel_size, y_pixel_size;
     bool result_messages;
+    QtoBeamCentreFit& fit;
+    float x_pixels, y_pixels;
     int& method;
     float &x_beam_centre, &y_beam_centre, &radius1, &radius2, &angle, &error;
     std::vector<float> x = std::vector<float>(MAX_CLICKS), y = std::vector<float>(MAX_CLICKS);
+
+    BeamMenu(const Shown& s, float xps, float yps, bool messages, QtoBeamCentreFit& f, float xp, float yp)
+        : shown(s),
+          x_pixel_size(xps),
+          y_pixel_size(yps),
+          result_messages(messages),
+          fit(f),
+          x_pixels(xp),
+          y_pixels(yp),
+          method(f.method),
+          x_beam_centre(f.x_centre),
+          y_beam_centre(f.y_centre),
+          radius1(f.radius1),
+          radius2(f.radius2),
+          angle(f.angle),
+          error(f.error)
+    {
+    }
+    // A centre found in metres: its pixel coordinates are the metres over
+    // the pixel sizes.
+    void found_metres(float xm, float ym)
+    {
+        x_beam_centre = xm;
+        y_beam_centre = ym;
+        x_pixels = xm / x_pixel_size;
+        y_pixels = ym / y_pixel_size;
+    }
+    // A centre given in pixel coordinates (typed): kept as given.
+    void found_pixels(float xp, float yp)
+    {
+        x_pixels = xp;
+        y_pixels = yp;
+        x_beam_centre = xp * x_pixel_size;
+        y_beam_centre = yp * y_pixel_size;
+    }
+    void write(std::int32_t& status) const { write_centre(x_beam_centre, y_beam_centre, x_pixels, y_pixels, status); }
 };
 
 BeamMenu& beam_menu(QtoCall& c)
@@ -123,10 +187,9 @@ void help(QtoCall& c)
 void keyboard(QtoCall& c)
 {
     BeamMenu& m = beam_menu(c);
-    float xp = m.x_beam_centre / m.x_pixel_size, yp = m.y_beam_centre / m.y_pixel_size;
+    float xp = m.x_pixels, yp = m.y_pixels;
     qto_inp_beamcentre(c.gui, xp, yp, c.status);
-    m.x_beam_centre = xp * m.x_pixel_size;
-    m.y_beam_centre = yp * m.y_pixel_size;
+    m.found_pixels(xp, yp);
     m.method = QTO_BEAM_KEYBOARD;
     c.leave();
     after_row(c);
@@ -153,9 +216,9 @@ void finish(QtoCall& c, int found, bool again)
     } else if (c.status == STATUS_GOOD && found != QTO_BEAM_NO_CHANGE) {
         m.method = found;
         c.leave();
-        write_centre(m.x_beam_centre, m.y_beam_centre, m.x_pixel_size, m.y_pixel_size, c.status);
+        m.write(c.status);
         if (m.shown.window) {
-            gs_mark(m.x_beam_centre / m.x_pixel_size, m.y_beam_centre / m.y_pixel_size, 2.0f, c.status);
+            gs_mark(m.x_pixels, m.y_pixels, 2.0f, c.status);
             gs_update(c.status);
         }
     } else if (c.status == STATUS_GOOD && again && c.gui) {
@@ -190,16 +253,14 @@ void gaussian_fit(QtoCall& c)
         gs_cal_wctopix(v.ymaxdat, v.yendelm, v.y_axis, m.y[0], iy, c.status);
         int code = 0;
         float xc = 0.0f, yc = 0.0f;
-        qto_beamgaussian(v.xmaxdat, v.ymaxdat, v.data, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, ix, iy, true, code,
-                         xc, yc, c.status);
+        qto_beamgaussian(v.sizes, v.set, ix, iy, true, code, xc, yc, c.status);
         if (c.status == STATUS_GOOD && code != 0) {
             // No peak: the menu ends with the centre as it was.
             m.method = QTO_BEAM_NO_PEAK;
             c.leave();
             return;
         }
-        m.x_beam_centre = xc * m.x_pixel_size;
-        m.y_beam_centre = yc * m.y_pixel_size;
+        m.found_metres(xc * m.x_pixel_size, yc * m.y_pixel_size);
         found = QTO_BEAM_GAUSSIAN;
     }
     finish(c, found, false);
@@ -222,7 +283,7 @@ void averaged_graphical(QtoCall& c)
         if (used < 2) {
             // No pair to average: the centre stays.
             gs_warn(c.gui && m.shown.window, {"WARNING: Less than two coordinates input"}, c.status);
-            write_centre(m.x_beam_centre, m.y_beam_centre, m.x_pixel_size, m.y_pixel_size, c.status);
+            m.write(c.status);
             again = true;
         } else {
             double sx = 0.0, sy = 0.0;
@@ -230,8 +291,8 @@ void averaged_graphical(QtoCall& c)
                 sx += m.x[static_cast<std::size_t>(i)];
                 sy += m.y[static_cast<std::size_t>(i)];
             }
-            m.x_beam_centre = static_cast<float>(sx / used) * m.x_pixel_size;
-            m.y_beam_centre = static_cast<float>(sy / used) * m.y_pixel_size;
+            m.found_metres(static_cast<float>(sx / used) * m.x_pixel_size,
+                           static_cast<float>(sy / used) * m.y_pixel_size);
             found = QTO_BEAM_AVERAGED;
         }
     }
@@ -261,7 +322,7 @@ void conic(QtoCall& c, bool circle)
         gs_warn(c.gui && m.shown.window,
                 {circle ? "WARNING: Less than three coordinates input" : "WARNING: Less than five coordinates input"},
                 status);
-        write_centre(m.x_beam_centre, m.y_beam_centre, x_pixel_size, y_pixel_size, status);
+        m.write(status);
         again = true;
     } else if (status == STATUS_GOOD) {
         std::vector<float> xm(static_cast<std::size_t>(num)), ym(static_cast<std::size_t>(num));
@@ -294,8 +355,7 @@ void conic(QtoCall& c, bool circle)
             }
         }
         if (status == STATUS_GOOD) {
-            m.x_beam_centre = xc;
-            m.y_beam_centre = yc;
+            m.found_metres(xc, yc);
             found = circle ? QTO_BEAM_CIRCLE : QTO_BEAM_ELLIPSE;
         }
     }
@@ -312,8 +372,7 @@ void graphical_coordinate(QtoCall& c)
     m.shown.clicks("DEFINE BEAM/SYMMETRY CENTRE", info, false, 1, 1, num, m.x.data(), m.y.data(), c.status);
     int found = QTO_BEAM_NO_CHANGE;
     if (c.status == STATUS_GOOD && num >= 1) {
-        m.x_beam_centre = m.x[0] * m.x_pixel_size;
-        m.y_beam_centre = m.y[0] * m.y_pixel_size;
+        m.found_metres(m.x[0] * m.x_pixel_size, m.y[0] * m.y_pixel_size);
         found = QTO_BEAM_GRAPHICAL;
     }
     finish(c, found, false);
@@ -323,9 +382,11 @@ void projection_fit(QtoCall& c)
 {
     BeamMenu& m = start_method(c);
     const Shown& v = m.shown;
-    qto_projectfit(false, v.xmaxdat, v.ymaxdat, v.data, v.mask, v.x_axis, v.y_axis, v.xstrelm, v.ystrelm, v.xendelm,
-                   v.yendelm, v.title, v.xlabel, v.ylabel, v.zlabel, m.x_pixel_size, m.y_pixel_size, m.x_beam_centre,
-                   m.y_beam_centre, c.status);
+    QtoGeometry g;
+    g.x_beam_centre = m.x_pixels;
+    g.y_beam_centre = m.y_pixels;
+    qto_projectfit(false, v.sizes, v.set, v.mask, g, c.status);
+    if (c.status == STATUS_GOOD) m.found_pixels(g.x_beam_centre, g.y_beam_centre);
     finish(c, c.status == STATUS_GOOD ? QTO_BEAM_PROJECTION : QTO_BEAM_NO_CHANGE, false);
 }
 
@@ -368,35 +429,31 @@ void qto_beamcentre_reset_for_tests()
     last_choice = "CIRCLE COORDINATES";
 }
 
-void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                    const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                    float x_pixel_size, float y_pixel_size, bool result_messages, int& method, float& x_beam_centre,
-                    float& y_beam_centre, float& radius1, float& radius2, float& angle, float& error,
-                    std::int32_t& status)
+void qto_beamcentre(bool gui, bool mask_on, const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
+                    bool result_messages, QtoGeometry& geometry, QtoBeamCentreFit& fit, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_BEAMCENTRE V0.9 ";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
-    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
-    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
-    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    if (sizes.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (sizes.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (data.xstrelm < 1 || data.xendelm < data.xstrelm || data.xendelm > sizes.xmaxdat)
+        return st_error(status, ST_QTO + 5, pos);
+    if (data.ystrelm < 1 || data.yendelm < data.ystrelm || data.yendelm > sizes.ymaxdat)
+        return st_error(status, ST_QTO + 6, pos);
 
     bool window = false;
     gs_inq_window(window, status);
-    method = QTO_BEAM_NO_CHANGE;
-    BeamMenu m{{mask_on, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
-                xlabel, ylabel, zlabel, window},
+    const float x_pixel_size = data.x_pixel_size, y_pixel_size = data.y_pixel_size;
+    fit = QtoBeamCentreFit{};
+    fit.x_centre = geometry.x_beam_centre * x_pixel_size;
+    fit.y_centre = geometry.y_beam_centre * y_pixel_size;
+    BeamMenu m{Shown{mask_on, sizes, data, mask, window},
                x_pixel_size,
                y_pixel_size,
                result_messages,
-               method,
-               x_beam_centre,
-               y_beam_centre,
-               radius1,
-               radius2,
-               angle,
-               error};
+               fit,
+               geometry.x_beam_centre,
+               geometry.y_beam_centre};
     const std::string error_line[] = {"Enter one of available choices"};
     QtoMenu menu;
     menu.title = gui ? "BEAM CENTRE:" : "INPUT METHOD FOR BEAM CENTRE";
@@ -417,10 +474,12 @@ void qto_beamcentre(bool gui, bool mask_on, int xmaxdat, int ymaxdat, const floa
         const std::string back[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
         gs_fprompt(1, 1, back, own);
     }
-    if (status == STATUS_GOOD && method >= 1) {
+    if (status == STATUS_GOOD && fit.method >= 1) {
+        geometry.x_beam_centre = m.x_pixels;
+        geometry.y_beam_centre = m.y_pixels;
         int retstat = 0;
-        io_set_rkeyvalue("X_BEAM_CENTRE", x_beam_centre / x_pixel_size, retstat, status);
-        io_set_rkeyvalue("Y_BEAM_CENTRE", y_beam_centre / y_pixel_size, retstat, status);
+        io_set_rkeyvalue("X_BEAM_CENTRE", geometry.x_beam_centre, retstat, status);
+        io_set_rkeyvalue("Y_BEAM_CENTRE", geometry.y_beam_centre, retstat, status);
     }
     if (status != STATUS_GOOD) st_save(pos);
 }
@@ -521,12 +580,14 @@ void qto_beamcentrehelp(bool gui, std::int32_t& status)
 
 // ---- Direct-beam search and fit ---------------------------------------------------
 
-void qto_beamgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      int x_pixel, int y_pixel, bool /*unused*/, int& return_code, float& x_centre, float& y_centre,
-                      std::int32_t& status)
+void qto_beamgaussian(const QtoSizes& sizes, const QtoDataSet& set, int x_pixel, int y_pixel, bool /*unused*/,
+                      int& return_code, float& x_centre, float& y_centre, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_BEAMGAUSSIAN V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float* data = set.data;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
@@ -608,9 +669,16 @@ void qto_beamgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, 
     const int fy2 = std::min(yendelm, static_cast<int>(static_cast<float>(peak_y) + 6.0f * width1) + 1);
     int info = 0;
     float mean_square = 0.0f;
-    qto_lsqgaussian(xmaxdat, ymaxdat, data, fx1, fy1, fx2, fy2, xc, yc, height, width1, width2, angle, background, info,
-                    mean_square, status);
+    QtoGaussian2d gaussian{xc, yc, height, width1, width2, angle, background};
+    qto_lsqgaussian(sizes, data, {fx1, fy1, fx2, fy2}, gaussian, info, mean_square, status);
     if (status != STATUS_GOOD) return st_save(pos);
+    xc = gaussian.x_centre;
+    yc = gaussian.y_centre;
+    height = gaussian.height;
+    width1 = gaussian.width1;
+    width2 = gaussian.width2;
+    angle = gaussian.angle;
+    background = gaussian.background;
     return_code = 0;
     x_centre = xc;
     y_centre = yc;

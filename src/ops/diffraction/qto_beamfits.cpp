@@ -160,12 +160,16 @@ void qto_fungaussian(bool, int, int, const float*, const MaskByte*, int xstrelm,
     stop = 0;
 }
 
-void qto_lsqgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     float& x_centre, float& y_centre, float& height, float& width1, float& width2, float& angle,
-                     float& background, int& fit_info, float& mean_square, std::int32_t& status)
+void qto_lsqgaussian(const QtoSizes& sizes, const float* data, const QtoRegion& region, QtoGaussian2d& gaussian,
+                     int& fit_info, float& mean_square, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQGAUSSIAN V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
+    float &x_centre = gaussian.x_centre, &y_centre = gaussian.y_centre, &height = gaussian.height,
+          &width1 = gaussian.width1, &width2 = gaussian.width2, &angle = gaussian.angle,
+          &background = gaussian.background;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_region.hpp"
 
 #include <cstdint>
 
@@ -30,15 +31,22 @@ void qto_lsqellipse(int dimension, int n, const float* x_coordinates, const floa
                     float& y_centre, float& radius1, float& radius2, float& angle, float& error,
                     std::int32_t& status);
 
-// Rotated 2-D Gaussian plus constant background fitted over the region of
-// the image: the centre (pixel coordinates), height, the two widths
-// (pixels), the angle of the first axis (radians) and the background are
-// the start values in and the fitted values out. FIT_INFO is the
-// engine's result code; MEAN_SQUARE the sum of squares over the region's
-// pixel count.
-void qto_lsqgaussian(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
-                     int yendelm, float& x_centre, float& y_centre, float& height, float& width1, float& width2,
-                     float& angle, float& background, int& fit_info, float& mean_square, std::int32_t& status);
+// A rotated 2-D Gaussian plus a constant background: the centre (pixel
+// coordinates), height, the two widths (pixels), the angle of the first
+// axis (radians) and the background.
+struct QtoGaussian2d {
+    float x_centre = 0.0f, y_centre = 0.0f;
+    float height = 0.0f;
+    float width1 = 0.0f, width2 = 0.0f;
+    float angle = 0.0f;
+    float background = 0.0f;
+};
+
+// The Gaussian fitted over REGION of DATA (SIZES): GAUSSIAN holds the start
+// values in and the fitted values out. FIT_INFO is the engine's result
+// code; MEAN_SQUARE the sum of squares over the region's pixel count.
+void qto_lsqgaussian(const QtoSizes& sizes, const float* data, const QtoRegion& region, QtoGaussian2d& gaussian,
+                     int& fit_info, float& mean_square, std::int32_t& status);
 
 // Symmetry centre C of the profile over elements FIRST .. LAST (element i
 // spans i-1 .. i): every unmasked element is compared with the profile

@@ -126,16 +126,14 @@ void beam_centre(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
     const QtoDataSet& d = m.cur();
-    float xb = m.g.x_beam * d.x_pixel_size, yb = m.g.y_beam * d.y_pixel_size;
-    int method = 0;
-    float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, d.data, m.mask(),
-                   d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
-                   d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, true,
-                   method, xb, yb, r1, r2, angle, error, c.status);
+    QtoGeometry g;
+    g.x_beam_centre = m.g.x_beam;
+    g.y_beam_centre = m.g.y_beam;
+    QtoBeamCentreFit fit;
+    qto_beamcentre(true, m.mask_on(), m.com.sizes(), d, m.mask(), true, g, fit, c.status);
     if (c.status == STATUS_GOOD) {
-        m.g.x_beam = xb / d.x_pixel_size;
-        m.g.y_beam = yb / d.y_pixel_size;
+        m.g.x_beam = g.x_beam_centre;
+        m.g.y_beam = g.y_beam_centre;
     }
     draw_outline(m, true, c.status);
 }

@@ -295,16 +295,26 @@ void qto_inp_cake(int xmaxdat, int ymaxdat, const float* data, const MaskByte* m
     gs_mark(x_beam, y_beam, 4.0f, status);
     qto_cake_clip(false, status);
 
-    // The beam centre, perhaps changed, handed in metres.
-    float xb = x_beam * x_pixel_size, yb = y_beam * y_pixel_size;
-    int method = 0;
-    float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(true, false, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                   title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, true, method, xb, yb, r1, r2, angle,
-                   error, status);
+    // The beam centre, perhaps changed (the menu only reads the image).
+    QtoDataSet shown;
+    shown.data = const_cast<float*>(data);
+    shown.xaxis = const_cast<float*>(x_axis);
+    shown.yaxis = const_cast<float*>(y_axis);
+    shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    shown.title = title;
+    shown.xlabel = xlabel;
+    shown.ylabel = ylabel;
+    shown.zlabel = zlabel;
+    shown.x_pixel_size = x_pixel_size;
+    shown.y_pixel_size = y_pixel_size;
+    QtoGeometry g;
+    g.x_beam_centre = x_beam;
+    g.y_beam_centre = y_beam;
+    QtoBeamCentreFit fit;
+    qto_beamcentre(true, false, {xmaxdat, ymaxdat}, shown, mask, true, g, fit, status);
     if (status != STATUS_GOOD) return;
-    x_beam = xb / x_pixel_size;
-    y_beam = yb / y_pixel_size;
+    x_beam = g.x_beam_centre;
+    y_beam = g.y_beam_centre;
 
     auto figure = [&](auto draw) {
         qto_cake_clip(true, status);

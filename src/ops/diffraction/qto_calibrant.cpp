@@ -283,10 +283,7 @@ const QtoMenuEntry calibrant_entry{"CALIBRANT", calibrant_rows};
 
 } // namespace
 
-void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       bool mask_on, const float* x_axis, const float* y_axis, const float* data,
-                       const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+void qto_inp_calibrant(const QtoSizes& sizes, const QtoDataSet& data, bool mask_on, const MaskByte* mask,
                        std::string& choice, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_CALIBRANT V0.3 ";
@@ -296,8 +293,10 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     if (gs_landscape_format(format)) gs_set_menulayout(1, 1, 12, 17, status);
     else gs_set_menulayout(0, 3, 20, 20, status);
     choice = "CANCEL";
-    CalibrantMenu m{qto_view_of(xmaxdat, ymaxdat, xendelm, yendelm, x_axis, y_axis, data, title, xlabel, ylabel, zlabel,
-                                xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size),
+    // The view's extent is the region shown.
+    CalibrantMenu m{qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data.xendelm, data.yendelm, data.xaxis, data.yaxis,
+                                data.data, data.title, data.xlabel, data.ylabel, data.zlabel, data.xstrelm,
+                                data.ystrelm, data.xendelm, data.yendelm, data.x_pixel_size, data.y_pixel_size),
                     choice};
     m.view.mask = mask;
     m.view.mask_on = mask_on;
@@ -362,27 +361,42 @@ void qto_calibrant_user(int max_values, int& retstat, int& num_values, float* va
     io_set_keyvalue("CALIBRANT_USER_FILE", static_cast<int>(file_name.size()), file_name, stored, status);
 }
 
-void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
-                   std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                   std::string_view zlabel, float& x_pixel_size, float& y_pixel_size, float detector_gain,
-                   float& sample_distance, float& polarisation, float& x_beam_centre, float& y_beam_centre,
-                   float& wavelength, float& tilt_rotation, float& tilt_angle, std::int32_t& status)
+void qto_calibrant(bool, const QtoSizes& sizes, QtoDataSet& set, const MaskByte* mask,
+                   QtoIntensityCorrections& corrections, QtoGeometry& geometry, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CALIBRANT V0.9 ";
     cal.refined = false;
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    const float *data = set.data, *x_axis = set.xaxis, *y_axis = set.yaxis;
+    const std::string_view title = set.title, xlabel = set.xlabel, ylabel = set.ylabel, zlabel = set.zlabel;
+    float &x_pixel_size = set.x_pixel_size, &y_pixel_size = set.y_pixel_size;
+    const float detector_gain = corrections.detector_gain;
+    float& polarisation = corrections.polarisation_factor;
+    float &sample_distance = geometry.sample_distance, &wavelength = geometry.wavelength;
+    // The beam centre as the refinement works with it (metres), at the
+    // pixel sizes of the data on entry.
+    const float x_beam_centre = geometry.x_beam_centre * x_pixel_size;
+    const float y_beam_centre = geometry.y_beam_centre * y_pixel_size;
 
-    // 1. The stored geometry.
-    bool defined = false;
-    float stored_xb = 0.0f, stored_yb = 0.0f;
-    float rotation = tilt_rotation, tilt = tilt_angle, detector_rotation = 0.0f;
-    qto_inq_geometry(defined, stored_xb, stored_yb, sample_distance, wavelength, rotation, tilt, detector_rotation,
-                     status);
+    // 1. The stored geometry (its beam centre is not used).
+    QtoGeometry stored;
+    stored.x_beam_centre = stored.y_beam_centre = 0.0f;
+    stored.sample_distance = sample_distance;
+    stored.wavelength = wavelength;
+    stored.tilt_rotation = geometry.tilt_rotation;
+    stored.tilt_angle = geometry.tilt_angle;
+    stored.detector_rotation = 0.0f;
+    qto_inq_geometry(stored, status);
+    sample_distance = stored.sample_distance;
+    wavelength = stored.wavelength;
+    const float rotation = stored.tilt_rotation, tilt = stored.tilt_angle;
+    const float detector_rotation = stored.detector_rotation;
     if (status != STATUS_GOOD) return;
     auto redisplay = [&]() {
         gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
@@ -391,8 +405,7 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
 
     // 2. The calibrant.
     std::string choice;
-    qto_inp_calibrant(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, true, x_axis, y_axis, data, mask, title,
-                      xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, choice, status);
+    qto_inp_calibrant(sizes, set, true, mask, choice, status);
     if (status == STATUS_ESCAPE) st_def_system(status);
     if (status != STATUS_GOOD || choice == "CANCEL") return;
     std::array<float, QTO_MAX_RINGS> d{};
@@ -507,8 +520,20 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
 
     // 9. Coordinates of the first ring and an ellipse through them.
     const int ns = o.number_sections;
-    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                  QTO_MAX_RINGS, 1, rings.ring_radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings, status);
+    // The rings searched about the working beam centre (metres).
+    auto search = [&](int count, const QtoRingCones* followed, bool integrated) {
+        QtoRingSearch r;
+        r.x_beam_centre = xb;
+        r.y_beam_centre = yb;
+        r.num_rings = count;
+        r.radii = rings.ring_radii.data();
+        r.cones = followed;
+        r.w = w;
+        r.ns = ns;
+        r.integrated = integrated;
+        return r;
+    };
+    qto_findrings(full, sizes, set, mask, search(1, nullptr, false), rings, status);
     if (status != STATUS_GOOD) return;
     if (full) io_write("INFO: Number of acceptable coordinates on ring = " + io_fmt_i(rings.count(1), 3), status);
     if (rings.count(1) > 0) qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, 1, rings, status);
@@ -587,13 +612,33 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         }
     };
     auto measure_and_fit = [&](int count, const QtoRingCones* followed) {
-        qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                      QTO_MAX_RINGS, count, rings.ring_radii.data(), followed, w, ns, false, QTO_MAX_RING_COORDINATES,
-                      rings, status);
+        qto_findrings(full, sizes, set, mask, search(count, followed, false), rings, status);
         qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, count, rings, status);
-        qto_fitcalibrant(full, QTO_MAX_RINGS, count, d.data(), false, detector_gain, o.reject_outliers,
-                         o.reject_limit, o.refine_beam, o.refine_distance, o.refine_wavelength, o.refine_tilt, rings,
-                         distance, lambda, xb, yb, rot, tau, sigma, status);
+        QtoRingRefinement how;
+        how.info = full;
+        how.detector_gain = detector_gain;
+        how.reject = o.reject_outliers;
+        how.reject_limit = o.reject_limit;
+        how.refine_beam = o.refine_beam;
+        how.refine_distance = o.refine_distance;
+        how.refine_wavelength = o.refine_wavelength;
+        how.refine_tilt = o.refine_tilt;
+        QtoRingGeometry fit;
+        fit.x_beam = xb;
+        fit.y_beam = yb;
+        fit.distance = distance;
+        fit.wavelength = lambda;
+        fit.tilt_rotation = rot;
+        fit.tilt_angle = tau;
+        fit.sigma = sigma;
+        qto_fitcalibrant(how, QTO_MAX_RINGS, count, d.data(), rings, fit, status);
+        xb = fit.x_beam;
+        yb = fit.y_beam;
+        distance = fit.distance;
+        lambda = fit.wavelength;
+        rot = fit.tilt_rotation;
+        tau = fit.tilt_angle;
+        sigma = fit.sigma;
     };
     auto pass = [&](int wanted) {
         n = usable(std::min(nd, wanted));
@@ -675,21 +720,21 @@ void qto_calibrant(bool, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
     if (o.refine_polarisation) {
         const std::string prompt[] = {"CALCULATING INTEGRATED INTENSITES"};
         gs_fprompt(1, 1, prompt, status);
-        qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                      QTO_MAX_RINGS, n, rings.ring_radii.data(), &cones, w, ns, true, QTO_MAX_RING_COORDINATES, rings,
-                      status);
+        qto_findrings(full, sizes, set, mask, search(n, &cones, true), rings, status);
         qto_lsqpolarisation(distance, QTO_MAX_RINGS, n, QTO_MAX_RING_COORDINATES, rings, polarisation, status);
         if (status != STATUS_GOOD) return;
         io_write("INFO: Refined polarisation factor = " + io_fmt_f(polarisation, 8, 5), status);
     }
 
     // 18. Store the refined geometry.
-    x_beam_centre = xb;
-    y_beam_centre = yb;
+    geometry.x_beam_centre = xb / xps;
+    geometry.y_beam_centre = yb / yps;
     sample_distance = distance;
     wavelength = lambda;
-    tilt_rotation = rot;
-    tilt_angle = tau;
-    qto_set_geometry(true, xb / xps, yb / yps, distance, lambda, rot, tau, detector_rotation, status);
+    geometry.tilt_rotation = rot;
+    geometry.tilt_angle = tau;
+    QtoGeometry refined = geometry;
+    refined.detector_rotation = detector_rotation;
+    qto_set_geometry(refined, status);
     cal.refined = status == STATUS_GOOD;
 }

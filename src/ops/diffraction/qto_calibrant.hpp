@@ -5,8 +5,9 @@
 // d-spacing file, the refinement options (keys beginning CALI_), the
 // least-squares fits and their model functions.
 //
-// Units inside: metres and radians; the beam centre passed in and out is in
-// metres (pixel coordinate times pixel size).
+// Units inside: metres and radians (the beam centre as the pixel coordinate
+// times the pixel size); the geometry passed in and out has the beam centre
+// in pixels.
 #pragma once
 
 #include "io/io_arrays.hpp"
@@ -62,27 +63,25 @@ void qto_calibrant_reset_for_tests();
 
 // ---- Operations ---------------------------------------------------------------------
 
-// CALIBRANT: chooses the calibrant, asks the options in a form, fits the
-// first ring from clicks on it, estimates the distance and refines the
-// geometry on more and more rings; stores it (qto_set_geometry) only when
-// the refinement reaches its end with a finite positive distance and
+// CALIBRANT on the region of interest of DATA, the pixels of MASK left
+// out: chooses the calibrant, asks the options in a form, fits the first
+// ring from clicks on it, estimates the distance and refines the geometry on
+// more and more rings; stores it (qto_set_geometry) only when the
+// refinement reaches its end with a finite positive distance and
 // wavelength. Every early end (CANCEL, escape, fewer than 3 clicks, poor
 // start values, no coordinates 119999, a refused user file) leaves the
-// database as it was. The beam centre is in metres; the pixel sizes,
-// distance and wavelength may take the form's values.
-void qto_calibrant(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
-                   std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                   std::string_view zlabel, float& x_pixel_size, float& y_pixel_size, float detector_gain,
-                   float& sample_distance, float& polarisation, float& x_beam_centre, float& y_beam_centre,
-                   float& wavelength, float& tilt_rotation, float& tilt_angle, std::int32_t& status);
+// database as it was. Reads GEOMETRY (the beam centre in pixels, kept when
+// the beam is not refined; the tilt) and writes the refined geometry back;
+// the distance and wavelength, and the pixel sizes of DATA, may take the
+// form's values on an early end. Reads the detector gain of CORRECTIONS and
+// writes its refined polarisation factor.
+void qto_calibrant(bool gui, const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask,
+                   QtoIntensityCorrections& corrections, QtoGeometry& geometry, std::int32_t& status);
 
-// The calibrant menu "CALIBRATION CHOICE": CHOICE is a calibrant name or
+// The calibrant menu "CALIBRATION CHOICE" over the region of interest of
+// DATA (the mask shown with MASK_ON): CHOICE is a calibrant name or
 // "CANCEL".
-void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       bool mask_on, const float* x_axis, const float* y_axis, const float* data,
-                       const MaskByte* mask, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+void qto_inp_calibrant(const QtoSizes& sizes, const QtoDataSet& data, bool mask_on, const MaskByte* mask,
                        std::string& choice, std::int32_t& status);
 
 // The user's d-spacings (Angstrom, one per line) from the file chosen in
@@ -92,24 +91,21 @@ void qto_inp_calibrant(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 // non-increasing (warned about; nothing returned).
 void qto_calibrant_user(int max_values, int& retstat, int& num_values, float* values, std::int32_t& status);
 
-// A least-squares refinement with optional rejection of outlying
-// coordinates and a second refinement; the tilt rotation is returned in
-// -pi .. pi. SIGMA the estimated coordinate error (mm; -1.7e38 missing).
-void qto_fitcalibrant(bool info, int max_rings, int num_rings, const float* d_spacings, bool weighted,
-                      float detector_gain, bool reject, float reject_limit, bool refine_beam, bool refine_distance,
-                      bool refine_wavelength, bool refine_tilt, QtoRingStore& rings, float& distance,
-                      float& wavelength, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                      float& tilt_angle, float& sigma, std::int32_t& status);
+// A least-squares refinement of FIT (beam centre, distance, wavelength,
+// tilt; metres and radians) against rings 1 .. NUM_RINGS of RINGS with the
+// d-spacings D_SPACINGS (metres), as HOW says, with optional rejection of
+// outlying coordinates and a second refinement; the tilt rotation is
+// returned in -pi .. pi. FIT.SIGMA the estimated coordinate error (mm;
+// -1.7e38 missing).
+void qto_fitcalibrant(const QtoRingRefinement& how, int max_rings, int num_rings, const float* d_spacings,
+                      QtoRingStore& rings, QtoRingGeometry& fit, std::int32_t& status);
 
 // One least-squares refinement (two runs of the fit engine) of the six
-// geometry values against the coordinates of rings 1 .. NUM_RINGS of
-// RINGS. No coordinates: "ERROR: There are no coordinates to fit !" and
-// 119999, nothing changed.
-void qto_lsqcalibrant(bool info, int max_rings, int num_rings, const float* d_spacings, bool weighted,
-                      float detector_gain, bool refine_beam, bool refine_distance, bool refine_wavelength,
-                      bool refine_tilt, QtoRingStore& rings, float& distance, float& wavelength,
-                      float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
-                      float& sigma, std::int32_t& status);
+// geometry values of FIT against the coordinates of rings 1 .. NUM_RINGS of
+// RINGS (HOW's rejection is not used). No coordinates: "ERROR: There are no
+// coordinates to fit !" and 119999, nothing changed.
+void qto_lsqcalibrant(const QtoRingRefinement& how, int max_rings, int num_rings, const float* d_spacings,
+                      QtoRingStore& rings, QtoRingGeometry& fit, std::int32_t& status);
 
 // The model function of qto_lsqcalibrant: USER1 is the QtoRingFit; the
 // parameters X and Y beam centre, distance, wavelength, tilt rotation,

@@ -88,14 +88,17 @@ void qto_funcalibrant(bool, int, int, const float*, const MaskByte*, int, int, i
     stop = 0;
 }
 
-void qto_lsqcalibrant(bool, int max_rings, int num_rings, const float* d_spacings, bool weighted,
-                      float detector_gain, bool refine_beam, bool refine_distance, bool refine_wavelength,
-                      bool refine_tilt, QtoRingStore& rings, float& distance, float& wavelength,
-                      float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
-                      float& sigma, std::int32_t& status)
+void qto_lsqcalibrant(const QtoRingRefinement& how, int max_rings, int num_rings, const float* d_spacings,
+                      QtoRingStore& rings, QtoRingGeometry& result, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQCALIBRANT V0.4 ";
     if (st_bad(status, pos)) return;
+    const bool weighted = how.weighted, refine_beam = how.refine_beam, refine_distance = how.refine_distance,
+               refine_wavelength = how.refine_wavelength, refine_tilt = how.refine_tilt;
+    const float detector_gain = how.detector_gain;
+    float &distance = result.distance, &wavelength = result.wavelength, &x_beam_centre = result.x_beam,
+          &y_beam_centre = result.y_beam, &tilt_rotation = result.tilt_rotation, &tilt_angle = result.tilt_angle,
+          &sigma = result.sigma;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
     if (num_rings < 1 || num_rings > max_rings || num_rings > QTO_MAX_RINGS)
         return st_error(status, ST_QTO + 9, pos);
@@ -136,35 +139,30 @@ void qto_lsqcalibrant(bool, int max_rings, int num_rings, const float* d_spacing
     else sigma = std::sqrt(ssq / static_cast<float>(n - 6));
 }
 
-void qto_fitcalibrant(bool info, int max_rings, int num_rings, const float* d_spacings, bool weighted,
-                      float detector_gain, bool reject, float reject_limit, bool refine_beam, bool refine_distance,
-                      bool refine_wavelength, bool refine_tilt, QtoRingStore& rings, float& distance,
-                      float& wavelength, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                      float& tilt_angle, float& sigma, std::int32_t& status)
+void qto_fitcalibrant(const QtoRingRefinement& how, int max_rings, int num_rings, const float* d_spacings,
+                      QtoRingStore& rings, QtoRingGeometry& result, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FITCALIBRANT V0.3 ";
     if (st_bad(status, pos)) return;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
     if (num_rings < 1 || num_rings > max_rings || num_rings > QTO_MAX_RINGS)
         return st_error(status, ST_QTO + 9, pos);
-    qto_lsqcalibrant(info, max_rings, num_rings, d_spacings, weighted, detector_gain, refine_beam, refine_distance,
-                     refine_wavelength, refine_tilt, rings, distance, wavelength, x_beam_centre, y_beam_centre,
-                     tilt_rotation, tilt_angle, sigma, status);
+    qto_lsqcalibrant(how, max_rings, num_rings, d_spacings, rings, result, status);
     if (status != STATUS_GOOD) return;
-    if (reject && sigma != MISSING) {
-        std::array<float, QTO_MAX_RINGS> two_theta{};
+    if (how.reject && result.sigma != MISSING) {
+        // The cones of the fitted wavelength, the error in metres.
+        QtoRingGeometry cones = result;
         for (int k = 1; k <= num_rings; ++k) {
-            const double sine = wavelength / (2.0 * d_spacings[k - 1]);
+            const double sine = result.wavelength / (2.0 * d_spacings[k - 1]);
             // A ring that cannot diffract has no cone: nothing of it is rejected.
-            two_theta[static_cast<std::size_t>(k - 1)] =
+            cones.two_theta[k - 1] =
                 std::abs(sine) < 1.0 ? static_cast<float>(2.0 * std::asin(sine)) : static_cast<float>(PI / 2.0);
         }
-        qto_ringoutliers(info, max_rings, num_rings, distance, x_beam_centre, y_beam_centre, two_theta.data(),
-                         tilt_rotation, tilt_angle, sigma / 1000.0f, reject_limit, rings, status);
-        qto_lsqcalibrant(info, max_rings, num_rings, d_spacings, weighted, detector_gain, refine_beam,
-                         refine_distance, refine_wavelength, refine_tilt, rings, distance, wavelength,
-                         x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, sigma, status);
+        cones.sigma = result.sigma / 1000.0f;
+        qto_ringoutliers(how.info, max_rings, num_rings, cones, how.reject_limit, rings, status);
+        qto_lsqcalibrant(how, max_rings, num_rings, d_spacings, rings, result, status);
     }
+    float& tilt_rotation = result.tilt_rotation;
     // One remainder, not steps of 2 pi: a step cannot move a large float,
     // and a wild fit can throw the rotation far out.
     if (std::isfinite(tilt_rotation) && std::abs(tilt_rotation) > PI)

@@ -5,35 +5,29 @@
 #include "io/io.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
-void qto_geometry(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* data, const float* x_axis, const float* y_axis, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float& x_pixel_size,
-                  float& y_pixel_size, std::int32_t& status)
+void qto_geometry(bool gui, const QtoSizes& sizes, QtoDataSet& data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GEOMETRY V0.3 ";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
-    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
-    if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
-    if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    if (sizes.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (sizes.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (data.xstrelm < 1 || data.xendelm < data.xstrelm || data.xendelm > sizes.xmaxdat)
+        return st_error(status, ST_QTO + 5, pos);
+    if (data.ystrelm < 1 || data.yendelm < data.ystrelm || data.yendelm > sizes.ymaxdat)
+        return st_error(status, ST_QTO + 6, pos);
+    float &x_pixel_size = data.x_pixel_size, &y_pixel_size = data.y_pixel_size;
 
     QtoGeometry g;
-    g.x_beam_centre = static_cast<float>(xstrelm + xendelm) * 0.5f;
-    g.y_beam_centre = static_cast<float>(ystrelm + yendelm) * 0.5f;
+    g.x_beam_centre = static_cast<float>(data.xstrelm + data.xendelm) * 0.5f;
+    g.y_beam_centre = static_cast<float>(data.ystrelm + data.yendelm) * 0.5f;
     g.sample_distance = 0.2f;
     g.wavelength = 1.488e-10f;
     g.tilt_rotation = g.tilt_angle = g.detector_rotation = 0.0f;
     qto_inq_geometry(g, status);
 
-    // The beam centre through its menu, in metres.
-    float xb = g.x_beam_centre * x_pixel_size, yb = g.y_beam_centre * y_pixel_size;
-    int method = 0;
-    float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
-    qto_beamcentre(gui, false, xmaxdat, ymaxdat, data, nullptr, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                   title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, true, method, xb, yb, radius1, radius2,
-                   angle, error, status);
-    g.x_beam_centre = xb / x_pixel_size;
-    g.y_beam_centre = yb / y_pixel_size;
+    // The beam centre through its menu (no mask shown).
+    QtoBeamCentreFit fit;
+    qto_beamcentre(gui, false, sizes, data, nullptr, true, g, fit, status);
 
     if (!gui) {
         qto_inp_wavelength(gui, g.wavelength, status);

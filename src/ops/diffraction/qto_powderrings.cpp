@@ -30,25 +30,19 @@ bool region_bad(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
 
 } // namespace
 
-void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
-                   float w, int ns, bool integrated, int max_coordinates, QtoRingStore& rings,
-                   std::int32_t& status)
-{
-    qto_findrings(info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
-                  y_pixel_size, x_beam_centre, y_beam_centre, max_rings, num_rings, radii, nullptr, w, ns, integrated,
-                  max_coordinates, rings, status);
-}
-
-void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
-                   const QtoRingCones* cones, float w, int ns, bool integrated, int max_coordinates,
-                   QtoRingStore& rings, std::int32_t& status)
+void qto_findrings(bool info, const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
+                   const QtoRingSearch& search, QtoRingStore& rings, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FINDRINGS V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float x_pixel_size = data.x_pixel_size, y_pixel_size = data.y_pixel_size;
+    const int max_rings = search.max_rings, num_rings = search.num_rings, ns = search.ns;
+    const int max_coordinates = search.max_coordinates;
+    const bool integrated = search.integrated;
+    const QtoRingCones* cones = search.cones;
+    const float w = search.w;
     if (region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, max_coordinates, pos, status)) return;
     if (ns < 4 || ns > max_coordinates) {
         io_write("ERROR: num_sections, max_coordinates = " + io_fmt_i(ns, 8) + io_fmt_i(max_coordinates, 8),
@@ -82,7 +76,6 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
                      status);
     }
     for (int i = 1; i <= num_rings && status == STATUS_GOOD; ++i) {
-        const std::size_t first = QtoRingStore::at(1, i);
         // On a tilted detector each section is searched where the ring's cone
         // meets the detector at the section's central azimuth.
         if (cones != nullptr)
@@ -90,31 +83,43 @@ void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
                 section_radii[static_cast<std::size_t>(s - 1)] = static_cast<float>(
                     qto_tilted_radius(cones->distance, cones->tan_two_theta[static_cast<std::size_t>(i - 1)],
                                       cones->tilt, (s - 0.5) * (TWOPI / ns)));
-        qto_ringcoords(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
-                       y_pixel_size, x_beam_centre, y_beam_centre, radii[i - 1],
-                       cones != nullptr ? section_radii.data() : nullptr, w, ns, integrated, max_coordinates, nb, nb,
-                       sums.data(), weights.data(), rings.count(i), &rings.x_coordinates[first],
-                       &rings.y_coordinates[first], &rings.intensities[first], &rings.azimuths[first], status);
+        qto_ringcoords(sizes, data, mask, search, i, cones != nullptr ? section_radii.data() : nullptr,
+                       {nb, nb, sums.data(), weights.data()}, rings, status);
         if (info && status == STATUS_GOOD)
             io_write("INFO: Ring " + io_fmt_i(i, 2) + ", Number of coordinates = " + io_fmt_i(rings.count(i), 3),
                      status);
     }
 }
 
-void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                    float x_beam_centre, float y_beam_centre, float r, const float* section_radii, float w, int ns,
-                    bool integrated, int max_coordinates, int max_work, int nb, float* work_sums,
-                    float* work_weights, int& num, float* x, float* y, float* intensity, float* azimuth,
+void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mask, const QtoRingSearch& search,
+                    int ring, const float* section_radii, const QtoRingWork& work, QtoRingStore& rings,
                     std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RINGCOORDS V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float* data = set.data;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
+    const float x_beam_centre = search.x_beam_centre, y_beam_centre = search.y_beam_centre;
+    const int ns = search.ns, max_coordinates = search.max_coordinates;
+    const bool integrated = search.integrated;
+    const float w = search.w;
+    const int max_work = work.max_work, nb = work.nb;
+    float *work_sums = work.sums, *work_weights = work.weights;
     if (region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, max_coordinates, pos, status)) return;
     if (ns < 4 || ns > max_coordinates) return st_error(status, ST_QTO + 17, pos);
     if (!(x_pixel_size > 0.0f)) return st_error(status, ST_QTO + 21, pos);
     if (!(y_pixel_size > 0.0f)) return st_error(status, ST_QTO + 22, pos);
     if (nb < 1 || max_work < nb) return st_error(status, ST_QTO + 9, pos);
+    if (ring < 1 || ring > QTO_MAX_RINGS) return st_error(status, ST_QTO + 9, pos);
+    const float r = search.radii[ring - 1];
+    const std::size_t first = QtoRingStore::at(1, ring);
+    int& num = rings.count(ring);
+    float* x = &rings.x_coordinates[first];
+    float* y = &rings.y_coordinates[first];
+    float* intensity = &rings.intensities[first];
+    float* azimuth = &rings.azimuths[first];
 
     Array2<const float> d(data, xmaxdat, ymaxdat);
     Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
@@ -254,15 +259,16 @@ void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     }
 }
 
-void qto_ringoutliers(bool info, int max_rings, int num_rings, float distance, float x_beam_centre,
-                      float y_beam_centre, const float* two_theta, float tilt_rotation, float tilt_angle,
-                      float sigma, float limit, QtoRingStore& rings, std::int32_t& status)
+void qto_ringoutliers(bool info, int max_rings, int num_rings, const QtoRingGeometry& fit, float limit,
+                      QtoRingStore& rings, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RINGOUTLIERS V0.2 ";
     if (st_bad(status, pos)) return;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
     if (num_rings > max_rings || num_rings > QTO_MAX_RINGS) return st_error(status, ST_QTO + 9, pos);
-    const QtoConeTilt tilt = qto_cone_tilt(tilt_rotation, tilt_angle);
+    const float distance = fit.distance, x_beam_centre = fit.x_beam, y_beam_centre = fit.y_beam, sigma = fit.sigma;
+    const float* two_theta = fit.two_theta;
+    const QtoConeTilt tilt = qto_cone_tilt(fit.tilt_rotation, fit.tilt_angle);
     const double bound = static_cast<double>(sigma) * limit;
     int rejected = 0;
     for (int i = 1; i <= num_rings; ++i) {
@@ -347,15 +353,18 @@ void qto_tiltdisplay(float x_pixel_size, float y_pixel_size, int max_coordinates
     gs_update(status);
 }
 
-void qto_inpradia(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                  const MaskByte* mask, const float* x_axis, const float* y_axis, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool info,
-                  float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre, float radius1,
-                  float radius2, float angle, float w, int max_rings, int& num_rings, float* radii,
-                  std::int32_t& status)
+void qto_inpradia(const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mask, bool info,
+                  const QtoRingEllipse& first, int max_rings, int& num_rings, float* radii, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INPRADIA V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *data = set.data, *x_axis = set.xaxis, *y_axis = set.yaxis;
+    const std::string_view title = set.title, xlabel = set.xlabel, ylabel = set.ylabel, zlabel = set.zlabel;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
+    const float x_beam_centre = first.x_centre, y_beam_centre = first.y_centre;
+    const float radius1 = first.radius1, radius2 = first.radius2, angle = first.angle, w = first.w;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
     if (!(radius1 > 0.0f)) return st_error(status, ST_QTO + 21, pos);
     qto_ellipse(x_pixel_size, y_pixel_size, x_beam_centre, y_beam_centre, radius1, radius2, angle, 3, status);

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_dataset.hpp"
+#include "model/qto_geometry.hpp"
 
 #include <array>
 #include <cmath>
@@ -130,50 +132,98 @@ struct QtoRingCones {
     std::array<double, QTO_MAX_RINGS> tan_two_theta{}; // of each ring
 };
 
-// Coordinates of rings 1 .. NUM_RINGS (at most MAX_RINGS, at most 15) about
-// the radii RADII (metres) within +/- W, in NS sections, into RINGS (counts
-// and the four coordinate arrays). INTEGRATED chooses the integrated
-// intensity across the ring instead of the peak. With INFO writes progress
-// lines. 110001 XMAXDAT < 1 or MAX_COORDINATES < 5; 110002; 110005;
-// 110006; 110017 NS < 4 or above MAX_COORDINATES (with the line
-// "ERROR: num_sections, max_coordinates = "); 110021 / 110022 a pixel size
-// not above 0; 110009 more rings or coordinates than the store holds.
-void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
-                   float w, int ns, bool integrated, int max_coordinates, QtoRingStore& rings,
-                   std::int32_t& status);
-// The same, following the rings of the tilted detector CONES (when not
-// null) instead of the circles of RADII.
-void qto_findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                   float x_beam_centre, float y_beam_centre, int max_rings, int num_rings, const float* radii,
-                   const QtoRingCones* cones, float w, int ns, bool integrated, int max_coordinates,
-                   QtoRingStore& rings, std::int32_t& status);
+// A geometry fitted to ring positions, in the units of the ring store
+// (lengths in metres, the beam centre measured from the origin of the pixel
+// coordinates, so that it is the pixel coordinate times the pixel size;
+// angles in radians). The tilt refinement fits a cone angle TWO_THETA of
+// each ring, the calibrant refinement the WAVELENGTH; SIGMA is the
+// estimated coordinate error.
+struct QtoRingGeometry {
+    float x_beam = 0.0f, y_beam = 0.0f; // metres
+    float distance = 0.0f;              // metres
+    float tilt_rotation = 0.0f, tilt_angle = 0.0f;
+    float sigma = 0.0f;
+    float two_theta[QTO_MAX_RINGS] = {};
+    float wavelength = 0.0f; // metres
+};
 
-// Coordinates of one ring of radius R: NB radial bins, WORK_SUMS and
-// WORK_WEIGHTS of MAX_WORK x NS floats (MAX_WORK >= NB). With
-// SECTION_RADII (NS radii, metres) section s is searched about its own
-// radius SECTION_RADII(s) instead of R; a section whose radius is not above
-// 0 yields nothing. A section that holds a masked pixel, an empty bin, 10
-// or fewer unmasked pixels, a net profile not above 0, its centre of
-// gravity in the first or last bin or a peak not above 0 yields nothing.
-// Outputs NUM and X, Y, INTENSITY, AZIMUTH(1..NUM).
-void qto_ringcoords(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const MaskByte* mask, float x_pixel_size, float y_pixel_size,
-                    float x_beam_centre, float y_beam_centre, float r, const float* section_radii, float w, int ns,
-                    bool integrated, int max_coordinates, int max_work, int nb, float* work_sums,
-                    float* work_weights, int& num, float* x, float* y, float* intensity, float* azimuth,
+// How a ring refinement runs: step by step information, weighting by the
+// intensities (DETECTOR_GAIN intensity units per photon), rejection of
+// coordinates beyond REJECT_LIMIT standard deviations and a second
+// refinement, and which values are refined.
+struct QtoRingRefinement {
+    bool info = false;
+    bool weighted = false;
+    float detector_gain = 1.0f;
+    bool reject = false;
+    float reject_limit = 4.0f;
+    bool refine_beam = true, refine_distance = true, refine_wavelength = true, refine_tilt = true;
+};
+
+// An ellipse on the detector about (X_CENTRE, Y_CENTRE), radii RADIUS1 >=
+// RADIUS2, the first axis at ANGLE from +X (metres, radians), and the
+// half-width W of the profile search annulus about it.
+struct QtoRingEllipse {
+    float x_centre = 0.0f, y_centre = 0.0f;
+    float radius1 = 0.0f, radius2 = 0.0f;
+    float angle = 0.0f;
+    float w = 0.0f;
+};
+
+// Where rings are searched: about the beam centre (metres), rings 1 ..
+// NUM_RINGS (at most MAX_RINGS, at most 15) about the radii RADII (metres)
+// within +/- W, in NS sections, at most MAX_COORDINATES each; INTEGRATED
+// chooses the integrated intensity across the ring instead of the peak.
+// With CONES the rings of that tilted detector are followed instead of the
+// circles of RADII.
+struct QtoRingSearch {
+    float x_beam_centre = 0.0f, y_beam_centre = 0.0f; // metres
+    int max_rings = QTO_MAX_RINGS;
+    int num_rings = 1;
+    const float* radii = nullptr;
+    const QtoRingCones* cones = nullptr;
+    float w = 0.0f;
+    int ns = 0;
+    bool integrated = false;
+    int max_coordinates = QTO_MAX_RING_COORDINATES;
+};
+
+// Coordinates of the rings of SEARCH on the region of interest of DATA
+// (its pixel sizes), the pixels of MASK left out, into RINGS (counts and
+// the four coordinate arrays). With INFO writes progress lines. 110001
+// XMAXDAT < 1 or MAX_COORDINATES < 5; 110002; 110005; 110006; 110017 NS < 4
+// or above MAX_COORDINATES (with the line "ERROR: num_sections,
+// max_coordinates = "); 110021 / 110022 a pixel size not above 0; 110009
+// more rings or coordinates than the store holds.
+void qto_findrings(bool info, const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
+                   const QtoRingSearch& search, QtoRingStore& rings, std::int32_t& status);
+
+// The work arrays of one ring's search: NB radial bins, SUMS and WEIGHTS of
+// MAX_WORK x NS floats (MAX_WORK >= NB).
+struct QtoRingWork {
+    int max_work = 0, nb = 0;
+    float* sums = nullptr;
+    float* weights = nullptr;
+};
+
+// Coordinates of ring RING of SEARCH (radius RADII(RING)) into that ring
+// of RINGS. With SECTION_RADII (NS radii, metres) section s is searched
+// about its own radius SECTION_RADII(s) instead; a section whose radius is
+// not above 0 yields nothing. A section that holds a masked pixel, an
+// empty bin, 10 or fewer unmasked pixels, a net profile not above 0, its
+// centre of gravity in the first or last bin or a peak not above 0 yields
+// nothing. Sets the ring's count and X, Y, INTENSITY, AZIMUTH(1..count).
+void qto_ringcoords(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoRingSearch& search,
+                    int ring, const float* section_radii, const QtoRingWork& work, QtoRingStore& rings,
                     std::int32_t& status);
 
-// Rejects the coordinates of rings 1 .. NUM_RINGS that lie more than SIGMA
-// x LIMIT outside the cone of each ring (TWO_THETA radians) on the detector
-// of distance D, beam centre (XB, YB) and tilt; those inside stay. The
+// Rejects the coordinates of rings 1 .. NUM_RINGS that lie more than
+// FIT.SIGMA x LIMIT outside the cone of each ring (FIT.TWO_THETA) on the
+// detector of FIT (distance, beam centre, tilt); those inside stay. The
 // lists are compacted. With INFO "INFO: Number of rejected coordinates = ".
 // 110001 MAX_RINGS < 1.
-void qto_ringoutliers(bool info, int max_rings, int num_rings, float distance, float x_beam_centre,
-                      float y_beam_centre, const float* two_theta, float tilt_rotation, float tilt_angle,
-                      float sigma, float limit, QtoRingStore& rings, std::int32_t& status);
+void qto_ringoutliers(bool info, int max_rings, int num_rings, const QtoRingGeometry& fit, float limit,
+                      QtoRingStore& rings, std::int32_t& status);
 
 // Draws an ellipse centred at (XC, YC) with semi-axes A and B, the first at
 // ANGLE from +X (metres, radians) in pixel coordinates, in COLOUR.
@@ -190,28 +240,23 @@ void qto_tiltinfo(float x_pixel_size, float y_pixel_size, int num_coordinates, f
 void qto_tiltdisplay(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings, int num_rings,
                      const QtoRingStore& rings, std::int32_t& status);
 
-// Further rings of the tilt refinement: the first ring (radii RADIUS1,
-// RADIUS2, ANGLE about the beam centre, metres) drawn with its search
-// annulus of half-width W, then up to 14 clicks (never more than
-// MAX_RINGS - 1) on other rings. RADII(1) is the first radius, RADII(k + 1)
-// the distance of click k from the beam centre; NUM_RINGS = clicks + 1.
-// 110001 MAX_RINGS < 1, 110021 a first radius not above 0; a user escape
-// or other bad status of the clicks is returned at once.
-void qto_inpradia(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                  const MaskByte* mask, const float* x_axis, const float* y_axis, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool info,
-                  float x_pixel_size, float y_pixel_size, float x_beam_centre, float y_beam_centre, float radius1,
-                  float radius2, float angle, float w, int max_rings, int& num_rings, float* radii,
-                  std::int32_t& status);
+// Further rings of the tilt refinement: the first ring FIRST (radii,
+// angle and search half-width about its centre, the beam centre, metres)
+// drawn on the region of interest of DATA with its search annulus, then up
+// to 14 clicks (never more than MAX_RINGS - 1) on other rings. RADII(1) is
+// the first radius, RADII(k + 1) the distance of click k from the beam
+// centre; NUM_RINGS = clicks + 1. 110001 MAX_RINGS < 1, 110021 a first
+// radius not above 0; a user escape or other bad status of the clicks is
+// returned at once.
+void qto_inpradia(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, bool info,
+                  const QtoRingEllipse& first, int max_rings, int& num_rings, float* radii, std::int32_t& status);
 
-// First ring of the tilt refinement: the beam-centre menu, then (unless a
-// circle or ellipse was fitted there) one click on the ring, and one click
-// on the edge of the profile search annulus. RETURN_CODE 0 done, -1 no
-// usable beam centre (a bad status of the menu or its failed direct-beam
-// fit). Beam centre (in/out), radii, angle and W in metres and radians.
-void qto_inp_ellipse(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
-                     std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                     std::string_view zlabel, float x_pixel_size, float y_pixel_size, int& return_code,
-                     float& x_beam_centre, float& y_beam_centre, float& radius1, float& radius2, float& angle,
-                     float& w, std::int32_t& status);
+// First ring of the tilt refinement on the region of interest of DATA: the
+// beam-centre menu on the beam centre of GEOMETRY (pixels, in/out as the
+// menu leaves it), then (unless a circle or ellipse was fitted there) one
+// click on the ring, and one click on the edge of the profile search
+// annulus. FIRST is the ring about the beam centre (metres, as the menu
+// found it). RETURN_CODE 0 done, -1 no usable beam centre (a bad status of
+// the menu or its failed direct-beam fit).
+void qto_inp_ellipse(bool info, const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
+                     QtoGeometry& geometry, int& return_code, QtoRingEllipse& first, std::int32_t& status);

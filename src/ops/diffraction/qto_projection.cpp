@@ -23,14 +23,16 @@
 #include <string>
 #include <vector>
 
-void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask,
-                    const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                    float x_pixel_size, float y_pixel_size, float& x_beam_centre, float& y_beam_centre,
-                    std::int32_t& status)
+void qto_projectfit(bool mask_on, const QtoSizes& sizes, const QtoDataSet& set, const MaskByte* mask,
+                    QtoGeometry& geometry, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PROJECTFIT V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *data = set.data, *x_axis = set.xaxis, *y_axis = set.yaxis;
+    const std::string_view title = set.title, xlabel = set.xlabel, ylabel = set.ylabel, zlabel = set.zlabel;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
@@ -130,6 +132,6 @@ void qto_projectfit(bool mask_on, int xmaxdat, int ymaxdat, const float* data, c
     ma_pc2dc(ymaxdat, yendelm, y_axis, py, dy, status);
     qto_inp_beamcentre(true, dx, dy, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    x_beam_centre = dx * x_pixel_size;
-    y_beam_centre = dy * y_pixel_size;
+    geometry.x_beam_centre = dx;
+    geometry.y_beam_centre = dy;
 }

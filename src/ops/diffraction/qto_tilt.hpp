@@ -15,24 +15,27 @@
 #include <cstdint>
 #include <string_view>
 
-// One unweighted least-squares refinement (two runs of the fit engine) of
-// the geometry and the cone angles TWO_THETA(1..NUM_RINGS) against rings
-// 1 .. NUM_RINGS of RINGS. SIGMA the coordinate error (metres; 0 for a
-// perfect fit, -1.7e38 when the coordinates do not outnumber the
-// parameters). No coordinates: "ERROR: There are no coordinates to fit !"
-// and 119999, nothing changed.
-void qto_lsqpowder(bool info, int max_rings, int num_rings, bool weighted, float detector_gain, bool refine_beam,
-                   bool refine_distance, bool refine_tilt, QtoRingStore& rings, float& distance,
-                   float& x_beam_centre, float& y_beam_centre, float* two_theta, float& tilt_rotation,
-                   float& tilt_angle, float& sigma, std::int32_t& status);
+// A fitted geometry of the tilt refinement. Like the ring store it keeps
+// metres inside: the beam centre is the pixel coordinate times the pixel
+// size; the cone angle of each ring in TWO_THETA (the wavelength is not
+// used).
+using QtoTiltSolution = QtoRingGeometry;
 
-// The same with optional rejection of outlying coordinates (REJECT_LIMIT
-// standard deviations) and a second refinement; the rotation comes back in
-// -pi .. pi.
-void qto_fitpowder(bool info, int max_rings, int num_rings, bool weighted, float detector_gain, bool reject,
-                   float reject_limit, bool refine_beam, bool refine_distance, bool refine_tilt, QtoRingStore& rings,
-                   float& distance, float& x_beam_centre, float& y_beam_centre, float* two_theta,
-                   float& tilt_rotation, float& tilt_angle, float& sigma, std::int32_t& status);
+// One least-squares refinement (two runs of the fit engine) of the
+// geometry of FIT (distance, beam centre, tilt) and its cone angles
+// TWO_THETA(1..NUM_RINGS) against rings 1 .. NUM_RINGS of RINGS, refining
+// what HOW says (its rejection is not used). FIT.SIGMA the coordinate error
+// (metres; 0 for a perfect fit, -1.7e38 when the coordinates do not
+// outnumber the parameters). No coordinates: "ERROR: There are no
+// coordinates to fit !" and 119999, nothing changed.
+void qto_lsqpowder(const QtoRingRefinement& how, int max_rings, int num_rings, QtoRingStore& rings,
+                   QtoTiltSolution& fit, std::int32_t& status);
+
+// The same with optional rejection of outlying coordinates (HOW.REJECT,
+// HOW.REJECT_LIMIT standard deviations) and a second refinement; the
+// rotation comes back in -pi .. pi.
+void qto_fitpowder(const QtoRingRefinement& how, int max_rings, int num_rings, QtoRingStore& rings,
+                   QtoTiltSolution& fit, std::int32_t& status);
 
 // The model function: USER1 is the QtoRingFit; one cone residual (metres)
 // per coordinate, ring by ring.
@@ -47,44 +50,31 @@ void qto_tilt2info(float x_pixel_size, float y_pixel_size, int max_rings, int nu
                    float y_beam_centre, const float* two_theta, float tilt_rotation, float tilt_angle, float sigma,
                    std::int32_t& status);
 
-// A fitted geometry.
-struct QtoTiltSolution {
-    float x_beam = 0.0f, y_beam = 0.0f; // metres
-    float distance = 0.0f;
-    float tilt_rotation = 0.0f, tilt_angle = 0.0f;
-    float sigma = 0.0f;
-    float two_theta[QTO_MAX_RINGS] = {};
-};
-
-// The refinement from measured rings: the first ring's fitted ellipse
-// (centre XC, YC, radii R1 >= R2, ANGLE) gives the start values, each
-// ring's radius RADII(k) its start cone angle at DISTANCE. SOLUTION 1 starts
-// from the tilt towards the ellipse's long axis, SOLUTION 2 (fitted only
-// when both beam centre and tilt are refined; NUM_SOLUTIONS 2) from the
-// opposite tilt. A geometry not refined keeps the value passed in
-// (X_BEAM, Y_BEAM, TILT_ROTATION, TILT_ANGLE). Rotations come back near
-// -pi .. pi.
-void qto_tiltsolutions(bool info, bool reject, float reject_limit, bool refine_beam, bool refine_distance,
-                       bool refine_tilt, int num_rings, const float* radii, float xc, float yc, float r1, float r2,
-                       float angle, float distance, float x_beam, float y_beam, float tilt_rotation,
-                       float tilt_angle, QtoRingStore& rings, int& num_solutions, QtoTiltSolution solutions[2],
-                       std::int32_t& status);
+// The refinement from measured rings (unweighted; HOW says what is refined
+// and whether outliers are rejected): the first ring's fitted ELLIPSE gives
+// the start values, each ring's radius RADII(k) its start cone angle at
+// START.DISTANCE. SOLUTION 1 starts from the tilt towards the ellipse's long
+// axis, SOLUTION 2 (fitted only when both beam centre and tilt are refined;
+// NUM_SOLUTIONS 2) from the opposite tilt. A geometry not refined keeps the
+// value of START (beam centre, tilt). Rotations come back near -pi .. pi.
+void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii, const QtoRingEllipse& ellipse,
+                       const QtoRingGeometry& start, QtoRingStore& rings, int& num_solutions,
+                       QtoTiltSolution solutions[2], std::int32_t& status);
 
 // A rotation above pi loses pi and one below -pi gains pi, the tilt then
 // changing sign: the same tilted plane.
 void qto_tiltnormalise(float& tilt_rotation, float& tilt_angle);
 
-// TILT: the options in the terminal (GUI false) or in the geometry form
-// and the options form, the first ring and further rings clicked, their
-// positions measured and the fit run from both mirror-image starts; with
-// two solutions the user chooses ("WHICH SOLUTION", the one of smaller
-// error offered). The beam centre is in pixels, in and out; CANCEL, a user
-// escape or nothing to refine leave the geometry as the dialogues left it.
-void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
-                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                    float& x_pixel_size, float& y_pixel_size, float detector_gain, float& sample_distance,
-                    float& wavelength, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                    float& tilt_angle, std::int32_t& status);
+// TILT on the region of interest of DATA, the pixels of MASK left out:
+// the options in the terminal (GUI false) or in the geometry form and the
+// options form, the first ring and further rings clicked, their positions
+// measured and the fit run from both mirror-image starts; with two
+// solutions the user chooses ("WHICH SOLUTION", the one of smaller error
+// offered). Reads and writes GEOMETRY (beam centre in pixels, distance,
+// wavelength, tilt) and the pixel sizes of DATA as the dialogues and the
+// fit leave them; CANCEL, a user escape or nothing to refine leave the
+// geometry as the dialogues left it. CORRECTIONS is not read.
+void qto_tiltcentre(bool gui, const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask,
+                    const QtoIntensityCorrections& corrections, QtoGeometry& geometry, std::int32_t& status);
 // The options back at their start-of-run values.
 void qto_tiltcentre_reset_for_tests();

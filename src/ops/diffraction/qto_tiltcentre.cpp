@@ -240,28 +240,30 @@ void print_solution(float xps, float yps, int num_rings, const QtoTiltSolution& 
 
 void qto_tiltcentre_reset_for_tests() { options = TiltOptions{}; }
 
-void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* x_axis, const float* y_axis, const float* data, const MaskByte* mask,
-                    std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                    float& x_pixel_size, float& y_pixel_size, float detector_gain, float& sample_distance,
-                    float& wavelength, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                    float& tilt_angle, std::int32_t& status)
+void qto_tiltcentre(bool gui, const QtoSizes& sizes, QtoDataSet& set, const MaskByte* mask,
+                    const QtoIntensityCorrections& corrections, QtoGeometry& geometry, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_TILTCENTRE V0.8 ";
     if (st_bad(status, pos)) return;
-    (void)detector_gain;
+    (void)corrections;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    float &x_pixel_size = set.x_pixel_size, &y_pixel_size = set.y_pixel_size;
+    float &sample_distance = geometry.sample_distance, &wavelength = geometry.wavelength;
+    float &x_beam_centre = geometry.x_beam_centre, &y_beam_centre = geometry.y_beam_centre;
+    float &tilt_rotation = geometry.tilt_rotation, &tilt_angle = geometry.tilt_angle;
 
     if (!gui) {
         if (!terminal_options(sample_distance, x_pixel_size, y_pixel_size, status)) return;
     } else {
         // CANCEL of either form: the image is shown again without the form.
         auto redisplay = [&] {
-            gs_2dmimage(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                        title, xlabel, ylabel, zlabel, status);
+            gs_2dmimage(true, xmaxdat, ymaxdat, set.data, mask, set.xaxis, set.yaxis, xstrelm, ystrelm, xendelm,
+                        yendelm, set.title, set.xlabel, set.ylabel, set.zlabel, status);
         };
         qto_gui_geometry(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre, y_beam_centre,
                          tilt_rotation, tilt_angle, status);
@@ -276,20 +278,21 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
         }
     }
     const float xps = x_pixel_size, yps = y_pixel_size;
-    float xb = x_beam_centre * xps, yb = y_beam_centre * yps;
 
-    // The first ring and the further ones.
+    // The first ring and the further ones; the beam-centre menu works on a
+    // copy of the geometry (it stores what it finds itself).
     int code = 0;
-    float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, w = 0.0f;
+    QtoRingEllipse first;
+    QtoGeometry centre = geometry;
     const bool full = options.full_info;
-    qto_inp_ellipse(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, mask, title,
-                    xlabel, ylabel, zlabel, xps, yps, code, xb, yb, r1, r2, angle, w, status);
+    qto_inp_ellipse(full, sizes, set, mask, centre, code, first, status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD || code != 0) return;
+    const float xb = first.x_centre, yb = first.y_centre;
+    float r1 = first.radius1, r2 = first.radius2, angle = first.angle;
+    const float w = first.w;
     int num_rings = 0;
-    qto_inpradia(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis, y_axis, title, xlabel,
-                 ylabel, zlabel, full, xps, yps, xb, yb, r1, r2, angle, w, QTO_MAX_RINGS, num_rings,
-                 options.radii.data(), status);
+    qto_inpradia(sizes, set, mask, full, first, QTO_MAX_RINGS, num_rings, options.radii.data(), status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
 
@@ -332,9 +335,14 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     QtoRingStore rings;
     const int ns = options.number_sections;
     float xc = xb, yc = yb;
+    QtoRingSearch search;
+    search.x_beam_centre = xb;
+    search.y_beam_centre = yb;
+    search.radii = options.radii.data();
+    search.w = w;
+    search.ns = ns;
     if (options.refine_beam) {
-        qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xb, yb,
-                      QTO_MAX_RINGS, 1, options.radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings, status);
+        qto_findrings(full, sizes, set, mask, search, rings, status);
         if (status != STATUS_GOOD) return;
         if (full)
             io_write("INFO: Number of acceptable coordinates on first ring = " + io_fmt_i(rings.count(1), 3), status);
@@ -346,17 +354,30 @@ void qto_tiltcentre(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
         if (status != STATUS_GOOD) return;
         if (full) qto_tiltinfo(xps, yps, rings.count(1), xc, yc, r1, r2, angle, error, status);
     }
-    qto_findrings(full, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xps, yps, xc, yc,
-                  QTO_MAX_RINGS, num_rings, options.radii.data(), w, ns, false, QTO_MAX_RING_COORDINATES, rings,
-                  status);
+    search.x_beam_centre = xc;
+    search.y_beam_centre = yc;
+    search.num_rings = num_rings;
+    qto_findrings(full, sizes, set, mask, search, rings, status);
     if (status != STATUS_GOOD) return;
     qto_tiltdisplay(xps, yps, QTO_MAX_RING_COORDINATES, QTO_MAX_RINGS, num_rings, rings, status);
 
     int num_solutions = 0;
     QtoTiltSolution sol[2];
-    qto_tiltsolutions(full, options.reject_outliers, options.reject_limit, options.refine_beam,
-                      options.refine_distance, options.refine_tilt, num_rings, options.radii.data(), xc, yc, r1, r2,
-                      angle, sample_distance, xb, yb, tilt_rotation, tilt_angle, rings, num_solutions, sol, status);
+    QtoRingRefinement how;
+    how.info = full;
+    how.reject = options.reject_outliers;
+    how.reject_limit = options.reject_limit;
+    how.refine_beam = options.refine_beam;
+    how.refine_distance = options.refine_distance;
+    how.refine_tilt = options.refine_tilt;
+    QtoRingEllipse ellipse{xc, yc, r1, r2, angle, w};
+    QtoRingGeometry start;
+    start.x_beam = xb;
+    start.y_beam = yb;
+    start.distance = sample_distance;
+    start.tilt_rotation = tilt_rotation;
+    start.tilt_angle = tilt_angle;
+    qto_tiltsolutions(how, num_rings, options.radii.data(), ellipse, start, rings, num_solutions, sol, status);
     if (status != STATUS_GOOD) return;
 
     io_write(DEVELOPMENT, status);

@@ -55,13 +55,17 @@ void qto_funpowder(bool, int, int, const float*, const MaskByte*, int, int, int,
     stop = 0;
 }
 
-void qto_lsqpowder(bool info, int max_rings, int num_rings, bool weighted, float detector_gain, bool refine_beam,
-                   bool refine_distance, bool refine_tilt, QtoRingStore& rings, float& distance,
-                   float& x_beam_centre, float& y_beam_centre, float* two_theta, float& tilt_rotation,
-                   float& tilt_angle, float& sigma, std::int32_t& status)
+void qto_lsqpowder(const QtoRingRefinement& how, int max_rings, int num_rings, QtoRingStore& rings,
+                   QtoTiltSolution& solution, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQPOWDER V0.3 ";
     if (st_bad(status, pos)) return;
+    const bool info = how.info, weighted = how.weighted, refine_beam = how.refine_beam,
+               refine_distance = how.refine_distance, refine_tilt = how.refine_tilt;
+    const float detector_gain = how.detector_gain;
+    float &distance = solution.distance, &x_beam_centre = solution.x_beam, &y_beam_centre = solution.y_beam,
+          &tilt_rotation = solution.tilt_rotation, &tilt_angle = solution.tilt_angle, &sigma = solution.sigma;
+    float* two_theta = solution.two_theta;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
     if (num_rings < 1 || num_rings > max_rings || num_rings > QTO_MAX_RINGS)
         return st_error(status, ST_QTO + 9, pos);
@@ -108,24 +112,19 @@ void qto_lsqpowder(bool info, int max_rings, int num_rings, bool weighted, float
     else sigma = std::sqrt(ssq / static_cast<float>(n - npar));
 }
 
-void qto_fitpowder(bool info, int max_rings, int num_rings, bool weighted, float detector_gain, bool reject,
-                   float reject_limit, bool refine_beam, bool refine_distance, bool refine_tilt, QtoRingStore& rings,
-                   float& distance, float& x_beam_centre, float& y_beam_centre, float* two_theta,
-                   float& tilt_rotation, float& tilt_angle, float& sigma, std::int32_t& status)
+void qto_fitpowder(const QtoRingRefinement& how, int max_rings, int num_rings, QtoRingStore& rings,
+                   QtoTiltSolution& solution, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FITPOWDER V0.3 ";
     if (st_bad(status, pos)) return;
     if (max_rings < 1) return st_error(status, ST_QTO + 1, pos);
-    qto_lsqpowder(info, max_rings, num_rings, weighted, detector_gain, refine_beam, refine_distance, refine_tilt,
-                  rings, distance, x_beam_centre, y_beam_centre, two_theta, tilt_rotation, tilt_angle, sigma, status);
+    qto_lsqpowder(how, max_rings, num_rings, rings, solution, status);
     if (status != STATUS_GOOD) return;
-    if (reject && sigma != MISSING) {
-        qto_ringoutliers(info, max_rings, num_rings, distance, x_beam_centre, y_beam_centre, two_theta, tilt_rotation,
-                         tilt_angle, sigma, reject_limit, rings, status);
-        qto_lsqpowder(info, max_rings, num_rings, weighted, detector_gain, refine_beam, refine_distance, refine_tilt,
-                      rings, distance, x_beam_centre, y_beam_centre, two_theta, tilt_rotation, tilt_angle, sigma,
-                      status);
+    if (how.reject && solution.sigma != MISSING) {
+        qto_ringoutliers(how.info, max_rings, num_rings, solution, how.reject_limit, rings, status);
+        qto_lsqpowder(how, max_rings, num_rings, rings, solution, status);
     }
+    float& tilt_rotation = solution.tilt_rotation;
     // One remainder, not steps of 2 pi: a step cannot move a large float.
     if (std::isfinite(tilt_rotation) && std::abs(tilt_rotation) > PI)
         tilt_rotation = static_cast<float>(std::remainder(static_cast<double>(tilt_rotation), 2.0 * PI));
@@ -157,14 +156,21 @@ void qto_tilt2info(float x_pixel_size, float y_pixel_size, int max_rings, int nu
              status);
 }
 
-void qto_tiltsolutions(bool info, bool reject, float reject_limit, bool refine_beam, bool refine_distance,
-                       bool refine_tilt, int num_rings, const float* radii, float xc, float yc, float r1, float r2,
-                       float angle, float distance, float x_beam, float y_beam, float tilt_rotation,
-                       float tilt_angle, QtoRingStore& rings, int& num_solutions, QtoTiltSolution solutions[2],
-                       std::int32_t& status)
+void qto_tiltsolutions(const QtoRingRefinement& how, int num_rings, const float* radii, const QtoRingEllipse& ellipse,
+                       const QtoRingGeometry& start, QtoRingStore& rings, int& num_solutions,
+                       QtoTiltSolution solutions[2], std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_TILTSOLUTIONS V0.1 ";
     if (st_bad(status, pos)) return;
+    const bool info = how.info, refine_beam = how.refine_beam, refine_tilt = how.refine_tilt;
+    const float xc = ellipse.x_centre, yc = ellipse.y_centre, r1 = ellipse.radius1, r2 = ellipse.radius2,
+                angle = ellipse.angle;
+    const float distance = start.distance, x_beam = start.x_beam, y_beam = start.y_beam,
+                tilt_rotation = start.tilt_rotation, tilt_angle = start.tilt_angle;
+    // Every start is fitted unweighted.
+    QtoRingRefinement unweighted = how;
+    unweighted.weighted = false;
+    unweighted.detector_gain = 1.0f;
     if (num_rings < 1 || num_rings > QTO_MAX_RINGS) return st_error(status, ST_QTO + 9, pos);
     const float ratio = r1 > 0.0f ? std::clamp(r2 / r1, 0.0f, 1.0f) : 1.0f;
     const float opening = std::acos(ratio);
@@ -189,9 +195,7 @@ void qto_tiltsolutions(bool info, bool reject, float reject_limit, bool refine_b
                             : "INFO: Alternative fit of powder rings to centre of gravity coordinates",
                      status);
         }
-        qto_fitpowder(info, QTO_MAX_RINGS, num_rings, false, 1.0f, reject, reject_limit, refine_beam,
-                      refine_distance, refine_tilt, rings, sol.distance, sol.x_beam, sol.y_beam, sol.two_theta,
-                      sol.tilt_rotation, sol.tilt_angle, sol.sigma, status);
+        qto_fitpowder(unweighted, QTO_MAX_RINGS, num_rings, rings, sol, status);
         qto_tiltnormalise(sol.tilt_rotation, sol.tilt_angle);
     }
 }

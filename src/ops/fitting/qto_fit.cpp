@@ -231,33 +231,36 @@ void mask_to_memory(QtoCall& c)
     c.command = "EXIT";
 }
 
-// The calibrant refinement takes the beam centre in metres. It works on
-// copies: an early end may leave the form's start values in them, so the
-// kept geometry changes only when the refinement reached its end.
+// The calibrant refinement works on copies (of the geometry, and of the
+// data's descriptors for its pixel sizes): an early end may leave the form's
+// start values in them, so the kept geometry changes only when the
+// refinement reached its end.
 void silicon_calibration(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur();
-    float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    float x_beam = s.x_beam * x_pixel_size, y_beam = s.y_beam * y_pixel_size;
-    float distance = s.sample_distance, wavelength = s.wavelength, rotation = s.tilt_plane_rotation,
-          tilt = s.tilt_angle, polarisation = s.polarisation;
-    qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.xaxis, d.yaxis,
-                  d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
-                  y_pixel_size, s.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
-                  c.status);
+    QtoDataSet shown = c.cur();
+    QtoGeometry g;
+    g.x_beam_centre = s.x_beam;
+    g.y_beam_centre = s.y_beam;
+    g.sample_distance = s.sample_distance;
+    g.wavelength = s.wavelength;
+    g.tilt_rotation = s.tilt_plane_rotation;
+    g.tilt_angle = s.tilt_angle;
+    QtoIntensityCorrections corrections;
+    corrections.detector_gain = s.detector_gain;
+    corrections.polarisation_factor = s.polarisation;
+    qto_calibrant(false, {c.xmaxdat, c.ymaxdat}, shown, c.mask_array(), corrections, g, c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
-    if (x_pixel_size > 0.0f && y_pixel_size > 0.0f) {
-        s.x_beam = x_beam / x_pixel_size;
-        s.y_beam = y_beam / y_pixel_size;
+    if (shown.x_pixel_size > 0.0f && shown.y_pixel_size > 0.0f) {
+        s.x_beam = g.x_beam_centre;
+        s.y_beam = g.y_beam_centre;
     }
-    s.sample_distance = distance;
-    s.wavelength = wavelength;
-    s.tilt_plane_rotation = rotation;
-    s.tilt_angle = tilt;
-    s.polarisation = polarisation;
+    s.sample_distance = g.sample_distance;
+    s.wavelength = g.wavelength;
+    s.tilt_plane_rotation = g.tilt_rotation;
+    s.tilt_angle = g.tilt_angle;
+    s.polarisation = corrections.polarisation_factor;
     c.command = "POWDER DIFFRACTION";
 }
 
@@ -464,12 +467,22 @@ void tilt_beam_centre(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoDataSet& d = c.cur();
-    qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   d.xaxis, d.yaxis,
-                   d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
-                   d.y_pixel_size, s.detector_gain, s.sample_distance, s.wavelength, s.x_beam, s.y_beam,
-                   s.tilt_plane_rotation, s.tilt_angle, c.status);
+    QtoGeometry g;
+    g.x_beam_centre = s.x_beam;
+    g.y_beam_centre = s.y_beam;
+    g.sample_distance = s.sample_distance;
+    g.wavelength = s.wavelength;
+    g.tilt_rotation = s.tilt_plane_rotation;
+    g.tilt_angle = s.tilt_angle;
+    QtoIntensityCorrections corrections;
+    corrections.detector_gain = s.detector_gain;
+    qto_tiltcentre(false, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), corrections, g, c.status);
+    s.x_beam = g.x_beam_centre;
+    s.y_beam = g.y_beam_centre;
+    s.sample_distance = g.sample_distance;
+    s.wavelength = g.wavelength;
+    s.tilt_plane_rotation = g.tilt_rotation;
+    s.tilt_angle = g.tilt_angle;
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
 }
 

@@ -60,9 +60,16 @@ void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int y
     qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
     if (status != STATUS_GOOD) return st_save(pos);
     if (!defined) {
-        float xps = x_pixel_size, yps = y_pixel_size;
-        qto_geometry(false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, "", "", "", "",
-                     xps, yps, status);
+        // GEOMETRY on the region, untitled; it only reads the image and
+        // changes copies of the pixel sizes.
+        QtoDataSet shown;
+        shown.data = const_cast<float*>(data);
+        shown.xaxis = const_cast<float*>(xaxis);
+        shown.yaxis = const_cast<float*>(yaxis);
+        shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+        shown.x_pixel_size = x_pixel_size;
+        shown.y_pixel_size = y_pixel_size;
+        qto_geometry(false, {xmaxdat, ymaxdat}, shown, status);
         qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
         if (status != STATUS_GOOD) return st_save(pos);
     }

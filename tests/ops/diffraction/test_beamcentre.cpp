@@ -25,6 +25,24 @@ struct Image {
         for (int j = 0; j < ny; ++j) yaxis[static_cast<std::size_t>(j)] = j + 0.5f;
     }
     float& at(int x, int y) { return data[static_cast<std::size_t>(y - 1) * nx + (x - 1)]; }
+    // The image as a data set over REGION, titled "t", "x", "y", "z".
+    QtoDataSet set(const QtoRegion& region, float xps = 1.0e-4f, float yps = 1.0e-4f)
+    {
+        QtoDataSet d;
+        d.xnumdat = nx;
+        d.ynumdat = ny;
+        d.set_roi(region);
+        d.data = data.data();
+        d.xaxis = xaxis.data();
+        d.yaxis = yaxis.data();
+        d.title = "t";
+        d.xlabel = "x";
+        d.ylabel = "y";
+        d.zlabel = "z";
+        d.x_pixel_size = xps;
+        d.y_pixel_size = yps;
+        return d;
+    }
 };
 
 // A Gaussian spot of sigma S about pixel coordinate (XC, YC).
@@ -57,12 +75,19 @@ protected:
         answer(answers);
         const float xps = 1.0e-4f, yps = 5.0e-5f;
         Result r{STATUS_GOOD, -99, 0, 0, 0, 0, 0, 0};
-        float xb = xp * xps, yb = yp * yps;
-        qto_beamcentre(false, false, im.nx, im.ny, im.data.data(), im.mask.data(), im.xaxis.data(), im.yaxis.data(), 1,
-                       1, im.nx, im.ny, "t", "x", "y", "z", xps, yps, true, r.method, xb, yb, r.r1, r.r2, r.angle,
-                       r.error, r.status);
-        r.x = xb / xps;
-        r.y = yb / yps;
+        QtoGeometry g;
+        g.x_beam_centre = xp;
+        g.y_beam_centre = yp;
+        QtoBeamCentreFit fit;
+        qto_beamcentre(false, false, {im.nx, im.ny}, im.set({1, 1, im.nx, im.ny}, xps, yps), im.mask.data(), true, g,
+                       fit, r.status);
+        r.method = fit.method;
+        r.r1 = fit.radius1;
+        r.r2 = fit.radius2;
+        r.angle = fit.angle;
+        r.error = fit.error;
+        r.x = g.x_beam_centre;
+        r.y = g.y_beam_centre;
         return r;
     }
     bool has(const std::string& line) const { return qtest::has_line(lines(), line); }
@@ -173,7 +198,7 @@ TEST_F(BeamCentre, DirectBeamSpotIsFoundAndAFlatImageIsNot)
     int code = -5;
     float xc = 0, yc = 0;
     std::int32_t status = STATUS_GOOD;
-    qto_beamgaussian(im.nx, im.ny, im.data.data(), 10, 5, 55, 48, 15, 27, true, code, xc, yc, status);
+    qto_beamgaussian({im.nx, im.ny}, im.set({10, 5, 55, 48}), 15, 27, true, code, xc, yc, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(code, 0);
     EXPECT_NEAR(xc, 14.37, 0.05);
@@ -271,8 +296,10 @@ TEST_F(BeamCentre, GeometrySetsAllSevenKeysAndAnEscapeStoresNothing)
     auto run = [&](const std::string& answers, float& xps, float& yps) {
         answer(answers);
         std::int32_t status = STATUS_GOOD;
-        qto_geometry(false, im.nx, im.ny, 11, 1, 91, 80, im.data.data(), im.xaxis.data(), im.yaxis.data(), "t", "x",
-                     "y", "z", xps, yps, status);
+        QtoDataSet d = im.set({11, 1, 91, 80}, xps, yps);
+        qto_geometry(false, {im.nx, im.ny}, d, status);
+        xps = d.x_pixel_size;
+        yps = d.y_pixel_size;
         return status;
     };
     float xps = 1.0e-4f, yps = 1.0e-4f;
@@ -308,8 +335,8 @@ TEST_F(BeamCentre, GeometrySetsAllSevenKeysAndAnEscapeStoresNothing)
     SetUp();
     answer("");
     std::int32_t status = STATUS_GOOD;
-    qto_geometry(false, im.nx, im.ny, 1, 1, 101, 80, im.data.data(), im.xaxis.data(), im.yaxis.data(), "t", "x", "y",
-                 "z", xps, yps, status);
+    QtoDataSet bad = im.set({1, 1, 101, 80}, xps, yps);
+    qto_geometry(false, {im.nx, im.ny}, bad, status);
     EXPECT_EQ(status, ST_QTO + 5);
     EXPECT_EQ(text().find("INPUT METHOD FOR BEAM CENTRE"), std::string::npos);
 }

@@ -13,6 +13,25 @@
 
 namespace {
 
+// The image as a data set over its whole extent, titled "t", "x", "y", "z".
+QtoDataSet whole(int nx, int ny, std::vector<float>& data, std::vector<float>& xaxis, std::vector<float>& yaxis,
+                 float ps)
+{
+    QtoDataSet d;
+    d.xnumdat = nx;
+    d.ynumdat = ny;
+    d.set_roi({1, 1, nx, ny});
+    d.data = data.data();
+    d.xaxis = xaxis.data();
+    d.yaxis = yaxis.data();
+    d.title = "t";
+    d.xlabel = "x";
+    d.ylabel = "y";
+    d.zlabel = "z";
+    d.x_pixel_size = d.y_pixel_size = ps;
+    return d;
+}
+
 class BeamCentreWindow : public GeometryTest {
 protected:
     void SetUp() override
@@ -43,16 +62,16 @@ TEST_F(BeamCentreWindow, MenuIsDrawnAndAClickedCircleIsStored)
     for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
     answer("?\nO.K.\nCIRCLE COORDINATES\n2\n1\n1\n2\n2\nCIRCLE COORDINATES\n3\n70\n50\n50\n70\n30\n50\n");
     const float ps = 1.0e-4f;
-    float xb = 0.0f, yb = 0.0f, r1 = 0, r2 = 0, angle = 0, error = 0;
-    int method = -9;
+    QtoGeometry g;
+    g.x_beam_centre = g.y_beam_centre = 0.0f;
+    QtoBeamCentreFit fit;
     std::int32_t status = STATUS_GOOD;
     gs_mplot(false, n, n, data.data(), mask.data(), axis.data(), axis.data(), 1, 1, n, n, "t", "x", "y", "z", status);
-    qto_beamcentre(true, false, n, n, data.data(), mask.data(), axis.data(), axis.data(), 1, 1, n, n, "t", "x", "y",
-                   "z", ps, ps, true, method, xb, yb, r1, r2, angle, error, status);
+    qto_beamcentre(true, false, {n, n}, whole(n, n, data, axis, axis, ps), mask.data(), true, g, fit, status);
     ASSERT_EQ(status, STATUS_GOOD) << text();
-    EXPECT_EQ(method, QTO_BEAM_CIRCLE);
-    EXPECT_NEAR(xb / ps, 50.0f, 1e-3);
-    EXPECT_NEAR(yb / ps, 50.0f, 1e-3);
+    EXPECT_EQ(fit.method, QTO_BEAM_CIRCLE);
+    EXPECT_NEAR(g.x_beam_centre, 50.0f, 1e-3);
+    EXPECT_NEAR(g.y_beam_centre, 50.0f, 1e-3);
     EXPECT_NEAR(key("X_BEAM_CENTRE").value_or(-1), 50.0f, 1e-3);
     // Redrawn after the warning box, the menu carries its second title.
     GsDrawnMenu menu;
@@ -93,21 +112,22 @@ TEST_F(BeamCentreWindow, ProjectionFitMasksOutPointsToIgnore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answer("FIT 1-D PROJECTION\n2\n5\n15\n55\n15\n2\n20\n20\n20\n10\nYES\n" + c.mask_menu + "\n12.5\n");
-        float xb = 10.0f * ps, yb = 20.0f * ps, r1 = 0, r2 = 0, angle = 0, error = 0;
-        int method = -9;
+        QtoGeometry g;
+        g.x_beam_centre = 10.0f;
+        g.y_beam_centre = 20.0f;
+        QtoBeamCentreFit fit;
         std::int32_t status = STATUS_GOOD;
         gs_mplot(false, nx, ny, data.data(), mask.data(), xaxis.data(), yaxis.data(), 1, 1, nx, ny, "t", "x", "y",
                  "z", status);
-        qto_beamcentre(true, false, nx, ny, data.data(), mask.data(), xaxis.data(), yaxis.data(), 1, 1, nx, ny, "t",
-                       "x", "y", "z", ps, ps, true, method, xb, yb, r1, r2, angle, error, status);
+        qto_beamcentre(true, false, {nx, ny}, whole(nx, ny, data, xaxis, yaxis, ps), mask.data(), true, g, fit, status);
         ASSERT_EQ(status, STATUS_GOOD) << text();
-        EXPECT_EQ(method, QTO_BEAM_PROJECTION);
+        EXPECT_EQ(fit.method, QTO_BEAM_PROJECTION);
         EXPECT_NE(text().find("MENU CHOICE (GRAPHICAL INPUT):EXIT"), std::string::npos) << text();
         if (c.centred)
-            EXPECT_NEAR(xb / ps, 30.3f, 0.05f) << text();
+            EXPECT_NEAR(g.x_beam_centre, 30.3f, 0.05f) << text();
         else
-            EXPECT_GT(std::fabs(xb / ps - 30.3f), 0.2f) << text();
-        EXPECT_NEAR(yb / ps, 12.5f, 1e-4f);
+            EXPECT_GT(std::fabs(g.x_beam_centre - 30.3f), 0.2f) << text();
+        EXPECT_NEAR(g.y_beam_centre, 12.5f, 1e-4f);
     }
 }
 

@@ -139,10 +139,13 @@ TEST_F(BeamFits, GaussianFitRecoversARotatedSpot)
 {
     const int nx = 40, ny = 36;
     std::vector<float> d = gaussian_spot(nx, ny, 20.37, 17.81, 3.5, 2.5, 0.4, 800.0, 25.0);
-    float xc = 20.0f, yc = 18.0f, height = 700.0f, w1 = 3.0f, w2 = 2.85f, angle = 0.0f, bg = 20.0f, ms = 0.0f;
+    QtoGaussian2d g{20.0f, 18.0f, 700.0f, 3.0f, 2.85f, 0.0f, 20.0f};
+    float ms = 0.0f;
     int info = 0;
     std::int32_t status = STATUS_GOOD;
-    qto_lsqgaussian(nx, ny, d.data(), 3, 2, 38, 34, xc, yc, height, w1, w2, angle, bg, info, ms, status);
+    qto_lsqgaussian({nx, ny}, d.data(), {3, 2, 38, 34}, g, info, ms, status);
+    const float &xc = g.x_centre, &yc = g.y_centre, &height = g.height, &w1 = g.width1, &w2 = g.width2,
+                &angle = g.angle, &bg = g.background;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_NEAR(xc, 20.37, 0.02);
     EXPECT_NEAR(yc, 17.81, 0.02);

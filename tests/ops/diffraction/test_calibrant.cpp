@@ -3,9 +3,10 @@
 // geometry key as it was, and the calibrant-specific roads (paraffin wax,
 // sodium chloride, user files, fixed distance).
 #include "gs/widgets/widget_fixture.hpp"
+#include "image_set.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
-#include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_diffraction.hpp"
 #include "support/qalto_test.hpp"
 #include "tg/tg.hpp"
 
@@ -152,22 +153,29 @@ protected:
         replay(lines);
         qtest::TerminalCapture terminal;
         xps = yps = det.ps;
-        float gain = 1.0f, rotation = 0.0f, tilt = 0.0f;
-        xb = 500.0f * PS;
-        yb = 500.0f * PS;
-        distance = 0.105f;
-        wavelength = 0.5e-10f;
+        std::vector<float> pixels = image;
+        QtoDataSet set = qtest_image_set(det.n, det.n, pixels.data(), axis.data(), axis.data(), {1, 1, det.n, det.n},
+                                         xps, yps, "LaB6", "X", "Y", "Z");
+        QtoGeometry g{500.0f, 500.0f, 0.105f, 0.5e-10f, 0.0f, 0.0f, 0.0f};
+        QtoIntensityCorrections corrections;
+        corrections.detector_gain = 1.0f;
+        corrections.polarisation_factor = polarisation;
         status = STATUS_GOOD;
-        qto_calibrant(true, det.n, det.n, 1, 1, det.n, det.n, axis.data(), axis.data(), image.data(), mask.data(),
-                      "LaB6", "X", "Y", "Z", xps, yps, gain, distance, polarisation, xb, yb, wavelength, rotation,
-                      tilt, status);
+        qto_calibrant(true, {det.n, det.n}, set, mask.data(), corrections, g, status);
+        xps = set.x_pixel_size;
+        yps = set.y_pixel_size;
+        xb = g.x_beam_centre;
+        yb = g.y_beam_centre;
+        distance = g.sample_distance;
+        wavelength = g.wavelength;
+        polarisation = corrections.polarisation_factor;
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
     }
     std::vector<float> axis = std::vector<float>(N);
     std::vector<MaskByte> mask;
-    float xps = PS, yps = PS, xb = 0, yb = 0, distance = 0, wavelength = 0, polarisation = 0.99f;
+    float xps = PS, yps = PS, xb = 0, yb = 0, distance = 0, wavelength = 0, polarisation = 0.99f; // xb, yb pixels
 };
 
 // The form: start distance (mm) and wavelength kept fixed, then O.K.
@@ -199,7 +207,7 @@ TEST_F(Calibrant, LanthanumHexaborideFromFiveClicksOnTheFirstRing)
     EXPECT_FLOAT_EQ(s.wavelength, 0.5e-10f);
     EXPECT_FLOAT_EQ(s.detector_rotation, 0.3f);
     // The arguments return the same geometry, the beam centre in metres.
-    EXPECT_NEAR(xb / PS, s.x_beam_centre, 1e-3);
+    EXPECT_NEAR(xb, s.x_beam_centre, 1e-3);
     EXPECT_NEAR(distance, s.sample_distance, 1e-6); // the key holds six decimals of metres
     // The keys of the form's options are stored.
     int ns = 0, retstat = 0;
@@ -412,12 +420,13 @@ TEST_F(Calibrant, CalibrantRoads)
 
 TEST_F(Calibrant, AClickOffTheMenuReadsThePixelAndTheMenuGoesOn)
 {
-    const std::vector<float> image(static_cast<std::size_t>(N) * N, 7.0f);
+    std::vector<float> image(static_cast<std::size_t>(N) * N, 7.0f);
     std::string choice;
+    const QtoDataSet set =
+        qtest_image_set(N, N, image.data(), axis.data(), axis.data(), {1, 1, N, N}, PS, PS, "LaB6", "X", "Y", "Z");
     auto menu = [&]() {
         status = STATUS_GOOD;
-        qto_inp_calibrant(N, N, 1, 1, N, N, true, axis.data(), axis.data(), image.data(), mask.data(), "LaB6", "X",
-                          "Y", "Z", PS, PS, choice, status);
+        qto_inp_calibrant({N, N}, set, true, mask.data(), choice, status);
     };
     menu(); // draws the image and the menu; nothing to choose
     std::int32_t s = STATUS_GOOD;
@@ -433,7 +442,9 @@ TEST_F(Calibrant, AClickOffTheMenuReadsThePixelAndTheMenuGoesOn)
 
 TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)
 {
-    const std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    const QtoDataSet set =
+        qtest_image_set(N, N, image.data(), axis.data(), axis.data(), {1, 1, N, N}, PS, PS, "T", "X", "Y", "Z");
     struct Case {
         std::vector<std::string> macro;
         int max_rings;
@@ -455,9 +466,8 @@ TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)
         qtest::TerminalCapture terminal;
         int num = -1;
         std::vector<float> radii(15, -1.0f);
-        qto_inpradia(N, N, 1, 1, N, N, image.data(), mask.data(), axis.data(), axis.data(), "T", "X", "Y", "Z", true,
-                     PS, PS, 500.5f * PS, 500.5f * PS, c.radius1, c.radius1, 0.0f, 0.001f, c.max_rings, num,
-                     radii.data(), status);
+        const QtoRingEllipse first{500.5f * PS, 500.5f * PS, c.radius1, c.radius1, 0.0f, 0.001f};
+        qto_inpradia({N, N}, set, mask.data(), true, first, c.max_rings, num, radii.data(), status);
         EXPECT_EQ(status, c.status) << c.macro.size();
         if (c.status == STATUS_GOOD) {
             ASSERT_EQ(num, static_cast<int>(c.radii.size()));
@@ -472,7 +482,9 @@ TEST_F(Calibrant, FurtherRingsAreTheDistancesOfTheClicksFromTheBeamCentre)
 
 TEST_F(Calibrant, FirstRingOfTheTiltRefinementFromTheBeamCentreAndTwoClicks)
 {
-    const std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    std::vector<float> image(static_cast<std::size_t>(N) * N, 1.0f);
+    const QtoDataSet set =
+        qtest_image_set(N, N, image.data(), axis.data(), axis.data(), {1, 1, N, N}, PS, PS, "T", "X", "Y", "Z");
     struct Case {
         std::vector<std::string> macro;
         std::int32_t status;
@@ -490,9 +502,11 @@ TEST_F(Calibrant, FirstRingOfTheTiltRefinementFromTheBeamCentreAndTwoClicks)
         replay(c.macro);
         qtest::TerminalCapture terminal;
         int code = 9;
-        float xb = 500.5f * PS, yb = 500.5f * PS, r1 = -PS, r2 = -PS, angle = 1.0f, w = -PS;
-        qto_inp_ellipse(true, N, N, 1, 1, N, N, axis.data(), axis.data(), image.data(), mask.data(), "T", "X", "Y", "Z",
-                        PS, PS, code, xb, yb, r1, r2, angle, w, status);
+        QtoGeometry g;
+        g.x_beam_centre = g.y_beam_centre = 500.5f;
+        QtoRingEllipse first{0.0f, 0.0f, -PS, -PS, 1.0f, -PS};
+        qto_inp_ellipse(true, {N, N}, set, mask.data(), g, code, first, status);
+        const float r1 = first.radius1, r2 = first.radius2, angle = first.angle, w = first.w;
         EXPECT_EQ(status, c.status) << c.macro[0];
         EXPECT_EQ(code, c.return_code) << c.macro[0];
         EXPECT_NEAR(r1 / PS, c.radius, 1e-3) << c.macro[0];

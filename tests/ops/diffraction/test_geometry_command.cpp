@@ -30,8 +30,7 @@ TEST(GeometryCommand, KeyboardAnswersSetTheWholeGeometry)
                                         "SAVE GEOMETRY\n" +
                                             saved + "\n",
                                         home.path());
-    // The beam centre goes through metres and back in the BEAM CENTRE menu:
-    // it comes back to within the rounding of that trip.
+    // The typed beam centre (its exact values: the regression test below).
     std::string file = qtest::read_file(saved);
     for (const auto& [key, value] : {std::pair{"X_BEAM_CENTRE = ", 40.5}, std::pair{"Y_BEAM_CENTRE = ", 20.25}}) {
         const std::size_t at = file.find(key);
@@ -60,6 +59,24 @@ TEST(GeometryCommand, KeyboardAnswersSetTheWholeGeometry)
     EXPECT_NE(r.out.find("X-PIXEL COORDINATE OF BEAM CENTRE [50.50000]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[200.0000]"), std::string::npos);
     EXPECT_NE(r.out.find("[1.488000]"), std::string::npos);
+}
+
+// The BEAM CENTRE menu's KEYBOARD method turned the centre into metres and
+// back around its question, so a typed 40.5 was kept as 40.500004.
+TEST(GeometryCommand, KeyboardBeamCentreIsStoredAsTyped)
+{
+    qtest::TempDir files, home;
+    const std::string saved = files.file("typed.geo");
+    const qtest::RunResult r = keyboard("GEOMETRY (EXPERIMENT)\nKEYBOARD\n40.5\n12.25\n\n\n\n\n\n\n\n"
+                                        "SAVE GEOMETRY\n" +
+                                            saved + "\n",
+                                        home.path());
+    const std::string file = qtest::read_file(saved);
+    EXPECT_NE(file.find("X_BEAM_CENTRE = 40.5\n"), std::string::npos) << file << r.out;
+    EXPECT_NE(file.find("Y_BEAM_CENTRE = 12.25\n"), std::string::npos) << file;
+    const std::string defaults = qtest::read_file(home.file(".qalto.def"));
+    EXPECT_NE(defaults.find("X_BEAM_CENTRE\n40.5\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("Y_BEAM_CENTRE\n12.25\n"), std::string::npos) << defaults;
 }
 
 TEST(GeometryCommand, CircleFromTypedPointsIsStored)

@@ -11,6 +11,59 @@ namespace {
 constexpr double PI = 3.14159265358979;
 using PowderRings = GeometryTest;
 
+// The cases below give the operations their arguments one by one; these
+// adapters pack them into the records the operations take.
+void findrings(bool info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float* data,
+               const MaskByte* mask, float xps, float yps, float xb, float yb, int max_rings, int num_rings,
+               const float* radii, const QtoRingCones* cones, float w, int ns, bool integrated, int max_coordinates,
+               QtoRingStore& rings, std::int32_t& status)
+{
+    QtoDataSet set;
+    set.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    set.data = data;
+    set.x_pixel_size = xps;
+    set.y_pixel_size = yps;
+    const QtoRingSearch search{xb, yb, max_rings, num_rings, radii, cones, w, ns, integrated, max_coordinates};
+    qto_findrings(info, {xmaxdat, ymaxdat}, set, mask, search, rings, status);
+}
+void ringoutliers(bool info, int max_rings, int num_rings, float distance, float xb, float yb, const float* two_theta,
+                  float rotation, float tilt, float sigma, float limit, QtoRingStore& rings, std::int32_t& status)
+{
+    QtoRingGeometry fit;
+    fit.x_beam = xb;
+    fit.y_beam = yb;
+    fit.distance = distance;
+    fit.tilt_rotation = rotation;
+    fit.tilt_angle = tilt;
+    fit.sigma = sigma;
+    for (int k = 0; k < num_rings && k < QTO_MAX_RINGS; ++k) fit.two_theta[k] = two_theta[k];
+    qto_ringoutliers(info, max_rings, num_rings, fit, limit, rings, status);
+}
+void fitcalibrant(bool info, int max_rings, int num_rings, const float* d, bool weighted, float gain, bool reject,
+                  float limit, bool beam, bool distance_refined, bool wavelength_refined, bool tilt_refined,
+                  QtoRingStore& rings, float& distance, float& wavelength, float& xb, float& yb, float& rotation,
+                  float& tilt, float& sigma, std::int32_t& status)
+{
+    const QtoRingRefinement how{info,        weighted, gain, reject, limit, beam, distance_refined, wavelength_refined,
+                                tilt_refined};
+    QtoRingGeometry fit;
+    fit.x_beam = xb;
+    fit.y_beam = yb;
+    fit.distance = distance;
+    fit.wavelength = wavelength;
+    fit.tilt_rotation = rotation;
+    fit.tilt_angle = tilt;
+    fit.sigma = sigma;
+    qto_fitcalibrant(how, max_rings, num_rings, d, rings, fit, status);
+    xb = fit.x_beam;
+    yb = fit.y_beam;
+    distance = fit.distance;
+    wavelength = fit.wavelength;
+    rotation = fit.tilt_rotation;
+    tilt = fit.tilt_angle;
+    sigma = fit.sigma;
+}
+
 // An untilted ring: a Gaussian of SIGMA pixels about radius R pixels from
 // the beam centre (XB, YB) pixels, on a sloping background.
 struct RingImage {
@@ -65,9 +118,9 @@ TEST_F(PowderRings, OneRingGivesASectionCentredCoordinateAtTheRingRadius)
         QtoRingStore rings;
         rings.radius(1) = static_cast<float>(r * ps);
         std::int32_t status = STATUS_GOOD;
-        qto_findrings(true, im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), ps, ps,
-                      static_cast<float>(xb * ps), static_cast<float>(yb * ps), 15, 1, rings.ring_radii.data(),
-                      c.w_pixels * ps, 90, false, 360, rings, status);
+        findrings(true, im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), ps, ps,
+                  static_cast<float>(xb * ps), static_cast<float>(yb * ps), 15, 1, rings.ring_radii.data(), nullptr,
+                  c.w_pixels * ps, 90, false, 360, rings, status);
         ASSERT_EQ(status, STATUS_GOOD) << c.what;
         ASSERT_EQ(rings.count(1), c.expected) << c.what;
         int next = 1;
@@ -107,8 +160,8 @@ TEST_F(PowderRings, BadArgumentsAreRefusedBeforeAnythingIsWritten)
         QtoRingStore rings;
         rings.count(1) = 7;
         std::int32_t status = STATUS_GOOD;
-        qto_findrings(false, c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, data.data(), mask.data(), c.ps, 1e-4f, 5e-4f,
-                      5e-4f, 15, c.nrings, rings.ring_radii.data(), 1e-4f, c.ns, false, c.maxc, rings, status);
+        findrings(false, c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, data.data(), mask.data(), c.ps, 1e-4f, 5e-4f, 5e-4f,
+                  15, c.nrings, rings.ring_radii.data(), nullptr, 1e-4f, c.ns, false, c.maxc, rings, status);
         EXPECT_EQ(status, c.expected) << c.xmax << " " << c.ns << " " << c.maxc;
         EXPECT_EQ(rings.count(1), 7);
     }
@@ -134,7 +187,7 @@ TEST_F(PowderRings, OnlyCoordinatesOutsideTheFittedRingAreRejected)
     }
     rings.count(1) = j;
     std::int32_t status = STATUS_GOOD;
-    qto_ringoutliers(true, 15, 1, d, xb, yb, &two_theta, 0.0f, 0.0f, sigma, 2.0f, rings, status);
+    ringoutliers(true, 15, 1, d, xb, yb, &two_theta, 0.0f, 0.0f, sigma, 2.0f, rings, status);
     ASSERT_EQ(status, STATUS_GOOD);
     // 3 and 2.5 sigma outside go; the rest keep their order.
     ASSERT_EQ(rings.count(1), 4);
@@ -145,7 +198,7 @@ TEST_F(PowderRings, OnlyCoordinatesOutsideTheFittedRingAreRejected)
     }
     EXPECT_NE(text().find("INFO: Number of rejected coordinates =     2"), std::string::npos);
     status = STATUS_GOOD;
-    qto_ringoutliers(false, 0, 1, d, xb, yb, &two_theta, 0.0f, 0.0f, sigma, 2.0f, rings, status);
+    ringoutliers(false, 0, 1, d, xb, yb, &two_theta, 0.0f, 0.0f, sigma, 2.0f, rings, status);
     EXPECT_EQ(status, ST_QTO + 1);
 }
 
@@ -248,8 +301,8 @@ TEST_F(PowderRings, SectionsFollowTheRingOfATiltedDetector)
         QtoRingStore rings;
         rings.radius(1) = static_cast<float>(g.sample_distance * std::tan(two_theta));
         std::int32_t status = STATUS_GOOD;
-        qto_findrings(false, n, n, 1, 1, n, n, data.data(), mask.data(), ps, ps, xb, yb, 15, 1,
-                      rings.ring_radii.data(), c.follow ? &cones : nullptr, 4.0f * ps, 90, false, 360, rings, status);
+        findrings(false, n, n, 1, 1, n, n, data.data(), mask.data(), ps, ps, xb, yb, 15, 1, rings.ring_radii.data(),
+                  c.follow ? &cones : nullptr, 4.0f * ps, 90, false, 360, rings, status);
         ASSERT_EQ(status, STATUS_GOOD) << c.what;
         EXPECT_GE(rings.count(1), c.at_least) << c.what;
         EXPECT_LE(rings.count(1), c.at_most) << c.what;
@@ -290,8 +343,8 @@ TEST_F(PowderRings, RefinementFindsTheConesOfATiltedDetector)
     float distance = 0.104f, wavelength = 0.5e-10f, xb = 0.0511f, yb = 0.0500f, rotation = 3.0f, tilt = 0.0f;
     float sigma = 0.0f;
     std::int32_t status = STATUS_GOOD;
-    qto_fitcalibrant(true, 15, 6, d, false, 1.0f, true, 4.0f, true, true, false, true, rings, distance, wavelength,
-                     xb, yb, rotation, tilt, sigma, status);
+    fitcalibrant(true, 15, 6, d, false, 1.0f, true, 4.0f, true, true, false, true, rings, distance, wavelength, xb, yb,
+                 rotation, tilt, sigma, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_NEAR(xb, truth.x_beam_centre, 1e-6);
     EXPECT_NEAR(yb, truth.y_beam_centre, 1e-6);
@@ -310,8 +363,8 @@ TEST_F(PowderRings, AFitWithoutCoordinatesChangesNothing)
     float d[2] = {4e-10f, 3e-10f};
     float distance = 0.1f, wavelength = 1e-10f, xb = 0.05f, yb = 0.05f, rotation = 0.5f, tilt = 0.1f, sigma = 7.0f;
     std::int32_t status = STATUS_GOOD;
-    qto_fitcalibrant(false, 15, 2, d, false, 1.0f, true, 4.0f, true, true, true, true, rings, distance, wavelength,
-                     xb, yb, rotation, tilt, sigma, status);
+    fitcalibrant(false, 15, 2, d, false, 1.0f, true, 4.0f, true, true, true, true, rings, distance, wavelength, xb, yb,
+                 rotation, tilt, sigma, status);
     EXPECT_EQ(status, ST_QTO + 9999);
     EXPECT_EQ(distance, 0.1f);
     EXPECT_EQ(rotation, 0.5f);

@@ -47,6 +47,29 @@ void make_rings(double phi, double tau, QtoRingStore& rings, std::vector<float>&
 
 class TiltFit : public GeometryTest {};
 
+// The cases give the refinement's arguments one by one; this adapter packs
+// them into its records.
+void tiltsolutions(bool info, bool reject, float limit, bool beam, bool distance_refined, bool tilt_refined,
+                   int num_rings, const float* radii, float xc, float yc, float r1, float r2, float angle,
+                   float distance, float xb, float yb, float rotation, float tilt, QtoRingStore& rings, int& num,
+                   QtoTiltSolution solutions[2], std::int32_t& status)
+{
+    QtoRingRefinement how;
+    how.info = info;
+    how.reject = reject;
+    how.reject_limit = limit;
+    how.refine_beam = beam;
+    how.refine_distance = distance_refined;
+    how.refine_tilt = tilt_refined;
+    QtoRingGeometry start;
+    start.x_beam = xb;
+    start.y_beam = yb;
+    start.distance = distance;
+    start.tilt_rotation = rotation;
+    start.tilt_angle = tilt;
+    qto_tiltsolutions(how, num_rings, radii, {xc, yc, r1, r2, angle, 0.0f}, start, rings, num, solutions, status);
+}
+
 TEST_F(TiltFit, OneOfTheTwoSolutionsIsTheTiltedDetector)
 {
     QtoRingStore rings;
@@ -59,8 +82,8 @@ TEST_F(TiltFit, OneOfTheTwoSolutionsIsTheTiltedDetector)
     ASSERT_EQ(status, STATUS_GOOD);
     int num = 0;
     QtoTiltSolution sol[2];
-    qto_tiltsolutions(false, false, 4.0f, true, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
-                      static_cast<float>(DISTANCE), 0.0f, 0.0f, 0.0f, 0.0f, rings, num, sol, status);
+    tiltsolutions(false, false, 4.0f, true, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
+                  static_cast<float>(DISTANCE), 0.0f, 0.0f, 0.0f, 0.0f, rings, num, sol, status);
     ASSERT_EQ(status, STATUS_GOOD) << text();
     ASSERT_EQ(num, 2);
     int right = 0;
@@ -95,9 +118,9 @@ TEST_F(TiltFit, HeldBeamCentreGivesOneSolution)
                    error, status);
     int num = 0;
     QtoTiltSolution sol[2];
-    qto_tiltsolutions(false, false, 4.0f, false, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
-                      static_cast<float>(DISTANCE), static_cast<float>(XB), static_cast<float>(YB), 0.0f, 0.0f,
-                      rings, num, sol, status);
+    tiltsolutions(false, false, 4.0f, false, false, true, 4, radii.data(), xc, yc, r1, r2, angle,
+                  static_cast<float>(DISTANCE), static_cast<float>(XB), static_cast<float>(YB), 0.0f, 0.0f, rings, num,
+                  sol, status);
     ASSERT_EQ(status, STATUS_GOOD) << text();
     EXPECT_EQ(num, 1);
     EXPECT_FLOAT_EQ(sol[0].x_beam, static_cast<float>(XB));
@@ -121,9 +144,13 @@ TEST_F(TiltFit, RotationBroughtNearPlusMinusPi)
 TEST_F(TiltFit, NoCoordinatesIsAnError)
 {
     QtoRingStore rings;
-    float d = 0.1f, xb = 0.0f, yb = 0.0f, rot = 0.0f, tilt = 0.0f, sigma = 0.0f, two_theta[1] = {0.1f};
+    QtoTiltSolution fit;
+    fit.distance = 0.1f;
+    fit.two_theta[0] = 0.1f;
+    QtoRingRefinement how;
+    how.refine_distance = false;
     std::int32_t status = STATUS_GOOD;
-    qto_lsqpowder(false, 15, 1, false, 1.0f, true, false, true, rings, d, xb, yb, two_theta, rot, tilt, sigma, status);
+    qto_lsqpowder(how, 15, 1, rings, fit, status);
     EXPECT_EQ(status, ST_QTO + 9999);
     EXPECT_NE(text().find("ERROR: There are no coordinates to fit !"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // replayed macro: CANCEL of either ends the command with the status good,
 // the image drawn again and nothing refined; the options form's help text.
 #include "gs/widgets/widget_fixture.hpp"
+#include "image_set.hpp"
 #include "ops/diffraction/qto_tilt.hpp"
 
 #include <algorithm>
@@ -25,8 +26,18 @@ protected:
         replay(macro);
         clear_logs();
         qtest::TerminalCapture terminal;
-        qto_tiltcentre(true, N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), mask.data(), "Rings image",
-                       "X", "Y", "Z", xps, yps, 1.0f, distance, wavelength, xb, yb, rotation, tilt_angle, status);
+        QtoDataSet set = qtest_image_set(N, N, data.data(), axis.data(), axis.data(), {1, 1, N, N}, xps, yps,
+                                         "Rings image", "X", "Y", "Z");
+        QtoGeometry g{xb, yb, distance, wavelength, rotation, tilt_angle, 0.0f};
+        qto_tiltcentre(true, {N, N}, set, mask.data(), QtoIntensityCorrections{}, g, status);
+        xps = set.x_pixel_size;
+        yps = set.y_pixel_size;
+        xb = g.x_beam_centre;
+        yb = g.y_beam_centre;
+        distance = g.sample_distance;
+        wavelength = g.wavelength;
+        rotation = g.tilt_rotation;
+        tilt_angle = g.tilt_angle;
         return terminal.text();
     }
     // True when the image (its title) was drawn after the last form text.
