@@ -264,9 +264,8 @@ void vorn_initialise(QtoCall& c)
         row = std::clamp(static_cast<int>(std::clamp(pixel, -1.0e9f, 1.0e9f)) + 1, d.ystrelm, d.yendelm);
     }
     vorn.start = row;
-    qto_1dinitialise(true, c.xmaxdat, c.ymaxdat, d.xnumdat, c.xaxis(), c.data(), d.title, d.xlabel, d.zlabel,
-                     QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.xendelm, row, c.mask_array(), vorn.model, m,
-                     c.status);
+    qto_1dinitialise(true, {c.xmaxdat, c.ymaxdat}, d, row, c.mask_array(), QTO_MAX_PARAMETERS, QTO_MAX_RESULTS,
+                     vorn.model, m, c.status);
     m.ynumdat = 1;
     m.ystrelm = 1;
     m.yendelm = 1;
@@ -286,7 +285,7 @@ void vorn_optimise(QtoCall& c)
     QtoVectors vectors{run.max_vec_values,     run.max_vectors,       run.num_vectors,
                        run.str_vectors.data(), run.end_vectors.data(), run.vector_titles.data(),
                        qto_com_arrays().vectors};
-    qto_vornoptimise(true, run.variances_exist, c.xmaxdat, c.ymaxdat, d, c.mask_array(), vorn.start, vorn.settings,
+    qto_vornoptimise(true, run.variances_exist, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), vorn.start, vorn.settings,
                      vorn.model, vorn.fit, m, c.display_type, vectors, c.status);
     vorn.str_optimised = m.xstrelm;
     vorn.end_optimised = m.xendelm;
@@ -298,10 +297,8 @@ void vorn_optimise(QtoCall& c)
 void vorn_fit_display(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_vorndisplay(true, c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.xaxis(), c.data(),
-                    c.run.variances_exist ? c.variances() : nullptr, c.mask_array(), c.mdata(), d.xstrelm, d.xendelm,
-                    vorn.last_row, vorn.str_optimised, vorn.end_optimised, d.title, d.xlabel, d.zlabel, vorn.model,
-                    vorn.fit.params.data(), vorn.fit.text, c.status);
+    qto_vorndisplay(true, c.run.variances_exist, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), c.mdata(), vorn.last_row,
+                    vorn.str_optimised, vorn.end_optimised, vorn.model, vorn.fit, c.status);
 }
 
 void vorn_draw(QtoCall& c)
