@@ -23,22 +23,16 @@ constexpr int TABLE_MODE = 1;
 constexpr float HWHM_TO_SD = 0.8496f; // half width at half height to standard deviation
 const std::string ROOM_WARNING = "Parameter array full, not enough room to store feature parameters";
 
-// The region and arrays a set-up works on: the data set's fields.
+// What a set-up works on: the data set (its values, axes, region, texts
+// and pixel sizes), the array sizes, the mask and the working copy.
 struct Scene {
     const QtoDataSet& set;
-    float x_pixel_size, y_pixel_size;
-    int xmaxdat, ymaxdat, xnumdat, ynumdat;
-    const float* xaxis;
-    const float* yaxis;
-    const float* data;
-    std::string_view title, xlabel, ylabel, zlabel;
-    int xstrelm, ystrelm, xendelm, yendelm;
+    QtoSizes sizes;
     MaskByte* mask;
     float* work;
 
-    // The sizes, and the set-up's region with its axes.
-    QtoSizes sizes() const { return {xmaxdat, ymaxdat}; }
-    QtoModelGrid grid() const { return {sizes(), {xstrelm, ystrelm, xendelm, yendelm}, xaxis, yaxis}; }
+    // The set-up's region with its axes.
+    QtoModelGrid grid() const { return qto_model_grid(sizes, set); }
 };
 
 // The mean of WORK over the 3 by 3 pixels about the pixel holding the
@@ -46,14 +40,14 @@ struct Scene {
 float local_level(const Scene& s, float x, float y, std::int32_t& status)
 {
     int ix = 1, iy = 1;
-    qto_dc2pixel(s.xmaxdat, s.xendelm, s.xaxis, x, ix, status);
-    qto_dc2pixel(s.ymaxdat, s.yendelm, s.yaxis, y, iy, status);
+    qto_dc2pixel(s.sizes.xmaxdat, s.set.xendelm, s.set.xaxis, x, ix, status);
+    qto_dc2pixel(s.sizes.ymaxdat, s.set.yendelm, s.set.yaxis, y, iy, status);
     if (status != STATUS_GOOD) return 0.0f;
-    Array2<const float> w(s.work, s.xmaxdat, s.ymaxdat);
+    Array2<const float> w(s.work, s.sizes.xmaxdat, s.sizes.ymaxdat);
     double sum = 0.0;
     int n = 0;
-    for (int j = std::max(iy - 1, 1); j <= std::min(iy + 1, s.yendelm); ++j)
-        for (int i = std::max(ix - 1, 1); i <= std::min(ix + 1, s.xendelm); ++i) {
+    for (int j = std::max(iy - 1, 1); j <= std::min(iy + 1, s.set.yendelm); ++j)
+        for (int i = std::max(ix - 1, 1); i <= std::min(ix + 1, s.set.xendelm); ++i) {
             sum += w(i, j);
             ++n;
         }
@@ -73,19 +67,20 @@ float angular_sd(const QtoSetupModel& m, const QtoSetupPeak& p)
 void apply_peak(const Scene& s, const QtoSetupModel& m, const QtoSetupPeak& p, float sign, std::int32_t& status)
 {
     if (p.kind == QTO_PEAK_GAUSSIAN) {
-        ma_2dgaussian(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                      sign * p.height, p.x, p.y, HWHM_TO_SD * p.first_width, HWHM_TO_SD * p.second_width, p.angle,
-                      CUTOFF, TABLE_MODE, s.work, status);
+        ma_2dgaussian(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                      s.set.xaxis, s.set.yaxis, sign * p.height, p.x, p.y, HWHM_TO_SD * p.first_width,
+                      HWHM_TO_SD * p.second_width, p.angle, CUTOFF, TABLE_MODE, s.work, status);
         return;
     }
     const float rad = HWHM_TO_SD * p.first_width;
     const float ang = angular_sd(m, p);
-    ma_2dpolargau(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                  sign * p.height, p.x, p.y, m.polar_x, m.polar_y, rad, ang, CUTOFF, TABLE_MODE, s.work, status);
+    ma_2dpolargau(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                  s.set.xaxis, s.set.yaxis, sign * p.height, p.x, p.y, m.polar_x, m.polar_y, rad, ang, CUTOFF,
+                  TABLE_MODE, s.work, status);
     if (p.kind == QTO_PEAK_TWIN)
-        ma_2dpolargau(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                      sign * p.twin_height, 2.0f * m.polar_x - p.x, 2.0f * m.polar_y - p.y, m.polar_x, m.polar_y,
-                      rad, ang, CUTOFF, TABLE_MODE, s.work, status);
+        ma_2dpolargau(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                      s.set.xaxis, s.set.yaxis, sign * p.twin_height, 2.0f * m.polar_x - p.x, 2.0f * m.polar_y - p.y,
+                      m.polar_x, m.polar_y, rad, ang, CUTOFF, TABLE_MODE, s.work, status);
 }
 
 // One click on the displayed image; false (nothing clicked) on an escape
@@ -96,9 +91,9 @@ bool click(const Scene& s, std::string_view prompt, const std::string& help, flo
     const std::string info[1] = {help};
     int num = 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    gs_inps_fcoordinates(true, false, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.data,
-                         s.mask, s.xaxis, s.yaxis, s.title, s.xlabel, s.ylabel, s.zlabel, prompt, 1, info, false, 1,
-                         num, xs, ys, status);
+    gs_inps_fcoordinates(true, false, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm,
+                         s.set.yendelm, s.set.data, s.mask, s.set.xaxis, s.set.yaxis, s.set.title, s.set.xlabel,
+                         s.set.ylabel, s.set.zlabel, prompt, 1, info, false, 1, num, xs, ys, status);
     if (status != STATUS_GOOD || num < 1) return false;
     x = xs[0];
     y = ys[0];
@@ -182,13 +177,14 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
     m.surface = {x_order, y_order, x_min, y_min, x_max, y_max};
     m.coeffs = coeffs;
     for (float& c : coeffs) c = -c;
-    const int rows = s.yendelm - s.ystrelm + 1;
+    const int rows = s.set.yendelm - s.set.ystrelm + 1;
     IoBlock<float> work1(x_order + 1, status);
     IoBlock<float> work2(std::int64_t{x_order + 1} * rows, status);
     if (status != STATUS_GOOD) return;
     ma_cal_2dchebyshev(true, x_min, y_min, x_max, y_max, QTO_SETUP_TABLE, QTO_SETUP_TABLE, coeffs.data(), x_order,
-                       y_order, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, x_order + 1, rows,
-                       s.xaxis, s.yaxis, s.work, work2.data(), work1.data(), status);
+                       y_order, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm,
+                       s.set.yendelm, x_order + 1, rows, s.set.xaxis, s.set.yaxis, s.work, work2.data(), work1.data(),
+                       status);
 }
 
 // ROW-LINE: its values asked, its orders' heights read from the working
@@ -199,12 +195,12 @@ void add_rowline(const Scene& s, int max_order, QtoSetupModel& m, std::int32_t& 
 {
     std::vector<float> heights(static_cast<std::size_t>(2 * max_order + 1), 0.0f);
     QtoRowLine line;
-    qto_inputrowline(s.sizes(), s.set, max_order, s.work, line, heights.data(), status);
+    qto_inputrowline(s.sizes, s.set, max_order, s.work, line, heights.data(), status);
     if (status != STATUS_GOOD) return;
     const int low = line.low, hig = line.hig;
     if (low < -100 || hig > 100 || hig - low + 1 > 87) {
-        qto_rowline(s.x_pixel_size, s.y_pixel_size, s.grid(), TABLE_MODE, max_order, line, heights.data(), s.work,
-                    status);
+        qto_rowline(s.set.x_pixel_size, s.set.y_pixel_size, s.grid(), TABLE_MODE, max_order, line, heights.data(),
+                    s.work, status);
         return gs_warn(true, {ROOM_WARNING}, status);
     }
     m.rowline_defined = true;
@@ -252,9 +248,10 @@ void twin_polar_gaussian(QtoCall& c) { peak(c, QTO_PEAK_TWIN); }
 void mask_editor(QtoCall& c)
 {
     const Scene& s = setup_menu(c).scene;
-    int xs = s.xstrelm, ys = s.ystrelm, xe = s.xendelm, ye = s.yendelm;
-    qto_mask(true, s.xmaxdat, s.ymaxdat, s.xnumdat, s.ynumdat, s.data, s.xaxis, s.yaxis, s.title, s.xlabel, s.ylabel,
-             s.zlabel, s.x_pixel_size, s.y_pixel_size, xs, ys, xe, ye, s.mask, c.status);
+    int xs = s.set.xstrelm, ys = s.set.ystrelm, xe = s.set.xendelm, ye = s.set.yendelm;
+    qto_mask(true, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xnumdat, s.set.ynumdat, s.set.data, s.set.xaxis, s.set.yaxis,
+             s.set.title, s.set.xlabel, s.set.ylabel, s.set.zlabel, s.set.x_pixel_size, s.set.y_pixel_size, xs, ys, xe,
+             ye, s.mask, c.status);
 }
 
 void rowline(QtoCall& c)
@@ -278,8 +275,9 @@ void remove_last(QtoCall& c)
 void draw_masked(QtoCall& c)
 {
     const Scene& s = setup_menu(c).scene;
-    gs_2dmimage(true, s.xmaxdat, s.ymaxdat, s.data, s.mask, s.xaxis, s.yaxis, s.xstrelm, s.ystrelm, s.xendelm,
-                s.yendelm, s.title, s.xlabel, s.ylabel, s.zlabel, c.status);
+    gs_2dmimage(true, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.data, s.mask, s.set.xaxis, s.set.yaxis, s.set.xstrelm,
+                s.set.ystrelm, s.set.xendelm, s.set.yendelm, s.set.title, s.set.xlabel, s.set.ylabel, s.set.zlabel,
+                c.status);
 }
 
 constexpr QtoRedraw BOTH = QtoRedraw::both;
@@ -321,9 +319,7 @@ void qto_inputmodel(const QtoSizes& sizes, const QtoDataSet& data, int max_x_ord
     setup = QtoSetupModel{};
     setup.polar_x = polar_x;
     setup.polar_y = polar_y;
-    const Scene scene{data, data.x_pixel_size, data.y_pixel_size, xmaxdat, ymaxdat, data.xnumdat, data.ynumdat,
-                      data.xaxis, data.yaxis, data.data, data.title, data.xlabel, data.ylabel, data.zlabel, xstrelm,
-                      ystrelm, xendelm, yendelm, mask, work};
+    const Scene scene{data, sizes, mask, work};
 
     SetupMenu m{scene, max_x_order, max_y_order, max_peaks, max_order, setup};
     QtoView view = qto_view_of(xmaxdat, ymaxdat, data.xnumdat, data.ynumdat, data.xaxis, data.yaxis, data.data,
