@@ -126,8 +126,8 @@ void qto_sharedaddressesc(void* base, const QtoSizes& sizes, bool memory_exist, 
     mem.variances = variances_exist && memory_exist ? floats(c.real2d) : nullptr;
 }
 
-void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id,
-                       bool& mask_exist, QtoComArrays& arrays, int& retstat)
+void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id, bool& mask_exist,
+                       QtoComArrays& arrays, int& retstat)
 {
     retstat = -1;
     const int x = sizes.xmaxdat, y = sizes.ymaxdat;
@@ -357,8 +357,8 @@ void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoD
     to.take_descriptors(from);
 }
 
-void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current,
-                     const QtoDataSet& memory, std::int32_t& status)
+void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current, const QtoDataSet& memory,
+                     std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INFORMATION V0.2 ")) return;
     const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;

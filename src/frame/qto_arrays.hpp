@@ -40,8 +40,8 @@ std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exi
 // by others and is large enough, attaches it and sets the handles of
 // ARRAYS. RETSTAT 0, or -1 with the handles unchanged. Writes straight to
 // standard output.
-void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id,
-                       bool& mask_exist, QtoComArrays& arrays, int& retstat);
+void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id, bool& mask_exist,
+                       QtoComArrays& arrays, int& retstat);
 
 // Sets the handles of ARRAYS from the segment's base address: the current
 // data, the mask, the current axes, then with memory the memory's data and
@@ -67,5 +67,5 @@ void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoD
 
 // INFORMATION: the array sizes, variances, and the defined flags, extents
 // and regions of the current data and the memory.
-void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current,
-                     const QtoDataSet& memory, std::int32_t& status);
+void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current, const QtoDataSet& memory,
+                     std::int32_t& status);

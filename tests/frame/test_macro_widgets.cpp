@@ -33,10 +33,7 @@ protected:
         io_set_sequence_mode(false, s);
         WidgetTest::TearDown();
     }
-    void question()
-    {
-        qto_question({NX, NY}, set(), status);
-    }
+    void question() { qto_question({NX, NY}, set(), status); }
     // The fixture's arrays as the data set shown.
     QtoDataSet set()
     {

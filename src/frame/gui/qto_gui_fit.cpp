@@ -145,8 +145,8 @@ void fit2d_initialise(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     Fit2dState& s = fit2d;
-    qto_gui_parameters(true, s.x_beam, s.y_beam, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), s.shape, s.model,
-                       s.results, c.mdata(), c.status);
+    qto_gui_parameters(true, s.x_beam, s.y_beam, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), s.shape, s.model, s.results,
+                       c.mdata(), c.status);
     s.params_exist = s.model.num_parameters > 0;
     c.display_type = "image";
 }

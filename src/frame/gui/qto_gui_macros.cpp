@@ -336,9 +336,9 @@ void qto_question(const QtoSizes& sizes, const QtoDataSet& d, std::int32_t& stat
         {
             int num = 0;
             float x[1] = {0.0f}, y[1] = {0.0f};
-            gs_inps_fcoordinates(false, false, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm,
-                                 d.yendelm, d.data, nullptr, d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-                                 d.zlabel, prompt, num_help, help, false, 1, num, x, y, status);
+            gs_inps_fcoordinates(false, false, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                                 d.data, nullptr, d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt,
+                                 num_help, help, false, 1, num, x, y, status);
             if (status == STATUS_GOOD && num < 1) status = STATUS_ESCAPE;
             if (status == STATUS_GOOD) {
                 q.rvalue = x[0];

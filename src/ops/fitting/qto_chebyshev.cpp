@@ -13,9 +13,9 @@
 #include <climits>
 #include <cmath>
 
-void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points,
-                     int max_rows, int& num_rows, int* points_per_row, float* x_values, float* y_values,
-                     float* data_values, std::int32_t& status)
+void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points, int max_rows,
+                     int& num_rows, int* points_per_row, float* x_values, float* y_values, float* data_values,
+                     std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SUBFITCHEBY V0.1 ";
     if (qto_region_bad(grid.sizes, grid.region, pos, status)) return;

@@ -247,12 +247,11 @@ void silicon_calibration(QtoCall& c)
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
     QtoGeometry& g = s.geometry;
     float x_beam = g.x_beam_centre * x_pixel_size, y_beam = g.y_beam_centre * y_pixel_size;
-    float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_rotation,
-          tilt = g.tilt_angle, polarisation = s.corrections.polarisation_factor;
-    qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.xaxis, d.yaxis,
-                  d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size,
-                  y_pixel_size, s.corrections.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
+    float distance = g.sample_distance, wavelength = g.wavelength, rotation = g.tilt_rotation, tilt = g.tilt_angle,
+          polarisation = s.corrections.polarisation_factor;
+    qto_calibrant(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis, d.data,
+                  c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, x_pixel_size, y_pixel_size,
+                  s.corrections.detector_gain, distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt,
                   c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
     if (x_pixel_size > 0.0f && y_pixel_size > 0.0f) {
@@ -387,8 +386,8 @@ void output_parameters(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: Parameters must be defined using \"INPUT PARAMETERS\"")) return;
     QtoFitState& s = fit_state;
-    qto_out_parameters({c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), s.model, s.results, kelb_qto_lsqinc(),
-                       s.setup, c.status);
+    qto_out_parameters({c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), s.model, s.results, kelb_qto_lsqinc(), s.setup,
+                       c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
@@ -402,14 +401,12 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                      d.ylabel, d.zlabel, d.xaxis, d.yaxis,
-                      d.data, s.geometry.sample_distance, s.corrections.correct_polarisation,
-                      s.corrections.polarisation_factor, s.geometry.x_beam_centre, s.geometry.y_beam_centre,
-                      s.geometry.tilt_rotation, s.geometry.tilt_angle, memory_defined(c),
-                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-                      m.xendelm, m.yendelm, m.xaxis, m.yaxis,
-                      m.data, x_pixel_size, y_pixel_size, c.status);
+    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel,
+                      d.zlabel, d.xaxis, d.yaxis, d.data, s.geometry.sample_distance,
+                      s.corrections.correct_polarisation, s.corrections.polarisation_factor, s.geometry.x_beam_centre,
+                      s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, memory_defined(c),
+                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm,
+                      m.yendelm, m.xaxis, m.yaxis, m.data, x_pixel_size, y_pixel_size, c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -464,12 +461,11 @@ void tilt_beam_centre(QtoCall& c)
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur();
-    qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                   d.xaxis, d.yaxis,
-                   d.data, c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size,
-                   d.y_pixel_size, s.corrections.detector_gain, s.geometry.sample_distance, s.geometry.wavelength,
-                   s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.tilt_rotation,
-                   s.geometry.tilt_angle, c.status);
+    qto_tiltcentre(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis, d.data,
+                   c.mask_array(), d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size,
+                   s.corrections.detector_gain, s.geometry.sample_distance, s.geometry.wavelength,
+                   s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle,
+                   c.status);
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
 }
 
@@ -538,15 +534,12 @@ void powder_diffraction(QtoCall& c)
     int numout = 0;
     float step = 0.0f;
     std::string title, xlabel, zlabel;
-    qto_powderdiffraction(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                          d.xaxis, d.yaxis,
-                          d.data, c.mask_array(), variances, d.title, c.xmaxdat, d.x_pixel_size,
-                          d.y_pixel_size, s.geometry.sample_distance, s.corrections.correct_polarisation,
-                          s.corrections.polarisation_factor, lorentz, s.geometry.x_beam_centre,
-                          s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle,
-                          s.corrections.detector_gain, numout,
-                          m.xaxis, m.data,
-                          m.variances, step, title, xlabel, zlabel, c.status);
+    qto_powderdiffraction(
+        c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis, d.data, c.mask_array(),
+        variances, d.title, c.xmaxdat, d.x_pixel_size, d.y_pixel_size, s.geometry.sample_distance,
+        s.corrections.correct_polarisation, s.corrections.polarisation_factor, lorentz, s.geometry.x_beam_centre,
+        s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, s.corrections.detector_gain, numout,
+        m.xaxis, m.data, m.variances, step, title, xlabel, zlabel, c.status);
     s.corrections.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xendelm = numout;
@@ -568,13 +561,11 @@ void rtheta(QtoCall& c)
     float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
     std::string title, xlabel, ylabel;
     int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
-    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               d.data, c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
-               s.geometry.sample_distance, s.corrections.correct_polarisation, s.corrections.polarisation_factor,
-               lorentz, s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.tilt_rotation,
-               s.geometry.tilt_angle, azimuth_bins, radial_bins, m.xaxis,
-               m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title,
-               xlabel, ylabel, c.status);
+    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, c.mask_array(),
+               d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, s.geometry.sample_distance,
+               s.corrections.correct_polarisation, s.corrections.polarisation_factor, lorentz, s.geometry.x_beam_centre,
+               s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, azimuth_bins, radial_bins,
+               m.xaxis, m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title, xlabel, ylabel, c.status);
     s.corrections.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xstrelm = m.ystrelm = 1;
@@ -621,8 +612,7 @@ void qto_fit_reset_for_tests()
     cake_masks = CakeMasks{};
 }
 
-std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err,
-                                         const QtoFitResults& results)
+std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, const QtoFitResults& results)
 {
     std::vector<std::string> text = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error", ""};
     for (int i = 0; i < model.num_parameters; ++i) {
@@ -1017,7 +1007,7 @@ void qto_constrain(int /*max_parameters*/, int num_parameters, const std::string
 void qto_setup(QtoFitSetup& u, QtoFitSwitches& switches, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_SETUP V0.2 ")) return;
-    SetupMenu m{switches.poisson, switches.max_likelihood, u.weighted_fit, u.alpha, u.itsperpar, u.evolve,
-                u.disfreq, u.contint, switches.reverse, u.fastdis, u.haltcrit, u.haltval};
+    SetupMenu m{switches.poisson, switches.max_likelihood, u.weighted_fit, u.alpha,    u.itsperpar, u.evolve, u.disfreq,
+                u.contint,        switches.reverse,        u.fastdis,      u.haltcrit, u.haltval};
     run_small(small_menu("FITTING SETUP SUB-MENU: ENTER COMMAND", setup_rows, LIMITS), &m, status);
 }

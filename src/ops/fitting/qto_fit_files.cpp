@@ -254,8 +254,8 @@ void qto_loadmodel(bool& params_exist, QtoFitModel& model, QtoLsqinc& shape, Qto
 // ---- Parameter file ----------------------------------------------------------------
 
 void qto_write_parameter_file(const std::string& file_name, const QtoSizes& sizes, const QtoDataSet& data,
-                              const MaskByte* mask, QtoFitModel& m, const QtoFitResults& results,
-                              const QtoLsqinc& s, const QtoFitSetup& u, int& retstat, std::int32_t& status)
+                              const MaskByte* mask, QtoFitModel& m, const QtoFitResults& results, const QtoLsqinc& s,
+                              const QtoFitSetup& u, int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OUT_PARAMETERS V0.5 ";
     retstat = 1;

@@ -144,9 +144,8 @@ void qto_funqalto(bool mask_flag, int xmaxdat, int ymaxdat, const float* data, c
 // orders lie beyond +-100 or beyond the heights it holds; and those of the
 // profile routines and qto_rowline. A feature without a parameter number 1
 // adds nothing.
-void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, int max_parameters,
-                 const float* params, const std::int32_t* info, int num_parameters, float* model,
-                 std::int32_t& status);
+void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, int max_parameters, const float* params,
+                 const std::int32_t* info, int num_parameters, float* model, std::int32_t& status);
 
 // TYPE and FIRST (index of parameter number 1) of FEATURE; both 0 when the
 // feature has none. MAX_PARAMETERS < 1 gives 110001, NUMBER_OF_PARAMETERS
@@ -169,8 +168,8 @@ void qto_cal_projection(float distance, float x_pixel_size, float y_pixel_size, 
 // The integral over the grid's region of one polar Gaussian (cut-off 4),
 // using WORK (at least XENDELM by YENDELM) as an array of first dimension
 // XENDELM.
-void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad,
-                 float ang, float* work, float& integral, std::int32_t& status);
+void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad, float ang,
+                 float* work, float& integral, std::int32_t& status);
 
 // ---- Row-line input and Chebyshev surface -----------------------------------------
 
@@ -193,9 +192,9 @@ void qto_inputrowline(const QtoSizes& sizes, const QtoDataSet& data, int max_ord
 // X_VALUES and DATA_VALUES per point in increasing column. A null MASK
 // masks nothing. Lists shorter than the region needs give 110005 (points)
 // or 110006 (rows).
-void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points,
-                     int max_rows, int& num_rows, int* points_per_row, float* x_values, float* y_values,
-                     float* data_values, std::int32_t& status);
+void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points, int max_rows,
+                     int& num_rows, int* points_per_row, float* x_values, float* y_values, float* data_values,
+                     std::int32_t& status);
 
 // Fits a Chebyshev surface of SURFACE's orders to the unmasked pixels of
 // DATA (XMAXDAT by YMAXDAT) over the grid's region: COEFFS(MAXY, MAXX) (Y
@@ -300,8 +299,7 @@ struct QtoFitSetup;
 // per feature (at most QTO_MAX_RESULTS; beyond that one warning and no
 // more). Of SETUP the weighting and the calls per parameter are read.
 void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoFitSetup& setup,
-                  QtoFitModel& model, QtoFitResults& results, int& numiter, float* model_values,
-                  std::int32_t& status);
+                  QtoFitModel& model, QtoFitResults& results, int& numiter, float* model_values, std::int32_t& status);
 
 // ---- The parameter list and its files -------------------------------------------
 

@@ -96,9 +96,8 @@ void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& dataset, const MaskBy
     // to the parameters returned.
     if (status == STATUS_GOOD && numiter == 0) {
         int stop = 0;
-        qto_funqalto(true, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, &max_par, &npar,
-                     info, &axes, num_parameters, params, xmaxdat, ymaxdat, true, stop,
-                     model, status);
+        qto_funqalto(true, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, &max_par, &npar, info,
+                     &axes, num_parameters, params, xmaxdat, ymaxdat, true, stop, model, status);
     }
     if (status != STATUS_GOOD) return st_save(pos);
     if (fit_info > 0) io_write("WARNING: Problem fitting the model to the data", status);
@@ -120,8 +119,8 @@ void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& dataset, const MaskBy
         auto P = [&](int j) { return first - 1 + j - 1 < num_parameters ? params[first - 1 + j - 1] : 0.0f; };
         auto integral = [&](float height, float x, float y, float rad, float ang) {
             float value = 0.0f;
-            qto_pgauint(qto_model_grid(sizes, dataset), height, x, y, centre.x, centre.y, rad, ang, work.data(),
-                        value, status);
+            qto_pgauint(qto_model_grid(sizes, dataset), height, x, y, centre.x, centre.y, rad, ang, work.data(), value,
+                        status);
             return value;
         };
         switch (type) {
@@ -166,7 +165,8 @@ void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& dataset, const MaskBy
                 const float value = integral(P(13 + k - low), x, y, P(11), P(12));
                 if (status != STATUS_GOOD) break;
                 if (!add_result(max_results, num_results, value, results, warned, status)) break;
-                derived.names[static_cast<std::size_t>(num_results - 1)] = "ROW" + io_fmt_i(row_lines, 2) + "I" + io_fmt_i(k, 3);
+                derived.names[static_cast<std::size_t>(num_results - 1)] =
+                    "ROW" + io_fmt_i(row_lines, 2) + "I" + io_fmt_i(k, 3);
                 derived.errors[static_cast<std::size_t>(num_results - 1)] = 0.0f;
             }
             break;

@@ -104,8 +104,7 @@ void qto_funqalto(bool /*mask_flag*/, int /*xmaxdat*/, int /*ymaxdat*/, const fl
 // ---- One feature ------------------------------------------------------------------
 
 void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, int /*max_parameters*/,
-                 const float* params, const std::int32_t* info, int num_parameters, float* model,
-                 std::int32_t& status)
+                 const float* params, const std::int32_t* info, int num_parameters, float* model, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FEATURE V0.6 ";
     if (st_bad(status, pos)) return;
@@ -182,10 +181,9 @@ void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, 
         IoBlock<float> work1(x_order + 1, status);
         IoBlock<float> work(std::int64_t{x_order + 1} * std::max(rows, 1), status);
         if (status != STATUS_GOOD) return st_save(pos);
-        ma_cal_2dchebyshev(true, shape.x_min_poly, shape.y_min_poly, shape.x_max_poly, shape.y_max_poly, table,
-                           table, coeffs.data(),
-                           x_order, y_order, xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, x_order + 1,
-                           rows, xaxis, yaxis, model, work.data(), work1.data(), status);
+        ma_cal_2dchebyshev(true, shape.x_min_poly, shape.y_min_poly, shape.x_max_poly, shape.y_max_poly, table, table,
+                           coeffs.data(), x_order, y_order, xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm,
+                           x_order + 1, rows, xaxis, yaxis, model, work.data(), work1.data(), status);
         break;
     }
     case QTO_ROW_LINE: {
@@ -205,8 +203,7 @@ void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, 
         std::array<float, 2 * max_order + 1> heights{};
         for (int k = low; k <= hig; ++k) heights[static_cast<std::size_t>(k + max_order)] = P(13 + k - low);
         const QtoRowLine line{low, hig, P(3), P(4), P(5), P(6), P(7), P(8), P(9), P(10), sdr, sda};
-        qto_rowline(shape.x_pixel_size, shape.y_pixel_size, grid, 1, max_order, line, heights.data(), model,
-                    status);
+        qto_rowline(shape.x_pixel_size, shape.y_pixel_size, grid, 1, max_order, line, heights.data(), model, status);
         break;
     }
     default:
@@ -310,8 +307,8 @@ void qto_cal_projection(float distance, float x_pixel_size, float y_pixel_size, 
 
 // ---- Integral of one polar Gaussian --------------------------------------------------
 
-void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad,
-                 float ang, float* work, float& integral, std::int32_t& status)
+void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad, float ang,
+                 float* work, float& integral, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PGAUINT V0.1 ";
     if (st_bad(status, pos)) return;

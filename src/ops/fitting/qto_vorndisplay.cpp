@@ -141,9 +141,9 @@ void qto_vorndisplay(bool gui, bool variances_exist, const QtoSizes& sizes, cons
                        fit, work.data(), status);
 }
 
-void qto_subvorndisplay(bool /*gui*/, bool variances_exist, int xmaxdat, const QtoDataSet& set,
-                        const QtoVornRow& row, int fit_start, int fit_end, const QtoVornModel& model,
-                        const QtoVornFit& fit, float* work, std::int32_t& status)
+void qto_subvorndisplay(bool /*gui*/, bool variances_exist, int xmaxdat, const QtoDataSet& set, const QtoVornRow& row,
+                        int fit_start, int fit_end, const QtoVornModel& model, const QtoVornFit& fit, float* work,
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SUBVORNDISPLAY V0.4 ";
     if (st_bad(status, pos)) return;
@@ -204,8 +204,8 @@ void qto_subvorndisplay(bool /*gui*/, bool variances_exist, int xmaxdat, const Q
     const QtoFitModel& list = model.list;
     for (int k = 1; k <= model.shape.num_features && status == STATUS_GOOD; ++k) {
         std::fill(work + (first - 1), work + last, 0.0f);
-        qto_1dfeature(model.shape, qto_row_grid(xmaxdat, first, last, xaxis), k, QTO_MAX_PARAMETERS,
-                      fit.params.data(), list.info.data(), list.num_parameters, work, status);
+        qto_1dfeature(model.shape, qto_row_grid(xmaxdat, first, last, xaxis), k, QTO_MAX_PARAMETERS, fit.params.data(),
+                      list.info.data(), list.num_parameters, work, status);
         gs_linestyle(3, 1.0f, GS_BLUE, status);
         tg_polyline(last - first + 1, xaxis + (first - 1), work + (first - 1), status);
     }

@@ -102,8 +102,8 @@ struct Files : fittest::Fixture {
     int read_par(const std::string& path, Read& r)
     {
         int retstat = -1;
-        read_parameter_file(path, 16, 8, r.xnum, r.ynum, r.mask.data(), r.m, r.names, r.nres, r.s, r.u,
-                                retstat, status);
+        read_parameter_file(path, 16, 8, r.xnum, r.ynum, r.mask.data(), r.m, r.names, r.nres, r.s, r.u, retstat,
+                            status);
         return retstat;
     }
     void write_par(const std::string& path, List& l, const QtoLsqinc& s, int nres = 2)
@@ -259,8 +259,8 @@ TEST_F(Files, MaskLargerThanTheArraysAndUnwritableFiles)
     qto_write_model_file(missing_dir + ".mdl", l.m, shape12, setup, retstat, status);
     EXPECT_EQ(retstat, 1);
     std::vector<MaskByte> mask2(16 * 8, 0);
-    write_parameter_file(missing_dir + ".par", 16, 8, 16, 8, mask2.data(), l.m, resnames, 0, shape12, setup,
-                             retstat, status);
+    write_parameter_file(missing_dir + ".par", 16, 8, 16, 8, mask2.data(), l.m, resnames, 0, shape12, setup, retstat,
+                         status);
     EXPECT_EQ(retstat, 1);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_NE(capture.text().find("WARNING: Cannot write the model file"), std::string::npos);

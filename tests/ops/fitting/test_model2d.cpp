@@ -361,8 +361,8 @@ TEST_F(Fixture, DriverChecks)
         std::int32_t st = STATUS_GOOD;
         QtoFitModel m = l.m;
         m.num_parameters = c.npar;
-        qto_lsqqalto({c.xmax, c.ymax}, im.set({c.xs, c.ys, c.xe, c.ye}), im.mask.data(), QtoFitSetup{}, m, f,
-                     f.numiter, im.model.data(), st);
+        qto_lsqqalto({c.xmax, c.ymax}, im.set({c.xs, c.ys, c.xe, c.ye}), im.mask.data(), QtoFitSetup{}, m, f, f.numiter,
+                     im.model.data(), st);
         EXPECT_EQ(st, ST_QTO + c.code);
     }
 }

@@ -220,8 +220,8 @@ TEST_F(Setup2d, PolynomialFirstThenAGaussianFromTheRemainder)
     kelb_qto_lsqinc() = shape;
     QtoLsqinc evaluated = shape;
     evaluated.x_pixel_size = evaluated.y_pixel_size = 1.0e-4f;
-    qto_feature(evaluated, {{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, 1, QTO_MAX_PARAMETERS,
-                model.params.data(), model.info.data(), model.num_parameters, surface.data(), status);
+    qto_feature(evaluated, {{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, 1, QTO_MAX_PARAMETERS, model.params.data(),
+                model.info.data(), model.num_parameters, surface.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     std::vector<float> rest(N * N);
     for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = original[i] - surface[i];
@@ -373,8 +373,8 @@ TEST_F(Setup2d, RowLineThroughItsInput)
     planted[QTO_MAX_ROWLINE_ORDER - 1] = 100.0f;
     planted[QTO_MAX_ROWLINE_ORDER] = 80.0f;
     planted[QTO_MAX_ROWLINE_ORDER + 1] = 60.0f;
-    const QtoRowLine planted_line{-1, 1, 32.0f, -40.0f, 32.0f, 16.25f, 0.0f, 18.0f * ps / length2,
-                                  4.0f * ps / length2, 0.5f, 1.5f, 0.026f};
+    const QtoRowLine planted_line{
+        -1, 1, 32.0f, -40.0f, 32.0f, 16.25f, 0.0f, 18.0f * ps / length2, 4.0f * ps / length2, 0.5f, 1.5f, 0.026f};
     qto_rowline(ps, ps, {{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, 1, QTO_MAX_ROWLINE_ORDER, planted_line,
                 planted.data(), data.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
