@@ -94,17 +94,15 @@ void BM_ModelFit(benchmark::State& state)
     for (auto _ : state) {
         set_shape(p);
         QtoFitModel m = p.start;
-        std::vector<float> results(QTO_MAX_RESULTS), errors(QTO_MAX_RESULTS);
-        std::vector<std::string> names(QTO_MAX_RESULTS);
-        std::array<float, QTO_MAX_PARAMETERS> param_err{};
-        int num_results = 0, numiter = 0;
-        float chisqr = 0.0f;
+        QtoFitResults results;
+        int numiter = 0;
         std::int32_t status = STATUS_GOOD;
-        qto_lsqqalto(1.0e-4f, 1.0e-4f, SIZE, SIZE, p.xaxis.data(), p.yaxis.data(), p.data.data(), nullptr,
-                     p.mask.data(), 1, 1, SIZE, SIZE, 1.1f, false, 11.5f, QTO_MAX_PARAMETERS, m.num_parameters,
-                     QTO_MAX_RESULTS, num_results, m.info.data(), m.constraints.data(), m.scale_factors.data(),
-                     m.params.data(), param_err.data(), results.data(), errors.data(), names.data(), numiter, chisqr,
-                     p.model.data(), nullptr, status);
+        QtoDataSet data;
+        data.data = p.data.data();
+        data.xaxis = p.xaxis.data();
+        data.yaxis = p.yaxis.data();
+        data.set_roi({1, 1, SIZE, SIZE});
+        qto_lsqqalto({SIZE, SIZE}, data, p.mask.data(), QtoFitSetup{}, m, results, numiter, p.model.data(), status);
         if (status != STATUS_GOOD) state.SkipWithError("fit failed");
         evaluations += numiter;
         benchmark::DoNotOptimize(m.params.data());

@@ -140,7 +140,7 @@ void BM_VornRows(benchmark::State& state)
         p.reset();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        qto_vornoptimise(false, false, NX, NY, p.current, nullptr, 1, settings, p.model, fit, p.memory, display_type,
+        qto_vornoptimise(false, false, {NX, NY}, p.current, nullptr, 1, settings, p.model, fit, p.memory, display_type,
                          vectors, status);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

@@ -35,37 +35,33 @@ bool byte_counts(int x, int y, ByteCounts& counts)
     return !__builtin_mul_overflow(xy, std::int64_t{4}, &counts.real2d);
 }
 
-// The segment's base: the lowest of the four 2-D real arrays, which the
-// exchange of data and memory and V2C may have permuted.
-void* segment_base(void* data, void* variances, void* mdata, void* mvariances)
+// The segment's base: the lowest of the four 2-D real arrays of A, which
+// the exchange of data and memory and V2C may have permuted.
+void* segment_base(const QtoComArrays& a)
 {
-    void* base = nullptr;
-    for (void* p : {data, variances, mdata, mvariances})
-        if (p != nullptr && (base == nullptr || std::less<void*>()(p, base))) base = p;
+    float* base = nullptr;
+    for (float* p : {a.current.data, a.current.variances, a.memory.data, a.memory.variances})
+        if (p != nullptr && (base == nullptr || std::less<float*>()(p, base))) base = p;
     return base;
 }
 
-// The handles of one set of program arrays, in the order of allocation.
-struct Handles {
-    float* data = nullptr;
-    float* xaxis = nullptr;
-    float* yaxis = nullptr;
-    MaskByte* mask = nullptr;
-    float* mdata = nullptr;
-    float* mxaxis = nullptr;
-    float* myaxis = nullptr;
-    float* variances = nullptr;
-    float* mvariances = nullptr;
-};
-
-// Gives back the heap blocks of H (null handles are skipped).
-void free_heap(Handles& h)
+// The handles of A's arrays that belong to the two data sets and the mask,
+// in the order of allocation.
+void free_heap(QtoComArrays& a)
 {
     std::int32_t ok = STATUS_GOOD;
-    for (float** p : {&h.data, &h.xaxis, &h.yaxis, &h.mdata, &h.mxaxis, &h.myaxis, &h.variances,
-                      &h.mvariances})
+    QtoDataSet& c = a.current;
+    QtoDataSet& m = a.memory;
+    for (float** p : {&c.data, &c.xaxis, &c.yaxis, &m.data, &m.xaxis, &m.yaxis, &c.variances, &m.variances})
         qto_release(*p, ok);
-    qto_release(h.mask, ok);
+    qto_release(a.mask, ok);
+}
+
+// Nulls every handle of A's data sets and its mask.
+void forget_handles(QtoComArrays& a)
+{
+    for (QtoDataSet* d : {&a.current, &a.memory}) d->data = d->xaxis = d->yaxis = d->variances = nullptr;
+    a.mask = nullptr;
 }
 
 // Brings a defined extent NUM within MAXDAT and the region STR..END within
@@ -105,13 +101,11 @@ std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exi
     return total;
 }
 
-void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool variances_exist,
-                          float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis,
-                          float*& variances, float*& mdata, float*& mxaxis, float*& myaxis,
-                          float*& mvariances)
+void qto_sharedaddressesc(void* base, const QtoSizes& sizes, bool memory_exist, bool variances_exist,
+                          QtoComArrays& arrays)
 {
     ByteCounts c;
-    byte_counts(x, y, c);
+    byte_counts(sizes.xmaxdat, sizes.ymaxdat, c);
     char* next = static_cast<char*>(base);
     const auto carve = [&next](std::int64_t bytes) {
         void* at = next;
@@ -119,24 +113,24 @@ void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool vari
         return at;
     };
     const auto floats = [&carve](std::int64_t bytes) { return qto_array_at<float>(carve(bytes)); };
-    data = floats(c.real2d);
-    mask = qto_array_at<MaskByte>(carve(c.byte2d));
-    xaxis = floats(c.xaxis);
-    yaxis = floats(c.yaxis);
-    mdata = memory_exist ? floats(c.real2d) : nullptr;
-    mxaxis = memory_exist ? floats(c.xaxis) : nullptr;
-    myaxis = memory_exist ? floats(c.yaxis) : nullptr;
-    variances = variances_exist ? floats(c.real2d) : nullptr;
-    mvariances = variances_exist && memory_exist ? floats(c.real2d) : nullptr;
+    QtoDataSet& cur = arrays.current;
+    QtoDataSet& mem = arrays.memory;
+    cur.data = floats(c.real2d);
+    arrays.mask = qto_array_at<MaskByte>(carve(c.byte2d));
+    cur.xaxis = floats(c.xaxis);
+    cur.yaxis = floats(c.yaxis);
+    mem.data = memory_exist ? floats(c.real2d) : nullptr;
+    mem.xaxis = memory_exist ? floats(c.xaxis) : nullptr;
+    mem.yaxis = memory_exist ? floats(c.yaxis) : nullptr;
+    cur.variances = variances_exist ? floats(c.real2d) : nullptr;
+    mem.variances = variances_exist && memory_exist ? floats(c.real2d) : nullptr;
 }
 
-void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
-                       bool /*shared_memory*/, int& memory_id, bool& mask_exist, float*& data,
-                       MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
-                       float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances,
-                       int& retstat)
+void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id, bool& mask_exist,
+                       QtoComArrays& arrays, int& retstat)
 {
     retstat = -1;
+    const int x = sizes.xmaxdat, y = sizes.ymaxdat;
     const std::int64_t size = qto_sharedsizec(x, y, memory_exist, variances_exist);
     if (size < 0) {
         io_say_stdout("qto_sharedarraysc: the program arrays are too large for a shared segment");
@@ -206,20 +200,19 @@ void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist,
         return;
     }
 
-    qto_sharedaddressesc(base, x, y, memory_exist, variances_exist, data, mask, xaxis, yaxis,
-                         variances, mdata, mxaxis, myaxis, mvariances);
+    qto_sharedaddressesc(base, sizes, memory_exist, variances_exist, arrays);
     mask_exist = true;
     retstat = 0;
 }
 
-void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,
-                bool variances_exist, bool shared_memory, int& memory_id, bool& mask_exist,
-                float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
-                float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances, float*& vectors,
-                std::int32_t& status)
+void qto_arrays(const QtoSizes& sizes, QtoRun& run, QtoComArrays& arrays, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ARRAYS V0.8 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int max_vec_values = run.max_vec_values, max_vectors = run.max_vectors;
+    const bool memory_exist = run.memory_exist, variances_exist = run.variances_exist;
+    const bool shared_memory = run.shared_memory;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
@@ -244,30 +237,31 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
         }
     }
 
-    Handles h;
+    // The new arrays, handed over only when every one was made.
+    QtoComArrays h;
+    QtoDataSet& hc = h.current;
+    QtoDataSet& hm = h.memory;
     bool segment = false;
     if (shared_memory) {
-        io_write("NOTE: Memory ID = " + io_fmt_i(memory_id, 10), status);
+        io_write("NOTE: Memory ID = " + io_fmt_i(run.memory_id, 10), status);
         int retstat = 0;
         bool attached = false;
-        qto_sharedarraysc(xmaxdat, ymaxdat, memory_exist, variances_exist, shared_memory,
-                          memory_id, attached, h.data, h.mask, h.xaxis, h.yaxis, h.variances,
-                          h.mdata, h.mxaxis, h.myaxis, h.mvariances, retstat);
+        qto_sharedarraysc(sizes, memory_exist, variances_exist, run.memory_id, attached, h, retstat);
         if (retstat != 0) return st_error(status, ST_QTO + 1002, pos);
         segment = true;
     } else {
-        qto_allocate(c.real2d, h.data, status);
-        qto_allocate(c.xaxis, h.xaxis, status);
-        qto_allocate(c.yaxis, h.yaxis, status);
+        qto_allocate(c.real2d, hc.data, status);
+        qto_allocate(c.xaxis, hc.xaxis, status);
+        qto_allocate(c.yaxis, hc.yaxis, status);
         qto_allocate(c.byte2d, h.mask, status);
         if (memory_exist) {
-            qto_allocate(c.real2d, h.mdata, status);
-            qto_allocate(c.xaxis, h.mxaxis, status);
-            qto_allocate(c.yaxis, h.myaxis, status);
+            qto_allocate(c.real2d, hm.data, status);
+            qto_allocate(c.xaxis, hm.xaxis, status);
+            qto_allocate(c.yaxis, hm.yaxis, status);
         }
         if (variances_exist) {
-            qto_allocate(c.real2d, h.variances, status);
-            if (memory_exist) qto_allocate(c.real2d, h.mvariances, status);
+            qto_allocate(c.real2d, hc.variances, status);
+            if (memory_exist) qto_allocate(c.real2d, hm.variances, status);
         }
     }
 
@@ -281,14 +275,14 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
     // ("-data") or a memory shown before it is written hold no stale bytes.
     // A shared segment keeps what the other programs left in it.
     if (!segment && status == STATUS_GOOD) {
-        for (float* a : {h.data, h.variances, h.mdata, h.mvariances})
+        for (float* a : {hc.data, hc.variances, hm.data, hm.variances})
             if (a != nullptr) ma_rvalue(xmaxdat, ymaxdat, 1, 1, xmaxdat, ymaxdat, 0.0f, a, status);
     }
 
     if (status != STATUS_GOOD) {
         // Nothing of a half-made set is kept.
         if (segment)
-            io_detachc(segment_base(h.data, h.variances, h.mdata, h.mvariances));
+            io_detachc(segment_base(h));
         else
             free_heap(h);
         std::int32_t ok = STATUS_GOOD;
@@ -297,39 +291,28 @@ void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, b
         return;
     }
 
-    data = h.data;
-    mask = h.mask;
-    xaxis = h.xaxis;
-    yaxis = h.yaxis;
-    variances = h.variances;
-    mdata = h.mdata;
-    mxaxis = h.mxaxis;
-    myaxis = h.myaxis;
-    mvariances = h.mvariances;
-    vectors = new_vectors;
-    mask_exist = true;
+    for (auto [to, from] : {std::pair{&arrays.current, &hc}, std::pair{&arrays.memory, &hm}}) {
+        to->data = from->data;
+        to->xaxis = from->xaxis;
+        to->yaxis = from->yaxis;
+        to->variances = from->variances;
+    }
+    arrays.mask = h.mask;
+    arrays.vectors = new_vectors;
+    run.mask_exist = true;
 }
 
-void qto_freearrays(bool /*memory_exist*/, bool /*variances_exist*/, bool /*mask_exist*/,
-                    bool shared_memory, int /*memory_id*/, float*& data, float*& xaxis,
-                    float*& yaxis, float*& variances, MaskByte*& mask, float*& mdata,
-                    float*& mxaxis, float*& myaxis, float*& mvariances, float*& vectors,
-                    std::int32_t& status)
+void qto_freearrays(const QtoRun& run, QtoComArrays& arrays, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_FREEARRAYS V0.4 ")) return;
-    if (shared_memory) {
-        void* base = segment_base(data, variances, mdata, mvariances);
+    if (run.shared_memory) {
+        void* base = segment_base(arrays);
         if (base != nullptr) io_detachc(base);
-        for (float** p : {&data, &xaxis, &yaxis, &variances, &mdata, &mxaxis, &myaxis, &mvariances})
-            *p = nullptr;
-        mask = nullptr;
     } else {
-        Handles h{data, xaxis, yaxis, mask, mdata, mxaxis, myaxis, variances, mvariances};
-        free_heap(h);
-        data = xaxis = yaxis = mdata = mxaxis = myaxis = variances = mvariances = nullptr;
-        mask = nullptr;
+        free_heap(arrays);
     }
-    qto_release(vectors, status);
+    forget_handles(arrays);
+    qto_release(arrays.vectors, status);
 }
 
 void qto_axes(int maxdat, int num, float start, float step, float* axis, std::int32_t& status)
@@ -374,12 +357,11 @@ void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoD
     to.take_descriptors(from);
 }
 
-void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
-                     int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm, int mystrelm,
-                     int mxendelm, int myendelm, std::int32_t& status)
+void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current, const QtoDataSet& memory,
+                     std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INFORMATION V0.2 ")) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     io_write("INFO: Program arrays have " + io_fmt_i(xmaxdat, 10) + " elements in the X-direction",
              status);
     io_write("INFO: Program arrays have " + io_fmt_i(ymaxdat, 10) + " elements in the Y-direction",
@@ -390,7 +372,7 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
     const auto six_lines = [&status](const char* const texts[6], const int values[6]) {
         for (int i = 0; i < 6; ++i) io_write(texts[i] + io_fmt_i(values[i], 10), status);
     };
-    if (data_defined) {
+    if (current.defined) {
         static const char* const texts[6] = {
             "INFO: Current data; number of defined elements in the X-direction ",
             "INFO: Current data; number of defined elements in the Y-direction ",
@@ -399,13 +381,14 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
             "INFO: End element of ROI in the X-direction is   ",
             "INFO: End element of ROI in the Y-direction is   ",
         };
-        const int values[6] = {xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm};
+        const QtoDataSet& d = current;
+        const int values[6] = {d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
         io_write("INFO: Current data is defined", status);
         six_lines(texts, values);
     } else {
         io_write("INFO: No current data", status);
     }
-    if (memory_defined) {
+    if (memory.defined) {
         static const char* const texts[6] = {
             "INFO: Memory; number of defined elements in the X-direction ",
             "INFO: Memory; number of defined elements in the Y-direction ",
@@ -414,7 +397,8 @@ void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances
             "INFO: End element of memory ROI in the X-direction is   ",
             "INFO: End element of memory ROI in the Y-direction is   ",
         };
-        const int values[6] = {mxnumdat, mynumdat, mxstrelm, mystrelm, mxendelm, myendelm};
+        const QtoDataSet& m = memory;
+        const int values[6] = {m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm};
         io_write("INFO: Memory defined", status);
         six_lines(texts, values);
     } else {
@@ -434,18 +418,17 @@ void qto_redimension(QtoRun& run, int xmaxdat, int ymaxdat, bool memory_exist,
     QtoComArrays fresh;
     QtoDataSet& new_cur = fresh.current;
     QtoDataSet& new_mem = fresh.memory;
-    bool mask_exist = run.mask_exist;
-    int memory_id = run.memory_id;
-    qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, memory_exist,
-               variances_exist, run.shared_memory, memory_id, mask_exist, new_cur.data,
-               fresh.mask, new_cur.xaxis, new_cur.yaxis, new_cur.variances, new_mem.data,
-               new_mem.xaxis, new_mem.yaxis, new_mem.variances, fresh.vectors, status);
+    // The new arrays are made under the new flags.
+    QtoRun next = run;
+    next.memory_exist = memory_exist;
+    next.variances_exist = variances_exist;
+    qto_arrays({xmaxdat, ymaxdat}, next, fresh, status);
     if (status != STATUS_GOOD) return;
+    const bool mask_exist = next.mask_exist;
+    const int memory_id = next.memory_id;
 
     std::int32_t own = STATUS_GOOD;
-    qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
-                   run.memory_id, cur.data, cur.xaxis, cur.yaxis, cur.variances, com.mask,
-                   mem.data, mem.xaxis, mem.yaxis, mem.variances, com.vectors, own);
+    qto_freearrays(run, com, own);
     // The new handles under the old descriptors, which are brought inside
     // the new arrays below.
     new_cur.take_descriptors(cur);

@@ -11,26 +11,22 @@
 // The key of the shared segment the program arrays are attached from.
 constexpr int QTO_SHARED_KEY = 97;
 
-// Allocates every array the flags ask for (heap, or carved out of the
-// shared segment) and the results vectors (heap), sets MASK_EXIST and
-// clears the mask. A size below 1 gives 110001 / 110002; a byte count that
-// overflows, heap arrays larger than the machine's physical memory (refused
-// before allocating, with a warning naming both byte counts) or a refused
-// allocation give 11002, a segment that cannot be
-// obtained or attached 111002. On failure nothing is kept and no handle
-// argument is changed.
-void qto_arrays(int xmaxdat, int ymaxdat, int max_vec_values, int max_vectors, bool memory_exist,
-                bool variances_exist, bool shared_memory, int& memory_id, bool& mask_exist,
-                float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
-                float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances, float*& vectors,
-                std::int32_t& status);
+// Allocates every array of SIZES that RUN's flags (memory, variances,
+// shared memory) ask for (heap, or carved out of the shared segment) and
+// the results vectors of RUN's sizes (heap), hands their handles to ARRAYS
+// (its two data sets, mask and vectors; the descriptors and sizes stay),
+// sets RUN's MASK_EXIST and clears the mask. In shared mode RUN's
+// MEMORY_ID is read and set. A size below 1 gives 110001 / 110002; a byte
+// count that overflows, heap arrays larger than the machine's physical
+// memory (refused before allocating, with a warning naming both byte
+// counts) or a refused allocation give 11002, a segment that cannot be
+// obtained or attached 111002. On failure nothing is kept and no handle is
+// changed.
+void qto_arrays(const QtoSizes& sizes, QtoRun& run, QtoComArrays& arrays, std::int32_t& status);
 
-// Gives every array back (detaches the segment in shared mode) and sets
-// the handles to null.
-void qto_freearrays(bool memory_exist, bool variances_exist, bool mask_exist, bool shared_memory,
-                    int memory_id, float*& data, float*& xaxis, float*& yaxis, float*& variances,
-                    MaskByte*& mask, float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances,
-                    float*& vectors, std::int32_t& status);
+// Gives every array of ARRAYS back (detaches the segment when RUN runs in
+// shared memory) and sets the handles to null.
+void qto_freearrays(const QtoRun& run, QtoComArrays& arrays, std::int32_t& status);
 
 // AXIS(i) := START + (i - 1) * STEP for i = 1 .. NUM (NUM at most MAXDAT).
 void qto_axes(int maxdat, int num, float start, float step, float* axis, std::int32_t& status);
@@ -39,22 +35,21 @@ void qto_axes(int maxdat, int num, float start, float step, float* axis, std::in
 // set; -1 when the count does not fit a 64-bit integer.
 std::int64_t qto_sharedsizec(int x, int y, bool memory_exist, bool variances_exist);
 
-// Obtains the existing segment of the shared key (never creates it),
-// checks that it belongs to this user, is not writable by others and is
-// large enough, attaches it and sets the handles. RETSTAT 0, or -1 with
-// the handles unchanged. Writes straight to standard output.
-void qto_sharedarraysc(int x, int y, bool memory_exist, bool variances_exist, bool shared_memory,
-                       int& memory_id, bool& mask_exist, float*& data, MaskByte*& mask, float*& xaxis,
-                       float*& yaxis, float*& variances, float*& mdata, float*& mxaxis, float*& myaxis,
-                       float*& mvariances, int& retstat);
+// Obtains the existing segment of the shared key for arrays of SIZES
+// (never creates it), checks that it belongs to this user, is not writable
+// by others and is large enough, attaches it and sets the handles of
+// ARRAYS. RETSTAT 0, or -1 with the handles unchanged. Writes straight to
+// standard output.
+void qto_sharedarraysc(const QtoSizes& sizes, bool memory_exist, bool variances_exist, int& memory_id, bool& mask_exist,
+                       QtoComArrays& arrays, int& retstat);
 
-// Sets the handles from the segment's base address: DATA, MASK, XAXIS,
-// YAXIS, then with memory MDATA, MXAXIS, MYAXIS, then with variances
-// VARIANCES and (with memory too) MVARIANCES, without padding. Arrays that
-// do not exist get a null handle.
-void qto_sharedaddressesc(void* base, int x, int y, bool memory_exist, bool variances_exist,
-                          float*& data, MaskByte*& mask, float*& xaxis, float*& yaxis, float*& variances,
-                          float*& mdata, float*& mxaxis, float*& myaxis, float*& mvariances);
+// Sets the handles of ARRAYS from the segment's base address: the current
+// data, the mask, the current axes, then with memory the memory's data and
+// axes, then with variances the current variances and (with memory too)
+// the memory's, without padding. Arrays that do not exist get a null
+// handle.
+void qto_sharedaddressesc(void* base, const QtoSizes& sizes, bool memory_exist, bool variances_exist,
+                          QtoComArrays& arrays);
 
 // EXCHANGE: the current data and the memory trade places whole: handles,
 // extents, regions, titles and labels, pixel sizes and the defined flags.
@@ -70,9 +65,7 @@ void qto_exchange(int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& mem
 void qto_copy_dataset(int xmaxdat, int ymaxdat, bool variances_exist, const QtoDataSet& from,
                       QtoDataSet& to, std::int32_t& status);
 
-// INFORMATION: the array sizes, variances, and the extents and regions of
-// the current data and the memory.
-void qto_information(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
-                     int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm, int mystrelm,
-                     int mxendelm, int myendelm, std::int32_t& status);
+// INFORMATION: the array sizes, variances, and the defined flags, extents
+// and regions of the current data and the memory.
+void qto_information(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& current, const QtoDataSet& memory,
+                     std::int32_t& status);

@@ -4,6 +4,8 @@
 // commands, the internal memories, the calculator and the Bragg equation.
 #pragma once
 
+#include "model/qto_dataset.hpp"
+
 #include <complex>
 #include <cstdint>
 #include <string>
@@ -22,19 +24,14 @@ void qto_sequence(std::string& macro_file, std::int32_t& status);
 void qto_gui_sequence(std::string& macro_file, std::int32_t& status);
 
 // QUESTION: defines, while recording, a question that every replay of the
-// macro puts to the user; the answer goes into a program variable. The
-// data arguments are those of the data display it may click on.
-void qto_question(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* data, const float* xaxis, const float* yaxis,
-                  std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                  std::string_view zlabel, std::int32_t& status);
+// macro puts to the user; the answer goes into a program variable. DATA
+// (its values, axes, region, title and labels, within SIZES) is the data
+// display it may click on.
+void qto_question(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
 // MESSAGE: up to 100 lines of text shown to the user (in a macro, the
 // lines are part of it). Only STATUS is used of its arguments.
-void qto_message(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 const float* data, const float* xaxis, const float* yaxis,
-                 std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                 std::string_view zlabel, std::int32_t& status);
+void qto_message(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
 // SLEEP: a pause of whole seconds (0 to 1000).
 void qto_sleep(std::int32_t& status);
@@ -59,12 +56,11 @@ void qto_inp_datatype(bool default_flag, char& type, std::int32_t& status);
 
 // ---- Internal memories ----------------------------------------------------
 
-// INTERNAL MEMORY: saves the region of interest of DATA (and VARIANCES)
-// into one of ten stores, or brings a stored region back.
-void qto_internalmemory(int xmaxdat, int ymaxdat, bool variances_exist, std::string& title,
-                        bool& data_defined, int& xnumdat, int& ynumdat, int& xstrelm,
-                        int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis,
-                        float* data, float* variances, std::int32_t& status);
+// INTERNAL MEMORY: saves the region of interest of DATA's values (and, with
+// VARIANCES_EXIST, variances) with its title into one of ten stores, or
+// brings a stored region back into DATA (values, variances, region, title,
+// defined flag, and the extent and axes grown to hold it).
+void qto_internalmemory(const QtoSizes& sizes, bool variances_exist, QtoDataSet& data, std::int32_t& status);
 
 // BLOCK COPY: a rectangular block between the current data and a store,
 // in either direction. GUI is not used.

@@ -73,10 +73,15 @@ void extend_axis(int end, int& num, float* axis)
     num = end;
 }
 
-void save_region(int xmaxdat, int ymaxdat, bool variances_exist, const std::string& title,
-                 int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                 const float* variances, std::int32_t& status)
+// Saves the region of interest of SET (values, with VARIANCES_EXIST the
+// variances, and the title) into a store the user chooses.
+void save_region(const QtoSizes& sizes, bool variances_exist, const QtoDataSet& set, std::int32_t& status)
 {
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = set.roi();
+    const float* data = set.data;
+    const float* variances = set.variances;
+    const std::string& title = set.title;
     const int most = std::min(internaldb.num_stores + 1, MAX_STORES);
     int k = most;
     const std::string help[] = {
@@ -125,13 +130,13 @@ void qto_def_internalmemory(std::int32_t& status)
     internaldb.num_stores = 0;
 }
 
-void qto_internalmemory(int xmaxdat, int ymaxdat, bool variances_exist, std::string& title,
-                        bool& data_defined, int& xnumdat, int& ynumdat, int& xstrelm,
-                        int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis,
-                        float* data, float* variances, std::int32_t& status)
+void qto_internalmemory(const QtoSizes& sizes, bool variances_exist, QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INTERNALMEMORY V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    float* data = set.data;
+    float* variances = set.variances;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     const int n = internaldb.num_stores;
@@ -154,12 +159,11 @@ void qto_internalmemory(int xmaxdat, int ymaxdat, bool variances_exist, std::str
     if (status != STATUS_GOOD) return;
 
     if (save) {
-        if (!data_defined) {
+        if (!set.defined) {
             io_write("WARNING: No data exists in the program array at present", status);
             return;
         }
-        return save_region(xmaxdat, ymaxdat, variances_exist, title, xstrelm, ystrelm, xendelm,
-                           yendelm, data, variances, status);
+        return save_region(sizes, variances_exist, set, status);
     }
 
     if (n == 0) {
@@ -184,14 +188,11 @@ void qto_internalmemory(int xmaxdat, int ymaxdat, bool variances_exist, std::str
         ma_rmove(s.nx(), s.ny(), s.variances->data(), 1, 1, s.nx(), s.ny(), xmaxdat, ymaxdat,
                  s.xstrelm, s.ystrelm, variances, status);
     if (status != STATUS_GOOD) return;
-    xstrelm = s.xstrelm;
-    ystrelm = s.ystrelm;
-    xendelm = s.xendelm;
-    yendelm = s.yendelm;
-    title = s.title.substr(0, QTO_LABEL_WIDTH);
-    data_defined = true;
-    extend_axis(xendelm, xnumdat, xaxis);
-    extend_axis(yendelm, ynumdat, yaxis);
+    set.set_roi({s.xstrelm, s.ystrelm, s.xendelm, s.yendelm});
+    set.title = s.title.substr(0, QTO_LABEL_WIDTH);
+    set.defined = true;
+    extend_axis(set.xendelm, set.xnumdat, set.xaxis);
+    extend_axis(set.yendelm, set.ynumdat, set.yaxis);
 }
 
 void qto_blockcopy(bool /*gui*/, bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat,

@@ -69,12 +69,7 @@ void shut_down(QtoRun& run)
     own = STATUS_GOOD;
     if (run.graphics) gs_close_graphics(own);
     own = STATUS_GOOD;
-    QtoComArrays& com = qto_com_arrays();
-    QtoDataSet& cur = com.current;
-    QtoDataSet& mem = com.memory;
-    qto_freearrays(run.memory_exist, run.variances_exist, run.mask_exist, run.shared_memory,
-                   run.memory_id, cur.data, cur.xaxis, cur.yaxis, cur.variances, com.mask,
-                   mem.data, mem.xaxis, mem.yaxis, mem.variances, com.vectors, own);
+    qto_freearrays(run, qto_com_arrays(), own);
 }
 
 } // namespace
@@ -97,7 +92,6 @@ int qto_main(int argc, const char* const argv[])
     QtoRun run;
     QtoComArrays& com = qto_com_arrays();
     QtoDataSet& cur = com.current;
-    QtoDataSet& mem = com.memory;
     int xmaxdat = 1000;
     int ymaxdat = 1000;
     bool gui = true;
@@ -143,10 +137,7 @@ int qto_main(int argc, const char* const argv[])
 
     com.xmaxdat = xmaxdat;
     com.ymaxdat = ymaxdat;
-    qto_arrays(xmaxdat, ymaxdat, run.max_vec_values, run.max_vectors, run.memory_exist,
-               run.variances_exist, run.shared_memory, run.memory_id, run.mask_exist, cur.data,
-               com.mask, cur.xaxis, cur.yaxis, cur.variances, mem.data, mem.xaxis, mem.yaxis,
-               mem.variances, com.vectors, status);
+    qto_arrays(com.sizes(), run, com, status);
 
     // The defined extent is the arrays' whole size; with "-data" the data
     // are defined from the start.

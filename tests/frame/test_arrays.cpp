@@ -31,17 +31,59 @@ struct Set {
     float* mvariances = nullptr;
     float* vectors = nullptr;
 
+    // The handles as the record of the program arrays, and back.
+    QtoComArrays record() const
+    {
+        QtoComArrays a;
+        a.current.data = data;
+        a.current.xaxis = xaxis;
+        a.current.yaxis = yaxis;
+        a.current.variances = variances;
+        a.memory.data = mdata;
+        a.memory.xaxis = mxaxis;
+        a.memory.yaxis = myaxis;
+        a.memory.variances = mvariances;
+        a.mask = mask;
+        a.vectors = vectors;
+        return a;
+    }
+    void take(const QtoComArrays& a)
+    {
+        data = a.current.data;
+        xaxis = a.current.xaxis;
+        yaxis = a.current.yaxis;
+        variances = a.current.variances;
+        mdata = a.memory.data;
+        mxaxis = a.memory.xaxis;
+        myaxis = a.memory.yaxis;
+        mvariances = a.memory.variances;
+        mask = a.mask;
+        vectors = a.vectors;
+    }
     void allocate(int x, int y, bool memory, bool variances_exist, bool shared, std::int32_t& status)
     {
-        qto_arrays(x, y, 500, 50, memory, variances_exist, shared, memory_id, mask_exist, data, mask,
-                   xaxis, yaxis, variances, mdata, mxaxis, myaxis, mvariances, vectors, status);
+        QtoRun run;
+        run.max_vec_values = 500;
+        run.max_vectors = 50;
+        run.memory_exist = memory;
+        run.variances_exist = variances_exist;
+        run.shared_memory = shared;
+        run.memory_id = memory_id;
+        run.mask_exist = mask_exist;
+        QtoComArrays a = record();
+        qto_arrays({x, y}, run, a, status);
+        take(a);
+        memory_id = run.memory_id;
+        mask_exist = run.mask_exist;
     }
     void release(bool shared)
     {
         std::int32_t status = STATUS_GOOD;
-        qto_freearrays(mdata != nullptr, variances != nullptr, mask_exist, shared, memory_id, data,
-                       xaxis, yaxis, variances, mask, mdata, mxaxis, myaxis, mvariances, vectors,
-                       status);
+        QtoRun run;
+        run.shared_memory = shared;
+        QtoComArrays a = record();
+        qto_freearrays(run, a, status);
+        take(a);
     }
     bool none() const
     {
@@ -88,8 +130,9 @@ TEST_F(Arrays, SharedLayoutHasNoPadding)
     alignas(16) static char segment[86200];
     Set s;
     // Variances without memory: the variances follow the Y axis directly.
-    qto_sharedaddressesc(segment, 100, 50, false, true, s.data, s.mask, s.xaxis, s.yaxis,
-                         s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
+    QtoComArrays a;
+    qto_sharedaddressesc(segment, {100, 50}, false, true, a);
+    s.take(a);
     EXPECT_EQ(reinterpret_cast<char*>(s.data) - segment, 0);
     EXPECT_EQ(reinterpret_cast<char*>(s.mask) - segment, 20000);
     EXPECT_EQ(reinterpret_cast<char*>(s.xaxis) - segment, 25000);
@@ -100,8 +143,8 @@ TEST_F(Arrays, SharedLayoutHasNoPadding)
     EXPECT_EQ(s.myaxis, nullptr);
     EXPECT_EQ(s.mvariances, nullptr);
 
-    qto_sharedaddressesc(segment, 100, 50, true, true, s.data, s.mask, s.xaxis, s.yaxis,
-                         s.variances, s.mdata, s.mxaxis, s.myaxis, s.mvariances);
+    qto_sharedaddressesc(segment, {100, 50}, true, true, a);
+    s.take(a);
     EXPECT_EQ(reinterpret_cast<char*>(s.mdata) - segment, 25600);
     EXPECT_EQ(reinterpret_cast<char*>(s.mxaxis) - segment, 45600);
     EXPECT_EQ(reinterpret_cast<char*>(s.myaxis) - segment, 46000);
@@ -218,8 +261,10 @@ TEST_F(Arrays, InformationReport)
     {
         qtest::TerminalCapture terminal;
         std::int32_t status = STATUS_GOOD;
-        qto_information(1000, 512, false, false, 1000, 512, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0,
-                        status);
+        QtoDataSet current, memory;
+        current.xnumdat = 1000;
+        current.ynumdat = 512;
+        qto_information({1000, 512}, false, current, memory, status);
         const std::vector<std::string> expected = {
             "INFO: Program arrays have       1000 elements in the X-direction",
             "INFO: Program arrays have        512 elements in the Y-direction",
@@ -232,8 +277,15 @@ TEST_F(Arrays, InformationReport)
     {
         qtest::TerminalCapture terminal;
         std::int32_t status = STATUS_GOOD;
-        qto_information(100, 50, true, true, 100, 50, 2, 3, 99, 49, true, 10, 11, 1, 2, 9, 10,
-                        status);
+        QtoDataSet current, memory;
+        current.defined = memory.defined = true;
+        current.xnumdat = 100;
+        current.ynumdat = 50;
+        current.set_roi({2, 3, 99, 49});
+        memory.xnumdat = 10;
+        memory.ynumdat = 11;
+        memory.set_roi({1, 2, 9, 10});
+        qto_information({100, 50}, true, current, memory, status);
         const std::vector<std::string> expected = {
             "INFO: Program arrays have        100 elements in the X-direction",
             "INFO: Program arrays have         50 elements in the Y-direction",
@@ -402,10 +454,10 @@ protected:
         a.xmaxdat = 20;
         a.ymaxdat = 10;
         std::int32_t status = STATUS_GOOD;
-        qto_arrays(20, 10, run.max_vec_values, run.max_vectors, true, false, false, run.memory_id,
-                   run.mask_exist, a.current.data, a.mask, a.current.xaxis, a.current.yaxis,
-                   a.current.variances, a.memory.data, a.memory.xaxis, a.memory.yaxis,
-                   a.memory.variances, a.vectors, status);
+        run.memory_exist = true;
+        run.variances_exist = false;
+        run.shared_memory = false;
+        qto_arrays({20, 10}, run, a, status);
         qto_clear_vectors(run, status);
         ASSERT_EQ(status, STATUS_GOOD);
         QtoDataSet& d = a.current;
@@ -429,9 +481,7 @@ protected:
     {
         QtoComArrays& a = qto_com_arrays();
         std::int32_t status = STATUS_GOOD;
-        qto_freearrays(true, true, true, false, 0, a.current.data, a.current.xaxis, a.current.yaxis,
-                       a.current.variances, a.mask, a.memory.data, a.memory.xaxis,
-                       a.memory.yaxis, a.memory.variances, a.vectors, status);
+        qto_freearrays(QtoRun{}, a, status);
         Arrays::TearDown();
     }
     QtoRun run;

@@ -101,11 +101,12 @@ TEST(FitEndToEnd, LoadOptimiseSaveAndReadBack)
         EXPECT_NEAR(saved.params[i], planted[i], 2.0e-3f * std::max(1.0f, planted[i])) << i;
 
     QtoFitModel par;
-    std::vector<std::string> names(QTO_MAX_RESULTS);
+    QtoFitResults results;
     std::vector<MaskByte> mask(N * N, 0);
-    int nres = -1, xnum = 0, ynum = 0;
-    qto_read_parameter_file(home.file("fitted.par"), N, N, xnum, ynum, mask.data(), par, names, nres, shape, setup,
-                            retstat, status);
+    QtoDataSet extent;
+    qto_read_parameter_file(home.file("fitted.par"), {N, N}, extent, mask.data(), par, results, shape, setup, retstat,
+                            status);
+    const int xnum = extent.xnumdat;
     ASSERT_EQ(retstat, 0);
     EXPECT_EQ(par.num_parameters, 7);
     EXPECT_EQ(par.info, saved.info);

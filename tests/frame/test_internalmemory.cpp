@@ -38,9 +38,25 @@ protected:
     {
         qtest::Answers given(answers);
         qtest::TerminalCapture terminal;
-        qto_internalmemory(xmax, ymax, with_variances, title, defined, xnum, ynum, xstr, ystr, xend,
-                           yend, xaxis.data(), yaxis.data(), data.data(), variances.data(),
-                           status);
+        QtoDataSet set;
+        set.title = title;
+        set.defined = defined;
+        set.xnumdat = xnum;
+        set.ynumdat = ynum;
+        set.set_roi({xstr, ystr, xend, yend});
+        set.xaxis = xaxis.data();
+        set.yaxis = yaxis.data();
+        set.data = data.data();
+        set.variances = variances.data();
+        qto_internalmemory({xmax, ymax}, with_variances, set, status);
+        title = set.title;
+        defined = set.defined;
+        xnum = set.xnumdat;
+        ynum = set.ynumdat;
+        xstr = set.xstrelm;
+        ystr = set.ystrelm;
+        xend = set.xendelm;
+        yend = set.yendelm;
         return terminal.lines();
     }
 

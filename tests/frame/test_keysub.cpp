@@ -28,9 +28,8 @@ protected:
         a.xmaxdat = X;
         a.ymaxdat = Y;
         std::int32_t status = STATUS_GOOD;
-        qto_arrays(X, Y, 500, 50, true, true, false, run.memory_id, run.mask_exist, cur().data,
-                   a.mask, cur().xaxis, cur().yaxis, cur().variances, mem().data, mem().xaxis,
-                   mem().yaxis, mem().variances, a.vectors, status);
+        run.variances_exist = true;
+        qto_arrays({X, Y}, run, a, status);
         ASSERT_EQ(status, STATUS_GOOD);
         run.graphics = false;
         run.variances_exist = true;
@@ -52,9 +51,7 @@ protected:
     {
         QtoComArrays& a = qto_com_arrays();
         std::int32_t status = STATUS_GOOD;
-        qto_freearrays(true, true, true, false, 0, cur().data, cur().xaxis, cur().yaxis,
-                       cur().variances, a.mask, mem().data, mem().xaxis, mem().yaxis,
-                       mem().variances, a.vectors, status);
+        qto_freearrays(QtoRun{}, a, status);
         qto_com_arrays_reset_for_tests();
     }
 

@@ -25,8 +25,7 @@ protected:
         a.xmaxdat = X;
         a.ymaxdat = Y;
         std::int32_t s = STATUS_GOOD;
-        qto_arrays(X, Y, 500, 50, true, false, false, run.memory_id, run.mask_exist, cur().data, a.mask, cur().xaxis,
-                   cur().yaxis, cur().variances, mem().data, mem().xaxis, mem().yaxis, mem().variances, a.vectors, s);
+        qto_arrays({X, Y}, run, a, s);
         ASSERT_EQ(s, STATUS_GOOD);
         run.graphics = false;
         for (int i = 0; i < X * Y; ++i) {
@@ -54,8 +53,7 @@ protected:
     {
         QtoComArrays& a = qto_com_arrays();
         std::int32_t s = STATUS_GOOD;
-        qto_freearrays(true, false, false, false, 0, cur().data, cur().xaxis, cur().yaxis, cur().variances, a.mask,
-                       mem().data, mem().xaxis, mem().yaxis, mem().variances, a.vectors, s);
+        qto_freearrays(QtoRun{}, a, s);
         qto_com_arrays_reset_for_tests();
         qtest::reset_dialogue();
     }

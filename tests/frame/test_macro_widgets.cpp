@@ -33,10 +33,20 @@ protected:
         io_set_sequence_mode(false, s);
         WidgetTest::TearDown();
     }
-    void question()
+    void question() { qto_question({NX, NY}, set(), status); }
+    // The fixture's arrays as the data set shown.
+    QtoDataSet set()
     {
-        qto_question(NX, NY, 1, 1, NX, NY, data.data(), xaxis.data(), yaxis.data(), "T", "X", "Y",
-                     "Z", status);
+        QtoDataSet d;
+        d.set_roi({1, 1, NX, NY});
+        d.data = data.data();
+        d.xaxis = xaxis.data();
+        d.yaxis = yaxis.data();
+        d.title = "T";
+        d.xlabel = "X";
+        d.ylabel = "Y";
+        d.zlabel = "Z";
+        return d;
     }
     // How often the window showed TEXT.
     static long shown(const std::string& text)
@@ -116,8 +126,7 @@ TEST_F(MacroWidgets, CoordinateQuestionTakesOneClick)
 TEST_F(MacroWidgets, MessageLinesStandInAPromptBox)
 {
     replay({"First line", "Second line", "\\\\"});
-    qto_message(NX, NY, 1, 1, NX, NY, data.data(), xaxis.data(), yaxis.data(), "T", "X", "Y", "Z",
-                status);
+    qto_message({NX, NY}, set(), status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(shown("First line"), 1);
     EXPECT_EQ(shown("Second line"), 1);

@@ -35,10 +35,7 @@ struct MaskFlags {
 struct Fit2dState {
     QtoFitModel model;
     QtoLsqinc shape;
-    int num_results = 0;
-    std::vector<float> results = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
-    std::vector<float> result_err = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
-    std::vector<std::string> resnames = std::vector<std::string>(QTO_MAX_RESULTS);
+    QtoFitResults results;
     std::array<float, QTO_MAX_PARAMETERS> param_err{}; // the fit leaves them 0
     std::vector<std::string> text;
     bool params_exist = false, results_exist = false;
@@ -148,10 +145,8 @@ void fit2d_initialise(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     Fit2dState& s = fit2d;
-    qto_gui_parameters(true, s.x_beam, s.y_beam, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, d.xnumdat,
-                       d.ynumdat, c.xaxis(), c.yaxis(), c.data(), d.title, d.xlabel, d.ylabel, d.zlabel,
-                       QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                       c.mask_array(), s.shape, s.model, s.num_results, s.resnames.data(), c.mdata(), c.status);
+    qto_gui_parameters(true, s.x_beam, s.y_beam, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), s.shape, s.model, s.results,
+                       c.mdata(), c.status);
     s.params_exist = s.model.num_parameters > 0;
     c.display_type = "image";
 }
@@ -164,28 +159,15 @@ void fit2d_optimise(QtoCall& c)
     QtoDataSet& m = c.mem();
     kelb_qto_lsqinc() = s.shape;
     int numiter = 0;
-    float chisqr = 0.0f;
-    qto_lsqqalto(d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, c.xaxis(), c.yaxis(), c.data(),
-                 c.run.variances_exist ? c.variances() : nullptr, c.mask_array(), d.xstrelm, d.ystrelm, d.xendelm,
-                 d.yendelm, 1.1f, s.settings.weighted && c.run.variances_exist, s.settings.itsperpar,
-                 QTO_MAX_PARAMETERS, s.model.num_parameters, QTO_MAX_RESULTS, s.num_results, s.model.info.data(),
-                 s.model.constraints.data(), s.model.scale_factors.data(), s.model.params.data(), s.param_err.data(),
-                 s.results.data(), s.result_err.data(), s.resnames.data(), numiter, chisqr, c.mdata(), nullptr,
-                 c.status);
+    QtoFitSetup setup; // the variances are read for a weighted fit only
+    setup.weighted_fit = s.settings.weighted && c.run.variances_exist;
+    setup.itsperpar = s.settings.itsperpar;
+    qto_lsqqalto({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), setup, s.model, s.results, numiter, c.mdata(), c.status);
     s.shape = kelb_qto_lsqinc();
     if (c.status != STATUS_GOOD) return;
 
     // The results page holds every line.
-    s.text = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error", ""};
-    for (int i = 0; i < s.model.num_parameters; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        s.text.push_back(qto_name10(s.model.parnames[k]) + " " + io_fmt_e(s.model.params[k], 12, 5, 1) + " " +
-                         io_fmt_e(s.param_err[k], 9, 2, 1));
-    }
-    for (int r = 0; r < s.num_results; ++r) {
-        const auto k = static_cast<std::size_t>(r);
-        s.text.push_back(qto_name10(s.resnames[k]) + " " + io_fmt_e(s.results[k], 10, 3, 1));
-    }
+    s.text = qto_fit_listing(s.model, s.param_err.data(), s.results);
 
     m.xnumdat = d.xendelm;
     m.ynumdat = d.yendelm;
@@ -280,9 +262,8 @@ void vorn_initialise(QtoCall& c)
         row = std::clamp(static_cast<int>(std::clamp(pixel, -1.0e9f, 1.0e9f)) + 1, d.ystrelm, d.yendelm);
     }
     vorn.start = row;
-    qto_1dinitialise(true, c.xmaxdat, c.ymaxdat, d.xnumdat, c.xaxis(), c.data(), d.title, d.xlabel, d.zlabel,
-                     QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.xendelm, row, c.mask_array(), vorn.model, m,
-                     c.status);
+    qto_1dinitialise(true, {c.xmaxdat, c.ymaxdat}, d, row, c.mask_array(), QTO_MAX_PARAMETERS, QTO_MAX_RESULTS,
+                     vorn.model, m, c.status);
     m.ynumdat = 1;
     m.ystrelm = 1;
     m.yendelm = 1;
@@ -302,7 +283,7 @@ void vorn_optimise(QtoCall& c)
     QtoVectors vectors{run.max_vec_values,     run.max_vectors,       run.num_vectors,
                        run.str_vectors.data(), run.end_vectors.data(), run.vector_titles.data(),
                        qto_com_arrays().vectors};
-    qto_vornoptimise(true, run.variances_exist, c.xmaxdat, c.ymaxdat, d, c.mask_array(), vorn.start, vorn.settings,
+    qto_vornoptimise(true, run.variances_exist, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), vorn.start, vorn.settings,
                      vorn.model, vorn.fit, m, c.display_type, vectors, c.status);
     vorn.str_optimised = m.xstrelm;
     vorn.end_optimised = m.xendelm;
@@ -314,10 +295,8 @@ void vorn_optimise(QtoCall& c)
 void vorn_fit_display(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_vorndisplay(true, c.run.variances_exist, c.xmaxdat, c.ymaxdat, c.xaxis(), c.data(),
-                    c.run.variances_exist ? c.variances() : nullptr, c.mask_array(), c.mdata(), d.xstrelm, d.xendelm,
-                    vorn.last_row, vorn.str_optimised, vorn.end_optimised, d.title, d.xlabel, d.zlabel, vorn.model,
-                    vorn.fit.params.data(), vorn.fit.text, c.status);
+    qto_vorndisplay(true, c.run.variances_exist, {c.xmaxdat, c.ymaxdat}, d, c.mask_array(), c.mdata(), vorn.last_row,
+                    vorn.str_optimised, vorn.end_optimised, vorn.model, vorn.fit, c.status);
 }
 
 void vorn_draw(QtoCall& c)

@@ -277,10 +277,7 @@ void qto_select_file(int num_title, const std::string title[], int num_help,
     }
 }
 
-void qto_question(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* data, const float* xaxis, const float* yaxis,
-                  std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                  std::string_view zlabel, std::int32_t& status)
+void qto_question(const QtoSizes& sizes, const QtoDataSet& d, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine  QTO_QUESTION V0.9")) return;
     QuestionState& q = state.question;
@@ -339,9 +336,9 @@ void qto_question(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
         {
             int num = 0;
             float x[1] = {0.0f}, y[1] = {0.0f};
-            gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
-                                 yendelm, data, nullptr, xaxis, yaxis, title, xlabel, ylabel,
-                                 zlabel, prompt, num_help, help, false, 1, num, x, y, status);
+            gs_inps_fcoordinates(false, false, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+                                 d.data, nullptr, d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt,
+                                 num_help, help, false, 1, num, x, y, status);
             if (status == STATUS_GOOD && num < 1) status = STATUS_ESCAPE;
             if (status == STATUS_GOOD) {
                 q.rvalue = x[0];
@@ -409,10 +406,7 @@ void qto_question(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     io_set_macro_flags(input_now, macro_recording, own);
 }
 
-void qto_message(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystrelm*/,
-                 int /*xendelm*/, int /*yendelm*/, const float* /*data*/, const float* /*xaxis*/,
-                 const float* /*yaxis*/, std::string_view /*title*/, std::string_view /*xlabel*/,
-                 std::string_view /*ylabel*/, std::string_view /*zlabel*/, std::int32_t& status)
+void qto_message(const QtoSizes& /*sizes*/, const QtoDataSet& /*data*/, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine  QTO_MESSAGE V0.1")) return;
     io_write("INFO: Enter message text or user escape (\\\\) to exit", status);

@@ -44,11 +44,7 @@ void qto_keysub_state_reset_for_tests()
 
 void qto_key_information(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    const QtoDataSet& m = c.mem();
-    qto_information(c.xmaxdat, c.ymaxdat, d.defined, c.run.variances_exist, d.xnumdat,
-                    d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, m.defined, m.xnumdat,
-                    m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    qto_information({c.xmaxdat, c.ymaxdat}, c.run.variances_exist, c.cur(), c.mem(), c.status);
 }
 
 // DIMENSIONS: the new sizes and arrays are asked first; the new arrays are

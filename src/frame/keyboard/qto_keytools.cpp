@@ -8,18 +8,12 @@
 
 void qto_key_question(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    qto_question(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 c.data(), d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
-                 c.status);
+    qto_question({c.xmaxdat, c.ymaxdat}, c.cur(), c.status);
 }
 
 void qto_key_message(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    qto_message(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                c.data(), d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
-                c.status);
+    qto_message({c.xmaxdat, c.ymaxdat}, c.cur(), c.status);
 }
 
 void qto_key_sleep(QtoCall& c)
@@ -64,11 +58,7 @@ void qto_key_bragg(QtoCall& c)
 
 void qto_key_internal_memory(QtoCall& c)
 {
-    QtoDataSet& d = c.cur();
-    qto_internalmemory(c.xmaxdat, c.ymaxdat, c.run.variances_exist, d.title, d.defined,
-                       d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                       d.xaxis, d.yaxis, c.data(),
-                       c.variances(), c.status);
+    qto_internalmemory({c.xmaxdat, c.ymaxdat}, c.run.variances_exist, c.cur(), c.status);
 }
 
 void qto_key_block_copy(QtoCall& c)

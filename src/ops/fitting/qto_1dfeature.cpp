@@ -25,12 +25,15 @@ constexpr int COEFFICIENTS = 100; // coefficient table of the background
 QtoLsqvorninc& kelb_qto_lsqvorninc() { return shape_block; }
 void qto_lsqvorninc_reset_for_tests() { shape_block = QtoLsqvorninc{}; }
 
-void qto_1dfeature(bool /*gui*/, int feature, int max_parameters, const float* params, const std::int32_t* info,
-                   int num_parameters, int xmaxmod, int xstrelm, int xendelm, const QtoLsqvorninc& shape,
-                   const float* xaxis, float* model, std::int32_t& status)
+void qto_1dfeature(const QtoLsqvorninc& shape, const QtoModelGrid& grid, int feature, int max_parameters,
+                   const float* params, const std::int32_t* info, int num_parameters, float* model,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_1DFEATURE V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxmod = grid.sizes.xmaxdat;
+    const int xstrelm = grid.region.xstrelm, xendelm = grid.region.xendelm;
+    const float* xaxis = grid.xaxis;
     if (xmaxmod < 1 || max_parameters < 1) return st_error(status, ST_QTO + 1, pos);
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxmod || num_parameters > max_parameters)
         return st_error(status, ST_QTO + 5, pos);

@@ -72,8 +72,8 @@ void draw_features(QtoCall& c)
     const QtoFitModel& list = m.model.list;
     for (int k = 1; k <= m.model.shape.num_features; ++k) {
         std::fill(m.work, m.work + m.xendelm, m.base[static_cast<std::size_t>(k - 1)]);
-        qto_1dfeature(true, k, m.max_parameters, list.params.data(), list.info.data(), list.num_parameters,
-                      m.xmaxdat, m.xstrelm, m.xendelm, m.model.shape, m.xaxis, m.work, status);
+        qto_1dfeature(m.model.shape, qto_row_grid(m.xmaxdat, m.xstrelm, m.xendelm, m.xaxis), k, m.max_parameters,
+                      list.params.data(), list.info.data(), list.num_parameters, m.work, status);
         draw_row(m, m.xstrelm, m.xendelm, status);
     }
     clip(false, status);
@@ -440,13 +440,19 @@ void qto_1dinithelp(bool gui, std::int32_t& status)
     gs_show_help(gui, help_lines, status);
 }
 
-void qto_1dinitialise(bool gui, int xmaxdat, int ymaxdat, int xnumdat, const float* xaxis, const float* data,
-                      std::string_view title, std::string_view xlabel, std::string_view zlabel, int max_parameters,
-                      int max_results, int& xstrelm, int& xendelm, int row, const MaskByte* mask,
-                      QtoVornModel& model, QtoDataSet& memory, std::int32_t& status)
+void qto_1dinitialise(bool gui, const QtoSizes& sizes, QtoDataSet& set, int row, const MaskByte* mask,
+                      int max_parameters, int max_results, QtoVornModel& model, QtoDataSet& memory,
+                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_1DINITIALISE V0.13";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    int xnumdat = set.xnumdat;
+    int& xstrelm = set.xstrelm;
+    int& xendelm = set.xendelm;
+    const float* xaxis = set.xaxis;
+    const float* data = set.data;
+    const std::string_view title = set.title, xlabel = set.xlabel, zlabel = set.zlabel;
     if (xmaxdat <= 0) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat <= 0) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm <= 0 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);

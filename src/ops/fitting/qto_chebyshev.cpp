@@ -13,13 +13,16 @@
 #include <climits>
 #include <cmath>
 
-void qto_subfitcheby(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                     const float* xaxis, const float* yaxis, const MaskByte* mask, int max_points, int max_rows,
+void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points, int max_rows,
                      int& num_rows, int* points_per_row, float* x_values, float* y_values, float* data_values,
                      std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SUBFITCHEBY V0.1 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(grid.sizes, grid.region, pos, status)) return;
+    const int xmaxdat = grid.sizes.xmaxdat, ymaxdat = grid.sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = grid.region;
+    const float* xaxis = grid.xaxis;
+    const float* yaxis = grid.yaxis;
     Array2<const float> d(data, xmaxdat, ymaxdat);
     Array2<const MaskByte> m(mask, xmaxdat, ymaxdat);
     num_rows = 0;
@@ -60,13 +63,17 @@ int distinct(const float* v, int n)
 
 } // namespace
 
-void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                      const float* xaxis, const float* yaxis, const MaskByte* mask, int maxx, int maxy, int x_order,
-                      int y_order, int& failure, float& x_min_poly, float& y_min_poly, float& x_max_poly,
-                      float& y_max_poly, float* coeffs, std::int32_t& status)
+void qto_fitchebyshev(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int maxx, int maxy,
+                      QtoSurface& surface, int& failure, float* coeffs, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FITCHEBYSHEV V0.2 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(grid.sizes, grid.region, pos, status)) return;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = grid.region;
+    const int x_order = surface.x_order, y_order = surface.y_order;
+    float& x_min_poly = surface.x_min_poly;
+    float& y_min_poly = surface.y_min_poly;
+    float& x_max_poly = surface.x_max_poly;
+    float& y_max_poly = surface.y_max_poly;
     failure = 0;
     const std::int64_t rows = std::int64_t{yendelm} - ystrelm + 1;
     const std::int64_t most = (std::int64_t{xendelm} - xstrelm + 1) * rows;
@@ -75,9 +82,8 @@ void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     IoBlock<float> xs(most, status), ys(rows, status), values(most, status);
     if (status != STATUS_GOOD) return st_save(pos);
     int num_rows = 0;
-    qto_subfitcheby(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, mask,
-                    static_cast<int>(most), static_cast<int>(rows), num_rows, counts.data(), xs.data(), ys.data(),
-                    values.data(), status);
+    qto_subfitcheby(grid, data, mask, static_cast<int>(most), static_cast<int>(rows), num_rows, counts.data(),
+                    xs.data(), ys.data(), values.data(), status);
     if (status != STATUS_GOOD) return st_save(pos);
 
     // A row with too few points for the X order, or too few rows for the
@@ -106,12 +112,14 @@ void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     }
 }
 
-void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                   const float* xaxis, const float* yaxis, const MaskByte* mask, float* model, int& failure,
+void qto_chebyshev(const QtoSizes& sizes, const QtoDataSet& dataset, const MaskByte* mask, float* model, int& failure,
                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CHEBYSHEV V0.4 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, dataset.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = dataset.roi();
+    const float* data = dataset.data;
     failure = 1;
     const std::string x_help[] = {"Order of polynomial function in X-direction"};
     const std::string y_help[] = {"Order of polynomial function in Y-direction"};
@@ -124,9 +132,8 @@ void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     const int maxx = x_order + 1, maxy = y_order + 1;
     IoBlock<float> coeffs(std::int64_t{maxx} * maxy, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    float x_min = 0.0f, y_min = 0.0f, x_max = 0.0f, y_max = 0.0f;
-    qto_fitchebyshev(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, mask, maxx, maxy,
-                     x_order, y_order, failure, x_min, y_min, x_max, y_max, coeffs.data(), status);
+    QtoSurface surface{x_order, y_order};
+    qto_fitchebyshev(qto_model_grid(sizes, dataset), data, mask, maxx, maxy, surface, failure, coeffs.data(), status);
     if (status != STATUS_GOOD) return;
     if (failure != 0) {
         io_write("WARNING: The polynomial could not be fitted in the X-direction owing", status);
@@ -139,9 +146,9 @@ void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     IoBlock<float> work1(maxx, status);
     IoBlock<float> work(std::int64_t{maxx} * rows, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    ma_cal_2dchebyshev(false, x_min, y_min, x_max, y_max, maxx, maxy, coeffs.data(), x_order, y_order, xmaxdat, ymaxdat,
-                       xstrelm, ystrelm, xendelm, yendelm, maxx, rows, xaxis, yaxis, model, work.data(), work1.data(),
-                       status);
+    ma_cal_2dchebyshev(false, surface.x_min_poly, surface.y_min_poly, surface.x_max_poly, surface.y_max_poly, maxx,
+                       maxy, coeffs.data(), x_order, y_order, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                       maxx, rows, dataset.xaxis, dataset.yaxis, model, work.data(), work1.data(), status);
     if (status != STATUS_GOOD) {
         failure = 1;
         return st_save(pos);

@@ -240,27 +240,19 @@ void silicon_calibration(QtoCall& c)
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     QtoDataSet shown = c.cur();
-    QtoGeometry g;
-    g.x_beam_centre = s.x_beam;
-    g.y_beam_centre = s.y_beam;
-    g.sample_distance = s.sample_distance;
-    g.wavelength = s.wavelength;
-    g.tilt_rotation = s.tilt_plane_rotation;
-    g.tilt_angle = s.tilt_angle;
-    QtoIntensityCorrections corrections;
-    corrections.detector_gain = s.detector_gain;
-    corrections.polarisation_factor = s.polarisation;
+    QtoGeometry g = s.geometry;
+    QtoIntensityCorrections corrections = s.corrections;
     qto_calibrant(false, {c.xmaxdat, c.ymaxdat}, shown, c.mask_array(), corrections, g, c.status);
     if (c.status != STATUS_GOOD || !qto_calibrant_refined()) return;
     if (shown.x_pixel_size > 0.0f && shown.y_pixel_size > 0.0f) {
-        s.x_beam = g.x_beam_centre;
-        s.y_beam = g.y_beam_centre;
+        s.geometry.x_beam_centre = g.x_beam_centre;
+        s.geometry.y_beam_centre = g.y_beam_centre;
     }
-    s.sample_distance = g.sample_distance;
-    s.wavelength = g.wavelength;
-    s.tilt_plane_rotation = g.tilt_rotation;
-    s.tilt_angle = g.tilt_angle;
-    s.polarisation = corrections.polarisation_factor;
+    s.geometry.sample_distance = g.sample_distance;
+    s.geometry.wavelength = g.wavelength;
+    s.geometry.tilt_rotation = g.tilt_rotation;
+    s.geometry.tilt_angle = g.tilt_angle;
+    s.corrections.polarisation_factor = corrections.polarisation_factor;
     c.command = "POWDER DIFFRACTION";
 }
 
@@ -280,18 +272,14 @@ void qto_parameters(QtoCall& c, bool& done)
     if (c.status != STATUS_GOOD) return;
     if (method == "FILE") {
         QtoFitState& s = fit_state;
-        qto_inp_parameters(c.xmaxdat, c.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.mask_array(), s.model, s.resnames,
-                           s.num_results, kelb_qto_lsqinc(), s.setup, s.params_exist, c.status);
+        qto_inp_parameters({c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), s.model, s.results, kelb_qto_lsqinc(),
+                           s.setup, s.params_exist, c.status);
         done = c.status == STATUS_GOOD;
     } else if (method == "GRAPHICALLY") {
         QtoFitState& s = fit_state;
         const QtoDataSet& d = c.cur();
-        qto_gui_parameters(false, s.x_beam, s.y_beam, d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
-                           d.xnumdat, d.ynumdat, d.xaxis,
-                           d.yaxis, d.data, d.title, d.xlabel,
-                           d.ylabel, d.zlabel, QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, d.xstrelm, d.ystrelm, d.xendelm,
-                           d.yendelm, c.mask_array(), kelb_qto_lsqinc(), s.model, s.num_results, s.resnames.data(),
-                           c.mem().data, c.status);
+        qto_gui_parameters(false, s.geometry.x_beam_centre, s.geometry.y_beam_centre, {c.xmaxdat, c.ymaxdat}, d,
+                           c.mask_array(), kelb_qto_lsqinc(), s.model, s.results, c.mem().data, c.status);
         if (c.status == STATUS_GOOD) s.params_exist = true;
         done = c.status == STATUS_GOOD;
     }
@@ -341,13 +329,15 @@ void model(QtoCall& c)
     const QtoDataSet& d = c.cur();
     auto* mdata = c.mem().data;
     ma_rvalue(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, 0.0f, mdata, c.status);
-    const QtoLsqinc& s = kelb_qto_lsqinc();
+    // The model's shape with the data's pixel sizes.
+    QtoLsqinc s = kelb_qto_lsqinc();
+    s.x_pixel_size = d.x_pixel_size;
+    s.y_pixel_size = d.y_pixel_size;
     const QtoFitModel& m = fit_state.model;
+    const QtoModelGrid grid = qto_model_grid({c.xmaxdat, c.ymaxdat}, d);
     for (int feature = 1; feature <= s.num_features && c.status == STATUS_GOOD; ++feature)
-        qto_feature(d.x_pixel_size, d.y_pixel_size, feature, QTO_MAX_PARAMETERS, m.params.data(), m.info.data(),
-                    m.num_parameters, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, s.x_order,
-                    s.y_order, s.x_min_poly, s.y_min_poly, s.x_max_poly, s.y_max_poly,
-                    d.xaxis, d.yaxis, mdata, c.status);
+        qto_feature(s, grid, feature, QTO_MAX_PARAMETERS, m.params.data(), m.info.data(), m.num_parameters, mdata,
+                    c.status);
     if (c.status != STATUS_GOOD) return;
     memory_as_data(c, d.xendelm, d.yendelm, "FIT MODEL");
     c.command = "EXIT";
@@ -365,14 +355,8 @@ void optimise(QtoCall& c)
     float start = 0.0f, cpu = 0.0f;
     io_times(start, cpu, c.status);
     s.numiter = 0;
-    qto_lsqqalto(d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, d.xaxis,
-                 d.yaxis, d.data,
-                 d.variances, c.mask_array(), d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 s.setup.alpha, s.setup.weighted_fit, s.setup.itsperpar, QTO_MAX_PARAMETERS,
-                 s.model.num_parameters, QTO_MAX_RESULTS, s.num_results, s.model.info.data(),
-                 s.model.constraints.data(), s.model.scale_factors.data(), s.model.params.data(),
-                 s.param_err.data(), s.results.data(), s.result_err.data(), s.resnames.data(), s.numiter,
-                 s.chisqr, c.mem().data, nullptr, c.status);
+    qto_lsqqalto({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), s.setup, s.model, s.results, s.numiter, c.mem().data,
+                 c.status);
     st_out(c.status);
     float end = 0.0f;
     std::int32_t time_status = STATUS_GOOD;
@@ -382,7 +366,7 @@ void optimise(QtoCall& c)
                  " minutes)",
              c.status);
     if (c.status != STATUS_GOOD) return;
-    s.text = qto_fit_listing(s.model, s.param_err.data(), s.num_results, s.results.data(), s.resnames.data());
+    s.text = qto_fit_listing(s.model, s.param_err.data(), s.results);
     memory_as_data(c, d.xendelm, d.yendelm, "FIT MODEL");
     s.results_exist = true;
     c.command = "EXIT";
@@ -392,8 +376,8 @@ void output_parameters(QtoCall& c)
 {
     if (!needs_parameters(c, "WARNING: Parameters must be defined using \"INPUT PARAMETERS\"")) return;
     QtoFitState& s = fit_state;
-    qto_out_parameters(c.xmaxdat, c.ymaxdat, c.cur().xnumdat, c.cur().ynumdat, c.mask_array(), s.model, s.resnames,
-                       s.num_results, kelb_qto_lsqinc(), s.setup, c.status);
+    qto_out_parameters({c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), s.model, s.results, kelb_qto_lsqinc(), s.setup,
+                       c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
@@ -407,13 +391,12 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                      d.ylabel, d.zlabel, d.xaxis, d.yaxis,
-                      d.data, s.sample_distance, s.correct_polarisation,
-                      s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, memory_defined(c),
-                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-                      m.xendelm, m.yendelm, m.xaxis, m.yaxis,
-                      m.data, x_pixel_size, y_pixel_size, c.status);
+    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel,
+                      d.zlabel, d.xaxis, d.yaxis, d.data, s.geometry.sample_distance,
+                      s.corrections.correct_polarisation, s.corrections.polarisation_factor, s.geometry.x_beam_centre,
+                      s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, memory_defined(c),
+                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm,
+                      m.yendelm, m.xaxis, m.yaxis, m.data, x_pixel_size, y_pixel_size, c.status);
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -437,25 +420,25 @@ void cake(QtoCall& c)
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoCakeGeometry g;
-    g.sample_distance = s.sample_distance;
-    g.wavelength = s.wavelength;
-    g.polarisation = s.correct_polarisation;
-    g.polarisation_factor = s.polarisation;
-    g.geometric_type = s.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    g.x_beam = s.x_beam;
-    g.y_beam = s.y_beam;
-    g.tilt_rotation = s.tilt_plane_rotation;
-    g.tilt_angle = s.tilt_angle;
+    g.sample_distance = s.geometry.sample_distance;
+    g.wavelength = s.geometry.wavelength;
+    g.polarisation = s.corrections.correct_polarisation;
+    g.polarisation_factor = s.corrections.polarisation_factor;
+    g.geometric_type = s.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    g.x_beam = s.geometry.x_beam_centre;
+    g.y_beam = s.geometry.y_beam_centre;
+    g.tilt_rotation = s.geometry.tilt_rotation;
+    g.tilt_angle = s.geometry.tilt_angle;
     qto_cake(false, c.run.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
-    s.sample_distance = g.sample_distance;
-    s.wavelength = g.wavelength;
-    s.correct_polarisation = g.polarisation;
-    s.polarisation = g.polarisation_factor;
-    s.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
-    s.x_beam = g.x_beam;
-    s.y_beam = g.y_beam;
-    s.tilt_plane_rotation = g.tilt_rotation;
-    s.tilt_angle = g.tilt_angle;
+    s.geometry.sample_distance = g.sample_distance;
+    s.geometry.wavelength = g.wavelength;
+    s.corrections.correct_polarisation = g.polarisation;
+    s.corrections.polarisation_factor = g.polarisation_factor;
+    s.corrections.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
+    s.geometry.x_beam_centre = g.x_beam;
+    s.geometry.y_beam_centre = g.y_beam;
+    s.geometry.tilt_rotation = g.tilt_rotation;
+    s.geometry.tilt_angle = g.tilt_angle;
     memory_defined(c) = c.mem().defined;
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -467,22 +450,16 @@ void tilt_beam_centre(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoGeometry g;
-    g.x_beam_centre = s.x_beam;
-    g.y_beam_centre = s.y_beam;
-    g.sample_distance = s.sample_distance;
-    g.wavelength = s.wavelength;
-    g.tilt_rotation = s.tilt_plane_rotation;
-    g.tilt_angle = s.tilt_angle;
+    QtoGeometry g = s.geometry;
     QtoIntensityCorrections corrections;
-    corrections.detector_gain = s.detector_gain;
+    corrections.detector_gain = s.corrections.detector_gain;
     qto_tiltcentre(false, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), corrections, g, c.status);
-    s.x_beam = g.x_beam_centre;
-    s.y_beam = g.y_beam_centre;
-    s.sample_distance = g.sample_distance;
-    s.wavelength = g.wavelength;
-    s.tilt_plane_rotation = g.tilt_rotation;
-    s.tilt_angle = g.tilt_angle;
+    s.geometry.x_beam_centre = g.x_beam_centre;
+    s.geometry.y_beam_centre = g.y_beam_centre;
+    s.geometry.sample_distance = g.sample_distance;
+    s.geometry.wavelength = g.wavelength;
+    s.geometry.tilt_rotation = g.tilt_rotation;
+    s.geometry.tilt_angle = g.tilt_angle;
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
 }
 
@@ -505,17 +482,12 @@ void save_model(QtoCall& c)
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
 
-// Flags of the set-up sub-menu that live while the sub-menu runs.
-struct RunFlags {
-    bool poisson = false, max_likelihood = false, reverse = false;
-};
-RunFlags run_flags;
+// Switches of the set-up sub-menu that live while the sub-menu runs.
+QtoFitSwitches run_flags;
 
 void set_up(QtoCall& c)
 {
-    QtoFitSetup& u = fit_state.setup;
-    qto_setup(run_flags.poisson, run_flags.max_likelihood, u.weighted_fit, u.alpha, u.itsperpar, u.evolve,
-              u.disfreq, u.contint, run_flags.reverse, u.fastdis, u.haltcrit, u.haltval, c.status);
+    qto_setup(fit_state.setup, run_flags, c.status);
     if (c.status == STATUS_GOOD) c.command = "OPTIMISE";
 }
 
@@ -523,9 +495,7 @@ void surface_polynomial(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     int failure = 1;
-    qto_chebyshev(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                  d.data, d.xaxis,
-                  d.yaxis, c.mask_array(), c.mem().data, failure, c.status);
+    qto_chebyshev({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), c.mem().data, failure, c.status);
     if (c.status != STATUS_GOOD) return;
     // A surface that could not be fitted left the memory as it was.
     if (failure == 0) memory_as_data(c, d.xendelm, d.yendelm, "2-D Chebyshev Polynomial Fit model");
@@ -556,20 +526,9 @@ void powder_diffraction(QtoCall& c)
     const bool variances = c.run.variances_exist && m.variances != nullptr;
     float step = 0.0f;
     std::string title, xlabel, zlabel;
-    QtoGeometry geometry{s.x_beam,     s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation,
-                         s.tilt_angle, 0.0f};
-    QtoIntensityCorrections corrections{s.detector_gain, s.polarisation, s.correct_polarisation, s.lorentz_geometry};
     QtoPowderProfile profile{.maxout = c.xmaxdat, .xvalues = m.xaxis, .values = m.data, .variances = m.variances};
-    qto_powderdiffraction({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, geometry, corrections, profile, step,
-                          title, xlabel, zlabel, c.status);
-    s.x_beam = geometry.x_beam_centre;
-    s.y_beam = geometry.y_beam_centre;
-    s.sample_distance = geometry.sample_distance;
-    s.tilt_plane_rotation = geometry.tilt_rotation;
-    s.tilt_angle = geometry.tilt_angle;
-    s.polarisation = corrections.polarisation_factor;
-    s.correct_polarisation = corrections.correct_polarisation;
-    s.lorentz_geometry = corrections.lorentz_geometry;
+    qto_powderdiffraction({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, s.geometry, s.corrections, profile,
+                          step, title, xlabel, zlabel, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xendelm = profile.numout;
     m.title = title;
@@ -586,17 +545,16 @@ void rtheta(QtoCall& c)
     QtoFitState& s = fit_state;
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
+    int lorentz = s.corrections.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
     float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
     std::string title, xlabel, ylabel;
     int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
-    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               d.data, c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
-               s.sample_distance, s.correct_polarisation, s.polarisation, lorentz, s.x_beam, s.y_beam,
-               s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, m.xaxis,
-               m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title,
-               xlabel, ylabel, c.status);
-    s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
+    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, c.mask_array(),
+               d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, s.geometry.sample_distance,
+               s.corrections.correct_polarisation, s.corrections.polarisation_factor, lorentz, s.geometry.x_beam_centre,
+               s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, azimuth_bins, radial_bins,
+               m.xaxis, m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title, xlabel, ylabel, c.status);
+    s.corrections.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xstrelm = m.ystrelm = 1;
     m.xendelm = m.xnumdat = azimuth_bins;
@@ -638,12 +596,11 @@ QtoFitState& qto_fit_state()
 void qto_fit_reset_for_tests()
 {
     fit_state = QtoFitState{};
-    run_flags = RunFlags{};
+    run_flags = QtoFitSwitches{};
     cake_masks = CakeMasks{};
 }
 
-std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, int num_results,
-                                         const float* results, const std::string* resnames)
+std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, const QtoFitResults& results)
 {
     std::vector<std::string> text = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error", ""};
     for (int i = 0; i < model.num_parameters; ++i) {
@@ -651,8 +608,10 @@ std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* 
         text.push_back(qto_name10(model.parnames[k]) + " " + io_fmt_e(model.params[k], 12, 5, 1) + " " +
                        io_fmt_e(param_err[i], 9, 2, 1));
     }
-    for (int i = 0; i < num_results; ++i)
-        text.push_back(qto_name10(resnames[i]) + " " + io_fmt_e(results[i], 10, 3, 1));
+    for (int i = 0; i < results.num_results; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        text.push_back(qto_name10(results.names[k]) + " " + io_fmt_e(results.values[k], 10, 3, 1));
+    }
     return text;
 }
 
@@ -670,12 +629,12 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
 
     QtoFitState& s = fit_state;
     if (!variances_exist) s.setup.weighted_fit = false;
-    bool defined = false;
-    float detector_rotation = 0.0f;
-    qto_inq_geometry(defined, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation,
-                     s.tilt_angle, detector_rotation, status);
+    // The stored geometry replaces what it holds; the detector rotation is
+    // not the sub-menu's and goes back as it was stored.
+    s.geometry.detector_rotation = 0.0f;
+    qto_inq_geometry(s.geometry, status);
     if (status != STATUS_GOOD) return;
-    run_flags = RunFlags{};
+    run_flags = QtoFitSwitches{};
 
     const std::string help[] = {"Enter one of available commands"};
     QtoMenu menu;
@@ -699,8 +658,7 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     c.own = &visit;
     qto_menu_run(menu, c);
     std::int32_t store_status = STATUS_GOOD;
-    qto_set_geometry(true, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle,
-                     detector_rotation, store_status);
+    qto_set_geometry(s.geometry, store_status);
 }
 
 // ---- Small sub-menus ------------------------------------------------------------
@@ -848,7 +806,8 @@ const QtoMenuEntry fit_constrain_entry{"FIT CONSTRAIN", constrain_rows};
 
 // ---- Set-up
 
-// What the rows of the set-up menu work on: the values of the fit's set-up.
+// What the rows of the set-up menu work on: the values of the fit's set-up
+// and the switches.
 struct SetupMenu {
     bool &poisson, &max_likelihood, &weighted_fit;
     float &alpha, &itsperpar;
@@ -1033,12 +992,10 @@ void qto_constrain(int /*max_parameters*/, int num_parameters, const std::string
     run_small(small_menu("Contraints sub-menu: enter command", constrain_rows, error), &m, status);
 }
 
-void qto_setup(bool& poisson, bool& max_likelihood, bool& weighted_fit, float& alpha, float& itsperpar,
-               bool& evolve, int& disfreq, int& contint, bool& reverse, bool& fastdis, int& haltcrit,
-               float& haltval, std::int32_t& status)
+void qto_setup(QtoFitSetup& u, QtoFitSwitches& switches, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_SETUP V0.2 ")) return;
-    SetupMenu m{poisson, max_likelihood, weighted_fit, alpha, itsperpar, evolve, disfreq, contint, reverse, fastdis,
-                haltcrit, haltval};
+    SetupMenu m{switches.poisson, switches.max_likelihood, u.weighted_fit, u.alpha,    u.itsperpar, u.evolve, u.disfreq,
+                u.contint,        switches.reverse,        u.fastdis,      u.haltcrit, u.haltval};
     run_small(small_menu("FITTING SETUP SUB-MENU: ENTER COMMAND", setup_rows, LIMITS), &m, status);
 }

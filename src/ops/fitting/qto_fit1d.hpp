@@ -73,29 +73,35 @@ struct QtoVornModel {
 
 // ---- One feature ---------------------------------------------------------------------
 
-// Adds feature FEATURE of the list over elements XSTRELM..XENDELM of MODEL
-// (XMAXMOD long), with SHAPE's order and domain for the background.
-// Negative heights and amplitudes and widths below 1e-37 are raised to
-// 1e-37. A feature without a parameter 1 adds nothing; an unknown type adds
+// Adds feature FEATURE of the list over the grid's columns XSTRELM..XENDELM
+// of MODEL (XMAXMOD long; of the grid the X sizes, columns and axis are
+// read), with SHAPE's order and domain for the background. Negative
+// heights and amplitudes and widths below 1e-37 are raised to 1e-37. A
+// feature without a parameter 1 adds nothing; an unknown type adds
 // nothing. Statuses of the profile routines (20021 a zero period).
-void qto_1dfeature(bool gui, int feature, int max_parameters, const float* params, const std::int32_t* info,
-                   int num_parameters, int xmaxmod, int xstrelm, int xendelm, const QtoLsqvorninc& shape,
-                   const float* xaxis, float* model, std::int32_t& status);
+void qto_1dfeature(const QtoLsqvorninc& shape, const QtoModelGrid& grid, int feature, int max_parameters,
+                   const float* params, const std::int32_t* info, int num_parameters, float* model,
+                   std::int32_t& status);
+// The grid of columns XSTRELM..XENDELM of one row XMAXMOD long on XAXIS.
+inline QtoModelGrid qto_row_grid(int xmaxmod, int xstrelm, int xendelm, const float* xaxis)
+{
+    return {{xmaxmod, 1}, {xstrelm, 1, xendelm, 1}, xaxis, nullptr};
+}
 
 // ---- Set-up --------------------------------------------------------------------------
 
-// The click menu "ENTER MODEL FEATURE" on row ROW of DATA (XMAXDAT by
-// YMAXDAT, its XNUMDAT elements): builds MODEL from an empty one (the
-// parameter list, every parameter free, the result names and the shape),
+// The click menu "ENTER MODEL FEATURE" on row ROW of DATA (its values, X
+// axis, XNUMDAT elements, title and labels; XMAXDAT by YMAXDAT): builds
+// MODEL from an empty one (the parameter list of at most MAX_PARAMETERS,
+// every parameter free, at most MAX_RESULTS result names and the shape),
 // taking each feature off a working copy of the row kept in the memory's
-// row ROW. XSTRELM, XENDELM follow the menu's zoom. Afterwards the memory
-// holds the row less the starting model (one row, title "RESIDUALS OF
-// INTITIAL FIT MODEL"). A one-column region only warns. Checks 110001,
+// row ROW. DATA's XSTRELM, XENDELM follow the menu's zoom. Afterwards the
+// memory holds the row less the starting model (one row, title "RESIDUALS
+// OF INTITIAL FIT MODEL"). A one-column region only warns. Checks 110001,
 // 110002, 110005.
-void qto_1dinitialise(bool gui, int xmaxdat, int ymaxdat, int xnumdat, const float* xaxis, const float* data,
-                      std::string_view title, std::string_view xlabel, std::string_view zlabel, int max_parameters,
-                      int max_results, int& xstrelm, int& xendelm, int row, const MaskByte* mask,
-                      QtoVornModel& model, QtoDataSet& memory, std::int32_t& status);
+void qto_1dinitialise(bool gui, const QtoSizes& sizes, QtoDataSet& data, int row, const MaskByte* mask,
+                      int max_parameters, int max_results, QtoVornModel& model, QtoDataSet& memory,
+                      std::int32_t& status);
 
 // The set-up's help text (in the window, or paged in the terminal).
 void qto_1dinithelp(bool gui, std::int32_t& status);
@@ -150,7 +156,8 @@ void qto_funvorn(bool mask_flag, int xmaxdat, int ymaxdat, const float* data, co
                  int npar, float* params, int xmaxmod, int ymaxmod, bool aligned, int& stop, float* model,
                  std::int32_t& status);
 
-// OPTIMISE: fits MODEL to every row of DATA's region, outward from row
+// OPTIMISE: fits MODEL to every row of DATA's region (its values, axes and,
+// with VARIANCES_EXIST, variances), outward from row
 // START (forward to the last row, then back to the first), each row's
 // fitted model going into the memory's row. Parameters and results of
 // every row that fits go into the vectors (titles: the parameter names,
@@ -160,29 +167,35 @@ void qto_funvorn(bool mask_flag, int xmaxdat, int ymaxdat, const float* data, co
 // Rows beyond the vectors' length, vectors beyond their number and
 // listing lines beyond 250 are not stored (one warning). Checks 110001,
 // 110002, 110005, 110006.
-void qto_vornoptimise(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, const QtoDataSet& data,
+void qto_vornoptimise(bool gui, bool variances_exist, const QtoSizes& sizes, const QtoDataSet& data,
                       const MaskByte* mask, int start, const QtoVornSettings& settings, QtoVornModel& model,
                       QtoVornFit& fit, QtoDataSet& memory, std::string& display_type, QtoVectors& vectors,
                       std::int32_t& status);
 
-// The fit display of row ROW: the data over XSTRELM..XENDELM with the
-// model (FITTED, the memory's array) and each feature over the elements
-// both the display and the fit (FIT_START..FIT_END) cover, the residuals
-// beneath, and the listing TEXT beside the graph when it fits. Checks
-// 110001, 110005.
-void qto_vorndisplay(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, const float* xaxis,
-                     const float* data, const float* variances, const MaskByte* mask, const float* fitted,
-                     int xstrelm, int xendelm, int row, int fit_start, int fit_end, std::string_view title,
-                     std::string_view xlabel, std::string_view zlabel, const QtoVornModel& model,
-                     const float* values, const std::vector<std::string>& text, std::int32_t& status);
+// The fit display of row ROW of DATA (its values, X axis, columns
+// XSTRELM..XENDELM, title and labels; with VARIANCES_EXIST its variances):
+// the data with the model (FITTED, the memory's array) and each feature of
+// FIT's values over the elements both the display and the fit
+// (FIT_START..FIT_END) cover, the residuals beneath, and FIT's listing
+// beside the graph when it fits. Checks 110001, 110005.
+void qto_vorndisplay(bool gui, bool variances_exist, const QtoSizes& sizes, const QtoDataSet& data,
+                     const MaskByte* mask, const float* fitted, int row, int fit_start, int fit_end,
+                     const QtoVornModel& model, const QtoVornFit& fit, std::int32_t& status);
 
-// The same on one row (DATA, VARIANCES, MASK, FITTED start at element 1 of
-// the row) with a work row of XENDELM values.
-void qto_subvorndisplay(bool gui, bool variances_exist, int xmaxdat, const float* xaxis, const float* data,
-                        const float* variances, const MaskByte* mask, const float* fitted, int xstrelm,
-                        int xendelm, int fit_start, int fit_end, std::string_view title, std::string_view xlabel,
-                        std::string_view zlabel, const QtoVornModel& model, const float* values,
-                        const std::vector<std::string>& text, float* work, std::int32_t& status);
+// One row of the arrays the fit display shows, each from element 1 of the
+// row (null where there is no such array).
+struct QtoVornRow {
+    const float* data = nullptr;
+    const float* variances = nullptr;
+    const MaskByte* mask = nullptr;
+    const float* fitted = nullptr;
+};
+
+// The same on one row ROW (XMAXDAT long) with a work row of XENDELM values;
+// DATA gives the X axis, the columns, the title and the labels.
+void qto_subvorndisplay(bool gui, bool variances_exist, int xmaxdat, const QtoDataSet& data, const QtoVornRow& row,
+                        int fit_start, int fit_end, const QtoVornModel& model, const QtoVornFit& fit, float* work,
+                        std::int32_t& status);
 
 // SET-UP: the form FITTING CONTROL PARAMETERS (WEIGHTED only when variances
 // exist). CANCEL changes nothing and gives the user escape.

@@ -253,14 +253,17 @@ void qto_loadmodel(bool& params_exist, QtoFitModel& model, QtoLsqinc& shape, Qto
 
 // ---- Parameter file ----------------------------------------------------------------
 
-void qto_write_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
-                              const MaskByte* mask, QtoFitModel& m, const std::vector<std::string>& resnames,
-                              int num_results, const QtoLsqinc& s, const QtoFitSetup& u, int& retstat,
-                              std::int32_t& status)
+void qto_write_parameter_file(const std::string& file_name, const QtoSizes& sizes, const QtoDataSet& data,
+                              const MaskByte* mask, QtoFitModel& m, const QtoFitResults& results, const QtoLsqinc& s,
+                              const QtoFitSetup& u, int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OUT_PARAMETERS V0.5 ";
     retstat = 1;
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xnumdat = data.xnumdat, ynumdat = data.ynumdat;
+    const std::vector<std::string>& resnames = results.names;
+    const int num_results = results.num_results;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     const int npar = std::clamp(m.num_parameters, 0, QTO_MAX_PARAMETERS);
@@ -328,14 +331,14 @@ void qto_write_parameter_file(const std::string& file_name, int xmaxdat, int yma
     retstat = 0;
 }
 
-void qto_out_parameters(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const MaskByte* mask,
-                        QtoFitModel& model, const std::vector<std::string>& resnames, int num_results,
-                        const QtoLsqinc& shape, const QtoFitSetup& setup, std::int32_t& status)
+void qto_out_parameters(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, QtoFitModel& model,
+                        const QtoFitResults& results, const QtoLsqinc& shape, const QtoFitSetup& setup,
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OUT_PARAMETERS V0.5 ";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
-    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (sizes.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (sizes.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     for (int i = 0; i < std::clamp(model.num_parameters, 0, QTO_MAX_PARAMETERS); ++i) {
         const auto k = static_cast<std::size_t>(i);
         model.info[k] = qto_info_constrain(model.info[k], model.constraints[k]);
@@ -343,18 +346,21 @@ void qto_out_parameters(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
     std::string path;
     if (!ask_parameter_file("OUTPUT FILE NAME", "Name of file to contain output data", path, status)) return;
     int retstat = 0;
-    qto_write_parameter_file(path, xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, resnames, num_results, shape,
-                             setup, retstat, status);
+    qto_write_parameter_file(path, sizes, data, mask, model, results, shape, setup, retstat, status);
 }
 
-void qto_read_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
-                             MaskByte* mask, QtoFitModel& model, std::vector<std::string>& resnames,
-                             int& num_results, QtoLsqinc& shape, QtoFitSetup& setup, int& retstat,
-                             std::int32_t& status)
+void qto_read_parameter_file(const std::string& file_name, const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask,
+                             QtoFitModel& model, QtoFitResults& results, QtoLsqinc& shape, QtoFitSetup& setup,
+                             int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_PARAMETERS V0.7 ";
     retstat = 1;
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    int& xnumdat = data.xnumdat;
+    int& ynumdat = data.ynumdat;
+    std::vector<std::string>& resnames = results.names;
+    int& num_results = results.num_results;
     fio_record_open(FFF_UNIT, file_name, "READ", FFF_RECORD_BYTES, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
@@ -496,19 +502,18 @@ void qto_read_parameter_file(const std::string& file_name, int xmaxdat, int ymax
     retstat = 0;
 }
 
-void qto_inp_parameters(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, MaskByte* mask, QtoFitModel& model,
-                        std::vector<std::string>& resnames, int& num_results, QtoLsqinc& shape, QtoFitSetup& setup,
-                        bool& params_exist, std::int32_t& status)
+void qto_inp_parameters(const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask, QtoFitModel& model,
+                        QtoFitResults& results, QtoLsqinc& shape, QtoFitSetup& setup, bool& params_exist,
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_PARAMETERS V0.7 ";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
-    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (sizes.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (sizes.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     std::string path;
     if (!ask_parameter_file("PARAMETER FILE NAME", "Name of input file containing fit parameters", path, status))
         return;
     int retstat = 0;
-    qto_read_parameter_file(path, xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, resnames, num_results, shape,
-                            setup, retstat, status);
+    qto_read_parameter_file(path, sizes, data, mask, model, results, shape, setup, retstat, status);
     if (status == STATUS_GOOD && retstat == 0) params_exist = true;
 }

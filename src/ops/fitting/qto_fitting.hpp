@@ -19,6 +19,7 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <array>
 #include <cstdint>
@@ -92,6 +93,40 @@ struct QtoModelAxes {
     const float* yaxis = nullptr;
 };
 
+// The grid a model is drawn on: the dimensions of the model array (XMAXMOD
+// by YMAXMOD), the region drawn and the axes of the data.
+struct QtoModelGrid {
+    QtoSizes sizes;
+    QtoRegion region;
+    const float* xaxis = nullptr;
+    const float* yaxis = nullptr;
+};
+// The grid of a data set's region within arrays of SIZES.
+inline QtoModelGrid qto_model_grid(const QtoSizes& sizes, const QtoDataSet& data)
+{
+    return {sizes, data.roi(), data.xaxis, data.yaxis};
+}
+
+// One row line of polar Gaussians: its orders LOW..HIG, the beam centre XC,
+// YC (pixel coordinates) and the row-line centre XCE, YCE (data
+// coordinates), its rotation ANG (radians), peak spacing PPA and
+// zero-order shift PSH (angles), the ratio RAT of the mirror orders'
+// heights, and the radial (data units) and angular (radians) standard
+// deviations SDR, SDA.
+struct QtoRowLine {
+    int low = 0, hig = 0;
+    float xc = 0.0f, yc = 0.0f;
+    float xce = 0.0f, yce = 0.0f;
+    float ang = 0.0f, ppa = 0.0f, psh = 0.0f, rat = 0.0f, sdr = 0.0f, sda = 0.0f;
+    bool operator==(const QtoRowLine&) const = default;
+};
+
+// A Chebyshev surface's orders and its domain.
+struct QtoSurface {
+    int x_order = 0, y_order = 0;
+    float x_min_poly = 0.0f, y_min_poly = 0.0f, x_max_poly = 0.0f, y_max_poly = 0.0f;
+};
+
 // The fit callback: MODEL := the sum of features 1..num_features over the
 // region. USER1 int* MAX_PARAMETERS, USER2 int* NUMBER_OF_PARAMETERS, USER3
 // const std::int32_t* information codes, USER4 const QtoModelAxes*. DATA
@@ -101,18 +136,16 @@ void qto_funqalto(bool mask_flag, int xmaxdat, int ymaxdat, const float* data, c
                   int npar, float* params, int xmaxmod, int ymaxmod, bool aligned, int& stop, float* model,
                   std::int32_t& status);
 
-// Adds feature FEATURE of the list to MODEL (XMAXMOD by YMAXMOD) over the
-// region, with a cut-off of 4 standard deviations. Statuses: 110009 /
+// Adds feature FEATURE of the list to MODEL over the grid's region, with a
+// cut-off of 4 standard deviations; SHAPE gives the pixel sizes and the
+// surface's orders and domain. Statuses: 110009 /
 // 110010 a Chebyshev order above 39; 110013 a surface needing more than 99
 // coefficients or more than the feature holds; 110005 a row line whose
 // orders lie beyond +-100 or beyond the heights it holds; and those of the
 // profile routines and qto_rowline. A feature without a parameter number 1
 // adds nothing.
-void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int max_parameters, const float* params,
-                 const std::int32_t* info, int num_parameters, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, int x_order, int y_order, float x_min_poly, float y_min_poly,
-                 float x_max_poly, float y_max_poly, const float* xaxis, const float* yaxis, float* model,
-                 std::int32_t& status);
+void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, int max_parameters, const float* params,
+                 const std::int32_t* info, int num_parameters, float* model, std::int32_t& status);
 
 // TYPE and FIRST (index of parameter number 1) of FEATURE; both 0 when the
 // feature has none. MAX_PARAMETERS < 1 gives 110001, NUMBER_OF_PARAMETERS
@@ -120,72 +153,67 @@ void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int max_pa
 void qto_funtype(int max_parameters, const std::int32_t* info, int num_parameters, int feature, int& type,
                  int& first, std::int32_t& status);
 
-// Adds a row line of polar Gaussians about the beam centre (XC, YC):
-// orders LOW..HIG and their mirror images (height times RAT). HEIGHTS(k) is
-// heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER. A row-line centre on
-// the beam centre gives 110021.
-void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, int mode, int max_order, int low, int hig, float xc, float yc,
-                 float xce, float yce, float ang, float ppa, float psh, float rat, float sdr, float sda,
-                 const float* heights, const float* xaxis, const float* yaxis, float* model, std::int32_t& status);
+// Adds the row line LINE to MODEL over the grid's region: orders LOW..HIG
+// about its beam centre and their mirror images (height times RAT).
+// HEIGHTS(k) is heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER. A
+// row-line centre on the beam centre gives 110021.
+void qto_rowline(float x_pixel_size, float y_pixel_size, const QtoModelGrid& grid, int mode, int max_order,
+                 const QtoRowLine& line, const float* heights, float* model, std::int32_t& status);
 
 // The pixel position of the ray turned by A about the radial direction
 // (UX, UY) and by B from the beam towards it, on a detector at DISTANCE.
 void qto_cal_projection(float distance, float x_pixel_size, float y_pixel_size, float xc, float yc, float ux,
                         float uy, float a, float b, float& x, float& y, std::int32_t& status);
 
-// The integral over the region of one polar Gaussian (cut-off 4), using
-// WORK (at least XENDELM by YENDELM) as an array of first dimension XENDELM.
-void qto_pgauint(int xmaxmod, int ymaxmod, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, float height, float x, float y, float xc, float yc, float rad, float ang,
+// The integral over the grid's region of one polar Gaussian (cut-off 4),
+// using WORK (at least XENDELM by YENDELM) as an array of first dimension
+// XENDELM.
+void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad, float ang,
                  float* work, float& integral, std::int32_t& status);
 
 // ---- Row-line input and Chebyshev surface -----------------------------------------
 
-// Asks the values of a row line (orders LOW..HIG within +-MAX_ORDER, the
-// row-line centre in data coordinates, angles answered in degrees and
+// Asks the values of a row line LINE (orders LOW..HIG within +-MAX_ORDER,
+// the row-line centre in data coordinates, angles answered in degrees and
 // returned in radians, spacings answered in pixels and returned as
 // angles); the beam centre XC, YC and the distance come from the stored
-// geometry. HEIGHTS(k) is heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER:
-// each order's starting height is read from WORK (XMAXDAT by YMAXDAT, the
-// data less the model so far) about its expected position, or asked when
-// that lies outside the data; the row line is then taken off WORK. A
-// row-line centre on the beam centre gives 110021.
-void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                      int max_order, float* work, int& low, int& hig, float& xc, float& yc, float& xce, float& yce,
-                      float& ang, float& ppa, float& psh, float& rat, float& sdr, float& sda, float* heights,
-                      std::int32_t& status);
+// geometry. Reads DATA's region, axes and pixel sizes. HEIGHTS(k) is
+// heights[k + MAX_ORDER], k = -MAX_ORDER..MAX_ORDER: each order's starting
+// height is read from WORK (XMAXDAT by YMAXDAT, the data less the model so
+// far) about its expected position, or asked when that lies outside the
+// data; the row line is then taken off WORK. A row-line centre on the beam
+// centre gives 110021.
+void qto_inputrowline(const QtoSizes& sizes, const QtoDataSet& data, int max_order, float* work, QtoRowLine& line,
+                      float* heights, std::int32_t& status);
 
-// The unmasked pixels of the region, row by row: NUM_ROWS rows holding at
+// The unmasked pixels of DATA (XMAXDAT by YMAXDAT) over the grid's region,
+// row by row: NUM_ROWS rows holding at
 // least one, POINTS_PER_ROW and Y_VALUES (the row's Y axis value) per row,
 // X_VALUES and DATA_VALUES per point in increasing column. A null MASK
 // masks nothing. Lists shorter than the region needs give 110005 (points)
 // or 110006 (rows).
-void qto_subfitcheby(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                     const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask,
-                     int max_points, int max_rows, int& num_rows, int* points_per_row, float* x_values,
-                     float* y_values, float* data_values, std::int32_t& status);
+void qto_subfitcheby(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int max_points, int max_rows,
+                     int& num_rows, int* points_per_row, float* x_values, float* y_values, float* data_values,
+                     std::int32_t& status);
 
-// Fits a Chebyshev surface of orders X_ORDER, Y_ORDER to the unmasked
-// pixels of the region: COEFFS(MAXY, MAXX) (Y order index first, first
-// term of each series halved) and its domain. FAILURE 0 fitted; 1 a row
+// Fits a Chebyshev surface of SURFACE's orders to the unmasked pixels of
+// DATA (XMAXDAT by YMAXDAT) over the grid's region: COEFFS(MAXY, MAXX) (Y
+// order index first, first term of each series halved) and SURFACE's
+// domain. FAILURE 0 fitted; 1 a row
 // holds too few points (fewer than 2, or no more distinct X values than
 // the X order); 2 too few rows for the Y order. Points on one row give a
 // surface constant in Y, its Y domain that row's Y +- 0.5. Orders not
 // below MAXX / MAXY give 20017 / 20018; no unmasked pixel 20005.
-void qto_fitchebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask, int maxx,
-                      int maxy, int x_order, int y_order, int& failure, float& x_min_poly, float& y_min_poly,
-                      float& x_max_poly, float& y_max_poly, float* coeffs, std::int32_t& status);
+void qto_fitchebyshev(const QtoModelGrid& grid, const float* data, const MaskByte* mask, int maxx, int maxy,
+                      QtoSurface& surface, int& failure, float* coeffs, std::int32_t& status);
 
 // SURFACE POLYNOMIAL: asks the X and Y orders, fits the surface to the
-// unmasked data of the region and writes it over the region of MODEL,
+// unmasked data of DATA's region (its values and axes) and writes it over
+// the region of MODEL (XMAXDAT by YMAXDAT),
 // with the RMS residual of the unmasked pixels. FAILURE 0 when MODEL was
 // written; otherwise MODEL is untouched (a failed fit is warned about).
-void qto_chebyshev(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const float* xaxis, const float* yaxis, const MaskByte* mask, float* model,
-                   int& failure, std::int32_t& status);
+void qto_chebyshev(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, float* model, int& failure,
+                   std::int32_t& status);
 
 // ---- Interactive model set-up -----------------------------------------------------
 
@@ -220,57 +248,58 @@ struct QtoSetupModel {
     std::vector<QtoSetupPeak> peaks;
     float polar_x = 0.0f, polar_y = 0.0f;
     bool polynomial_defined = false;
-    int x_order = 0, y_order = 0;
-    float x_min_poly = 0.0f, y_min_poly = 0.0f, x_max_poly = 0.0f, y_max_poly = 0.0f;
+    QtoSurface surface;
     std::vector<float> coeffs = std::vector<float>(QTO_SETUP_TABLE * QTO_SETUP_TABLE, 0.0f);
     bool rowline_defined = false;
-    int low = 0, hig = 0;
-    float xce = 0.0f, yce = 0.0f, ang = 0.0f, ppa = 0.0f, psh = 0.0f, rat = 0.0f, sdr = 0.0f, sda = 0.0f;
+    QtoRowLine rowline; // its beam centre is the polar centre
     std::vector<float> heights = std::vector<float>(2 * QTO_MAX_ROWLINE_ORDER + 1, 0.0f);
 };
 
-// The click menu "PEAK TYPE:" on the region of DATA (drawn with MASK):
+// The click menu "PEAK TYPE:" on the region of DATA (its values, axes,
+// extent, texts and pixel sizes; drawn with MASK):
 // features are recorded in SETUP (emptied first; its polar centre is the
 // starting centre) and each is taken off WORK (XMAXDAT by YMAXDAT, the data
 // less the model so far) as soon as it is defined. Ends on EXIT or a bad
 // status. MAX_X_ORDER, MAX_Y_ORDER bound the surface's orders (at most
 // QTO_SETUP_TABLE), MAX_PEAKS the peaks (at most QTO_MAX_PEAKS), MAX_ORDER
 // the row line's orders (at most QTO_MAX_ROWLINE_ORDER).
-void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
-                    const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_x_order,
-                    int max_y_order, int max_peaks, int max_order, int xstrelm, int ystrelm, int xendelm,
-                    int yendelm, MaskByte* mask, float* work, QtoSetupModel& setup, std::int32_t& status);
+void qto_inputmodel(const QtoSizes& sizes, const QtoDataSet& data, int max_x_order, int max_y_order, int max_peaks,
+                    int max_order, MaskByte* mask, float* work, QtoSetupModel& setup, std::int32_t& status);
 
 struct QtoFitModel;
 
-// The interactive set-up of a 2-D model: WORK (XMAXDAT by YMAXDAT) takes a
-// copy of DATA, the click menu records the features, and on a good status
-// MODEL becomes their parameter list (the surface first, the peaks in
-// the order clicked, the row line last), with the result names and the
-// model's shape words 0 to 6 in SHAPE. GUI false: entered from the
-// keyboard. X_BEAM, Y_BEAM (pixels) start the polar centre.
-void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size, float y_pixel_size, int xmaxdat,
-                        int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                        const float* data, std::string_view title, std::string_view xlabel,
-                        std::string_view ylabel, std::string_view zlabel, int max_parameters, int max_results,
-                        int xstrelm, int ystrelm, int xendelm, int yendelm, MaskByte* mask, QtoLsqinc& shape,
-                        QtoFitModel& model, int& num_results, std::string* resnames, float* work,
+// The results a fit of the 2-D model derives per feature (at most
+// QTO_MAX_RESULTS): their number, values, errors and names.
+struct QtoFitResults {
+    int num_results = 0;
+    std::vector<float> values = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
+    std::vector<float> errors = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
+    std::vector<std::string> names = std::vector<std::string>(QTO_MAX_RESULTS);
+};
+
+// The interactive set-up of a 2-D model on DATA's region: WORK (XMAXDAT by
+// YMAXDAT) takes a copy of DATA, the click menu records the features, and
+// on a good status MODEL becomes their parameter list (the surface first,
+// the peaks in the order clicked, the row line last), with the number and
+// names of the results in RESULTS and the model's shape words 0 to 6 in
+// SHAPE. GUI false: entered from the keyboard. X_BEAM, Y_BEAM (pixels)
+// start the polar centre.
+void qto_gui_parameters(bool gui, float x_beam, float y_beam, const QtoSizes& sizes, const QtoDataSet& data,
+                        MaskByte* mask, QtoLsqinc& shape, QtoFitModel& model, QtoFitResults& results, float* work,
                         std::int32_t& status);
 
 // ---- Fit driver ----------------------------------------------------------------
 
-// Fits the free parameters to the unmasked pixels of the region, leaves the
-// model of the last evaluation in MODEL and derives the results per
-// feature (at most MAX_RESULTS; beyond that one warning and no more).
-// ALPHA, PARAM_ERR, CHISQR and COVARIANCE are passed through untouched.
-void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, const float* xaxis,
-                  const float* yaxis, const float* data, const float* variances, const MaskByte* mask,
-                  int xstrelm, int ystrelm, int xendelm, int yendelm, float alpha, bool weighted_fit,
-                  float itsperpar, int max_parameters, int num_parameters, int max_results, int& num_results,
-                  const std::int32_t* info, const bool* constraints, const float* scale_factors, float* params,
-                  float* param_err, float* results, float* result_err, std::string* resnames, int& numiter,
-                  float& chisqr, float* model, float* covariance, std::int32_t& status);
+struct QtoFitSetup;
+
+// Fits the free parameters of MODEL (its values, codes, constraints and
+// scales) to the unmasked pixels of DATA's region (its values, axes, pixel
+// sizes and, for a weighted fit, variances), leaves the model of the last
+// evaluation in MODEL_VALUES (XMAXDAT by YMAXDAT) and derives the results
+// per feature (at most QTO_MAX_RESULTS; beyond that one warning and no
+// more). Of SETUP the weighting and the calls per parameter are read.
+void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoFitSetup& setup,
+                  QtoFitModel& model, QtoFitResults& results, int& numiter, float* model_values, std::int32_t& status);
 
 // ---- The parameter list and its files -------------------------------------------
 
@@ -313,34 +342,29 @@ void qto_read_model_file(const std::string& file_name, QtoFitModel& model, QtoLs
 
 // The binary parameter file (512-byte records). OUT brings digit 7 of every
 // code into line with the constraint flags (in the caller's codes too).
-void qto_out_parameters(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const MaskByte* mask,
-                        QtoFitModel& model, const std::vector<std::string>& resnames, int num_results,
-                        const QtoLsqinc& shape, const QtoFitSetup& setup, std::int32_t& status);
-void qto_inp_parameters(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, MaskByte* mask, QtoFitModel& model,
-                        std::vector<std::string>& resnames, int& num_results, QtoLsqinc& shape,
-                        QtoFitSetup& setup, bool& params_exist, std::int32_t& status);
+// The mask travels over the data's defined extent (XNUMDAT by YNUMDAT, which
+// the reader sets); of RESULTS the number and names.
+void qto_out_parameters(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, QtoFitModel& model,
+                        const QtoFitResults& results, const QtoLsqinc& shape, const QtoFitSetup& setup,
+                        std::int32_t& status);
+void qto_inp_parameters(const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask, QtoFitModel& model,
+                        QtoFitResults& results, QtoLsqinc& shape, QtoFitSetup& setup, bool& params_exist,
+                        std::int32_t& status);
 // The same on a named file, without questions (RETSTAT 0 done, 1 refused).
-void qto_write_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
-                              const MaskByte* mask, QtoFitModel& model, const std::vector<std::string>& resnames,
-                              int num_results, const QtoLsqinc& shape, const QtoFitSetup& setup, int& retstat,
-                              std::int32_t& status);
-void qto_read_parameter_file(const std::string& file_name, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
-                             MaskByte* mask, QtoFitModel& model, std::vector<std::string>& resnames,
-                             int& num_results, QtoLsqinc& shape, QtoFitSetup& setup, int& retstat,
-                             std::int32_t& status);
+void qto_write_parameter_file(const std::string& file_name, const QtoSizes& sizes, const QtoDataSet& data,
+                              const MaskByte* mask, QtoFitModel& model, const QtoFitResults& results,
+                              const QtoLsqinc& shape, const QtoFitSetup& setup, int& retstat, std::int32_t& status);
+void qto_read_parameter_file(const std::string& file_name, const QtoSizes& sizes, QtoDataSet& data, MaskByte* mask,
+                             QtoFitModel& model, QtoFitResults& results, QtoLsqinc& shape, QtoFitSetup& setup,
+                             int& retstat, std::int32_t& status);
 
 // ---- FIT sub-menu ----------------------------------------------------------------
-
-struct QtoDataSet;
 
 // The state of the FIT sub-menu, kept for the whole run.
 struct QtoFitState {
     QtoFitModel model;
     std::array<float, QTO_MAX_PARAMETERS> param_err{};
-    std::vector<float> results = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
-    std::vector<float> result_err = std::vector<float>(QTO_MAX_RESULTS, 0.0f);
-    std::vector<std::string> resnames = std::vector<std::string>(QTO_MAX_RESULTS);
-    int num_results = 0;
+    QtoFitResults results;
     std::vector<float> covariance; // reserved; no command fills it
     float chisqr = 0.0f;
     int numiter = 0;
@@ -348,13 +372,10 @@ struct QtoFitState {
     bool params_exist = false;
     bool results_exist = false;
     QtoFitSetup setup;
-    float x_beam = 1000.0f, y_beam = 1000.0f;
-    float sample_distance = 0.315f;
-    float wavelength = 1.488e-10f;
-    float tilt_plane_rotation = 0.0f, tilt_angle = 0.0f;
-    float detector_gain = 1.0f;
-    float polarisation = 0.99f;
-    bool correct_polarisation = true, lorentz_geometry = true;
+    // The sub-menu's own copy of the geometry (taken from the stored one on
+    // entry, stored on leaving) and its intensity corrections.
+    QtoGeometry geometry{1000.0f, 1000.0f, 0.315f, 1.488e-10f};
+    QtoIntensityCorrections corrections;
 };
 QtoFitState& qto_fit_state();
 void qto_fit_reset_for_tests();
@@ -366,14 +387,18 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
 
 // The results listing: 5 heading lines, one line per parameter, one per
 // result.
-std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err, int num_results,
-                                         const float* results, const std::string* resnames);
+std::vector<std::string> qto_fit_listing(const QtoFitModel& model, const float* param_err,
+                                         const QtoFitResults& results);
 
 // The small sub-menus.
 void qto_scale(int max_parameters, int num_parameters, const std::string* parnames, const float* params,
                float* scale_factors, std::int32_t& status);
 void qto_constrain(int max_parameters, int num_parameters, const std::string* parnames, bool* constraints,
                    float* params, std::int32_t& status);
-void qto_setup(bool& poisson, bool& max_likelihood, bool& weighted_fit, float& alpha, float& itsperpar,
-               bool& evolve, int& disfreq, int& contint, bool& reverse, bool& fastdis, int& haltcrit,
-               float& haltval, std::int32_t& status);
+// The switches of the set-up sub-menu that are not part of the fit's
+// set-up values.
+struct QtoFitSwitches {
+    bool poisson = false, max_likelihood = false, reverse = false;
+};
+// The set-up sub-menu on SETUP and SWITCHES.
+void qto_setup(QtoFitSetup& setup, QtoFitSwitches& switches, std::int32_t& status);

@@ -30,16 +30,23 @@ bool add_result(int max_results, int& num_results, float value, float* results, 
 
 } // namespace
 
-void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, const float* xaxis,
-                  const float* yaxis, const float* data, const float* variances, const MaskByte* mask,
-                  int xstrelm, int ystrelm, int xendelm, int yendelm, float /*alpha*/, bool weighted_fit,
-                  float itsperpar, int max_parameters, int num_parameters, int max_results, int& num_results,
-                  const std::int32_t* info, const bool* constraints, const float* scale_factors, float* params,
-                  float* /*param_err*/, float* results, float* result_err, std::string* resnames, int& numiter,
-                  float& /*chisqr*/, float* model, float* /*covariance*/, std::int32_t& status)
+void qto_lsqqalto(const QtoSizes& sizes, const QtoDataSet& dataset, const MaskByte* mask, const QtoFitSetup& setup,
+                  QtoFitModel& fit_model, QtoFitResults& derived, int& numiter, float* model, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_LSQQALTO V0.10";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = dataset.roi();
+    const float x_pixel_size = dataset.x_pixel_size, y_pixel_size = dataset.y_pixel_size;
+    const float* data = dataset.data;
+    const float* variances = dataset.variances;
+    const bool weighted_fit = setup.weighted_fit;
+    const int max_parameters = QTO_MAX_PARAMETERS, max_results = QTO_MAX_RESULTS;
+    const int num_parameters = fit_model.num_parameters;
+    std::int32_t* info = fit_model.info.data();
+    float* params = fit_model.params.data();
+    int& num_results = derived.num_results;
+    float* results = derived.values.data();
     int code = 0;
     if (std::min({xmaxdat, max_parameters, max_results}) < 1)
         code = 1;
@@ -53,15 +60,14 @@ void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxd
         code = 5;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
-    bool defined = false;
+    // The stored geometry's distance (always defined: the defaults stand
+    // for keys not set).
     QtoGeometry g;
-    float x_beam = g.x_beam_centre, y_beam = g.y_beam_centre, distance = g.sample_distance;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
-    qto_inq_geometry(defined, x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
+    qto_inq_geometry(g, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined) io_write("WARNING: Geometry not defined", status);
+    const float distance = g.sample_distance;
 
-    const int max_calls = static_cast<int>(std::lround(static_cast<double>(num_parameters) * itsperpar));
+    const int max_calls = static_cast<int>(std::lround(static_cast<double>(num_parameters) * setup.itsperpar));
     QtoLsqinc& shape = kelb_qto_lsqinc();
     shape.x_pixel_size = x_pixel_size;
     shape.y_pixel_size = y_pixel_size;
@@ -77,22 +83,21 @@ void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxd
     }
     int max_par = max_parameters;
     int npar = num_parameters;
-    QtoModelAxes axes{xaxis, yaxis};
+    QtoModelAxes axes{dataset.xaxis, dataset.yaxis};
     int fit_info = 0;
     float sum_of_squares = 0.0f;
     numiter = 0;
     ma_modelfit(2, qto_funqalto, true, weighted_fit, true, xmaxdat, ymaxdat, data, mask,
                 weighted_fit ? sigma.data() : nullptr, xstrelm, ystrelm, xendelm, yendelm, 1, std::max(max_calls, 1),
-                1.0e-5f, 100.0f, 5.0e-7f, &max_par, &npar, const_cast<std::int32_t*>(info), &axes, num_parameters,
-                constraints, scale_factors, xmaxdat, ymaxdat, true, params, model, fit_info, numiter,
+                1.0e-5f, 100.0f, 5.0e-7f, &max_par, &npar, info, &axes, num_parameters, fit_model.constraints.data(),
+                fit_model.scale_factors.data(), xmaxdat, ymaxdat, true, params, model, fit_info, numiter,
                 sum_of_squares, status);
     // With no free parameter nothing was evaluated: the model still belongs
     // to the parameters returned.
     if (status == STATUS_GOOD && numiter == 0) {
         int stop = 0;
-        qto_funqalto(true, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, &max_par, &npar,
-                     const_cast<std::int32_t*>(info), &axes, num_parameters, params, xmaxdat, ymaxdat, true, stop,
-                     model, status);
+        qto_funqalto(true, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm, &max_par, &npar, info,
+                     &axes, num_parameters, params, xmaxdat, ymaxdat, true, stop, model, status);
     }
     if (status != STATUS_GOOD) return st_save(pos);
     if (fit_info > 0) io_write("WARNING: Problem fitting the model to the data", status);
@@ -114,8 +119,8 @@ void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxd
         auto P = [&](int j) { return first - 1 + j - 1 < num_parameters ? params[first - 1 + j - 1] : 0.0f; };
         auto integral = [&](float height, float x, float y, float rad, float ang) {
             float value = 0.0f;
-            qto_pgauint(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, height, x, y,
-                        centre.x, centre.y, rad, ang, work.data(), value, status);
+            qto_pgauint(qto_model_grid(sizes, dataset), height, x, y, centre.x, centre.y, rad, ang, work.data(), value,
+                        status);
             return value;
         };
         switch (type) {
@@ -160,8 +165,9 @@ void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxd
                 const float value = integral(P(13 + k - low), x, y, P(11), P(12));
                 if (status != STATUS_GOOD) break;
                 if (!add_result(max_results, num_results, value, results, warned, status)) break;
-                resnames[num_results - 1] = "ROW" + io_fmt_i(row_lines, 2) + "I" + io_fmt_i(k, 3);
-                result_err[num_results - 1] = 0.0f;
+                derived.names[static_cast<std::size_t>(num_results - 1)] =
+                    "ROW" + io_fmt_i(row_lines, 2) + "I" + io_fmt_i(k, 3);
+                derived.errors[static_cast<std::size_t>(num_results - 1)] = 0.0f;
             }
             break;
         }

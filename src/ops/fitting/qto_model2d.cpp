@@ -96,22 +96,23 @@ void qto_funqalto(bool /*mask_flag*/, int /*xmaxdat*/, int /*ymaxdat*/, const fl
     const auto* axes = static_cast<const QtoModelAxes*>(user4);
     ma_rvalue(xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, 0.0f, model, status);
     const QtoLsqinc& s = lsqinc;
+    const QtoModelGrid grid{{xmaxmod, ymaxmod}, {xstrelm, ystrelm, xendelm, yendelm}, axes->xaxis, axes->yaxis};
     for (int feature = 1; feature <= s.num_features && status == STATUS_GOOD; ++feature)
-        qto_feature(s.x_pixel_size, s.y_pixel_size, feature, max_parameters, params, info, npar, xmaxmod, ymaxmod,
-                    xstrelm, ystrelm, xendelm, yendelm, s.x_order, s.y_order, s.x_min_poly, s.y_min_poly,
-                    s.x_max_poly, s.y_max_poly, axes->xaxis, axes->yaxis, model, status);
+        qto_feature(s, grid, feature, max_parameters, params, info, npar, model, status);
 }
 
 // ---- One feature ------------------------------------------------------------------
 
-void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int /*max_parameters*/, const float* params,
-                 const std::int32_t* info, int num_parameters, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, int x_order, int y_order, float x_min_poly, float y_min_poly,
-                 float x_max_poly, float y_max_poly, const float* xaxis, const float* yaxis, float* model,
-                 std::int32_t& status)
+void qto_feature(const QtoLsqinc& shape, const QtoModelGrid& grid, int feature, int /*max_parameters*/,
+                 const float* params, const std::int32_t* info, int num_parameters, float* model, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_FEATURE V0.6 ";
     if (st_bad(status, pos)) return;
+    const int xmaxmod = grid.sizes.xmaxdat, ymaxmod = grid.sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = grid.region;
+    const float* xaxis = grid.xaxis;
+    const float* yaxis = grid.yaxis;
+    const int x_order = shape.x_order, y_order = shape.y_order;
 
     // The feature's parameters by number; numbers outside 1..99 are ignored.
     std::array<float, 100> p{};
@@ -180,9 +181,9 @@ void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int /*max_
         IoBlock<float> work1(x_order + 1, status);
         IoBlock<float> work(std::int64_t{x_order + 1} * std::max(rows, 1), status);
         if (status != STATUS_GOOD) return st_save(pos);
-        ma_cal_2dchebyshev(true, x_min_poly, y_min_poly, x_max_poly, y_max_poly, table, table, coeffs.data(),
-                           x_order, y_order, xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, x_order + 1,
-                           rows, xaxis, yaxis, model, work.data(), work1.data(), status);
+        ma_cal_2dchebyshev(true, shape.x_min_poly, shape.y_min_poly, shape.x_max_poly, shape.y_max_poly, table, table,
+                           coeffs.data(), x_order, y_order, xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm,
+                           x_order + 1, rows, xaxis, yaxis, model, work.data(), work1.data(), status);
         break;
     }
     case QTO_ROW_LINE: {
@@ -201,9 +202,8 @@ void qto_feature(float x_pixel_size, float y_pixel_size, int feature, int /*max_
         }
         std::array<float, 2 * max_order + 1> heights{};
         for (int k = low; k <= hig; ++k) heights[static_cast<std::size_t>(k + max_order)] = P(13 + k - low);
-        qto_rowline(x_pixel_size, y_pixel_size, xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, 1, max_order,
-                    low, hig, P(3), P(4), P(5), P(6), P(7), P(8), P(9), P(10), sdr, sda, heights.data(), xaxis,
-                    yaxis, model, status);
+        const QtoRowLine line{low, hig, P(3), P(4), P(5), P(6), P(7), P(8), P(9), P(10), sdr, sda};
+        qto_rowline(shape.x_pixel_size, shape.y_pixel_size, grid, 1, max_order, line, heights.data(), model, status);
         break;
     }
     default:
@@ -235,13 +235,14 @@ void qto_funtype(int max_parameters, const std::int32_t* info, int num_parameter
 
 // ---- Row line ------------------------------------------------------------------------
 
-void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmod, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, int mode, int max_order, int low, int hig, float xc, float yc,
-                 float xce, float yce, float ang, float ppa, float psh, float rat, float sdr, float sda,
-                 const float* heights, const float* xaxis, const float* yaxis, float* model, std::int32_t& status)
+void qto_rowline(float x_pixel_size, float y_pixel_size, const QtoModelGrid& grid, int mode, int max_order,
+                 const QtoRowLine& line, const float* heights, float* model, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ROWLINE V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xmaxmod = grid.sizes.xmaxdat, ymaxmod = grid.sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = grid.region;
+    const auto [low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda] = line;
     int code = 0;
     if (xstrelm <= 0 || xendelm > xmaxmod || std::abs(low) > max_order || std::abs(hig) > max_order)
         code = 5;
@@ -259,15 +260,12 @@ void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmo
         code = 13;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
-    bool defined = false;
+    // The stored geometry's distance (a geometry is always defined: the
+    // defaults stand for keys not set).
     QtoGeometry g;
-    float x_beam = g.x_beam_centre, y_beam = g.y_beam_centre, distance = g.sample_distance;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
-    qto_inq_geometry(defined, x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
+    qto_inq_geometry(g, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined)
-        return st_error(status, ST_QTO + 1007,
-                        "Subroutine QTO_ROWLINE V0.4 : Experimental geometry not defined");
+    const float distance = g.sample_distance;
 
     const float dx = (xce - xc) * x_pixel_size;
     const float dy = (yce - yc) * y_pixel_size;
@@ -284,8 +282,8 @@ void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmo
             float x = 0.0f, y = 0.0f;
             qto_cal_projection(distance, x_pixel_size, y_pixel_size, xc, yc, ux, uy, a, b, x, y, status);
             const float height = heights[k + max_order] * (mirror == 0 ? 1.0f : rat);
-            ma_2dpolargau(xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, height, x, y, xc, yc,
-                          sdr, sda, 4.0f, mode, model, status);
+            ma_2dpolargau(xmaxmod, ymaxmod, xstrelm, ystrelm, xendelm, yendelm, grid.xaxis, grid.yaxis, height, x, y,
+                          xc, yc, sdr, sda, 4.0f, mode, model, status);
         }
     }
     if (status != STATUS_GOOD) st_save(pos);
@@ -309,12 +307,13 @@ void qto_cal_projection(float distance, float x_pixel_size, float y_pixel_size, 
 
 // ---- Integral of one polar Gaussian --------------------------------------------------
 
-void qto_pgauint(int xmaxmod, int ymaxmod, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, float height, float x, float y, float xc, float yc, float rad, float ang,
+void qto_pgauint(const QtoModelGrid& grid, float height, float x, float y, float xc, float yc, float rad, float ang,
                  float* work, float& integral, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PGAUINT V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmaxmod = grid.sizes.xmaxdat, ymaxmod = grid.sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = grid.region;
     int code = 0;
     if (xstrelm <= 0 || xendelm > xmaxmod)
         code = 5;
@@ -328,8 +327,8 @@ void qto_pgauint(int xmaxmod, int ymaxmod, int xstrelm, int ystrelm, int xendelm
         code = 2;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
     ma_rvalue(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, 0.0f, work, status);
-    ma_2dpolargau(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, height, x, y, xc, yc, rad,
-                  ang, 4.0f, 1, work, status);
+    ma_2dpolargau(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, grid.xaxis, grid.yaxis, height, x, y, xc, yc,
+                  rad, ang, 4.0f, 1, work, status);
     if (status != STATUS_GOOD) return st_save(pos);
     double sum = 0.0;
     Array2<const float> w(work, xendelm, yendelm);

@@ -6,7 +6,6 @@
 #include "ops/fitting/qto_fitting.hpp"
 
 #include "io/io.hpp"
-#include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
 #include <algorithm>
@@ -25,14 +24,17 @@ int holding_pixel(float c)
 
 } // namespace
 
-void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                      int max_order, float* work, int& low, int& hig, float& xc, float& yc, float& xce, float& yce,
-                      float& ang, float& ppa, float& psh, float& rat, float& sdr, float& sda, float* heights,
-                      std::int32_t& status)
+void qto_inputrowline(const QtoSizes& sizes, const QtoDataSet& data, int max_order, float* work, QtoRowLine& line,
+                      float* heights, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INPUTROWLINE V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = data.roi();
+    const float x_pixel_size = data.x_pixel_size, y_pixel_size = data.y_pixel_size;
+    const float* xaxis = data.xaxis;
+    const float* yaxis = data.yaxis;
+    auto& [low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda] = line;
     int code = 0;
     if (xstrelm <= 0 || xendelm > xmaxdat)
         code = 5;
@@ -50,29 +52,14 @@ void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int y
         code = 1;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
-    // The geometry: its beam centre and sample-to-detector distance.
-    bool defined = false;
+    // The stored geometry: its beam centre and sample-to-detector distance
+    // (always defined: the defaults stand for keys not set).
     QtoGeometry g;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
+    qto_inq_geometry(g, status);
+    if (status != STATUS_GOOD) return st_save(pos);
     xc = g.x_beam_centre;
     yc = g.y_beam_centre;
-    float distance = g.sample_distance;
-    qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
-    if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined) {
-        // GEOMETRY on the region, untitled; it only reads the image and
-        // changes copies of the pixel sizes.
-        QtoDataSet shown;
-        shown.data = const_cast<float*>(data);
-        shown.xaxis = const_cast<float*>(xaxis);
-        shown.yaxis = const_cast<float*>(yaxis);
-        shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
-        shown.x_pixel_size = x_pixel_size;
-        shown.y_pixel_size = y_pixel_size;
-        qto_geometry(false, {xmaxdat, ymaxdat}, shown, status);
-        qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
-        if (status != STATUS_GOOD) return st_save(pos);
-    }
+    const float distance = g.sample_distance;
 
     // The questions.
     const std::string order_error[] = {"Must be within set limit, which are program defined"};
@@ -181,8 +168,7 @@ void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int y
 
     // The row line taken off the working copy.
     for (int k = low; k <= hig; ++k) heights[k + max_order] = -heights[k + max_order];
-    qto_rowline(x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, 1, max_order, low,
-                hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda, heights, xaxis, yaxis, work, status);
+    qto_rowline(x_pixel_size, y_pixel_size, qto_model_grid(sizes, data), 1, max_order, line, heights, work, status);
     for (int k = low; k <= hig; ++k) heights[k + max_order] = -heights[k + max_order];
     if (status != STATUS_GOOD) st_save(pos);
 }

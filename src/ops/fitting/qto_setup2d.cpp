@@ -23,17 +23,16 @@ constexpr int TABLE_MODE = 1;
 constexpr float HWHM_TO_SD = 0.8496f; // half width at half height to standard deviation
 const std::string ROOM_WARNING = "Parameter array full, not enough room to store feature parameters";
 
-// The region and arrays a set-up works on.
+// What a set-up works on: the data set (its values, axes, region, texts
+// and pixel sizes), the array sizes, the mask and the working copy.
 struct Scene {
-    float x_pixel_size, y_pixel_size;
-    int xmaxdat, ymaxdat, xnumdat, ynumdat;
-    const float* xaxis;
-    const float* yaxis;
-    const float* data;
-    std::string_view title, xlabel, ylabel, zlabel;
-    int xstrelm, ystrelm, xendelm, yendelm;
+    const QtoDataSet& set;
+    QtoSizes sizes;
     MaskByte* mask;
     float* work;
+
+    // The set-up's region with its axes.
+    QtoModelGrid grid() const { return qto_model_grid(sizes, set); }
 };
 
 // The mean of WORK over the 3 by 3 pixels about the pixel holding the
@@ -41,14 +40,14 @@ struct Scene {
 float local_level(const Scene& s, float x, float y, std::int32_t& status)
 {
     int ix = 1, iy = 1;
-    qto_dc2pixel(s.xmaxdat, s.xendelm, s.xaxis, x, ix, status);
-    qto_dc2pixel(s.ymaxdat, s.yendelm, s.yaxis, y, iy, status);
+    qto_dc2pixel(s.sizes.xmaxdat, s.set.xendelm, s.set.xaxis, x, ix, status);
+    qto_dc2pixel(s.sizes.ymaxdat, s.set.yendelm, s.set.yaxis, y, iy, status);
     if (status != STATUS_GOOD) return 0.0f;
-    Array2<const float> w(s.work, s.xmaxdat, s.ymaxdat);
+    Array2<const float> w(s.work, s.sizes.xmaxdat, s.sizes.ymaxdat);
     double sum = 0.0;
     int n = 0;
-    for (int j = std::max(iy - 1, 1); j <= std::min(iy + 1, s.yendelm); ++j)
-        for (int i = std::max(ix - 1, 1); i <= std::min(ix + 1, s.xendelm); ++i) {
+    for (int j = std::max(iy - 1, 1); j <= std::min(iy + 1, s.set.yendelm); ++j)
+        for (int i = std::max(ix - 1, 1); i <= std::min(ix + 1, s.set.xendelm); ++i) {
             sum += w(i, j);
             ++n;
         }
@@ -68,19 +67,20 @@ float angular_sd(const QtoSetupModel& m, const QtoSetupPeak& p)
 void apply_peak(const Scene& s, const QtoSetupModel& m, const QtoSetupPeak& p, float sign, std::int32_t& status)
 {
     if (p.kind == QTO_PEAK_GAUSSIAN) {
-        ma_2dgaussian(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                      sign * p.height, p.x, p.y, HWHM_TO_SD * p.first_width, HWHM_TO_SD * p.second_width, p.angle,
-                      CUTOFF, TABLE_MODE, s.work, status);
+        ma_2dgaussian(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                      s.set.xaxis, s.set.yaxis, sign * p.height, p.x, p.y, HWHM_TO_SD * p.first_width,
+                      HWHM_TO_SD * p.second_width, p.angle, CUTOFF, TABLE_MODE, s.work, status);
         return;
     }
     const float rad = HWHM_TO_SD * p.first_width;
     const float ang = angular_sd(m, p);
-    ma_2dpolargau(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                  sign * p.height, p.x, p.y, m.polar_x, m.polar_y, rad, ang, CUTOFF, TABLE_MODE, s.work, status);
+    ma_2dpolargau(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                  s.set.xaxis, s.set.yaxis, sign * p.height, p.x, p.y, m.polar_x, m.polar_y, rad, ang, CUTOFF,
+                  TABLE_MODE, s.work, status);
     if (p.kind == QTO_PEAK_TWIN)
-        ma_2dpolargau(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.xaxis, s.yaxis,
-                      sign * p.twin_height, 2.0f * m.polar_x - p.x, 2.0f * m.polar_y - p.y, m.polar_x, m.polar_y,
-                      rad, ang, CUTOFF, TABLE_MODE, s.work, status);
+        ma_2dpolargau(s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm, s.set.yendelm,
+                      s.set.xaxis, s.set.yaxis, sign * p.twin_height, 2.0f * m.polar_x - p.x, 2.0f * m.polar_y - p.y,
+                      m.polar_x, m.polar_y, rad, ang, CUTOFF, TABLE_MODE, s.work, status);
 }
 
 // One click on the displayed image; false (nothing clicked) on an escape
@@ -91,9 +91,9 @@ bool click(const Scene& s, std::string_view prompt, const std::string& help, flo
     const std::string info[1] = {help};
     int num = 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    gs_inps_fcoordinates(true, false, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.data,
-                         s.mask, s.xaxis, s.yaxis, s.title, s.xlabel, s.ylabel, s.zlabel, prompt, 1, info, false, 1,
-                         num, xs, ys, status);
+    gs_inps_fcoordinates(true, false, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm,
+                         s.set.yendelm, s.set.data, s.mask, s.set.xaxis, s.set.yaxis, s.set.title, s.set.xlabel,
+                         s.set.ylabel, s.set.zlabel, prompt, 1, info, false, 1, num, xs, ys, status);
     if (status != STATUS_GOOD || num < 1) return false;
     x = xs[0];
     y = ys[0];
@@ -165,29 +165,26 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
 
     std::vector<float> coeffs(static_cast<std::size_t>(QTO_SETUP_TABLE * QTO_SETUP_TABLE), 0.0f);
     int failure = 0;
-    float x_min = 0.0f, y_min = 0.0f, x_max = 0.0f, y_max = 0.0f;
-    qto_fitchebyshev(s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, s.work, s.xaxis, s.yaxis,
-                     s.mask, QTO_SETUP_TABLE, QTO_SETUP_TABLE, init_x, init_y, failure, x_min, y_min, x_max, y_max,
-                     coeffs.data(), status);
+    QtoSurface initial{init_x, init_y};
+    qto_fitchebyshev(s.grid(), s.work, s.mask, QTO_SETUP_TABLE, QTO_SETUP_TABLE, initial, failure, coeffs.data(),
+                     status);
     if (status != STATUS_GOOD) return;
     if (failure != 0) return gs_warn(true, {"Failed to fit polynomial coefficients"}, status);
 
+    const float x_min = initial.x_min_poly, y_min = initial.y_min_poly;
+    const float x_max = initial.x_max_poly, y_max = initial.y_max_poly;
     m.polynomial_defined = true;
-    m.x_order = x_order;
-    m.y_order = y_order;
-    m.x_min_poly = x_min;
-    m.y_min_poly = y_min;
-    m.x_max_poly = x_max;
-    m.y_max_poly = y_max;
+    m.surface = {x_order, y_order, x_min, y_min, x_max, y_max};
     m.coeffs = coeffs;
     for (float& c : coeffs) c = -c;
-    const int rows = s.yendelm - s.ystrelm + 1;
+    const int rows = s.set.yendelm - s.set.ystrelm + 1;
     IoBlock<float> work1(x_order + 1, status);
     IoBlock<float> work2(std::int64_t{x_order + 1} * rows, status);
     if (status != STATUS_GOOD) return;
     ma_cal_2dchebyshev(true, x_min, y_min, x_max, y_max, QTO_SETUP_TABLE, QTO_SETUP_TABLE, coeffs.data(), x_order,
-                       y_order, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm, s.yendelm, x_order + 1, rows,
-                       s.xaxis, s.yaxis, s.work, work2.data(), work1.data(), status);
+                       y_order, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.xstrelm, s.set.ystrelm, s.set.xendelm,
+                       s.set.yendelm, x_order + 1, rows, s.set.xaxis, s.set.yaxis, s.work, work2.data(), work1.data(),
+                       status);
 }
 
 // ROW-LINE: its values asked, its orders' heights read from the working
@@ -197,32 +194,19 @@ void add_polynomial(const Scene& s, int max_x_order, int max_y_order, QtoSetupMo
 void add_rowline(const Scene& s, int max_order, QtoSetupModel& m, std::int32_t& status)
 {
     std::vector<float> heights(static_cast<std::size_t>(2 * max_order + 1), 0.0f);
-    int low = 0, hig = 0;
-    float xc = 0.0f, yc = 0.0f, xce = 0.0f, yce = 0.0f, ang = 0.0f, ppa = 0.0f, psh = 0.0f, rat = 0.0f, sdr = 0.0f,
-          sda = 0.0f;
-    qto_inputrowline(s.x_pixel_size, s.y_pixel_size, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm,
-                     s.yendelm, s.xaxis, s.yaxis, s.data, max_order, s.work, low, hig, xc, yc, xce, yce, ang, ppa,
-                     psh, rat, sdr, sda, heights.data(), status);
+    QtoRowLine line;
+    qto_inputrowline(s.sizes, s.set, max_order, s.work, line, heights.data(), status);
     if (status != STATUS_GOOD) return;
+    const int low = line.low, hig = line.hig;
     if (low < -100 || hig > 100 || hig - low + 1 > 87) {
-        qto_rowline(s.x_pixel_size, s.y_pixel_size, s.xmaxdat, s.ymaxdat, s.xstrelm, s.ystrelm, s.xendelm,
-                    s.yendelm, TABLE_MODE, max_order, low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda,
-                    heights.data(), s.xaxis, s.yaxis, s.work, status);
+        qto_rowline(s.set.x_pixel_size, s.set.y_pixel_size, s.grid(), TABLE_MODE, max_order, line, heights.data(),
+                    s.work, status);
         return gs_warn(true, {ROOM_WARNING}, status);
     }
     m.rowline_defined = true;
-    m.polar_x = xc;
-    m.polar_y = yc;
-    m.low = low;
-    m.hig = hig;
-    m.xce = xce;
-    m.yce = yce;
-    m.ang = ang;
-    m.ppa = ppa;
-    m.psh = psh;
-    m.rat = rat;
-    m.sdr = sdr;
-    m.sda = sda;
+    m.polar_x = line.xc;
+    m.polar_y = line.yc;
+    m.rowline = line;
     std::fill(m.heights.begin(), m.heights.end(), 0.0f);
     for (int k = low; k <= hig; ++k)
         m.heights[static_cast<std::size_t>(k + QTO_MAX_ROWLINE_ORDER)] = heights[static_cast<std::size_t>(k + max_order)];
@@ -264,20 +248,8 @@ void twin_polar_gaussian(QtoCall& c) { peak(c, QTO_PEAK_TWIN); }
 void mask_editor(QtoCall& c)
 {
     const Scene& s = setup_menu(c).scene;
-    QtoDataSet d;
-    d.xnumdat = s.xnumdat;
-    d.ynumdat = s.ynumdat;
-    d.set_roi({s.xstrelm, s.ystrelm, s.xendelm, s.yendelm});
-    d.title = s.title;
-    d.xlabel = s.xlabel;
-    d.ylabel = s.ylabel;
-    d.zlabel = s.zlabel;
-    d.x_pixel_size = s.x_pixel_size;
-    d.y_pixel_size = s.y_pixel_size;
-    d.data = const_cast<float*>(s.data); // the editor writes only the region and the mask
-    d.xaxis = const_cast<float*>(s.xaxis);
-    d.yaxis = const_cast<float*>(s.yaxis);
-    qto_mask(true, {s.xmaxdat, s.ymaxdat}, d, s.mask, c.status);
+    QtoDataSet d = s.set; // the editor writes only the mask (and a copy of the region)
+    qto_mask(true, s.sizes, d, s.mask, c.status);
 }
 
 void rowline(QtoCall& c)
@@ -301,8 +273,9 @@ void remove_last(QtoCall& c)
 void draw_masked(QtoCall& c)
 {
     const Scene& s = setup_menu(c).scene;
-    gs_2dmimage(true, s.xmaxdat, s.ymaxdat, s.data, s.mask, s.xaxis, s.yaxis, s.xstrelm, s.ystrelm, s.xendelm,
-                s.yendelm, s.title, s.xlabel, s.ylabel, s.zlabel, c.status);
+    gs_2dmimage(true, s.sizes.xmaxdat, s.sizes.ymaxdat, s.set.data, s.mask, s.set.xaxis, s.set.yaxis, s.set.xstrelm,
+                s.set.ystrelm, s.set.xendelm, s.set.yendelm, s.set.title, s.set.xlabel, s.set.ylabel, s.set.zlabel,
+                c.status);
 }
 
 constexpr QtoRedraw BOTH = QtoRedraw::both;
@@ -324,14 +297,13 @@ const QtoMenuEntry peak_type_entry{"PEAK TYPE", setup_rows};
 
 } // namespace
 
-void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
-                    const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int max_x_order,
-                    int max_y_order, int max_peaks, int max_order, int xstrelm, int ystrelm, int xendelm,
-                    int yendelm, MaskByte* mask, float* work, QtoSetupModel& setup, std::int32_t& status)
+void qto_inputmodel(const QtoSizes& sizes, const QtoDataSet& data, int max_x_order, int max_y_order, int max_peaks,
+                    int max_order, MaskByte* mask, float* work, QtoSetupModel& setup, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INPUTMODEL V0.8 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = data.roi();
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm) return st_error(status, ST_QTO + 5, pos);
@@ -345,12 +317,12 @@ void qto_inputmodel(float x_pixel_size, float y_pixel_size, int xmaxdat, int yma
     setup = QtoSetupModel{};
     setup.polar_x = polar_x;
     setup.polar_y = polar_y;
-    const Scene scene{x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title,
-                      xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, mask, work};
+    const Scene scene{data, sizes, mask, work};
 
     SetupMenu m{scene, max_x_order, max_y_order, max_peaks, max_order, setup};
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                               xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size);
+    QtoView view = qto_view_of(xmaxdat, ymaxdat, data.xnumdat, data.ynumdat, data.xaxis, data.yaxis, data.data,
+                               data.title, data.xlabel, data.ylabel, data.zlabel, xstrelm, ystrelm, xendelm, yendelm,
+                               data.x_pixel_size, data.y_pixel_size);
     view.mask = mask;
     view.mask_on = true;
     QtoMenu menu = qto_view_menu("PEAK TYPE:", setup_rows, {0, 3, 12, 20});
@@ -394,19 +366,19 @@ struct Builder {
 
 } // namespace
 
-void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size, float y_pixel_size, int xmaxdat,
-                        int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                        const float* data, std::string_view title, std::string_view xlabel,
-                        std::string_view ylabel, std::string_view zlabel, int max_parameters, int max_results,
-                        int xstrelm, int ystrelm, int xendelm, int yendelm, MaskByte* mask, QtoLsqinc& shape,
-                        QtoFitModel& model, int& num_results, std::string* resnames, float* work,
+void qto_gui_parameters(bool gui, float x_beam, float y_beam, const QtoSizes& sizes, const QtoDataSet& dataset,
+                        MaskByte* mask, QtoLsqinc& shape, QtoFitModel& model, QtoFitResults& results, float* work,
                         std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_PARAMETERS V0.14 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const auto [xstrelm, ystrelm, xendelm, yendelm] = dataset.roi();
     if (xstrelm <= 0 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystrelm <= 0 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
-    max_parameters = std::min(max_parameters, QTO_MAX_PARAMETERS);
+    const int max_parameters = QTO_MAX_PARAMETERS, max_results = QTO_MAX_RESULTS;
+    const float* data = dataset.data;
+    const int xnumdat = dataset.xnumdat, ynumdat = dataset.ynumdat;
 
     if (!gui) {
         io_write("", status);
@@ -424,8 +396,8 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
         io_write(line, status);
     if (!gui) {
         io_write("INFO: Control passed to graphics window", status);
-        gs_mplot(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel,
-                 ylabel, zlabel, status);
+        gs_mplot(true, xmaxdat, ymaxdat, data, mask, dataset.xaxis, dataset.yaxis, xstrelm, ystrelm, xendelm, yendelm,
+                 dataset.title, dataset.xlabel, dataset.ylabel, dataset.zlabel, status);
     }
     if (status != STATUS_GOOD) return;
     Array2<const float> d(data, xmaxdat, ymaxdat);
@@ -436,9 +408,8 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     QtoSetupModel setup;
     setup.polar_x = x_beam;
     setup.polar_y = y_beam;
-    qto_inputmodel(x_pixel_size, y_pixel_size, xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel,
-                   ylabel, zlabel, QTO_SETUP_TABLE, QTO_SETUP_TABLE, QTO_MAX_PEAKS, QTO_MAX_ROWLINE_ORDER, xstrelm,
-                   ystrelm, xendelm, yendelm, mask, work, setup, status);
+    qto_inputmodel(sizes, dataset, QTO_SETUP_TABLE, QTO_SETUP_TABLE, QTO_MAX_PEAKS, QTO_MAX_ROWLINE_ORDER, mask, work,
+                   setup, status);
     if (!gui) {
         const std::string back[1] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
         gs_fprompt(1, 1, back, status);
@@ -448,30 +419,32 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
 
     // The list replaces the previous one.
     model = QtoFitModel{};
+    int& num_results = results.num_results;
     num_results = 0;
     Builder b{model, max_parameters};
     auto result = [&](std::string name) {
-        if (num_results < max_results) resnames[num_results++] = qto_name10(name);
+        if (num_results < max_results) results.names[static_cast<std::size_t>(num_results++)] = qto_name10(name);
     };
 
     if (setup.polynomial_defined) {
-        const int ncoef = (setup.x_order + 1) * (setup.y_order + 1);
+        const QtoSurface& surface = setup.surface;
+        const int ncoef = (surface.x_order + 1) * (surface.y_order + 1);
         if (!b.room(ncoef)) {
             gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
-            for (int k = 0; k <= setup.y_order; ++k)
-                for (int i = 0; i <= setup.x_order; ++i) {
+            for (int k = 0; k <= surface.y_order; ++k)
+                for (int i = 0; i <= surface.x_order; ++i) {
                     const float c = setup.coeffs[static_cast<std::size_t>(k + QTO_SETUP_TABLE * i)];
                     b.add("PCH" + io_fmt_i(i, 2) + "X" + io_fmt_i(k, 2) + "Y", c, QTO_CHEBYSHEV,
-                          1 + i + (setup.x_order + 1) * k, std::max(4.0f * std::sqrt(std::fabs(c)), 0.2f));
+                          1 + i + (surface.x_order + 1) * k, std::max(4.0f * std::sqrt(std::fabs(c)), 0.2f));
                 }
-            shape.x_order = setup.x_order;
-            shape.y_order = setup.y_order;
-            shape.x_min_poly = setup.x_min_poly;
-            shape.y_min_poly = setup.y_min_poly;
-            shape.x_max_poly = setup.x_max_poly;
-            shape.y_max_poly = setup.y_max_poly;
+            shape.x_order = surface.x_order;
+            shape.y_order = surface.y_order;
+            shape.x_min_poly = surface.x_min_poly;
+            shape.y_min_poly = surface.y_min_poly;
+            shape.x_max_poly = surface.x_max_poly;
+            shape.y_max_poly = surface.y_max_poly;
         }
     }
 
@@ -531,27 +504,28 @@ void qto_gui_parameters(bool gui, float x_beam, float y_beam, float x_pixel_size
     }
 
     if (setup.rowline_defined) {
-        const int orders = setup.hig - setup.low + 1;
+        const QtoRowLine& r = setup.rowline;
+        const int orders = r.hig - r.low + 1;
         if (!b.room(12 + orders)) {
             gs_warn(true, {ROOM_WARNING}, status);
         } else {
             ++b.feature;
             constexpr int t = QTO_ROW_LINE;
-            b.add(name_of("ROW", 1, " LOW "), static_cast<float>(setup.low), t, 1, 0.0f, true, 0);
-            b.add(name_of("ROW", 1, " HIG "), static_cast<float>(setup.hig), t, 2, 0.0f, true, 0);
+            b.add(name_of("ROW", 1, " LOW "), static_cast<float>(r.low), t, 1, 0.0f, true, 0);
+            b.add(name_of("ROW", 1, " HIG "), static_cast<float>(r.hig), t, 2, 0.0f, true, 0);
             b.add("X-CEN SYM", setup.polar_x, t, 3, 1.0f, false, 2);
             b.add("Y-CEN SYM", setup.polar_y, t, 4, 1.0f, false, 2);
-            b.add(name_of("ROW", 1, " XCe"), setup.xce, t, 5, 1.0f, false, 2);
-            b.add(name_of("ROW", 1, " YCe"), setup.yce, t, 6, 1.0f, false, 2);
-            b.add(name_of("ROW", 1, " ANG"), setup.ang, t, 7, 0.017477f, false, 5);
-            b.add(name_of("ROW", 1, " PPa"), setup.ppa, t, 8, 0.0017477f, false, 1);
-            b.add(name_of("ROW", 1, " PSh"), setup.psh, t, 9, 0.0017477f, false, 1);
-            b.add(name_of("ROW", 1, " Rat"), setup.rat, t, 10, 0.1f, false, 0);
-            b.add(name_of("ROW", 1, " SDR"), setup.sdr, t, 11, 1.0f, false, 1);
-            b.add(name_of("ROW", 1, " SDA"), setup.sda, t, 12, 0.0017477f, false, 5);
-            for (int k = setup.low; k <= setup.hig; ++k) {
+            b.add(name_of("ROW", 1, " XCe"), r.xce, t, 5, 1.0f, false, 2);
+            b.add(name_of("ROW", 1, " YCe"), r.yce, t, 6, 1.0f, false, 2);
+            b.add(name_of("ROW", 1, " ANG"), r.ang, t, 7, 0.017477f, false, 5);
+            b.add(name_of("ROW", 1, " PPa"), r.ppa, t, 8, 0.0017477f, false, 1);
+            b.add(name_of("ROW", 1, " PSh"), r.psh, t, 9, 0.0017477f, false, 1);
+            b.add(name_of("ROW", 1, " Rat"), r.rat, t, 10, 0.1f, false, 0);
+            b.add(name_of("ROW", 1, " SDR"), r.sdr, t, 11, 1.0f, false, 1);
+            b.add(name_of("ROW", 1, " SDA"), r.sda, t, 12, 0.0017477f, false, 5);
+            for (int k = r.low; k <= r.hig; ++k) {
                 const float h = setup.heights[static_cast<std::size_t>(k + QTO_MAX_ROWLINE_ORDER)];
-                b.add("ROW" + io_fmt_i(1, 2) + "I" + io_fmt_i(k, 3), h, t, 13 + k - setup.low, peak_scale(h, 5.0f));
+                b.add("ROW" + io_fmt_i(1, 2) + "I" + io_fmt_i(k, 3), h, t, 13 + k - r.low, peak_scale(h, 5.0f));
             }
         }
     }

@@ -118,14 +118,15 @@ void listing(const std::vector<std::string>& text, const float gpp[4], std::int3
 
 } // namespace
 
-void qto_vorndisplay(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, const float* xaxis,
-                     const float* data, const float* variances, const MaskByte* mask, const float* fitted,
-                     int xstrelm, int xendelm, int row, int fit_start, int fit_end, std::string_view title,
-                     std::string_view xlabel, std::string_view zlabel, const QtoVornModel& model,
-                     const float* values, const std::vector<std::string>& text, std::int32_t& status)
+void qto_vorndisplay(bool gui, bool variances_exist, const QtoSizes& sizes, const QtoDataSet& data,
+                     const MaskByte* mask, const float* fitted, int row, int fit_start, int fit_end,
+                     const QtoVornModel& model, const QtoVornFit& fit, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_VORNDISPLAY V0.5 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, xendelm = data.xendelm;
+    const float* variances = variances_exist ? data.variances : nullptr;
     if (std::min(xmaxdat, QTO_MAX_PARAMETERS) < 1) return st_error(status, ST_QTO + 1, pos);
     if (xstrelm <= 0 || xstrelm > xendelm || xendelm > xmaxdat || model.list.num_parameters > QTO_MAX_PARAMETERS)
         return st_error(status, ST_QTO + 5, pos);
@@ -134,20 +135,25 @@ void qto_vorndisplay(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, c
     IoBlock<float> work(xmaxdat, status);
     if (status != STATUS_GOOD) return st_save(pos);
     const std::size_t offset = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
-    qto_subvorndisplay(gui, variances_exist && variances != nullptr, xmaxdat, xaxis, data + offset,
-                       variances != nullptr ? variances + offset : nullptr, mask != nullptr ? mask + offset : nullptr,
-                       fitted + offset, xstrelm, xendelm, fit_start, fit_end, title, xlabel, zlabel, model, values,
-                       text, work.data(), status);
+    const QtoVornRow shown{data.data + offset, variances != nullptr ? variances + offset : nullptr,
+                           mask != nullptr ? mask + offset : nullptr, fitted + offset};
+    qto_subvorndisplay(gui, variances_exist && variances != nullptr, xmaxdat, data, shown, fit_start, fit_end, model,
+                       fit, work.data(), status);
 }
 
-void qto_subvorndisplay(bool gui, bool variances_exist, int xmaxdat, const float* xaxis, const float* data,
-                        const float* variances, const MaskByte* mask, const float* fitted, int xstrelm,
-                        int xendelm, int fit_start, int fit_end, std::string_view title, std::string_view xlabel,
-                        std::string_view zlabel, const QtoVornModel& model, const float* values,
-                        const std::vector<std::string>& text, float* work, std::int32_t& status)
+void qto_subvorndisplay(bool /*gui*/, bool variances_exist, int xmaxdat, const QtoDataSet& set, const QtoVornRow& row,
+                        int fit_start, int fit_end, const QtoVornModel& model, const QtoVornFit& fit, float* work,
+                        std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SUBVORNDISPLAY V0.4 ";
     if (st_bad(status, pos)) return;
+    const int xstrelm = set.xstrelm, xendelm = set.xendelm;
+    const float* xaxis = set.xaxis;
+    const float* data = row.data;
+    const float* variances = row.variances;
+    const MaskByte* mask = row.mask;
+    const float* fitted = row.fitted;
+    const std::string_view title = set.title, xlabel = set.xlabel, zlabel = set.zlabel;
     if (std::min(xmaxdat, QTO_MAX_PARAMETERS) < 1) return st_error(status, ST_QTO + 1, pos);
     if (xstrelm <= 0 || xstrelm > xendelm || xendelm > xmaxdat || model.list.num_parameters > QTO_MAX_PARAMETERS)
         return st_error(status, ST_QTO + 5, pos);
@@ -198,8 +204,8 @@ void qto_subvorndisplay(bool gui, bool variances_exist, int xmaxdat, const float
     const QtoFitModel& list = model.list;
     for (int k = 1; k <= model.shape.num_features && status == STATUS_GOOD; ++k) {
         std::fill(work + (first - 1), work + last, 0.0f);
-        qto_1dfeature(gui, k, QTO_MAX_PARAMETERS, values, list.info.data(), list.num_parameters, xmaxdat, first,
-                      last, model.shape, xaxis, work, status);
+        qto_1dfeature(model.shape, qto_row_grid(xmaxdat, first, last, xaxis), k, QTO_MAX_PARAMETERS, fit.params.data(),
+                      list.info.data(), list.num_parameters, work, status);
         gs_linestyle(3, 1.0f, GS_BLUE, status);
         tg_polyline(last - first + 1, xaxis + (first - 1), work + (first - 1), status);
     }
@@ -209,7 +215,7 @@ void qto_subvorndisplay(bool gui, bool variances_exist, int xmaxdat, const float
 
     restore(saved, status);
     gs_set_dgpp(g[0], g[1] + 0.3f * (g[3] - g[1]), g[2], g[3], status);
-    listing(text, g, status);
+    listing(fit.text, g, status);
 }
 
 void qto_vornsetup(bool variances_exist, QtoVornSettings& settings, std::int32_t& status)

@@ -207,11 +207,10 @@ void qto_lsqvorn(Pass& pass, int row, bool display, std::int32_t& status)
     io_write("      R_p = " + io_fmt_f(rp, 7, 2) + "%", status);
 
     if (display) {
-        qto_vorndisplay(pass.gui, pass.variances_exist, pass.xmaxdat, pass.ymaxdat, xaxis,
-                        d.data, d.variances, pass.mask,
-                        pass.memory.data, xs, xe, row, xs, xe,
-                        row_title(d.title, row), d.xlabel, d.zlabel, pass.model, pass.fit.params.data(),
-                        pass.fit.text, status);
+        QtoDataSet shown = d;
+        shown.title = row_title(d.title, row);
+        qto_vorndisplay(pass.gui, pass.variances_exist, {pass.xmaxdat, pass.ymaxdat}, shown, pass.mask,
+                        pass.memory.data, row, xs, xe, pass.model, pass.fit, status);
         gs_update(status);
         pass.display_type = "optimise";
     }
@@ -234,18 +233,19 @@ void qto_funvorn(bool /*mask_flag*/, int /*xmaxdat*/, int /*ymaxdat*/, const flo
     const QtoLsqvorninc& shape = kelb_qto_lsqvorninc();
     std::fill(model + (xstrelm - 1), model + xendelm, 0.0f);
     for (int k = 1; k <= shape.num_features && status == STATUS_GOOD; ++k)
-        qto_1dfeature(shape.gui, k, max_parameters, params, info, num_parameters, xmaxmod, xstrelm, xendelm, shape,
-                      xaxis, model, status);
+        qto_1dfeature(shape, qto_row_grid(xmaxmod, xstrelm, xendelm, xaxis), k, max_parameters, params, info,
+                      num_parameters, model, status);
     stop = 0;
 }
 
-void qto_vornoptimise(bool gui, bool variances_exist, int xmaxdat, int ymaxdat, const QtoDataSet& data,
+void qto_vornoptimise(bool gui, bool variances_exist, const QtoSizes& sizes, const QtoDataSet& data,
                       const MaskByte* mask, int start, const QtoVornSettings& settings, QtoVornModel& model,
                       QtoVornFit& fit, QtoDataSet& memory, std::string& display_type, QtoVectors& vectors,
                       std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_VORNOPTIMISE V0.3 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat <= 0) return st_error(status, ST_QTO + 2, pos);
     if (data.xstrelm <= 0 || data.xstrelm > data.xendelm || data.xendelm > xmaxdat)

@@ -30,6 +30,18 @@ struct Image {
     }
     float& at(int x, int y) { return data[static_cast<std::size_t>((x - 1) + nx * (y - 1))]; }
     float& model_at(int x, int y) { return model[static_cast<std::size_t>((x - 1) + nx * (y - 1))]; }
+    // The image as a data set over REGION (the whole image when empty).
+    QtoDataSet set(QtoRegion region = {1, 1, 0, 0})
+    {
+        QtoDataSet d;
+        d.xnumdat = nx;
+        d.ynumdat = ny;
+        d.set_roi(region.xendelm == 0 ? QtoRegion{1, 1, nx, ny} : region);
+        d.data = data.data();
+        d.xaxis = xaxis.data();
+        d.yaxis = yaxis.data();
+        return d;
+    }
 };
 
 // A parameter list built feature by feature.

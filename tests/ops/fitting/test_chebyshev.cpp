@@ -12,6 +12,12 @@
 
 namespace {
 
+// IM's axes over the region 1..XE, 1..YE of arrays XMAX by YMAX.
+QtoModelGrid grid(fittest::Image& im, int xmax, int ymax, int xe, int ye)
+{
+    return {{xmax, ymax}, {1, 1, xe, ye}, im.xaxis.data(), im.yaxis.data()};
+}
+
 struct Chebyshev : fittest::Fixture {
     // SURFACE POLYNOMIAL on IM's region with the ANSWERS to its questions;
     // the terminal lines.
@@ -19,8 +25,7 @@ struct Chebyshev : fittest::Fixture {
     {
         qtest::Answers input(answers);
         qtest::TerminalCapture terminal;
-        qto_chebyshev(im.nx, im.ny, 1, 1, im.nx, im.ny, im.data.data(), im.xaxis.data(), im.yaxis.data(),
-                      im.mask.data(), im.model.data(), failure, status);
+        qto_chebyshev({im.nx, im.ny}, im.set(), im.mask.data(), im.model.data(), failure, status);
         return terminal.lines();
     }
     static std::string line_starting(const std::vector<std::string>& lines, const std::string& head)
@@ -90,9 +95,10 @@ TEST_F(Chebyshev, PlantedSurfaceWithAMaskedHotPixelIsRecovered)
 
     std::vector<float> coeffs(9, 0.0f);
     int failure = -1;
-    float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    qto_fitchebyshev(NX, NY, 1, 1, NX, NY, im.data.data(), im.xaxis.data(), im.yaxis.data(), im.mask.data(), K + 1,
-                     L + 1, K, L, failure, xmin, ymin, xmax, ymax, coeffs.data(), status);
+    QtoSurface fitted{K, L};
+    qto_fitchebyshev(grid(im, NX, NY, NX, NY), im.data.data(), im.mask.data(), K + 1, L + 1, fitted, failure,
+                     coeffs.data(), status);
+    const float xmin = fitted.x_min_poly, ymin = fitted.y_min_poly, xmax = fitted.x_max_poly, ymax = fitted.y_max_poly;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(xmin, 0.5f);
@@ -121,9 +127,10 @@ TEST_F(Chebyshev, MaskedRowsAreLeftOutAndOneRowIsConstantInY)
     for (int x = 1; x <= 6; ++x) im.mask[static_cast<std::size_t>(x - 1)] = 1; // row 1
     std::vector<float> coeffs(4);
     int failure = -1;
-    float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    qto_fitchebyshev(6, 5, 1, 1, 6, 5, im.data.data(), im.xaxis.data(), im.yaxis.data(), im.mask.data(), 2, 2, 1, 1,
-                     failure, xmin, ymin, xmax, ymax, coeffs.data(), status);
+    QtoSurface fitted{1, 1};
+    qto_fitchebyshev(grid(im, 6, 5, 6, 5), im.data.data(), im.mask.data(), 2, 2, fitted, failure, coeffs.data(),
+                     status);
+    const float ymin = fitted.y_min_poly, ymax = fitted.y_max_poly;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(ymin, 1.5f);
@@ -170,10 +177,10 @@ TEST_F(Chebyshev, FailuresAndErrors)
         if (c.mask_all) std::fill(im.mask.begin(), im.mask.end(), MaskByte{1});
         std::vector<float> coeffs(static_cast<std::size_t>(c.maxx * c.maxy));
         int failure = -1;
-        float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+        QtoSurface fitted{c.k, c.l};
         status = STATUS_GOOD;
-        qto_fitchebyshev(6, 5, 1, 1, c.nx, c.ny, im.data.data(), im.xaxis.data(), im.yaxis.data(), im.mask.data(),
-                         c.maxx, c.maxy, c.k, c.l, failure, xmin, ymin, xmax, ymax, coeffs.data(), status);
+        qto_fitchebyshev(grid(im, 6, 5, c.nx, c.ny), im.data.data(), im.mask.data(), c.maxx, c.maxy, fitted, failure,
+                         coeffs.data(), status);
         EXPECT_EQ(status, c.status);
         if (c.status == STATUS_GOOD) {
             EXPECT_EQ(failure, c.failure);
@@ -182,9 +189,9 @@ TEST_F(Chebyshev, FailuresAndErrors)
     status = STATUS_GOOD;
     fittest::Image im(6, 5);
     int failure = -1;
-    float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    qto_fitchebyshev(6, 5, 1, 1, 7, 5, im.data.data(), im.xaxis.data(), im.yaxis.data(), im.mask.data(), 1, 1, 0, 0,
-                     failure, xmin, ymin, xmax, ymax, im.model.data(), status);
+    QtoSurface flat;
+    qto_fitchebyshev(grid(im, 6, 5, 7, 5), im.data.data(), im.mask.data(), 1, 1, flat, failure, im.model.data(),
+                     status);
     EXPECT_EQ(status, ST_QTO + 5);
 
     // SURFACE POLYNOMIAL warns and leaves the memory as it was.
@@ -221,25 +228,24 @@ TEST_F(Chebyshev, RowLineInputEstimatesHeightsAndSubtracts)
     planted[MAX_ORDER] = 80.0f;
     planted[MAX_ORDER + 1] = 60.0f;
     fittest::Image im(N, N);
-    qto_rowline(ps, ps, N, N, 1, 1, N, N, 1, MAX_ORDER, -1, 2, 32.0f, -40.0f, xce, yce, 0.0f, ppa, psh, 0.5f, 1.5f, sda,
-                planted.data(), im.xaxis.data(), im.yaxis.data(), im.data.data(), status);
+    const QtoRowLine planted_line{-1, 2, 32.0f, -40.0f, xce, yce, 0.0f, ppa, psh, 0.5f, 1.5f, sda};
+    qto_rowline(ps, ps, grid(im, N, N, N, N), 1, MAX_ORDER, planted_line, planted.data(), im.data.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     std::vector<float> work = im.data;
     const float before = *std::max_element(work.begin(), work.end());
     ASSERT_GT(before, 90.0f);
 
     std::vector<float> heights(2 * MAX_ORDER + 1, -1.0f);
-    int low = 0, hig = 0;
-    float xc = 0, yc = 0, x = 0, y = 0, ang = 0, pp = 0, sh = 0, rat = 0, sdr = 0, sa = 0;
+    QtoRowLine line;
     std::vector<std::string> lines;
     {
         // Row-line centre: the defaults (the middle column, a quarter up).
         qtest::Answers input("-1\n2\n\n\n0\n18\n4\n0.5\n1.5\n1.5\n77\n");
         qtest::TerminalCapture terminal;
-        qto_inputrowline(ps, ps, N, N, 1, 1, N, N, im.xaxis.data(), im.yaxis.data(), im.data.data(), MAX_ORDER,
-                         work.data(), low, hig, xc, yc, x, y, ang, pp, sh, rat, sdr, sa, heights.data(), status);
+        qto_inputrowline({N, N}, im.set(), MAX_ORDER, work.data(), line, heights.data(), status);
         lines = terminal.lines();
     }
+    const auto [low, hig, xc, yc, x, y, ang, pp, sh, rat, sdr, sa] = line;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(low, -1);
     EXPECT_EQ(hig, 2);

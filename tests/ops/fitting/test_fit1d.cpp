@@ -47,11 +47,27 @@ protected:
         lines.push_back("EXIT");
         replay(lines);
         qtest::TerminalCapture terminal;
-        qto_1dinitialise(false, NX, NY, NX, axis.data(), data.data(), "T", "X", "Z", max_parameters, max_results,
-                         xs, xe, row, mask.data(), model, memory, status);
+        initialise(row, max_parameters, max_results);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
+    }
+    // The set-up on row ROW of the data (columns XS..XE, which follow the
+    // zoom).
+    void initialise(int row, int max_parameters = QTO_MAX_PARAMETERS, int max_results = QTO_MAX_RESULTS)
+    {
+        QtoDataSet set;
+        set.xnumdat = NX;
+        set.ynumdat = NY;
+        set.set_roi({xs, 1, xe, NY});
+        set.title = "T";
+        set.xlabel = "X";
+        set.zlabel = "Z";
+        set.data = data.data();
+        set.xaxis = axis.data();
+        qto_1dinitialise(false, {NX, NY}, set, row, mask.data(), max_parameters, max_results, model, memory, status);
+        xs = set.xstrelm;
+        xe = set.xendelm;
     }
     static std::vector<std::string> click(float x, float y) { return {"1", std::to_string(x), std::to_string(y)}; }
     static std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
@@ -98,8 +114,7 @@ TEST_F(Fit1d, OneColumnRegionWarnsAndChangesNothing)
     xs = xe = 10;
     replay({});
     qtest::TerminalCapture terminal;
-    qto_1dinitialise(false, NX, NY, NX, axis.data(), data.data(), "T", "X", "Z", QTO_MAX_PARAMETERS,
-                     QTO_MAX_RESULTS, xs, xe, 2, mask.data(), model, memory, status);
+    initialise(2);
     const std::string text = terminal.text();
     EXPECT_EQ(status, STATUS_GOOD);
     for (const char* line : {"The data is only 1 column wide !", "If the data is a vertical column, use",
@@ -178,8 +193,8 @@ TEST_F(Fit1d, ThreeFeaturesMakeTenParameters)
     // The memory's row is the row less the starting model.
     std::vector<float> row(NX, 0.0f);
     for (int k = 1; k <= 3; ++k)
-        qto_1dfeature(false, k, QTO_MAX_PARAMETERS, model.list.params.data(), model.list.info.data(), 10, NX, 1, NX,
-                      model.shape, axis.data(), row.data(), status);
+        qto_1dfeature(model.shape, qto_row_grid(NX, 1, NX, axis.data()), k, QTO_MAX_PARAMETERS,
+                      model.list.params.data(), model.list.info.data(), 10, row.data(), status);
     for (int i : {5, 20, 21, 44, 60})
         EXPECT_NEAR(m(i, 2), d(i, 2) - row[static_cast<std::size_t>(i - 1)], 1e-3f) << i;
 }
@@ -308,8 +323,8 @@ TEST_F(Fit1d, FeatureValues)
         shape.x_max_poly = axis.back();
         std::vector<float> row(NX, 0.0f);
         status = STATUS_GOOD;
-        qto_1dfeature(false, 1, QTO_MAX_PARAMETERS, list.params.data(), list.info.data(), list.num_parameters, NX, 1,
-                      NX, shape, axis.data(), row.data(), status);
+        qto_1dfeature(shape, qto_row_grid(NX, 1, NX, axis.data()), 1, QTO_MAX_PARAMETERS, list.params.data(),
+                      list.info.data(), list.num_parameters, row.data(), status);
         ASSERT_EQ(status, STATUS_GOOD) << c.type;
         EXPECT_NEAR(row[static_cast<std::size_t>(c.element - 1)], c.expected, 0.01f * std::max(1.0f, c.expected))
             << c.type << " " << c.element;
@@ -409,7 +424,7 @@ protected:
     {
         qtest::TerminalCapture terminal;
         QtoVectors vectors{max_values, max_vectors, num_vectors, str.data(), end.data(), titles.data(), values.data()};
-        qto_vornoptimise(true, false, NX, NY, current, mask.data(), start, settings, model, fit, memory, display_type,
+        qto_vornoptimise(true, false, {NX, NY}, current, mask.data(), start, settings, model, fit, memory, display_type,
                          vectors, status);
         return terminal.text();
     }
@@ -565,7 +580,7 @@ TEST_F(Fit1dRows, NegativeVarianceRowIsNotFitted)
     model = gaussian_model(21.8f, 90.0f, 2.5f);
     qtest::TerminalCapture terminal;
     QtoVectors vectors{max_values, max_vectors, num_vectors, str.data(), end.data(), titles.data(), values.data()};
-    qto_vornoptimise(true, true, NX, NY, current, mask.data(), 3, settings, model, fit, memory, display_type, vectors,
+    qto_vornoptimise(true, true, {NX, NY}, current, mask.data(), 3, settings, model, fit, memory, display_type, vectors,
                      status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_NE(terminal.text().find("WARNING: Problem with variance values"), std::string::npos);

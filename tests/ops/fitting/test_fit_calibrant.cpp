@@ -119,14 +119,14 @@ TEST_F(FitCalibrant, RefinedCentreComesBackInPixels)
     ASSERT_EQ(status, STATUS_GOOD) << out;
     ASSERT_TRUE(qto_calibrant_refined()) << out;
     const QtoFitState& s = qto_fit_state();
-    EXPECT_NEAR(s.x_beam, g.x_beam_centre, 0.1) << out;
-    EXPECT_NEAR(s.y_beam, g.y_beam_centre, 0.1);
-    EXPECT_NEAR(s.sample_distance, g.sample_distance, 1e-3 * g.sample_distance);
-    EXPECT_NEAR(s.tilt_angle / DEG, 1.5, 0.1);
+    EXPECT_NEAR(s.geometry.x_beam_centre, g.x_beam_centre, 0.1) << out;
+    EXPECT_NEAR(s.geometry.y_beam_centre, g.y_beam_centre, 0.1);
+    EXPECT_NEAR(s.geometry.sample_distance, g.sample_distance, 1e-3 * g.sample_distance);
+    EXPECT_NEAR(s.geometry.tilt_angle / DEG, 1.5, 0.1);
     // Leaving the sub-menu stores the same centre, in pixels.
     QtoGeometry stored;
     qto_inq_geometry(stored, status);
-    EXPECT_FLOAT_EQ(stored.x_beam_centre, s.x_beam);
+    EXPECT_FLOAT_EQ(stored.x_beam_centre, s.geometry.x_beam_centre);
     EXPECT_FALSE(memory_defined);
 }
 

@@ -14,6 +14,37 @@ using fittest::List;
 
 namespace {
 
+// The parameter files in the positional form the cases use: the data's
+// extent XNUM by YNUM, NRES result names.
+void read_parameter_file(const std::string& path, int xmax, int ymax, int& xnum, int& ynum, MaskByte* mask,
+                         QtoFitModel& m, std::vector<std::string>& names, int& nres, QtoLsqinc& s, QtoFitSetup& u,
+                         int& retstat, std::int32_t& status)
+{
+    QtoDataSet data;
+    data.xnumdat = xnum;
+    data.ynumdat = ynum;
+    QtoFitResults results;
+    results.num_results = nres;
+    results.names = names;
+    qto_read_parameter_file(path, {xmax, ymax}, data, mask, m, results, s, u, retstat, status);
+    xnum = data.xnumdat;
+    ynum = data.ynumdat;
+    names = results.names;
+    nres = results.num_results;
+}
+void write_parameter_file(const std::string& path, int xmax, int ymax, int xnum, int ynum, const MaskByte* mask,
+                          QtoFitModel& m, const std::vector<std::string>& names, int nres, const QtoLsqinc& s,
+                          const QtoFitSetup& u, int& retstat, std::int32_t& status)
+{
+    QtoDataSet data;
+    data.xnumdat = xnum;
+    data.ynumdat = ynum;
+    QtoFitResults results;
+    results.num_results = nres;
+    results.names = names;
+    qto_write_parameter_file(path, {xmax, ymax}, data, mask, m, results, s, u, retstat, status);
+}
+
 // A model of 12 parameters: a Gaussian and a polar Gaussian about the kept
 // centre, with names, scales and one constraint.
 List twelve()
@@ -71,8 +102,8 @@ struct Files : fittest::Fixture {
     int read_par(const std::string& path, Read& r)
     {
         int retstat = -1;
-        qto_read_parameter_file(path, 16, 8, r.xnum, r.ynum, r.mask.data(), r.m, r.names, r.nres, r.s, r.u,
-                                retstat, status);
+        read_parameter_file(path, 16, 8, r.xnum, r.ynum, r.mask.data(), r.m, r.names, r.nres, r.s, r.u, retstat,
+                            status);
         return retstat;
     }
     void write_par(const std::string& path, List& l, const QtoLsqinc& s, int nres = 2)
@@ -82,7 +113,7 @@ struct Files : fittest::Fixture {
         resnames[0] = "ROW 1I -2";
         resnames[1] = "ROW 1I -1";
         int retstat = -1;
-        qto_write_parameter_file(path, 16, 8, 10, 6, mask.data(), l.m, resnames, nres, s, setup, retstat, status);
+        write_parameter_file(path, 16, 8, 10, 6, mask.data(), l.m, resnames, nres, s, setup, retstat, status);
         ASSERT_EQ(retstat, 0);
         ASSERT_EQ(status, STATUS_GOOD);
     }
@@ -214,7 +245,7 @@ TEST_F(Files, MaskLargerThanTheArraysAndUnwritableFiles)
     int nres = 0, xnum = 0, ynum = 0, retstat = -1;
     {
         qtest::TerminalCapture capture;
-        qto_read_parameter_file(path, 8, 4, xnum, ynum, mask.data(), m, names, nres, s, u, retstat, status);
+        read_parameter_file(path, 8, 4, xnum, ynum, mask.data(), m, names, nres, s, u, retstat, status);
         EXPECT_NE(capture.text().find("WARNING: Not all of the mask data could be input (too big)"),
                   std::string::npos);
     }
@@ -228,8 +259,8 @@ TEST_F(Files, MaskLargerThanTheArraysAndUnwritableFiles)
     qto_write_model_file(missing_dir + ".mdl", l.m, shape12, setup, retstat, status);
     EXPECT_EQ(retstat, 1);
     std::vector<MaskByte> mask2(16 * 8, 0);
-    qto_write_parameter_file(missing_dir + ".par", 16, 8, 16, 8, mask2.data(), l.m, resnames, 0, shape12, setup,
-                             retstat, status);
+    write_parameter_file(missing_dir + ".par", 16, 8, 16, 8, mask2.data(), l.m, resnames, 0, shape12, setup, retstat,
+                         status);
     EXPECT_EQ(retstat, 1);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_NE(capture.text().find("WARNING: Cannot write the model file"), std::string::npos);

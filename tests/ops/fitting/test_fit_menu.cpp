@@ -121,9 +121,11 @@ TEST_F(Menu, ListingOfThreeParametersAndTwoResults)
     l.add(QTO_POLAR_GAUSSIAN_KEPT, {1.5f, -2.0f, 1.0e5f});
     l.m.parnames[0] = "PGa 1 XCe";
     const float err[3] = {0.0f, 0.25f, 0.0f};
-    const float results[2] = {3769.91f, -1.0f};
-    const std::string names[2] = {"ROW 1I -2", "ROW 1I -1"};
-    const auto text = qto_fit_listing(l.m, err, 2, results, names);
+    QtoFitResults results;
+    results.num_results = 2;
+    results.values = {3769.91f, -1.0f};
+    results.names = {"ROW 1I -2", "ROW 1I -1"};
+    const auto text = qto_fit_listing(l.m, err, results);
     ASSERT_EQ(text.size(), 10u);
     EXPECT_EQ(text[0], "PARAMETERS OF FIT");
     EXPECT_EQ(text[3], "No Quantity  Value      Error");
@@ -175,22 +177,23 @@ TEST_F(Menu, SetUpView)
         "ACCURACY : ", "DISPLAY FREQUENCY : ", "FAST DISPLAY : ", "REVERSE : ", "HALT CRITERION : ",
         "HALT VALUE : ", "MODEL EVOLUTION : ", "NUMBER ITERATIONS : ", "WEIGHTED FIT : ", "POISSON STATISTICS : ",
         "MAXIMUM LIKELIHOOD METHOD : ", "User CONTINUATION", "No user CONTINUATION"};
-    bool poisson = false, mlm = false, weighted = false, evolve = true, reverse = false, fast = false;
-    float alpha = 1.1f, its = 11.5f, haltval = 0.0f;
-    int disfreq = 10, contint = 1, haltcrit = 0;
+    QtoFitSetup setup;
+    setup.disfreq = 10;
+    setup.contint = 1;
+    QtoFitSwitches switches;
+    const int& haltcrit = setup.haltcrit;
+    const float& haltval = setup.haltval;
     {
         qtest::Answers input("VIEW\nEXIT\n");
         qtest::TerminalCapture terminal;
-        qto_setup(poisson, mlm, weighted, alpha, its, evolve, disfreq, contint, reverse, fast, haltcrit, haltval,
-                  status);
+        qto_setup(setup, switches, status);
         EXPECT_EQ(count_starting(terminal.lines(), heads), 11);
         EXPECT_TRUE(has(terminal.lines(), "User CONTINUATION 'prompts every    1 frames"));
     }
     {
         qtest::Answers input("HALT CRITERION\n1\n0.5\nVIEW\nEXIT\n");
         qtest::TerminalCapture terminal;
-        qto_setup(poisson, mlm, weighted, alpha, its, evolve, disfreq, contint, reverse, fast, haltcrit, haltval,
-                  status);
+        qto_setup(setup, switches, status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_EQ(haltcrit, 1);
         EXPECT_EQ(haltval, 0.5f);
@@ -229,8 +232,8 @@ TEST_F(Menu, LoadOptimiseSaveOutputInput)
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(s.model.params[i], want[i], 1.0e-3f * std::max(1.0f, want[i]));
     EXPECT_TRUE(has(lines, "GAU 1 XCe   3.00000E+01"));
     EXPECT_TRUE(has(lines, "INFO: Elapse time = "));
-    EXPECT_EQ(s.num_results, 1);
-    EXPECT_NEAR(s.results[0], 3769.9f, 0.5f);
+    EXPECT_EQ(s.results.num_results, 1);
+    EXPECT_NEAR(s.results.values[0], 3769.9f, 0.5f);
     // The memory holds the model and the data's descriptors.
     EXPECT_TRUE(memory_defined);
     EXPECT_EQ(mem.title, "Residuals"); // INPUT PARAMETERS came last
@@ -258,8 +261,8 @@ TEST_F(Menu, TwoThetaToRingsDrawsThePatternIntoTheMemory)
     EXPECT_EQ(mem.xnumdat, N);
     EXPECT_EQ(mem.ynumdat, N);
     // The sub-menu keeps the geometry the dialogue edited.
-    EXPECT_FLOAT_EQ(qto_fit_state().x_beam, 32.0f);
-    EXPECT_FALSE(qto_fit_state().correct_polarisation);
+    EXPECT_FLOAT_EQ(qto_fit_state().geometry.x_beam_centre, 32.0f);
+    EXPECT_FALSE(qto_fit_state().corrections.correct_polarisation);
     EXPECT_EQ(std::count(mdata.begin(), mdata.end(), -1.0f), 0);
 }
 
@@ -341,8 +344,8 @@ TEST_F(Menu, SiliconCalibrationCancelledKeepsTheGeometry)
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_FALSE(has(lines, "WARNING: Not yet implemented"));
     EXPECT_FALSE(qto_calibrant_refined());
-    EXPECT_EQ(qto_fit_state().x_beam, 1000.0f);
-    EXPECT_EQ(qto_fit_state().sample_distance, 0.315f);
+    EXPECT_EQ(qto_fit_state().geometry.x_beam_centre, 1000.0f);
+    EXPECT_EQ(qto_fit_state().geometry.sample_distance, 0.315f);
 }
 
 } // namespace

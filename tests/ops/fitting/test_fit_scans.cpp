@@ -116,8 +116,8 @@ TEST_F(Scans, PowderDiffractionLeavesTheProfileInTheMemory)
         sx += (mdata[k] - 10.0) * mxaxis[k];
     }
     EXPECT_NEAR(sx / s, 6.0, 0.02);
-    EXPECT_FALSE(qto_fit_state().correct_polarisation);
-    EXPECT_FALSE(qto_fit_state().lorentz_geometry);
+    EXPECT_FALSE(qto_fit_state().corrections.correct_polarisation);
+    EXPECT_FALSE(qto_fit_state().corrections.lorentz_geometry);
 }
 
 // RADIAL PROFILE about the beam centre in data coordinates: XMAXDAT bins

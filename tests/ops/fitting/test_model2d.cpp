@@ -30,23 +30,23 @@ void evaluate(Image& im, const List& l, std::int32_t& status)
     EXPECT_EQ(stop, 0);
 }
 
-struct Fit {
-    int num_results = 0, numiter = 0;
-    std::vector<float> results = std::vector<float>(QTO_MAX_RESULTS, -5.0f);
-    std::vector<float> result_err = std::vector<float>(QTO_MAX_RESULTS, -5.0f);
-    std::vector<std::string> names = std::vector<std::string>(QTO_MAX_RESULTS, "unset");
+// The results of a fit, filled with marks that show what the fit wrote.
+struct Fit : QtoFitResults {
+    int numiter = 0;
+    Fit()
+    {
+        values.assign(QTO_MAX_RESULTS, -5.0f);
+        errors.assign(QTO_MAX_RESULTS, -5.0f);
+        names.assign(QTO_MAX_RESULTS, "unset");
+    }
 };
 
 void fit(Image& im, List& l, Fit& f, std::int32_t& status, float itsperpar = 11.5f)
 {
     kelb_qto_lsqinc().num_features = l.features;
-    std::array<float, QTO_MAX_PARAMETERS> err{};
-    float chisqr = 0.0f;
-    qto_lsqqalto(1.0e-4f, 1.0e-4f, im.nx, im.ny, im.xaxis.data(), im.yaxis.data(), im.data.data(), nullptr,
-                 im.mask.data(), 1, 1, im.nx, im.ny, 1.1f, false, itsperpar, QTO_MAX_PARAMETERS,
-                 l.m.num_parameters, QTO_MAX_RESULTS, f.num_results, l.m.info.data(), l.m.constraints.data(),
-                 l.m.scale_factors.data(), l.m.params.data(), err.data(), f.results.data(), f.result_err.data(),
-                 f.names.data(), f.numiter, chisqr, im.model.data(), nullptr, status);
+    QtoFitSetup setup;
+    setup.itsperpar = itsperpar;
+    qto_lsqqalto({im.nx, im.ny}, im.set(), im.mask.data(), setup, l.m, f, f.numiter, im.model.data(), status);
 }
 
 } // namespace
@@ -196,7 +196,7 @@ TEST_F(Fixture, GaussianResultIsItsVolume)
     fit(im, l, f, status);
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(f.num_results, 1);
-    EXPECT_NEAR(f.results[0], 3769.9f, 0.05f);
+    EXPECT_NEAR(f.values[0], 3769.9f, 0.05f);
     EXPECT_FLOAT_EQ(l.m.params[2], 100.0f);
     EXPECT_EQ(f.names[0], "unset"); // names of peaks are the set-up's
 }
@@ -268,8 +268,8 @@ TEST_F(Fixture, GaussianAndPolarGaussianRecovered)
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_NEAR(l.m.params[i], want[i], 1.0e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
     EXPECT_EQ(f.num_results, 2);
-    EXPECT_NEAR(f.results[0], 2.0f * 3.1415925f * 600.0f, 0.5f);
-    EXPECT_GT(f.results[1], 0.0f);
+    EXPECT_NEAR(f.values[0], 2.0f * 3.1415925f * 600.0f, 0.5f);
+    EXPECT_GT(f.values[1], 0.0f);
 }
 
 TEST_F(Fixture, RowLineResults)
@@ -289,15 +289,15 @@ TEST_F(Fixture, RowLineResults)
     const char* names[] = {"ROW 1I -2", "ROW 1I -1", "ROW 1I  0", "ROW 1I  1", "ROW 1I  2"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.names[static_cast<std::size_t>(i)], names[i]);
-        EXPECT_EQ(f.result_err[static_cast<std::size_t>(i)], 0.0f);
-        EXPECT_GT(f.results[static_cast<std::size_t>(i)], 0.0f);
+        EXPECT_EQ(f.errors[static_cast<std::size_t>(i)], 0.0f);
+        EXPECT_GT(f.values[static_cast<std::size_t>(i)], 0.0f);
     }
     // Heights 10, 20, 30, 20, 10 of equal widths and radii near each other.
-    EXPECT_NEAR(f.results[2] / f.results[0], 3.0f, 0.3f);
+    EXPECT_NEAR(f.values[2] / f.values[0], 3.0f, 0.3f);
     // The model holds the primary and the mirrored row.
     float sum = 0.0f;
     for (float v : im.model) sum += v;
-    EXPECT_GT(sum, 1.2f * (f.results[0] + f.results[1] + f.results[2] + f.results[3] + f.results[4]));
+    EXPECT_GT(sum, 1.2f * (f.values[0] + f.values[1] + f.values[2] + f.values[3] + f.values[4]));
 }
 
 TEST_F(Fixture, WeightedFitDividesByTheStandardDeviation)
@@ -313,14 +313,12 @@ TEST_F(Fixture, WeightedFitDividesByTheStandardDeviation)
     l.add(QTO_GAUSSIAN, {20.5f, 17.5f, 110.0f, 2.2f, 3.3f, 0.33f});
     kelb_qto_lsqinc().num_features = 1;
     Fit f;
-    std::array<float, QTO_MAX_PARAMETERS> err{};
-    float chisqr = 0.0f;
     qtest::TerminalCapture capture;
-    qto_lsqqalto(1.0e-4f, 1.0e-4f, 40, 40, im.xaxis.data(), im.yaxis.data(), im.data.data(), variances.data(),
-                 im.mask.data(), 1, 1, 40, 40, 1.1f, true, 11.5f, QTO_MAX_PARAMETERS, 6, QTO_MAX_RESULTS,
-                 f.num_results, l.m.info.data(), l.m.constraints.data(), l.m.scale_factors.data(), l.m.params.data(),
-                 err.data(), f.results.data(), f.result_err.data(), f.names.data(), f.numiter, chisqr,
-                 im.model.data(), nullptr, status);
+    QtoDataSet data = im.set();
+    data.variances = variances.data();
+    QtoFitSetup weighted;
+    weighted.weighted_fit = true;
+    qto_lsqqalto({40, 40}, data, im.mask.data(), weighted, l.m, f, f.numiter, im.model.data(), status);
     ASSERT_EQ(status, STATUS_GOOD) << capture.text();
     const float want[6] = {20, 18, 100, 2, 3, 0.3f};
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(l.m.params[i], want[i], 1.0e-3f * std::max(1.0f, want[i])) << i;
@@ -361,13 +359,10 @@ TEST_F(Fixture, DriverChecks)
     for (const Case c : {Case{0, 8, 1, 1, 8, 8, 6, 1}, Case{8, 0, 1, 1, 8, 8, 6, 2}, Case{8, 8, 1, 1, 9, 8, 6, 5},
                          Case{8, 8, 3, 1, 2, 8, 6, 5}, Case{8, 8, 1, 0, 8, 8, 6, 6}, Case{8, 8, 1, 1, 8, 8, 201, 5}}) {
         std::int32_t st = STATUS_GOOD;
-        std::array<float, QTO_MAX_PARAMETERS> err{};
-        float chisqr = 0;
-        qto_lsqqalto(1e-4f, 1e-4f, c.xmax, c.ymax, im.xaxis.data(), im.yaxis.data(), im.data.data(), nullptr,
-                     im.mask.data(), c.xs, c.ys, c.xe, c.ye, 1.1f, false, 11.5f, QTO_MAX_PARAMETERS, c.npar,
-                     QTO_MAX_RESULTS, f.num_results, l.m.info.data(), l.m.constraints.data(),
-                     l.m.scale_factors.data(), l.m.params.data(), err.data(), f.results.data(),
-                     f.result_err.data(), f.names.data(), f.numiter, chisqr, im.model.data(), nullptr, st);
+        QtoFitModel m = l.m;
+        m.num_parameters = c.npar;
+        qto_lsqqalto({c.xmax, c.ymax}, im.set({c.xs, c.ys, c.xe, c.ye}), im.mask.data(), QtoFitSetup{}, m, f, f.numiter,
+                     im.model.data(), st);
         EXPECT_EQ(st, ST_QTO + c.code);
     }
 }

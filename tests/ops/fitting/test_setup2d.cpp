@@ -41,15 +41,33 @@ protected:
         qto_fit_reset_for_tests();
         WidgetTest::TearDown();
     }
+    // VALUES on the fixture's axes as a data set over the whole image.
+    QtoDataSet set(std::vector<float>& values)
+    {
+        QtoDataSet d;
+        d.xnumdat = d.ynumdat = d.xendelm = d.yendelm = N;
+        d.xstrelm = d.ystrelm = 1;
+        d.title = "T";
+        d.xlabel = "X";
+        d.ylabel = "Y";
+        d.zlabel = "Z";
+        d.data = values.data();
+        d.xaxis = d.yaxis = axis.data();
+        return d;
+    }
     // Runs the set-up on LINES (then EXIT); the terminal's text back.
     std::string setup(std::vector<std::string> lines)
     {
         lines.push_back("EXIT");
         replay(lines);
         qtest::TerminalCapture terminal;
-        qto_gui_parameters(false, 32.0f, 32.0f, 1.0e-4f, 1.0e-4f, N, N, N, N, axis.data(), axis.data(), data.data(),
-                           "T", "X", "Y", "Z", QTO_MAX_PARAMETERS, QTO_MAX_RESULTS, 1, 1, N, N, mask.data(), shape,
-                           model, num_results, resnames.data(), work.data(), status);
+        QtoFitResults results;
+        results.num_results = num_results;
+        results.names = resnames;
+        qto_gui_parameters(false, 32.0f, 32.0f, {N, N}, set(data), mask.data(), shape, model, results, work.data(),
+                           status);
+        num_results = results.num_results;
+        resnames = results.names;
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         return terminal.text();
@@ -169,9 +187,10 @@ TEST_F(Setup2d, PolynomialFirstThenAGaussianFromTheRemainder)
 
     std::vector<float> coeffs(QTO_SETUP_TABLE * QTO_SETUP_TABLE, 0.0f);
     int failure = -1;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    qto_fitchebyshev(N, N, 1, 1, N, N, original.data(), axis.data(), axis.data(), mask.data(), QTO_SETUP_TABLE,
-                     QTO_SETUP_TABLE, 1, 0, failure, x1, y1, x2, y2, coeffs.data(), status);
+    QtoSurface fitted{1, 0};
+    qto_fitchebyshev({{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, original.data(), mask.data(), QTO_SETUP_TABLE,
+                     QTO_SETUP_TABLE, fitted, failure, coeffs.data(), status);
+    const float x1 = fitted.x_min_poly, y2 = fitted.y_max_poly;
     ASSERT_EQ(failure, 0);
     EXPECT_EQ(model.num_parameters, 12);
     EXPECT_EQ(types(), (std::vector<int>{QTO_CHEBYSHEV, QTO_GAUSSIAN}));
@@ -199,9 +218,10 @@ TEST_F(Setup2d, PolynomialFirstThenAGaussianFromTheRemainder)
     // The surface as the fit callback evaluates it.
     std::vector<float> surface(N * N, 0.0f);
     kelb_qto_lsqinc() = shape;
-    qto_feature(1.0e-4f, 1.0e-4f, 1, QTO_MAX_PARAMETERS, model.params.data(), model.info.data(), model.num_parameters,
-                N, N, 1, 1, N, N, shape.x_order, shape.y_order, shape.x_min_poly, shape.y_min_poly, shape.x_max_poly,
-                shape.y_max_poly, axis.data(), axis.data(), surface.data(), status);
+    QtoLsqinc evaluated = shape;
+    evaluated.x_pixel_size = evaluated.y_pixel_size = 1.0e-4f;
+    qto_feature(evaluated, {{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, 1, QTO_MAX_PARAMETERS, model.params.data(),
+                model.info.data(), model.num_parameters, surface.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     std::vector<float> rest(N * N);
     for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = original[i] - surface[i];
@@ -353,25 +373,24 @@ TEST_F(Setup2d, RowLineThroughItsInput)
     planted[QTO_MAX_ROWLINE_ORDER - 1] = 100.0f;
     planted[QTO_MAX_ROWLINE_ORDER] = 80.0f;
     planted[QTO_MAX_ROWLINE_ORDER + 1] = 60.0f;
-    qto_rowline(ps, ps, N, N, 1, 1, N, N, 1, QTO_MAX_ROWLINE_ORDER, -1, 1, 32.0f, -40.0f, 32.0f, 16.25f, 0.0f,
-                18.0f * ps / length2, 4.0f * ps / length2, 0.5f, 1.5f, 0.026f, planted.data(), axis.data(),
-                axis.data(), data.data(), status);
+    const QtoRowLine planted_line{
+        -1, 1, 32.0f, -40.0f, 32.0f, 16.25f, 0.0f, 18.0f * ps / length2, 4.0f * ps / length2, 0.5f, 1.5f, 0.026f};
+    qto_rowline(ps, ps, {{N, N}, {1, 1, N, N}, axis.data(), axis.data()}, 1, QTO_MAX_ROWLINE_ORDER, planted_line,
+                planted.data(), data.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     const std::vector<std::string> answers = {"-1", "1", "32", "16.25", "0", "18", "4", "0.5", "1.5", "1.5"};
 
     // The row-line input alone on a copy of the data.
     std::vector<float> direct = data, heights(2 * QTO_MAX_ROWLINE_ORDER + 1, 0.0f);
-    int low = 0, hig = 0;
-    float xc = 0, yc = 0, xce = 0, yce = 0, ang = 0, ppa = 0, psh = 0, rat = 0, sdr = 0, sda = 0;
+    QtoRowLine line;
     {
         std::string typed;
         for (const std::string& a : answers) typed += a + "\n";
         qtest::Answers input(typed);
         qtest::TerminalCapture terminal;
-        qto_inputrowline(ps, ps, N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), QTO_MAX_ROWLINE_ORDER,
-                         direct.data(), low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda, heights.data(),
-                         status);
+        qto_inputrowline({N, N}, set(data), QTO_MAX_ROWLINE_ORDER, direct.data(), line, heights.data(), status);
     }
+    const auto [low, hig, xc, yc, xce, yce, ang, ppa, psh, rat, sdr, sda] = line;
     ASSERT_EQ(status, STATUS_GOOD);
 
     setup(join({{"ROW-LINE"}, answers, {"ROW-LINE"}}));
