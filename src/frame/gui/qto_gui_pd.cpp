@@ -107,10 +107,19 @@ void integrate(QtoCall& c)
     QtoGuiSavedGeometry& g = *active;
     const void* image = c.cur().data;
     int geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    qto_integrate(c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                  c.mask, g.sample_distance, g.wavelength, g.correct_polarisation,
-                  g.polarisation, geometric_type, g.x_beam, g.y_beam, g.tilt_plane_rotation, g.tilt_angle,
-                  c.mem(), c.status);
+    QtoGeometry geometry{g.x_beam,     g.y_beam,           g.sample_distance, g.wavelength, g.tilt_plane_rotation,
+                         g.tilt_angle, g.detector_rotation};
+    QtoIntensityCorrections corrections{g.detector_gain, g.polarisation, g.correct_polarisation, g.lorentz_geometry};
+    qto_integrate(QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, geometry, corrections, geometric_type, c.mem(),
+                  c.status);
+    g.x_beam = geometry.x_beam_centre;
+    g.y_beam = geometry.y_beam_centre;
+    g.sample_distance = geometry.sample_distance;
+    g.wavelength = geometry.wavelength;
+    g.tilt_plane_rotation = geometry.tilt_rotation;
+    g.tilt_angle = geometry.tilt_angle;
+    g.correct_polarisation = corrections.correct_polarisation;
+    g.polarisation = corrections.polarisation_factor;
     g.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
     // A cancelled integration exchanged nothing: the flags stay.
     if (c.status != STATUS_GOOD || c.cur().data == image) return;
@@ -143,25 +152,21 @@ void cake(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
     QtoCakeGeometry cg;
-    cg.sample_distance = g.sample_distance;
-    cg.wavelength = g.wavelength;
-    cg.polarisation = g.correct_polarisation;
-    cg.polarisation_factor = g.polarisation;
+    cg.geometry = QtoGeometry{g.x_beam,     g.y_beam,           g.sample_distance, g.wavelength, g.tilt_plane_rotation,
+                              g.tilt_angle, g.detector_rotation};
+    cg.corrections.correct_polarisation = g.correct_polarisation;
+    cg.corrections.polarisation_factor = g.polarisation;
     cg.geometric_type = g.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    cg.x_beam = g.x_beam;
-    cg.y_beam = g.y_beam;
-    cg.tilt_rotation = g.tilt_plane_rotation;
-    cg.tilt_angle = g.tilt_angle;
     qto_cake(true, c.run.variances_exist, cg, g.mask_data, g.mask_memory, c.status);
-    g.sample_distance = cg.sample_distance;
-    g.wavelength = cg.wavelength;
-    g.correct_polarisation = cg.polarisation;
-    g.polarisation = cg.polarisation_factor;
+    g.sample_distance = cg.geometry.sample_distance;
+    g.wavelength = cg.geometry.wavelength;
+    g.correct_polarisation = cg.corrections.correct_polarisation;
+    g.polarisation = cg.corrections.polarisation_factor;
     g.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
-    g.x_beam = cg.x_beam;
-    g.y_beam = cg.y_beam;
-    g.tilt_plane_rotation = cg.tilt_rotation;
-    g.tilt_angle = cg.tilt_angle;
+    g.x_beam = cg.geometry.x_beam_centre;
+    g.y_beam = cg.geometry.y_beam_centre;
+    g.tilt_plane_rotation = cg.geometry.tilt_rotation;
+    g.tilt_angle = cg.geometry.tilt_angle;
 }
 
 // The calibrant refinement on the image; like the beam-centre menu it takes
@@ -220,9 +225,16 @@ void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 void projection(QtoCall& c)
 {
     QtoGuiSavedGeometry& g = *active;
-    qto_gui_projection(g.mask_data, c.xmaxdat, c.ymaxdat, c.cur(), c.run.variances_exist,
-                       c.mask, g.sample_distance, g.wavelength, g.x_beam, g.y_beam,
-                       g.tilt_plane_rotation, g.tilt_angle, c.mem(), c.status);
+    QtoGeometry geometry{g.x_beam,     g.y_beam,           g.sample_distance, g.wavelength, g.tilt_plane_rotation,
+                         g.tilt_angle, g.detector_rotation};
+    qto_gui_projection(g.mask_data, QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.run.variances_exist, c.mask, geometry,
+                       c.mem(), c.status);
+    g.x_beam = geometry.x_beam_centre;
+    g.y_beam = geometry.y_beam_centre;
+    g.sample_distance = geometry.sample_distance;
+    g.wavelength = geometry.wavelength;
+    g.tilt_plane_rotation = geometry.tilt_rotation;
+    g.tilt_angle = geometry.tilt_angle;
     if (c.status != STATUS_GOOD) return;
     if (c.mem().defined) {
         qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
@@ -246,9 +258,10 @@ void spherical_mod(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
     const QtoGuiSavedGeometry& g = *active;
-    qto_spherical_mod(c.xmaxdat, c.ymaxdat, d.title, d.xlabel, d.ylabel, d.zlabel, d.xnumdat, d.ynumdat,
-                      d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
-                      d.xendelm, d.yendelm, g.x_beam, g.y_beam, d.data, c.status);
+    QtoGeometry geometry;
+    geometry.x_beam_centre = g.x_beam;
+    geometry.y_beam_centre = g.y_beam;
+    qto_spherical_mod(QtoSizes{c.xmaxdat, c.ymaxdat}, d, geometry, c.status);
 }
 
 void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }

@@ -280,11 +280,22 @@ void qto_powderdiffraction(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
                     x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
                     sample_distance, polarisation, polarisation_factor, lorentz_type, s.angular_scan, step, maxout,
                     numout, xvalues, values, variances, weights.data(), status);
-    else
-        qto_tiltradial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, variances_exist,
-                       x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
-                       sample_distance, polarisation, polarisation_factor, lorentz_type, s.angular_scan, step,
-                       maxout, numout, xvalues, values, variances, weights.data(), status);
+    else {
+        QtoDataSet image;
+        image.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+        image.data = const_cast<float*>(data);
+        image.x_pixel_size = x_pixel_size;
+        image.y_pixel_size = y_pixel_size;
+        QtoIntensityCorrections corrections;
+        corrections.correct_polarisation = polarisation;
+        corrections.polarisation_factor = polarisation_factor;
+        QtoProfile profile{maxout, numout, xvalues, values, variances_exist ? variances : nullptr, weights.data()};
+        qto_tiltradial(
+            QtoSizes{xmaxdat, ymaxdat}, image, mask,
+            QtoGeometry{x_beam_centre, y_beam_centre, sample_distance, 1.0e-10f, tilt_rotation, tilt_angle, 0.0f},
+            corrections, s.angular_scan, step, profile, status);
+        numout = profile.numout;
+    }
     // The correction stands for a 2-theta scan: the X values of an
     // equal-radius scan are millimetres, not angles.
     qto_lorentz(s.angular_scan ? lorentz_type : QTO_LORENTZ_NONE, variances_exist, maxout, numout, xvalues, values,

@@ -409,13 +409,23 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel,
-                      d.ylabel, d.zlabel, d.xaxis, d.yaxis,
-                      d.data, s.sample_distance, s.correct_polarisation,
-                      s.polarisation, s.x_beam, s.y_beam, s.tilt_plane_rotation, s.tilt_angle, memory_defined(c),
-                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm,
-                      m.xendelm, m.yendelm, m.xaxis, m.yaxis,
-                      m.data, x_pixel_size, y_pixel_size, c.status);
+    QtoGeometry g{s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle, 0.0f};
+    QtoIntensityCorrections k;
+    k.correct_polarisation = s.correct_polarisation;
+    k.polarisation_factor = s.polarisation;
+    // The memory's flag is the sub-menu's: only a simulation sets it.
+    const bool was_defined = m.defined;
+    m.defined = false;
+    qto_2thetatorings(QtoSizes{c.xmaxdat, c.ymaxdat}, d, x_pixel_size, y_pixel_size, g, k, m, c.status);
+    if (m.defined) memory_defined(c) = true;
+    m.defined = was_defined;
+    s.x_beam = g.x_beam_centre;
+    s.y_beam = g.y_beam_centre;
+    s.sample_distance = g.sample_distance;
+    s.tilt_plane_rotation = g.tilt_rotation;
+    s.tilt_angle = g.tilt_angle;
+    s.correct_polarisation = k.correct_polarisation;
+    s.polarisation = k.polarisation_factor;
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -439,25 +449,21 @@ void cake(QtoCall& c)
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoCakeGeometry g;
-    g.sample_distance = s.sample_distance;
-    g.wavelength = s.wavelength;
-    g.polarisation = s.correct_polarisation;
-    g.polarisation_factor = s.polarisation;
+    g.geometry =
+        QtoGeometry{s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle, 0.0f};
+    g.corrections.correct_polarisation = s.correct_polarisation;
+    g.corrections.polarisation_factor = s.polarisation;
     g.geometric_type = s.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    g.x_beam = s.x_beam;
-    g.y_beam = s.y_beam;
-    g.tilt_rotation = s.tilt_plane_rotation;
-    g.tilt_angle = s.tilt_angle;
     qto_cake(false, c.run.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
-    s.sample_distance = g.sample_distance;
-    s.wavelength = g.wavelength;
-    s.correct_polarisation = g.polarisation;
-    s.polarisation = g.polarisation_factor;
+    s.sample_distance = g.geometry.sample_distance;
+    s.wavelength = g.geometry.wavelength;
+    s.correct_polarisation = g.corrections.correct_polarisation;
+    s.polarisation = g.corrections.polarisation_factor;
     s.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
-    s.x_beam = g.x_beam;
-    s.y_beam = g.y_beam;
-    s.tilt_plane_rotation = g.tilt_rotation;
-    s.tilt_angle = g.tilt_angle;
+    s.x_beam = g.geometry.x_beam_centre;
+    s.y_beam = g.geometry.y_beam_centre;
+    s.tilt_plane_rotation = g.geometry.tilt_rotation;
+    s.tilt_angle = g.geometry.tilt_angle;
     memory_defined(c) = c.mem().defined;
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -575,23 +581,35 @@ void rtheta(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     int lorentz = s.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
-    float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
-    std::string title, xlabel, ylabel;
-    int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
-    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               d.data, c.mask_array(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat,
-               s.sample_distance, s.correct_polarisation, s.polarisation, lorentz, s.x_beam, s.y_beam,
-               s.tilt_plane_rotation, s.tilt_angle, azimuth_bins, radial_bins, m.xaxis,
-               m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title,
-               xlabel, ylabel, c.status);
+    QtoPolarImage result;
+    result.out_dim1 = c.xmaxdat;
+    result.out_dim2 = c.ymaxdat;
+    result.output = m.data;
+    result.azimuth_axis = m.xaxis;
+    result.radial_axis = m.yaxis;
+    result.azimuth_bins = m.xendelm;
+    result.radial_bins = m.yendelm;
+    QtoGeometry g{s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle, 0.0f};
+    QtoIntensityCorrections k;
+    k.correct_polarisation = s.correct_polarisation;
+    k.polarisation_factor = s.polarisation;
+    qto_rtheta(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), g, k, lorentz, result, c.status);
+    s.x_beam = g.x_beam_centre;
+    s.y_beam = g.y_beam_centre;
+    s.sample_distance = g.sample_distance;
+    s.tilt_plane_rotation = g.tilt_rotation;
+    s.tilt_angle = g.tilt_angle;
+    s.correct_polarisation = k.correct_polarisation;
+    s.polarisation = k.polarisation_factor;
+    const int azimuth_bins = result.azimuth_bins, radial_bins = result.radial_bins;
     s.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xstrelm = m.ystrelm = 1;
     m.xendelm = m.xnumdat = azimuth_bins;
     m.yendelm = m.ynumdat = radial_bins;
-    m.title = title;
-    m.xlabel = xlabel;
-    m.ylabel = ylabel;
+    m.title = result.title;
+    m.xlabel = result.xlabel;
+    m.ylabel = result.ylabel;
     m.defined = true;
     memory_defined(c) = true;
     c.command = "EXIT";
@@ -603,10 +621,7 @@ void radial_profile(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     const bool variances = c.run.variances_exist && m.variances != nullptr;
-    qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis,
-               d.yaxis, d.data, c.mask_array(), variances,
-               m.xaxis, m.data, m.variances,
-               c.status);
+    qto_radial(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xendelm = c.xmaxdat;
     m.title = "Radial Profile";
@@ -658,10 +673,14 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
 
     QtoFitState& s = fit_state;
     if (!variances_exist) s.setup.weighted_fit = false;
-    bool defined = false;
-    float detector_rotation = 0.0f;
-    qto_inq_geometry(defined, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation,
-                     s.tilt_angle, detector_rotation, status);
+    QtoGeometry stored{s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle, 0.0f};
+    qto_inq_geometry(stored, status);
+    s.x_beam = stored.x_beam_centre;
+    s.y_beam = stored.y_beam_centre;
+    s.sample_distance = stored.sample_distance;
+    s.wavelength = stored.wavelength;
+    s.tilt_plane_rotation = stored.tilt_rotation;
+    s.tilt_angle = stored.tilt_angle;
     if (status != STATUS_GOOD) return;
     run_flags = RunFlags{};
 
@@ -687,8 +706,9 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     c.own = &visit;
     qto_menu_run(menu, c);
     std::int32_t store_status = STATUS_GOOD;
-    qto_set_geometry(true, s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation, s.tilt_angle,
-                     detector_rotation, store_status);
+    qto_set_geometry(QtoGeometry{s.x_beam, s.y_beam, s.sample_distance, s.wavelength, s.tilt_plane_rotation,
+                                 s.tilt_angle, stored.detector_rotation},
+                     store_status);
 }
 
 // ---- Small sub-menus ------------------------------------------------------------

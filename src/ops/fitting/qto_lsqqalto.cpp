@@ -53,13 +53,10 @@ void qto_lsqqalto(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxd
         code = 5;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
-    bool defined = false;
     QtoGeometry g;
-    float x_beam = g.x_beam_centre, y_beam = g.y_beam_centre, distance = g.sample_distance;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
-    qto_inq_geometry(defined, x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
+    qto_inq_geometry(g, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined) io_write("WARNING: Geometry not defined", status);
+    const float distance = g.sample_distance;
 
     const int max_calls = static_cast<int>(std::lround(static_cast<double>(num_parameters) * itsperpar));
     QtoLsqinc& shape = kelb_qto_lsqinc();

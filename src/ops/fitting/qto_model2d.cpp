@@ -259,15 +259,10 @@ void qto_rowline(float x_pixel_size, float y_pixel_size, int xmaxmod, int ymaxmo
         code = 13;
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
-    bool defined = false;
     QtoGeometry g;
-    float x_beam = g.x_beam_centre, y_beam = g.y_beam_centre, distance = g.sample_distance;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
-    qto_inq_geometry(defined, x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
+    qto_inq_geometry(g, status);
     if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined)
-        return st_error(status, ST_QTO + 1007,
-                        "Subroutine QTO_ROWLINE V0.4 : Experimental geometry not defined");
+    const float distance = g.sample_distance;
 
     const float dx = (xce - xc) * x_pixel_size;
     const float dy = (yce - yc) * y_pixel_size;

@@ -26,7 +26,7 @@ int holding_pixel(float c)
 } // namespace
 
 void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, const float* xaxis, const float* yaxis, const float* data,
+                      int xendelm, int yendelm, const float* xaxis, const float* yaxis, const float* /*data*/,
                       int max_order, float* work, int& low, int& hig, float& xc, float& yc, float& xce, float& yce,
                       float& ang, float& ppa, float& psh, float& rat, float& sdr, float& sda, float* heights,
                       std::int32_t& status)
@@ -51,21 +51,12 @@ void qto_inputrowline(float x_pixel_size, float y_pixel_size, int xmaxdat, int y
     if (code != 0) return st_error(status, ST_QTO + code, pos);
 
     // The geometry: its beam centre and sample-to-detector distance.
-    bool defined = false;
     QtoGeometry g;
-    float wavelength = g.wavelength, tilt_rotation = 0.0f, tilt_angle = 0.0f, rotation = 0.0f;
+    qto_inq_geometry(g, status);
+    if (status != STATUS_GOOD) return st_save(pos);
     xc = g.x_beam_centre;
     yc = g.y_beam_centre;
-    float distance = g.sample_distance;
-    qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
-    if (status != STATUS_GOOD) return st_save(pos);
-    if (!defined) {
-        float xps = x_pixel_size, yps = y_pixel_size;
-        qto_geometry(false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, "", "", "", "",
-                     xps, yps, status);
-        qto_inq_geometry(defined, xc, yc, distance, wavelength, tilt_rotation, tilt_angle, rotation, status);
-        if (status != STATUS_GOOD) return st_save(pos);
-    }
+    const float distance = g.sample_distance;
 
     // The questions.
     const std::string order_error[] = {"Must be within set limit, which are program defined"};
