@@ -110,14 +110,25 @@ void read_member(const std::string& name, std::vector<float>& data, std::vector<
                  data.data(), nullptr, title, xlabel, ylabel, zlabel, xp, yp, overload, status);
 }
 
-void integrate(const std::vector<float>& data, const std::vector<MaskByte>& mask, std::vector<float>& weights,
-               float* scan, std::int32_t& status)
+// The series' image, geometry and corrections, and its scan.
+QtoDataSet image_of(std::vector<float>& data)
 {
-    float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
-    qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 1, 20.0f, PIXEL, PIXEL, DISTANCE,
-                  1.0e-10f, 1023.7f, 1030.2f, 0.0f, 360.0f, 0.0f, 1024.0f * PIXEL * 1.4142f, 0.5235988f, 0.0349066f,
-                  BINS, 1, true, 0.95f, 1, BINS, 1, BINS, 1, azimuth_bin, radial_bin, radial_start, weights.data(),
-                  scan, status);
+    QtoDataSet image;
+    image.set_roi({1, 1, SIZE, SIZE});
+    image.data = data.data();
+    image.x_pixel_size = image.y_pixel_size = PIXEL;
+    return image;
+}
+const QtoGeometry GEOMETRY{1023.7f, 1030.2f, DISTANCE, 1.0e-10f, 0.5235988f, 0.0349066f, 0.0f};
+const QtoIntensityCorrections CORRECTIONS{1.0f, 0.95f, true, true};
+const QtoCakeScan SCAN{1, 20.0f, false, 1, BINS, 1};
+
+void integrate(std::vector<float>& data, const std::vector<MaskByte>& mask, std::vector<float>& weights, float* scan,
+               std::int32_t& status)
+{
+    QtoCakeOutput out{scan, BINS, 1, weights.data(), BINS, 1};
+    qto_cal2_cake(QtoSizes{SIZE, SIZE}, image_of(data), mask.data(), GEOMETRY, CORRECTIONS,
+                  QtoCakeRegion{0.0f, 360.0f, 0.0f, 1024.0f * PIXEL * 1.4142f}, SCAN, out, status);
 }
 
 void BM_SeriesIntegrate(benchmark::State& state)
@@ -140,9 +151,8 @@ void BM_SeriesIntegrate(benchmark::State& state)
         auto t2 = Clock::now();
         reading += seconds(t1, t2);
         QtoScanPlan plan;
-        if (!qto_scan_plan(SIZE, SIZE, 1, 1, SIZE, SIZE, mask.data(), false, 1, 20.0f, PIXEL, PIXEL, DISTANCE,
-                           1.0e-10f, 1023.7f, 1030.2f, 1024.0f * PIXEL * 1.4142f, 0.5235988f, 0.0349066f, BINS, true,
-                           0.95f, 1, plan, status))
+        if (!qto_scan_plan(QtoSizes{SIZE, SIZE}, image_of(data), mask.data(), GEOMETRY, CORRECTIONS, SCAN,
+                           1024.0f * PIXEL * 1.4142f, plan, status))
             state.SkipWithError("no plan");
         for (int m = 0; m < MEMBERS; ++m) {
             read_member(series.names[static_cast<std::size_t>(m)], data, axes);

@@ -52,11 +52,15 @@ struct Core {
         const float start = azimuthal == 1 ? 0.0f : -3.1415925f;
         const float end = azimuthal == 1 ? 360.0f : 3.1415925f;
         std::int32_t status = STATUS_GOOD;
-        float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
-        qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, scan_type, 20.0f, PIXEL, PIXEL,
-                      DISTANCE, 1.0e-10f, 1023.7f, 1030.2f, start, end, 0.0f, outer, 0.5235988f, 0.0349066f, radial,
-                      azimuthal, true, 0.95f, 1, SIZE, SIZE, radial, azimuthal, azimuth_bin, radial_bin,
-                      radial_start, weights.data(), cake.data(), status);
+        QtoDataSet set;
+        set.set_roi({1, 1, SIZE, SIZE});
+        set.data = data.data();
+        set.x_pixel_size = set.y_pixel_size = PIXEL;
+        QtoCakeOutput out{cake.data(), SIZE, SIZE, weights.data(), radial, azimuthal};
+        qto_cal2_cake(QtoSizes{SIZE, SIZE}, set, mask.data(),
+                      QtoGeometry{1023.7f, 1030.2f, DISTANCE, 1.0e-10f, 0.5235988f, 0.0349066f, 0.0f},
+                      QtoIntensityCorrections{1.0f, 0.95f, true, true}, QtoCakeRegion{start, end, 0.0f, outer},
+                      QtoCakeScan{scan_type, 20.0f, false, 1, radial, azimuthal}, out, status);
         benchmark::DoNotOptimize(cake.data());
         return status == STATUS_GOOD;
     }

@@ -41,14 +41,19 @@ std::vector<float> image()
 struct Scan {
     std::vector<float> cake = std::vector<float>(static_cast<std::size_t>(SIZE) * SIZE);
     std::vector<float> weights = std::vector<float>(1000);
-    bool run(const std::vector<float>& data, const std::vector<MaskByte>& mask)
+    bool run(std::vector<float>& data, const std::vector<MaskByte>& mask)
     {
         std::int32_t status = STATUS_GOOD;
-        float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
-        qto_cal2_cake(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 1, 20.0f, PIXEL, PIXEL,
-                      DISTANCE, 1.0e-10f, 511.7f, 515.2f, 0.0f, 360.0f, 0.0f, 512.0f * PIXEL * 1.4142f, 0.5235988f,
-                      0.0349066f, 1000, 1, true, 0.95f, 1, SIZE, SIZE, 1000, 1, azimuth_bin, radial_bin,
-                      radial_start, weights.data(), cake.data(), status);
+        QtoDataSet set;
+        set.set_roi({1, 1, SIZE, SIZE});
+        set.data = data.data();
+        set.x_pixel_size = set.y_pixel_size = PIXEL;
+        QtoCakeOutput out{cake.data(), SIZE, SIZE, weights.data(), 1000, 1};
+        qto_cal2_cake(QtoSizes{SIZE, SIZE}, set, mask.data(),
+                      QtoGeometry{511.7f, 515.2f, DISTANCE, 1.0e-10f, 0.5235988f, 0.0349066f, 0.0f},
+                      QtoIntensityCorrections{1.0f, 0.95f, true, true},
+                      QtoCakeRegion{0.0f, 360.0f, 0.0f, 512.0f * PIXEL * 1.4142f},
+                      QtoCakeScan{1, 20.0f, false, 1, 1000, 1}, out, status);
         benchmark::DoNotOptimize(cake.data());
         return status == STATUS_GOOD;
     }
@@ -57,7 +62,7 @@ struct Scan {
 void BM_TiltRadial(benchmark::State& state)
 {
     bench::Quiet quiet;
-    const std::vector<float> data = image();
+    std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int MAXOUT = 4096;
     std::vector<float> x(MAXOUT), v(MAXOUT), var(MAXOUT), w(MAXOUT);
@@ -67,10 +72,14 @@ void BM_TiltRadial(benchmark::State& state)
         state,
         [&] {
             std::int32_t status = STATUS_GOOD;
-            int numout = 0;
-            qto_tiltradial(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, 511.7f, 515.2f,
-                           0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 0, true,
-                           0.01f * 3.1415925f / 180.0f, MAXOUT, numout, x.data(), v.data(), var.data(), w.data(),
+            QtoDataSet set;
+            set.set_roi({1, 1, SIZE, SIZE});
+            set.data = data.data();
+            set.x_pixel_size = set.y_pixel_size = PIXEL;
+            QtoProfile profile{MAXOUT, 0, x.data(), v.data(), nullptr, w.data()};
+            qto_tiltradial(QtoSizes{SIZE, SIZE}, set, mask.data(),
+                           QtoGeometry{511.7f, 515.2f, DISTANCE, 1.0e-10f, 0.5235988f, 0.0349066f, 0.0f},
+                           QtoIntensityCorrections{1.0f, 0.95f, true, true}, true, 0.01f * 3.1415925f / 180.0f, profile,
                            status);
             benchmark::DoNotOptimize(v.data());
             good = good && status == STATUS_GOOD;
@@ -85,7 +94,7 @@ BENCHMARK(BM_TiltRadial)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_Rtheta(benchmark::State& state)
 {
     bench::Quiet quiet;
-    const std::vector<float> data = image();
+    std::vector<float> data = image();
     const std::vector<MaskByte> mask(data.size(), 0);
     constexpr int AZIMUTH = 360, RADIAL = 500;
     std::vector<float> out(static_cast<std::size_t>(AZIMUTH) * RADIAL), w(out.size());
@@ -95,9 +104,15 @@ void BM_Rtheta(benchmark::State& state)
         state,
         [&] {
             std::int32_t status = STATUS_GOOD;
-            qto_rtheta2(SIZE, SIZE, 1, 1, SIZE, SIZE, data.data(), mask.data(), false, true, 511.7f, 515.2f,
-                        0.5235988f, 0.0349066f, PIXEL, PIXEL, DISTANCE, true, 0.95f, 1, 0.4f, 0.0f, AZIMUTH, RADIAL,
-                        AZIMUTH, RADIAL, AZIMUTH, RADIAL, w.data(), out.data(), status);
+            QtoDataSet set;
+            set.set_roi({1, 1, SIZE, SIZE});
+            set.data = data.data();
+            set.x_pixel_size = set.y_pixel_size = PIXEL;
+            QtoPolarArrays arrays{out.data(), AZIMUTH, RADIAL, w.data(), AZIMUTH, RADIAL};
+            qto_rtheta2(QtoSizes{SIZE, SIZE}, set, mask.data(),
+                        QtoGeometry{511.7f, 515.2f, DISTANCE, 1.0e-10f, 0.5235988f, 0.0349066f, 0.0f},
+                        QtoIntensityCorrections{1.0f, 0.95f, true, true},
+                        QtoPolarBins{false, true, 1, 0.4f, 0.0f, AZIMUTH, RADIAL}, arrays, status);
             benchmark::DoNotOptimize(out.data());
             good = good && status == STATUS_GOOD;
         },

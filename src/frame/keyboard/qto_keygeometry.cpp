@@ -36,7 +36,5 @@ void qto_key_unit_cell_parameters(QtoCall& c)
 void qto_key_diffraction_pattern(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_difpattern(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                   d.xaxis, d.yaxis, d.title, d.xlabel,
-                   d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
+    qto_difpattern(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.status);
 }

@@ -208,10 +208,14 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     IntegrateState& s = integrate_state;
 
-    float wavelength = 1.54e-10f, detector_rotation = 0.0f;
-    bool defined = false;
-    qto_inq_geometry(defined, s.x_beam, s.y_beam, s.distance, wavelength, s.tilt_rotation, s.tilt_angle,
-                     detector_rotation, status);
+    QtoGeometry stored{s.x_beam, s.y_beam, s.distance, 1.54e-10f, s.tilt_rotation, s.tilt_angle, 0.0f};
+    qto_inq_geometry(stored, status);
+    s.x_beam = stored.x_beam_centre;
+    s.y_beam = stored.y_beam_centre;
+    s.distance = stored.sample_distance;
+    s.tilt_rotation = stored.tilt_rotation;
+    s.tilt_angle = stored.tilt_angle;
+    float wavelength = stored.wavelength, detector_rotation = stored.detector_rotation;
 
     QtoFileSeries series;
     int retcode = 0;
@@ -353,14 +357,28 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
 
     // The integration parameters, once.
     qto_inq_scankeys(s.scan_type, s.maximum_d, status);
-    float outer_limit = 0.0f, maximum_2theta = 0.0f, scan_step = 0.0f, maximum_q = 0.0f;
-    bool geometric_correction = s.geometric_type != QTO_GEOMETRY_NONE;
-    int bins = 0;
-    qto_inq_integrate(xmaxdat, ymaxdat, corrected.xnumdat, corrected.ynumdat, xs, ys, xe, ye, current.x_pixel_size,
-                      current.y_pixel_size, s.distance, wavelength, s.x_beam, s.y_beam, s.tilt_rotation,
-                      s.tilt_angle, outer_limit, s.scan_type, s.maximum_d, s.conserve, s.polarisation,
-                      s.polarisation_factor, geometric_correction, maximum_2theta, bins, s.geometric_type, scan_step,
-                      maximum_q, status);
+    QtoGeometry geometry{s.x_beam, s.y_beam, s.distance, wavelength, s.tilt_rotation, s.tilt_angle, detector_rotation};
+    QtoIntensityCorrections corrections;
+    corrections.correct_polarisation = s.polarisation;
+    corrections.polarisation_factor = s.polarisation_factor;
+    QtoCakeScan options{s.scan_type, s.maximum_d, s.conserve, s.geometric_type, 0, 1};
+    QtoIntegrateLimits limits;
+    qto_inq_integrate(QtoSizes{xmaxdat, ymaxdat}, QtoRegion{xs, ys, xe, ye}, current.x_pixel_size, current.y_pixel_size,
+                      geometry, corrections, options, limits, status);
+    s.x_beam = geometry.x_beam_centre;
+    s.y_beam = geometry.y_beam_centre;
+    s.distance = geometry.sample_distance;
+    wavelength = geometry.wavelength;
+    s.tilt_rotation = geometry.tilt_rotation;
+    s.tilt_angle = geometry.tilt_angle;
+    s.polarisation = corrections.correct_polarisation;
+    s.polarisation_factor = corrections.polarisation_factor;
+    s.scan_type = options.scan_type;
+    s.maximum_d = options.maximum_d;
+    s.conserve = options.conserve_intensity;
+    s.geometric_type = options.geometric_type;
+    const int bins = options.num_radial;
+    const float outer_limit = limits.outer_limit;
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD) return;
     qto_set_scankeys(s.scan_type, s.maximum_d, status);
@@ -397,10 +415,12 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     // The members share geometry, mask and region: where each pixel lands
     // is worked out once (the core itself runs where no plan can be made).
     QtoScanPlan plan;
-    const bool planned = qto_scan_plan(xmaxdat, ymaxdat, xs, ys, xe, ye, mask, s.conserve, s.scan_type, s.maximum_d,
-                                       x_pixel_size, y_pixel_size, s.distance, wavelength, s.x_beam, s.y_beam,
-                                       outer_limit, s.tilt_rotation, s.tilt_angle, bins, s.polarisation,
-                                       s.polarisation_factor, s.geometric_type, plan, status);
+    QtoDataSet region = corrected;
+    region.set_roi({xs, ys, xe, ye});
+    region.x_pixel_size = x_pixel_size;
+    region.y_pixel_size = y_pixel_size;
+    const bool planned = qto_scan_plan(QtoSizes{xmaxdat, ymaxdat}, region, mask, geometry, corrections, options,
+                                       outer_limit, plan, status);
     if (status != STATUS_GOOD) return;
 
     gs_background(status);
@@ -448,11 +468,15 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
         if (planned) {
             qto_scan_apply(plan, corrected.data, scan);
         } else {
-            qto_cal2_cake(xmaxdat, ymaxdat, xs, ys, xe, ye, corrected.data, mask,
-                          s.conserve, s.scan_type, s.maximum_d, x_pixel_size, y_pixel_size, s.distance, wavelength,
-                          s.x_beam, s.y_beam, 0.0f, 360.0f, 0.0f, outer_limit, s.tilt_rotation, s.tilt_angle, bins, 1,
-                          s.polarisation, s.polarisation_factor, s.geometric_type, bins, 1, bins, 1, azimuth_bin,
-                          radial_bin, radial_start, weights.data(), scan, status);
+            region.data = corrected.data;
+            QtoCakeOutput out{scan, bins, 1, weights.data(), bins, 1};
+            qto_cal2_cake(QtoSizes{xmaxdat, ymaxdat}, region, mask, geometry, corrections,
+                          QtoCakeRegion{0.0f, 360.0f, 0.0f, outer_limit}, options, out, status);
+            if (status == STATUS_GOOD) {
+                azimuth_bin = out.azimuth_bin_size;
+                radial_bin = out.radial_bin_size;
+                radial_start = out.radial_start;
+            }
         }
         if (status != STATUS_GOOD) break;
         for (int i = 1; i <= bins; ++i) mxaxis[i - 1] = scan_axis(s.scan_type, i, radial_bin, radial_start);
@@ -499,8 +523,9 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     current.ynumdat = members;
     current.defined = true;
     current.title = qto_fs_title(series, status);
-    qto_set_geometry(true, s.x_beam, s.y_beam, s.distance, wavelength, s.tilt_rotation, s.tilt_angle,
-                     detector_rotation, status);
+    qto_set_geometry(
+        QtoGeometry{s.x_beam, s.y_beam, s.distance, wavelength, s.tilt_rotation, s.tilt_angle, detector_rotation},
+        status);
     current.x_pixel_size = x_pixel_size;
     current.y_pixel_size = y_pixel_size;
 }

@@ -42,7 +42,7 @@ constexpr double DEGREES = 180.0 / static_cast<double>(QTO_PI);
 void qto_corr2_radial(const QtoRegion& clipped, const QtoDistortion& set, const QtoSizes& sizes,
                       const QtoDataSet& image, const MaskByte* mask, float /*overload_value*/,
                       const QtoGeometry& geometry, const QtoIntensityCorrections& corrections,
-                      const QtoRadialScan& scan, const QtoDistortionBlock& work, QtoPowderProfile& profile,
+                      const QtoRadialScan& scan, const QtoDistortionBlock& work, QtoProfile& profile,
                       std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CORR2_RADIAL V0.8";
@@ -124,7 +124,7 @@ void qto_corr2_radial(const QtoRegion& clipped, const QtoDistortion& set, const 
 }
 
 void qto_sradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
-                 const QtoIntensityCorrections& corrections, const QtoRadialScan& scan, QtoPowderProfile& profile,
+                 const QtoIntensityCorrections& corrections, const QtoRadialScan& scan, QtoProfile& profile,
                  std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SRADIAL V0.7";
@@ -220,7 +220,7 @@ void qto_sradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* 
 }
 
 void qto_powderdiffraction(const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, bool variances_exist,
-                           QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoPowderProfile& profile,
+                           QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoProfile& profile,
                            float& step, std::string& rtitle, std::string& rxlabel, std::string& rzlabel,
                            std::int32_t& status)
 {
@@ -281,15 +281,16 @@ void qto_powderdiffraction(const QtoSizes& sizes, QtoDataSet& data, const MaskBy
     std::vector<float> weights(static_cast<std::size_t>(maxout));
     numout = 0;
     if (s.spatial_distortion) {
-        QtoPowderProfile binned = profile;
+        QtoProfile binned = profile;
         binned.weights = weights.data();
         qto_sradial(sizes, data, mask, geometry, corrections, {s.angular_scan, step, variances_exist}, binned, status);
         numout = binned.numout;
     } else {
-        qto_tiltradial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data.data, mask, variances_exist,
-                       x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
-                       sample_distance, corrections.correct_polarisation, corrections.polarisation_factor, lorentz_type,
-                       s.angular_scan, step, maxout, numout, xvalues, values, variances, weights.data(), status);
+        QtoProfile binned = profile;
+        binned.weights = weights.data();
+        if (!variances_exist) binned.variances = nullptr;
+        qto_tiltradial(sizes, data, mask, geometry, corrections, s.angular_scan, step, binned, status);
+        numout = binned.numout;
     }
     // The correction stands for a 2-theta scan: the X values of an
     // equal-radius scan are millimetres, not angles.

@@ -13,18 +13,6 @@
 #include <cstdint>
 #include <string>
 
-// A 1-D profile being made: MAXOUT bins of X values, values, variances and
-// weights (the summed pixel fractions per bin), of which NUMOUT are
-// defined.
-struct QtoPowderProfile {
-    int maxout = 0;
-    int numout = 0;
-    float* xvalues = nullptr;
-    float* values = nullptr;
-    float* variances = nullptr;
-    float* weights = nullptr;
-};
-
 // The kind of a radial scan: equal-angle bins of STEP radians or
 // equal-radius bins of STEP metres, and whether variances are made.
 struct QtoRadialScan {
@@ -48,7 +36,7 @@ struct QtoRadialScan {
 // PROFILE's NUMOUT, X values, values and variances (its weights are not
 // used).
 void qto_powderdiffraction(const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, bool variances_exist,
-                           QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoPowderProfile& profile,
+                           QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoProfile& profile,
                            float& step, std::string& rtitle, std::string& rxlabel, std::string& rzlabel,
                            std::int32_t& status);
 
@@ -62,7 +50,7 @@ void qto_powderdiffraction(const QtoSizes& sizes, QtoDataSet& data, const MaskBy
 // Reads DATA's region, axes and values, GEOMETRY's beam centre, distance and
 // tilt and CORRECTIONS' polarisation; writes PROFILE.
 void qto_sradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
-                 const QtoIntensityCorrections& corrections, const QtoRadialScan& scan, QtoPowderProfile& profile,
+                 const QtoIntensityCorrections& corrections, const QtoRadialScan& scan, QtoProfile& profile,
                  std::int32_t& status);
 
 // The spline-corrected re-binning of the corrected region CLIPPED with
@@ -77,7 +65,7 @@ void qto_sradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* 
 void qto_corr2_radial(const QtoRegion& clipped, const QtoDistortion& set, const QtoSizes& sizes, const QtoDataSet& data,
                       const MaskByte* mask, float overload_value, const QtoGeometry& geometry,
                       const QtoIntensityCorrections& corrections, const QtoRadialScan& scan,
-                      const QtoDistortionBlock& work, QtoPowderProfile& profile, std::int32_t& status);
+                      const QtoDistortionBlock& work, QtoProfile& profile, std::int32_t& status);
 
 // The kept answers of POWDER DIFFRACTION and its spline set-up back at
 // their start-of-run values.

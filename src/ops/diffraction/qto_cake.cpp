@@ -95,8 +95,8 @@ void draw_image(CakeMenu& m, std::int32_t& status)
 void draw_outline(CakeMenu& m, bool erase, std::int32_t& status)
 {
     const QtoDataSet& d = m.cur();
-    qto_draw_cake(erase, d.x_pixel_size, d.y_pixel_size, m.g.x_beam, m.g.y_beam, m.r.start_azimuth, m.r.end_azimuth,
-                  m.r.inner_limit, m.r.outer_limit, status);
+    qto_draw_cake(erase, d.x_pixel_size, d.y_pixel_size, m.g.geometry.x_beam_centre, m.g.geometry.y_beam_centre,
+                  m.r.start_azimuth, m.r.end_azimuth, m.r.inner_limit, m.r.outer_limit, status);
 }
 
 QtoCakeClicks clicks(const CakeMenu& m)
@@ -127,13 +127,13 @@ void beam_centre(QtoCall& c)
     CakeMenu& m = cake_menu(c);
     const QtoDataSet& d = m.cur();
     QtoGeometry g;
-    g.x_beam_centre = m.g.x_beam;
-    g.y_beam_centre = m.g.y_beam;
+    g.x_beam_centre = m.g.geometry.x_beam_centre;
+    g.y_beam_centre = m.g.geometry.y_beam_centre;
     QtoBeamCentreFit fit;
     qto_beamcentre(true, m.mask_on(), m.com.sizes(), d, m.mask(), true, g, fit, c.status);
     if (c.status == STATUS_GOOD) {
-        m.g.x_beam = g.x_beam_centre;
-        m.g.y_beam = g.y_beam_centre;
+        m.g.geometry.x_beam_centre = g.x_beam_centre;
+        m.g.geometry.y_beam_centre = g.y_beam_centre;
     }
     draw_outline(m, true, c.status);
 }
@@ -144,20 +144,11 @@ void integrate(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
     QtoComArrays& com = m.com;
-    QtoCakeGeometry& g = m.g;
-    QtoCakeRegion& r = m.r;
     QtoDataSet& d = com.current;
     QtoDataSet& mem = com.memory;
     float azimuth_bin = 0.0f, radial_bin = 0.0f;
     int retstat = 0;
-    qto_cal_cake(d.title, com.xmaxdat, com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                 d.data, m.mask(), d.xaxis,
-                 d.yaxis, d.x_pixel_size, d.y_pixel_size, g.sample_distance, g.wavelength,
-                 g.polarisation, g.polarisation_factor, g.geometric_type, g.x_beam, g.y_beam, r.start_azimuth,
-                 r.end_azimuth, r.inner_limit, r.outer_limit, g.tilt_rotation, g.tilt_angle, mem.defined, mem.xnumdat,
-                 mem.ynumdat, mem.xaxis, mem.yaxis,
-                 mem.data, mem.xstrelm, mem.ystrelm, mem.xendelm, mem.yendelm, azimuth_bin,
-                 radial_bin, mem.title, mem.xlabel, mem.ylabel, retstat, c.status);
+    qto_cal_cake(com.sizes(), d, m.mask(), m.g, m.r, mem, azimuth_bin, radial_bin, retstat, c.status);
     if (c.status != STATUS_GOOD || retstat != 0) return;
     mem.x_pixel_size = azimuth_bin;
     mem.y_pixel_size = radial_bin;
@@ -196,7 +187,9 @@ void start_azimuth(QtoCall& c)
 {
     limit(c, [](CakeMenu& m, std::int32_t& status) {
         float xl = 0.0f, yl = 0.0f, start = m.r.start_azimuth;
-        if (!qto_cake_ask_start(clicks(m), m.g.x_beam, m.g.y_beam, start, xl, yl, status)) return false;
+        if (!qto_cake_ask_start(clicks(m), m.g.geometry.x_beam_centre, m.g.geometry.y_beam_centre, start, xl, yl,
+                                status))
+            return false;
         m.r.start_azimuth = start;
         return true;
     });
@@ -206,7 +199,8 @@ void end_azimuth(QtoCall& c)
 {
     limit(c, [](CakeMenu& m, std::int32_t& status) {
         float xl = 0.0f, yl = 0.0f, end = m.r.end_azimuth;
-        if (!qto_cake_ask_end(clicks(m), m.g.x_beam, m.g.y_beam, m.r.start_azimuth, end, xl, yl, status))
+        if (!qto_cake_ask_end(clicks(m), m.g.geometry.x_beam_centre, m.g.geometry.y_beam_centre, m.r.start_azimuth, end,
+                              xl, yl, status))
             return false;
         m.r.end_azimuth = end;
         return true;
@@ -217,7 +211,8 @@ void inner_radius(QtoCall& c)
 {
     limit(c, [](CakeMenu& m, std::int32_t& status) {
         float value = m.r.inner_limit;
-        if (!qto_cake_ask_inner(clicks(m), m.g.x_beam, m.g.y_beam, value, status)) return false;
+        if (!qto_cake_ask_inner(clicks(m), m.g.geometry.x_beam_centre, m.g.geometry.y_beam_centre, value, status))
+            return false;
         m.r.inner_limit = value;
         return true;
     });
@@ -227,7 +222,8 @@ void outer_radius(QtoCall& c)
 {
     limit(c, [](CakeMenu& m, std::int32_t& status) {
         float value = m.r.outer_limit;
-        if (!qto_cake_ask_outer(clicks(m), m.g.x_beam, m.g.y_beam, value, status)) return false;
+        if (!qto_cake_ask_outer(clicks(m), m.g.geometry.x_beam_centre, m.g.geometry.y_beam_centre, value, status))
+            return false;
         m.r.outer_limit = value;
         return true;
     });
@@ -355,11 +351,7 @@ void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& g, bool& mask_dat
     if (status != STATUS_GOOD) return;
     if (st.first) {
         qto_cake_read_keys(r, status);
-        const QtoDataSet& d = m.cur();
-        qto_inp_cake(com.xmaxdat, com.ymaxdat, d.data, m.mask(),
-                     d.xaxis, d.yaxis, d.xstrelm, d.ystrelm,
-                     d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size,
-                     g.x_beam, g.y_beam, r.start_azimuth, r.end_azimuth, r.inner_limit, r.outer_limit, status);
+        qto_inp_cake(com.sizes(), m.cur(), m.mask(), g.geometry, r, status);
         if (status == STATUS_ESCAPE) {
             st_def_system(status);
             return;

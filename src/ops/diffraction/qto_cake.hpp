@@ -11,29 +11,11 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
+#include "ops/diffraction/qto_integration.hpp"
 
 #include <cstdint>
 #include <string_view>
-
-// The cake region.
-struct QtoCakeRegion {
-    float start_azimuth = 0.0f;
-    float end_azimuth = 0.0f;
-    float inner_limit = 0.0f;
-    float outer_limit = 0.0f;
-};
-
-// The experimental geometry the menu works with (changed by its BEAM
-// CENTRE and by the forms of INTEGRATE).
-struct QtoCakeGeometry {
-    float sample_distance = 0.1f;  // metres
-    float wavelength = 1.0e-10f;   // metres
-    bool polarisation = true;      // correct for it
-    float polarisation_factor = 0.99f;
-    int geometric_type = 0;        // 0 none, 1 1/cos^3
-    float x_beam = 0.0f, y_beam = 0.0f; // pixels
-    float tilt_rotation = 0.0f, tilt_angle = 0.0f; // radians
-};
 
 // The menu. GUI false (opened from the terminal) hands control back to the
 // terminal at the end. The data sets, mask and arrays are those of
@@ -48,11 +30,10 @@ void qto_cake(bool gui, bool variances_exist, QtoCakeGeometry& geometry, bool& m
 // the beam-centre menu, then the start and end azimuth, the inner and the
 // outer limit clicked (a click in the prompt box gives 0, start + 360
 // degrees and the beam centre for the first three). The keys are stored.
-void qto_inp_cake(int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask, const float* x_axis,
-                  const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
-                  float y_pixel_size, float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
-                  float& inner_limit, float& outer_limit, std::int32_t& status);
+// Reads DATA's values, region, descriptors and pixel sizes; edits the
+// geometry's beam centre; writes REGION.
+void qto_inp_cake(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, QtoGeometry& geometry,
+                  QtoCakeRegion& region, std::int32_t& status);
 
 // Draws the region's outline in the inverse colour (so that drawing it
 // twice removes it), clipped to the displayed data; with ERASE the outline

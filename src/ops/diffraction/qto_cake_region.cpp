@@ -274,44 +274,37 @@ bool qto_cake_ask_outer(const QtoCakeClicks& k, float x_beam, float y_beam, floa
     return true;
 }
 
-void qto_inp_cake(int xmaxdat, int ymaxdat, const float* data, const MaskByte* mask, const float* x_axis,
-                  const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
-                  float y_pixel_size, float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
-                  float& inner_limit, float& outer_limit, std::int32_t& status)
+void qto_inp_cake(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, QtoGeometry& geometry,
+                  QtoCakeRegion& region, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INP_CAKE V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float x_pixel_size = data.x_pixel_size, y_pixel_size = data.y_pixel_size;
+    float& x_beam = geometry.x_beam_centre;
+    float& y_beam = geometry.y_beam_centre;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm < xstrelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
     if (x_pixel_size <= 0.0f || y_pixel_size <= 0.0f) return st_error(status, ST_QTO + 3, pos);
 
-    const QtoCakeClicks k{false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_axis,
-                          y_axis, title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size};
+    const QtoCakeClicks k{false,       xmaxdat,     ymaxdat,     xstrelm,      ystrelm,     xendelm,
+                          yendelm,     data.data,   mask,        data.xaxis,   data.yaxis,  data.title,
+                          data.xlabel, data.ylabel, data.zlabel, x_pixel_size, y_pixel_size};
 
     qto_cake_clip(true, status);
     gs_mark(x_beam, y_beam, 4.0f, status);
     qto_cake_clip(false, status);
 
     // The beam centre, perhaps changed (the menu only reads the image).
-    QtoDataSet shown;
-    shown.data = const_cast<float*>(data);
-    shown.xaxis = const_cast<float*>(x_axis);
-    shown.yaxis = const_cast<float*>(y_axis);
-    shown.set_roi({xstrelm, ystrelm, xendelm, yendelm});
-    shown.title = title;
-    shown.xlabel = xlabel;
-    shown.ylabel = ylabel;
-    shown.zlabel = zlabel;
-    shown.x_pixel_size = x_pixel_size;
-    shown.y_pixel_size = y_pixel_size;
+    QtoDataSet shown = data;
     QtoGeometry g;
     g.x_beam_centre = x_beam;
     g.y_beam_centre = y_beam;
     QtoBeamCentreFit fit;
-    qto_beamcentre(true, false, {xmaxdat, ymaxdat}, shown, mask, true, g, fit, status);
+    qto_beamcentre(true, false, sizes, shown, mask, true, g, fit, status);
     if (status != STATUS_GOOD) return;
     x_beam = g.x_beam_centre;
     y_beam = g.y_beam_centre;
@@ -354,10 +347,7 @@ void qto_inp_cake(int xmaxdat, int ymaxdat, const float* data, const MaskByte* m
     if (!full) figure([&] { gs_line(x_beam, y_beam, xe, ye, status); });
     inner_arc();
     outer_arc();
-    start_azimuth = start;
-    end_azimuth = end;
-    inner_limit = inner;
-    outer_limit = outer;
+    region = QtoCakeRegion{start, end, inner, outer};
     qto_draw_cake(false, x_pixel_size, y_pixel_size, x_beam, y_beam, start, end, inner, outer, status);
     qto_cake_store_keys(QtoCakeRegion{start, end, inner, outer}, status);
 }

@@ -148,16 +148,26 @@ void share_row(Pass& p, int j, const QtoSweepRow& w)
 
 } // namespace
 
-void qto_cal2_cake(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, const MaskByte* mask, bool conserve_intensity, int scan_type,
-                   float maximum_d, float x_pixel_size, float y_pixel_size, float sample_distance,
-                   float wavelength, float x_beam_centre, float y_beam_centre, float start_azimuth,
-                   float end_azimuth, float inner_limit, float outer_limit, float tilt_rotation,
-                   float tilt_angle, int num_radial, int num_azimuthal, bool polarisation,
-                   float polarisation_factor, int geometric_type, int cake_dim1, int cake_dim2,
-                   int weights_dim1, int weights_dim2, float& azimuth_bin_size, float& radial_bin_size,
-                   float& radial_start, float* weights, float* cake, std::int32_t& status)
+void qto_cal2_cake(const QtoSizes& sizes, const QtoDataSet& data_set, const MaskByte* mask, const QtoGeometry& g,
+                   const QtoIntensityCorrections& corrections, const QtoCakeRegion& region, const QtoCakeScan& scan,
+                   QtoCakeOutput& out_arrays, std::int32_t& status)
 {
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data_set.xstrelm, ystrelm = data_set.ystrelm;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float* data = data_set.data;
+    const float x_pixel_size = data_set.x_pixel_size, y_pixel_size = data_set.y_pixel_size;
+    const float sample_distance = g.sample_distance, wavelength = g.wavelength;
+    const float start_azimuth = region.start_azimuth, end_azimuth = region.end_azimuth;
+    const float inner_limit = region.inner_limit, outer_limit = region.outer_limit;
+    const bool conserve_intensity = scan.conserve_intensity;
+    const int scan_type = scan.scan_type, geometric_type = scan.geometric_type;
+    const float maximum_d = scan.maximum_d;
+    const int num_radial = scan.num_radial, num_azimuthal = scan.num_azimuthal;
+    const bool polarisation = corrections.correct_polarisation;
+    const float polarisation_factor = corrections.polarisation_factor;
+    const int cake_dim1 = out_arrays.cake_dim1, cake_dim2 = out_arrays.cake_dim2;
+    const int weights_dim1 = out_arrays.weights_dim1, weights_dim2 = out_arrays.weights_dim2;
     if (st_bad(status, POS)) return;
     if (xmaxdat < 1 || cake_dim2 < 1 || weights_dim1 < 1) return st_error(status, ST_QTO + 1, POS);
     if (ymaxdat < 1 || cake_dim1 < 1 || weights_dim2 < 1) return st_error(status, ST_QTO + 2, POS);
@@ -181,13 +191,6 @@ void qto_cal2_cake(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 
     Pass p;
     QtoSweep& sw = p.sweep;
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.wavelength = wavelength;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
     sw.cone = qto_cone(g, x_pixel_size, y_pixel_size);
     sw.scan_type = scan_type;
     if (scan_type >= QTO_SCAN_Q) {
@@ -260,8 +263,8 @@ void qto_cal2_cake(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     // Normalisation and the geometric correction, by the centre of each bin.
     const bool correct = !conserve_intensity && geometric_type == QTO_GEOMETRY_COS3 &&
                          (scan_type == QTO_SCAN_2THETA || scan_type == QTO_SCAN_Q);
-    Array2<float> out(cake, cake_dim1, cake_dim2);
-    Array2<float> wout(weights, weights_dim1, weights_dim2);
+    Array2<float> out(out_arrays.cake, cake_dim1, cake_dim2);
+    Array2<float> wout(out_arrays.weights, weights_dim1, weights_dim2);
     std::vector<double> scales(static_cast<std::size_t>(num_radial) + 1, 1.0);
     for (int r = 1; r <= num_radial && correct; ++r) {
         const double centre = start + (r - 0.5) * bin_size;
@@ -280,10 +283,10 @@ void qto_cal2_cake(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
             wout(r, a) = static_cast<float>(w);
         }
     }
-    azimuth_bin_size = static_cast<float>(azimuth_bin);
-    radial_bin_size = static_cast<float>(bin_size);
+    out_arrays.azimuth_bin_size = static_cast<float>(azimuth_bin);
+    out_arrays.radial_bin_size = static_cast<float>(bin_size);
     switch (scan_type) {
-    case QTO_SCAN_RADIAL: radial_start = static_cast<float>(std::atan2(sw.inner, distance)); break;
-    default: radial_start = static_cast<float>(start); break;
+    case QTO_SCAN_RADIAL: out_arrays.radial_start = static_cast<float>(std::atan2(sw.inner, distance)); break;
+    default: out_arrays.radial_start = static_cast<float>(start); break;
     }
 }

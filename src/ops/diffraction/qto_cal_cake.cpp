@@ -121,23 +121,28 @@ void qto_cal_cake_reset_for_tests()
     state = QtoCakeState{};
 }
 
-void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                  int yendelm, const float* data, const MaskByte* mask, const float* /*xaxis*/,
-                  const float* /*yaxis*/, float& x_pixel_size, float& y_pixel_size, float& sample_distance,
-                  float& wavelength, bool& polarisation, float& polarisation_factor, int& geometric_type,
-                  float& x_beam_centre, float& y_beam_centre, float& start_azimuth, float& end_azimuth,
-                  float& inner_limit, float& outer_limit, float& tilt_rotation, float& tilt_angle,
-                  bool& memory_defined, int& mxnumdat, int& mynumdat, float* mxaxis, float* myaxis, float* mdata,
-                  int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float& azimuth_bin_size,
-                  float& radial_bin_size, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+void qto_cal_cake(const QtoSizes& sizes, QtoDataSet& current, const MaskByte* mask, QtoCakeGeometry& geometry,
+                  QtoCakeRegion& region, QtoDataSet& memory, float& azimuth_bin_size, float& radial_bin_size,
                   int& retstat, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_CAKE V0.16";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const QtoRegion roi = current.roi();
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
-    if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_QTO + 5, pos);
-    if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm) return st_error(status, ST_QTO + 6, pos);
+    if (roi.xstrelm < 1 || roi.xendelm > xmaxdat || roi.xstrelm > roi.xendelm) return st_error(status, ST_QTO + 5, pos);
+    if (roi.ystrelm < 1 || roi.yendelm > ymaxdat || roi.ystrelm > roi.yendelm) return st_error(status, ST_QTO + 6, pos);
+    float& x_pixel_size = current.x_pixel_size;
+    float& y_pixel_size = current.y_pixel_size;
+    QtoGeometry& g = geometry.geometry;
+    bool& polarisation = geometry.corrections.correct_polarisation;
+    float& polarisation_factor = geometry.corrections.polarisation_factor;
+    int& geometric_type = geometry.geometric_type;
+    float& start_azimuth = region.start_azimuth;
+    float& end_azimuth = region.end_azimuth;
+    float& inner_limit = region.inner_limit;
+    float& outer_limit = region.outer_limit;
     retstat = 0;
 
     qto_inq_scankeys(state.scan_type, state.maximum_d, status);
@@ -159,8 +164,8 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
         state.first = false;
     }
 
-    qto_gui_geometry(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre, y_beam_centre,
-                     tilt_rotation, tilt_angle, status);
+    qto_gui_geometry(x_pixel_size, y_pixel_size, g.sample_distance, g.wavelength, g.x_beam_centre, g.y_beam_centre,
+                     g.tilt_rotation, g.tilt_angle, status);
     if (status == STATUS_ESCAPE) st_def_system(status);
     if (status != STATUS_GOOD) {
         retstat = -1;
@@ -252,37 +257,38 @@ void qto_cal_cake(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm,
     float radial_start = 0.0f;
     {
         IoBlock<float> weights(static_cast<std::int64_t>(nr) * na, status);
-        qto_cal2_cake(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, state.conserve_intensity,
-                      state.scan_type, state.maximum_d, x_pixel_size, y_pixel_size, sample_distance, wavelength,
-                      x_beam_centre, y_beam_centre, s, e, inner_limit, outer_limit, tilt_rotation, tilt_angle, nr,
-                      na, polarisation, polarisation_factor, geometric_type, xmaxdat, ymaxdat, nr, na,
-                      azimuth_bin_size, radial_bin_size, radial_start, weights.data(), mdata, status);
+        const QtoCakeScan scan{state.scan_type, state.maximum_d, state.conserve_intensity, geometric_type, nr, na};
+        QtoCakeOutput out{memory.data, xmaxdat, ymaxdat, weights.data(), nr, na};
+        qto_cal2_cake(sizes, current, mask, g, geometry.corrections, QtoCakeRegion{s, e, inner_limit, outer_limit},
+                      scan, out, status);
+        if (status == STATUS_GOOD) {
+            azimuth_bin_size = out.azimuth_bin_size;
+            radial_bin_size = out.radial_bin_size;
+            radial_start = out.radial_start;
+        }
     }
     if (status != STATUS_GOOD) return;
 
     for (int a = 1; a <= na; ++a)
-        myaxis[a - 1] = ((static_cast<float>(a) - 0.5f) * azimuth_bin_size + s) * degrees;
+        memory.yaxis[a - 1] = ((static_cast<float>(a) - 0.5f) * azimuth_bin_size + s) * degrees;
     for (int r = 1; r <= nr; ++r) {
         const float centre = (static_cast<float>(r) - 0.5f) * radial_bin_size;
         switch (state.scan_type) {
-        case QTO_SCAN_RADIAL: mxaxis[r - 1] = (centre + inner_limit) * 1000.0f; break;
-        case QTO_SCAN_2THETA: mxaxis[r - 1] = (centre + radial_start) * degrees; break;
-        default: mxaxis[r - 1] = centre + radial_start; break;
+        case QTO_SCAN_RADIAL: memory.xaxis[r - 1] = (centre + inner_limit) * 1000.0f; break;
+        case QTO_SCAN_2THETA: memory.xaxis[r - 1] = (centre + radial_start) * degrees; break;
+        default: memory.xaxis[r - 1] = centre + radial_start; break;
         }
     }
     static constexpr std::string_view suffix[] = {": Azimuth/Radial Distance", ": Azimuth/2-theta",
                                                   ": Q-Space Scan", ": D-Spacings Scan"};
     static constexpr std::string_view xlabel[] = {"Radial Distance (mm)", "2-Theta Angle (Degrees)",
                                                   "Q (Inverse Nanometres)", "D-spacing (Angstroms)"};
-    mtitle = std::string(io_used(title)) + std::string(suffix[state.scan_type]);
-    if (mtitle.size() > QTO_LABEL_WIDTH) mtitle.resize(QTO_LABEL_WIDTH);
-    mxlabel = std::string(xlabel[state.scan_type]);
-    mylabel = "Azimuth (Degrees)";
-    memory_defined = true;
-    mxnumdat = nr;
-    mynumdat = na;
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = nr;
-    myendelm = na;
+    memory.title = std::string(io_used(current.title)) + std::string(suffix[state.scan_type]);
+    if (memory.title.size() > QTO_LABEL_WIDTH) memory.title.resize(QTO_LABEL_WIDTH);
+    memory.xlabel = std::string(xlabel[state.scan_type]);
+    memory.ylabel = "Azimuth (Degrees)";
+    memory.defined = true;
+    memory.xnumdat = nr;
+    memory.ynumdat = na;
+    memory.set_roi({1, 1, nr, na});
 }

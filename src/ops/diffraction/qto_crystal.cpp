@@ -141,40 +141,40 @@ void qto_crystal_reset_for_tests()
 
 // ---- Unit cells -------------------------------------------------------------------
 
-void qto_unit2reciprocal(double a, double b, double c, double alpha, double beta, double gamma, double& volume,
-                         double& a_star, double& b_star, double& c_star, double& alpha_star, double& beta_star,
-                         double& gamma_star, std::int32_t& status)
+void qto_unit2reciprocal(const QtoCell& cell_in, double& volume, QtoCell& reciprocal, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_UNIT2RECIPROCAL V0.1 ";
     if (st_bad(status, pos)) return;
+    const double a = cell_in.a, b = cell_in.b, c = cell_in.c;
+    const double alpha = cell_in.alpha, beta = cell_in.beta, gamma = cell_in.gamma;
     const double s = (alpha + beta + gamma) / 2.0;
     const double product = std::sin(s) * std::sin(s - alpha) * std::sin(s - beta) * std::sin(s - gamma);
     const double shape = product > 0.0 ? 2.0 * std::sqrt(product) : 0.0;
     const double v = a * b * c * shape;
     if (!is_volume(v, shape)) return st_error(status, ST_QTO + 17, pos);
     volume = v;
-    a_star = b * c * std::sin(alpha) / v;
-    b_star = c * a * std::sin(beta) / v;
-    c_star = a * b * std::sin(gamma) / v;
-    other_angles(alpha, beta, gamma, alpha_star, beta_star, gamma_star);
+    reciprocal.a = b * c * std::sin(alpha) / v;
+    reciprocal.b = c * a * std::sin(beta) / v;
+    reciprocal.c = a * b * std::sin(gamma) / v;
+    other_angles(alpha, beta, gamma, reciprocal.alpha, reciprocal.beta, reciprocal.gamma);
 }
 
-void qto_recip2unit(double a_star, double b_star, double c_star, double alpha_star, double beta_star,
-                    double gamma_star, double& volume_star, double& a, double& b, double& c, double& alpha,
-                    double& beta, double& gamma, std::int32_t& status)
+void qto_recip2unit(const QtoCell& reciprocal, double& volume_star, QtoCell& cell_out, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RECIP2UNIT V0.1 ";
     if (st_bad(status, pos)) return;
+    const double a_star = reciprocal.a, b_star = reciprocal.b, c_star = reciprocal.c;
+    const double alpha_star = reciprocal.alpha, beta_star = reciprocal.beta, gamma_star = reciprocal.gamma;
     const double ca = std::cos(alpha_star), cb = std::cos(beta_star), cg = std::cos(gamma_star);
     const double radicand = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     const double shape = radicand > 0.0 ? std::sqrt(radicand) : 0.0;
     const double v = a_star * b_star * c_star * shape;
     if (!is_volume(v, shape)) return st_error(status, ST_QTO + 17, pos);
     volume_star = v;
-    a = b_star * c_star * std::sin(alpha_star) / v;
-    b = c_star * a_star * std::sin(beta_star) / v;
-    c = a_star * b_star * std::sin(gamma_star) / v;
-    other_angles(alpha_star, beta_star, gamma_star, alpha, beta, gamma);
+    cell_out.a = b_star * c_star * std::sin(alpha_star) / v;
+    cell_out.b = c_star * a_star * std::sin(beta_star) / v;
+    cell_out.c = a_star * b_star * std::sin(gamma_star) / v;
+    other_angles(alpha_star, beta_star, gamma_star, cell_out.alpha, cell_out.beta, cell_out.gamma);
 }
 
 void qto_reciprocal(std::int32_t& status)
@@ -203,19 +203,23 @@ void qto_reciprocal(std::int32_t& status)
         ask_cell(prompts, helps, values, status);
         if (status != STATUS_GOOD) return;
 
-        double v = 0.0, alpha_star = 0.0, beta_star = 0.0, gamma_star = 0.0;
+        double v = 0.0;
         std::int32_t local = STATUS_GOOD;
-        qto_unit2reciprocal(asked.a, asked.b, asked.c, asked.alpha * CELL_DEG, asked.beta * CELL_DEG,
-                            asked.gamma * CELL_DEG, v, asked.a_star, asked.b_star, asked.c_star, alpha_star,
-                            beta_star, gamma_star, local);
+        QtoCell reciprocal{asked.a_star, asked.b_star, asked.c_star};
+        qto_unit2reciprocal(
+            QtoCell{asked.a, asked.b, asked.c, asked.alpha * CELL_DEG, asked.beta * CELL_DEG, asked.gamma * CELL_DEG},
+            v, reciprocal, local);
         if (local != STATUS_GOOD) {
             st_def_system(local);
             io_write("WARNING: These parameters do not define a unit cell (no volume)", status);
             return;
         }
-        asked.alpha_star = alpha_star / CELL_DEG;
-        asked.beta_star = beta_star / CELL_DEG;
-        asked.gamma_star = gamma_star / CELL_DEG;
+        asked.a_star = reciprocal.a;
+        asked.b_star = reciprocal.b;
+        asked.c_star = reciprocal.c;
+        asked.alpha_star = reciprocal.alpha / CELL_DEG;
+        asked.beta_star = reciprocal.beta / CELL_DEG;
+        asked.gamma_star = reciprocal.gamma / CELL_DEG;
         cell = asked;
         info_value("Unit cell volume = ", v, " cubic Angstroms", status);
         info_value("a star = ", cell.a_star, " Inverse Angstroms", status);
@@ -239,19 +243,23 @@ void qto_reciprocal(std::int32_t& status)
         ask_cell(prompts, helps, values, status);
         if (status != STATUS_GOOD) return;
 
-        double v = 0.0, alpha = 0.0, beta = 0.0, gamma = 0.0;
+        double v = 0.0;
         std::int32_t local = STATUS_GOOD;
-        qto_recip2unit(asked.a_star, asked.b_star, asked.c_star, asked.alpha_star * CELL_DEG,
-                       asked.beta_star * CELL_DEG, asked.gamma_star * CELL_DEG, v, asked.a, asked.b, asked.c, alpha,
-                       beta, gamma, local);
+        QtoCell real{asked.a, asked.b, asked.c};
+        qto_recip2unit(QtoCell{asked.a_star, asked.b_star, asked.c_star, asked.alpha_star * CELL_DEG,
+                               asked.beta_star * CELL_DEG, asked.gamma_star * CELL_DEG},
+                       v, real, local);
         if (local != STATUS_GOOD) {
             st_def_system(local);
             io_write("WARNING: These parameters do not define a unit cell (no volume)", status);
             return;
         }
-        asked.alpha = alpha / CELL_DEG;
-        asked.beta = beta / CELL_DEG;
-        asked.gamma = gamma / CELL_DEG;
+        asked.a = real.a;
+        asked.b = real.b;
+        asked.c = real.c;
+        asked.alpha = real.alpha / CELL_DEG;
+        asked.beta = real.beta / CELL_DEG;
+        asked.gamma = real.gamma / CELL_DEG;
         cell = asked;
         info_value("Reciprocal cell volume = ", v, " cubic Inverse Angstroms", status);
         info_value("a = ", cell.a, " Angstroms", status);
@@ -265,33 +273,31 @@ void qto_reciprocal(std::int32_t& status)
 
 // ---- Fibre diffraction pattern ------------------------------------------------------
 
-void qto_peakrz(float a_star, float theta_a, float phi_a, float b_star, float theta_b, float c_star, float phi_b,
-                float theta_c, float phi_c, int h, int k, int l, float& r, float& z, std::int32_t& status)
+void qto_peakrz(const QtoFibre& fibre_axes, const QtoReflection& hkl, float& r, float& z, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKRZ V0.1 ";
     if (st_bad(status, pos)) return;
-    const float fh = static_cast<float>(h), fk = static_cast<float>(k), fl = static_cast<float>(l);
-    z = fh * a_star * std::cos(theta_a) + fk * b_star * std::cos(theta_b) + fl * c_star * std::cos(theta_c);
-    const float ra = fh * a_star * std::sin(theta_a), rb = fk * b_star * std::sin(theta_b),
-                rc = fl * c_star * std::sin(theta_c);
-    const float rx = ra * std::cos(phi_a) + rb * std::cos(phi_b) + rc * std::cos(phi_c);
-    const float ry = ra * std::sin(phi_a) + rb * std::sin(phi_b) + rc * std::sin(phi_c);
+    const QtoFibreAxis &a = fibre_axes.a, &b = fibre_axes.b, &c = fibre_axes.c;
+    const float fh = static_cast<float>(hkl.h), fk = static_cast<float>(hkl.k), fl = static_cast<float>(hkl.l);
+    z = fh * a.length * std::cos(a.theta) + fk * b.length * std::cos(b.theta) + fl * c.length * std::cos(c.theta);
+    const float ra = fh * a.length * std::sin(a.theta), rb = fk * b.length * std::sin(b.theta),
+                rc = fl * c.length * std::sin(c.theta);
+    const float rx = ra * std::cos(a.phi) + rb * std::cos(b.phi) + rc * std::cos(c.phi);
+    const float ry = ra * std::sin(a.phi) + rb * std::sin(b.phi) + rc * std::sin(c.phi);
     r = std::sqrt(rx * rx + ry * ry);
 }
 
-void qto_peakxy(float x_beam_centre, float y_beam_centre, float sample_distance, float x_pixel_size,
-                float y_pixel_size, float wavelength, float detector_rotation, float a_star, float theta_a,
-                float phi_a, float b_star, float theta_b, float c_star, float phi_b, float theta_c, float phi_c,
-                int h, int k, int l, bool second_solution, int& valid, float& x, float& y, std::int32_t& status)
+void qto_peakxy(const QtoGeometry& g, float x_pixel_size, float y_pixel_size, const QtoFibre& fibre_axes,
+                const QtoReflection& hkl, bool second_solution, int& valid, float& x, float& y, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEAKXY V0.4 ";
     if (st_bad(status, pos)) return;
     valid = 0;
     float big_r = 0.0f, big_z = 0.0f;
-    qto_peakrz(a_star, theta_a, phi_a, b_star, theta_b, c_star, phi_b, theta_c, phi_c, h, k, l, big_r, big_z, status);
+    qto_peakrz(fibre_axes, hkl, big_r, big_z, status);
     if (status != STATUS_GOOD) return;
     // In units of the radius of the sphere of reflection.
-    const float r = big_r * wavelength, z = big_z * wavelength;
+    const float r = big_r * g.wavelength, z = big_z * g.wavelength;
     if (!(z <= 1.0f && z >= -1.0f)) return;
     // The cosine of the scattering angle; a direction that does not point
     // towards the detector never meets its plane.
@@ -302,39 +308,39 @@ void qto_peakxy(float x_beam_centre, float y_beam_centre, float sample_distance,
     // The second solution lies across the fibre axis from the first.
     const float yd = second_solution ? -std::sqrt(y2) : std::sqrt(y2);
     valid = 1;
-    const float u = yd / xd * sample_distance, v = z / xd * sample_distance;
-    const float rho = -detector_rotation;
-    x = (u * std::cos(rho) - v * std::sin(rho)) / x_pixel_size + x_beam_centre;
-    y = (u * std::sin(rho) + v * std::cos(rho)) / y_pixel_size + y_beam_centre;
+    const float u = yd / xd * g.sample_distance, v = z / xd * g.sample_distance;
+    const float rho = -g.detector_rotation;
+    x = (u * std::cos(rho) - v * std::sin(rho)) / x_pixel_size + g.x_beam_centre;
+    y = (u * std::sin(rho) + v * std::cos(rho)) / y_pixel_size + g.y_beam_centre;
 }
 
-void qto_diffraction(float x_pixel_size, float y_pixel_size, float a_star, float theta_a, float phi_a, float b_star,
-                     float theta_b, float phi_b, float c_star, float theta_c, float phi_c, int h_min, int h_max,
-                     int k_min, int k_max, int l_min, int l_max, int capacity, int& num_spots, int& num_equator,
-                     float* x, float* y, std::int32_t& status)
+void qto_diffraction(float x_pixel_size, float y_pixel_size, const QtoFibre& fibre_axes, const QtoIndexRanges& ranges,
+                     QtoSpots& spots, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DIFFRACTION V0.8 ";
     if (st_bad(status, pos)) return;
+    const int capacity = spots.capacity;
     if (capacity < 1) return st_error(status, ST_QTO + 1, pos);
     QtoGeometry g;
     qto_inq_geometry(g, status);
     float x_min = 0.0f, y_min = 0.0f, x_max = 0.0f, y_max = 0.0f;
     gs_inq_dddr(x_min, y_min, x_max, y_max, status);
     if (status != STATUS_GOOD) return;
-    const float wavelength = g.wavelength * 1.0e10f; // Angstrom
+    g.wavelength *= 1.0e10f; // Angstrom
 
+    int& num_spots = spots.num_spots;
+    int& num_equator = spots.num_equator;
     num_spots = 0;
     num_equator = 0;
-    Array2<float> xs(x, capacity, 2), ys(y, capacity, 2);
-    for (int h = h_min; h <= h_max; ++h)
-        for (int k = k_min; k <= k_max; ++k)
-            for (int l = l_min; l <= l_max; ++l)
+    Array2<float> xs(spots.x, capacity, 2), ys(spots.y, capacity, 2);
+    for (int h = ranges.h_min; h <= ranges.h_max; ++h)
+        for (int k = ranges.k_min; k <= ranges.k_max; ++k)
+            for (int l = ranges.l_min; l <= ranges.l_max; ++l)
                 for (const bool second : {false, true}) {
                     int valid = 0;
                     float xp = 0.0f, yp = 0.0f;
-                    qto_peakxy(g.x_beam_centre, g.y_beam_centre, g.sample_distance, x_pixel_size, y_pixel_size,
-                               wavelength, g.detector_rotation, a_star, theta_a, phi_a, b_star, theta_b, c_star,
-                               phi_b, theta_c, phi_c, h, k, l, second, valid, xp, yp, status);
+                    qto_peakxy(g, x_pixel_size, y_pixel_size, fibre_axes, QtoReflection{h, k, l}, second, valid, xp, yp,
+                               status);
                     if (status != STATUS_GOOD) return;
                     if (valid != 1 || xp < x_min || xp > x_max || yp < y_min || yp > y_max) continue;
                     if (num_spots < capacity) {
@@ -350,12 +356,14 @@ void qto_diffraction(float x_pixel_size, float y_pixel_size, float a_star, float
                 }
 }
 
-void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const float* xaxis, const float* yaxis, std::string_view title,
-                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
-                    float y_pixel_size, std::int32_t& status)
+void qto_difpattern(const QtoSizes& sizes, const QtoDataSet& data_set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DIFPATTERN V0.13";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data_set.xstrelm, ystrelm = data_set.ystrelm;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float* xaxis = data_set.xaxis;
+    const float* yaxis = data_set.yaxis;
     if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
 
     io_write(" ", status);
@@ -430,10 +438,12 @@ void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
     // Only spots inside the region of interest are listed.
     gs_set_dddr(xaxis[xstrelm - 1], yaxis[ystrelm - 1], xaxis[xendelm - 1], yaxis[yendelm - 1], status);
-    int num_spots = 0, num_equator = 0;
-    qto_diffraction(x_pixel_size, y_pixel_size, fibre.a_star, theta_a, phi_a, fibre.b_star, theta_b, phi_b,
-                    fibre.c_star, theta_c, phi_c, fibre.h_min, fibre.h_max, fibre.k_min, fibre.k_max, fibre.l_min,
-                    fibre.l_max, capacity, num_spots, num_equator, xs.data(), ys.data(), status);
+    QtoSpots spots{capacity, 0, 0, xs.data(), ys.data()};
+    const QtoFibre axes{{fibre.a_star, theta_a, phi_a}, {fibre.b_star, theta_b, phi_b}, {fibre.c_star, theta_c, phi_c}};
+    qto_diffraction(data_set.x_pixel_size, data_set.y_pixel_size, axes,
+                    QtoIndexRanges{fibre.h_min, fibre.h_max, fibre.k_min, fibre.k_max, fibre.l_min, fibre.l_max}, spots,
+                    status);
+    const int num_spots = spots.num_spots, num_equator = spots.num_equator;
     gs_set_curvestyle(1, false, true, false, status);
     gs_set_curvestyle(2, false, true, false, status);
     if (status != STATUS_GOOD || num_spots < 1) return;
@@ -449,8 +459,9 @@ void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     const std::string yes_no_error[1] = {"Answer \"YES\" or \"NO\""};
     io_inpl(true, false, true, true, "OVERLAY PLOT", 1, overlay_help, 1, yes_no_error, fibre.overlay, status);
     if (status != STATUS_GOOD) return;
-    draw_pattern(fibre.overlay, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, title,
-                 xlabel, ylabel, zlabel, capacity, num_spots, num_equator, xs.data(), ys.data(), status);
+    draw_pattern(fibre.overlay, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data_set.data, xaxis, yaxis,
+                 data_set.title, data_set.xlabel, data_set.ylabel, data_set.zlabel, capacity, num_spots, num_equator,
+                 xs.data(), ys.data(), status);
     if (status != STATUS_GOOD) return;
 
     const std::string hardcopy_help[1] = {"YES for saving to file, NO for no output"};
@@ -459,8 +470,9 @@ void qto_difpattern(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     bool open = false;
     gs_on_print(false, open, status);
     if (status != STATUS_GOOD || !open) return;
-    draw_pattern(fibre.overlay, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis, yaxis, title,
-                 xlabel, ylabel, zlabel, capacity, num_spots, num_equator, xs.data(), ys.data(), status);
+    draw_pattern(fibre.overlay, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data_set.data, xaxis, yaxis,
+                 data_set.title, data_set.xlabel, data_set.ylabel, data_set.zlabel, capacity, num_spots, num_equator,
+                 xs.data(), ys.data(), status);
     // The window is the drawing target again whatever the drawing did.
     std::int32_t own = STATUS_GOOD;
     gs_off_print(own);

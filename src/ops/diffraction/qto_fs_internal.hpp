@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ops/diffraction/qto_fileseries.hpp"
+#include "ops/diffraction/qto_integration.hpp"
 
 #include <cstdint>
 #include <string>
@@ -47,16 +48,17 @@ struct QtoScanPlan {
     float radial_bin_size = 0.0f, azimuth_bin_size = 0.0f, radial_start = 0.0f;
 };
 
-// The plan of the scan that qto_cal2_cake makes of the region with these
-// arguments, start azimuth 0.0, end azimuth 360.0, inner limit 0.0 and one
-// azimuth bin. False (the plan empty) where the arguments are outside what
-// the core accepts or the arrays are too large for the plan's offsets; the
-// caller then runs the core itself.
-bool qto_scan_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
-                   bool conserve_intensity, int scan_type, float maximum_d, float x_pixel_size, float y_pixel_size,
-                   float sample_distance, float wavelength, float x_beam_centre, float y_beam_centre,
-                   float outer_limit, float tilt_rotation, float tilt_angle, int num_bins, bool polarisation,
-                   float polarisation_factor, int geometric_type, QtoScanPlan& plan, std::int32_t& status);
+// The plan of the scan that qto_cal2_cake makes of DATA's region (its
+// values are not read) with these arguments, start azimuth 0.0, end
+// azimuth 360.0, inner limit 0.0 and one azimuth bin (SCAN's radial bins
+// are the scan's). Reads DATA's region and pixel sizes, the geometry's beam
+// centre, distance, wavelength and tilt, the corrections' polarisation
+// switch and factor. False (the plan empty) where the arguments are outside
+// what the core accepts or the arrays are too large for the plan's offsets;
+// the caller then runs the core itself.
+bool qto_scan_plan(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
+                   const QtoIntensityCorrections& corrections, const QtoCakeScan& scan, float outer_limit,
+                   QtoScanPlan& plan, std::int32_t& status);
 // The scan (N values) of DATA (the plan's XMAXDAT wide) by the plan.
 void qto_scan_apply(const QtoScanPlan& plan, const float* data, float* scan);
 

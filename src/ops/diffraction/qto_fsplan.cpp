@@ -38,14 +38,21 @@ double coordinate(int type, double r, double distance, double q_scale, double d_
     }
 }
 
-bool make_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
-                   bool conserve_intensity, int scan_type, float maximum_d, float x_pixel_size, float y_pixel_size,
-                   float sample_distance, float wavelength, float x_beam_centre, float y_beam_centre,
-                   float outer_limit, float tilt_rotation, float tilt_angle, int num_bins, bool polarisation,
-                   float polarisation_factor, int geometric_type, QtoScanPlan& plan, std::int32_t& status)
+bool make_plan(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& g,
+               const QtoIntensityCorrections& corrections, const QtoCakeScan& scan, float outer_limit,
+               QtoScanPlan& plan, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SCAN_PLAN V0.1 ";
     if (st_bad(status, pos)) return false;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const float x_pixel_size = data.x_pixel_size, y_pixel_size = data.y_pixel_size;
+    const float sample_distance = g.sample_distance, wavelength = g.wavelength;
+    const bool conserve_intensity = scan.conserve_intensity;
+    const int scan_type = scan.scan_type, geometric_type = scan.geometric_type, num_bins = scan.num_radial;
+    const float maximum_d = scan.maximum_d;
+    const bool polarisation = corrections.correct_polarisation;
+    const float polarisation_factor = corrections.polarisation_factor;
     plan = QtoScanPlan{};
     if (xmaxdat < 1 || ymaxdat < 1 || xstrelm < 1 || ystrelm < 1 || xendelm > xmaxdat || yendelm > ymaxdat ||
         xstrelm > xendelm || ystrelm > yendelm || num_bins < 1 ||
@@ -54,13 +61,6 @@ bool make_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
         (scan_type >= QTO_SCAN_Q && !(wavelength > 0.0f)))
         return false;
 
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.wavelength = wavelength;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
     const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
     const double d = sample_distance;
     double q_scale = 0.0, d_scale = 0.0;
@@ -205,18 +205,13 @@ bool make_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 
 } // namespace
 
-bool qto_scan_plan(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const MaskByte* mask,
-                   bool conserve_intensity, int scan_type, float maximum_d, float x_pixel_size, float y_pixel_size,
-                   float sample_distance, float wavelength, float x_beam_centre, float y_beam_centre,
-                   float outer_limit, float tilt_rotation, float tilt_angle, int num_bins, bool polarisation,
-                   float polarisation_factor, int geometric_type, QtoScanPlan& plan, std::int32_t& status)
+bool qto_scan_plan(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& g,
+                   const QtoIntensityCorrections& corrections, const QtoCakeScan& scan, float outer_limit,
+                   QtoScanPlan& plan, std::int32_t& status)
 {
     // A plan too large for the heap is no plan: the core runs instead.
     try {
-        return make_plan(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, mask, conserve_intensity, scan_type,
-                         maximum_d, x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre,
-                         y_beam_centre, outer_limit, tilt_rotation, tilt_angle, num_bins, polarisation,
-                         polarisation_factor, geometric_type, plan, status);
+        return make_plan(sizes, data, mask, g, corrections, scan, outer_limit, plan, status);
     } catch (const std::bad_alloc&) {
         plan = QtoScanPlan{};
         return false;

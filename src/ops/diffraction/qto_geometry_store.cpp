@@ -44,48 +44,56 @@ const std::string TILT_HELP[] = {
 
 } // namespace
 
+void qto_inq_geometry(QtoGeometry& g, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_INQ_GEOMETRY V0.2 ")) return;
+    int retstat = 0;
+    io_inq_rkeyvalue("WAVELENGTH", g.wavelength, retstat, status);
+    io_inq_rkeyvalue("SAMPLE_DISTANCE", g.sample_distance, retstat, status);
+    io_inq_rkeyvalue("TILT_ROTATION", g.tilt_rotation, retstat, status);
+    io_inq_rkeyvalue("TILT_ANGLE", g.tilt_angle, retstat, status);
+    io_inq_rkeyvalue("DETECTOR_ROTATION", g.detector_rotation, retstat, status);
+    io_inq_rkeyvalue("X_BEAM_CENTRE", g.x_beam_centre, retstat, status);
+    io_inq_rkeyvalue("Y_BEAM_CENTRE", g.y_beam_centre, retstat, status);
+}
+
+void qto_set_geometry(const QtoGeometry& g, std::int32_t& status)
+{
+    if (st_bad(status, "Subroutine QTO_SET_GEOMETRY V0.2 ")) return;
+    int retstat = 0;
+    io_set_rkeyvalue("WAVELENGTH", g.wavelength, retstat, status);
+    io_set_rkeyvalue("SAMPLE_DISTANCE", g.sample_distance, retstat, status);
+    io_set_rkeyvalue("TILT_ROTATION", g.tilt_rotation, retstat, status);
+    io_set_rkeyvalue("TILT_ANGLE", g.tilt_angle, retstat, status);
+    io_set_rkeyvalue("DETECTOR_ROTATION", g.detector_rotation, retstat, status);
+    io_set_rkeyvalue("X_BEAM_CENTRE", g.x_beam_centre, retstat, status);
+    io_set_rkeyvalue("Y_BEAM_CENTRE", g.y_beam_centre, retstat, status);
+}
+
 void qto_inq_geometry(bool& defined, float& x_beam_centre, float& y_beam_centre, float& sample_distance,
                       float& wavelength, float& tilt_rotation, float& tilt_angle, float& detector_rotation,
                       std::int32_t& status)
 {
-    if (st_bad(status, "Subroutine QTO_INQ_GEOMETRY V0.2 ")) return;
-    defined = true;
-    int retstat = 0;
-    io_inq_rkeyvalue("WAVELENGTH", wavelength, retstat, status);
-    io_inq_rkeyvalue("SAMPLE_DISTANCE", sample_distance, retstat, status);
-    io_inq_rkeyvalue("TILT_ROTATION", tilt_rotation, retstat, status);
-    io_inq_rkeyvalue("TILT_ANGLE", tilt_angle, retstat, status);
-    io_inq_rkeyvalue("DETECTOR_ROTATION", detector_rotation, retstat, status);
-    io_inq_rkeyvalue("X_BEAM_CENTRE", x_beam_centre, retstat, status);
-    io_inq_rkeyvalue("Y_BEAM_CENTRE", y_beam_centre, retstat, status);
+    if (status == STATUS_GOOD) defined = true;
+    QtoGeometry g{x_beam_centre, y_beam_centre, sample_distance,  wavelength,
+                  tilt_rotation, tilt_angle,    detector_rotation};
+    qto_inq_geometry(g, status);
+    x_beam_centre = g.x_beam_centre;
+    y_beam_centre = g.y_beam_centre;
+    sample_distance = g.sample_distance;
+    wavelength = g.wavelength;
+    tilt_rotation = g.tilt_rotation;
+    tilt_angle = g.tilt_angle;
+    detector_rotation = g.detector_rotation;
 }
 
 void qto_set_geometry(bool /*defined*/, float x_beam_centre, float y_beam_centre, float sample_distance,
                       float wavelength, float tilt_rotation, float tilt_angle, float detector_rotation,
                       std::int32_t& status)
 {
-    if (st_bad(status, "Subroutine QTO_SET_GEOMETRY V0.2 ")) return;
-    int retstat = 0;
-    io_set_rkeyvalue("WAVELENGTH", wavelength, retstat, status);
-    io_set_rkeyvalue("SAMPLE_DISTANCE", sample_distance, retstat, status);
-    io_set_rkeyvalue("TILT_ROTATION", tilt_rotation, retstat, status);
-    io_set_rkeyvalue("TILT_ANGLE", tilt_angle, retstat, status);
-    io_set_rkeyvalue("DETECTOR_ROTATION", detector_rotation, retstat, status);
-    io_set_rkeyvalue("X_BEAM_CENTRE", x_beam_centre, retstat, status);
-    io_set_rkeyvalue("Y_BEAM_CENTRE", y_beam_centre, retstat, status);
-}
-
-void qto_inq_geometry(QtoGeometry& g, std::int32_t& status)
-{
-    bool defined = false;
-    qto_inq_geometry(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
-                     g.tilt_rotation, g.tilt_angle, g.detector_rotation, status);
-}
-
-void qto_set_geometry(const QtoGeometry& g, std::int32_t& status)
-{
-    qto_set_geometry(true, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength, g.tilt_rotation,
-                     g.tilt_angle, g.detector_rotation, status);
+    qto_set_geometry(QtoGeometry{x_beam_centre, y_beam_centre, sample_distance, wavelength, tilt_rotation, tilt_angle,
+                                 detector_rotation},
+                     status);
 }
 
 void qto_inp_beamcentre(bool gui, float& x_beam_centre, float& y_beam_centre, std::int32_t& status)

@@ -101,22 +101,26 @@ void qto_integrate_reset_for_tests()
     state = QtoIntegrateState{};
 }
 
-void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, int xstrelm, int ystrelm,
-                       int xendelm, int yendelm, float& x_pixel_size, float& y_pixel_size,
-                       float& sample_distance, float& wavelength, float& x_beam_centre, float& y_beam_centre,
-                       float& tilt_rotation, float& tilt_angle, float& outer_limit, int& scan_type,
-                       float& maximum_d, bool& conserve_intensity, bool& polarisation,
-                       float& polarisation_factor, bool& geometric_correction, float& maximum_2theta,
-                       int& num_bins, int& geometric_type, float& scan_step, float& maximum_q,
-                       std::int32_t& status)
+void qto_inq_integrate(const QtoSizes& sizes, const QtoRegion& region, float& x_pixel_size, float& y_pixel_size,
+                       QtoGeometry& g, QtoIntensityCorrections& corrections, QtoCakeScan& scan,
+                       QtoIntegrateLimits& limits, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INQ_INTEGRATE V0.6";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
+    float& sample_distance = g.sample_distance;
+    const float& x_beam_centre = g.x_beam_centre;
+    const float& y_beam_centre = g.y_beam_centre;
+    int& scan_type = scan.scan_type;
+    bool& polarisation = corrections.correct_polarisation;
+    float& polarisation_factor = corrections.polarisation_factor;
+    int& geometric_type = scan.geometric_type;
 
-    qto_gui_geometry(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam_centre, y_beam_centre,
-                     tilt_rotation, tilt_angle, status);
+    qto_gui_geometry(x_pixel_size, y_pixel_size, g.sample_distance, g.wavelength, g.x_beam_centre, g.y_beam_centre,
+                     g.tilt_rotation, g.tilt_angle, status);
     if (status != STATUS_GOOD) return;
 
     // The farthest corner of the region from the beam centre.
@@ -140,15 +144,14 @@ void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
 
     std::array<GsFormRow, 8> form = {{
         {"SCAN TYPE", GS_FORM_SCANTYPE, "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
-         "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f,
-         scan_type},
+         "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"", false, 0, 3, 0.0f, 0.0f, scan_type},
         {"CONSERVE INT.", GS_FORM_LOGICAL, "INTENSITY CONSERVATION",
          "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte", false, 0, 0, 0.0f, 0.0f, 0,
-         conserve_intensity},
+         scan.conserve_intensity},
         {"POLARISATION", GS_FORM_LOGICAL, "APPLY POLARISATION CORRECTION",
          "Enter \"YES\" to apply polarisation correction", false, 0, 0, 0.0f, 0.0f, 0, polarisation},
-        {"FACTOR", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
-         true, 0, 0, -1.0f, 1.0f, 0, false, polarisation_factor},
+        {"FACTOR", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation", true, 0,
+         0, -1.0f, 1.0f, 0, false, polarisation_factor},
         {"GEOMETRY COR.", GS_FORM_LOGICAL, "GEOMETRICAL CORRECTION TO INTENSITIES",
          "Enter \"YES\" if scan intensities are corrected for geometry", false, 0, 0, 0.0f, 0.0f, 0, correction},
         {"MAX. ANGLE", GS_FORM_REAL, "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)",
@@ -157,8 +160,8 @@ void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
         {"SCAN BINS", GS_FORM_INTEGER, "NUMBER OF BINS IN OUTPUT SCAN",
          "Enter number of 2-theta or radial bins in output scan", true, min_bins, xmaxdat, 0.0f, 0.0f, bins},
         {"MAX. D-SPACING", GS_FORM_REAL, "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
-         "Enter maximum of range for calculation of D-spacing scans (Angstroms)", true, 0, 0, 1.0f, 10000.0f, 0,
-         false, maximum_d},
+         "Enter maximum of range for calculation of D-spacing scans (Angstroms)", true, 0, 0, 1.0f, 10000.0f, 0, false,
+         scan.maximum_d},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"CONTROL OF RADIAL, 2-THETA, OR Q", "SCAN RE-BINNING PARAMETERS"};
@@ -166,37 +169,36 @@ void qto_inq_integrate(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
     if (status != STATUS_GOOD) return;
 
     scan_type = form[0].ivalue;
-    conserve_intensity = form[1].lvalue;
+    scan.conserve_intensity = form[1].lvalue;
     polarisation = form[2].lvalue;
     polarisation_factor = form[3].rvalue;
-    geometric_correction = form[4].lvalue;
+    limits.geometric_correction = form[4].lvalue;
     two_theta = form[5].rvalue * QTO_PI / 180.0f;
-    num_bins = form[6].ivalue;
-    maximum_d = form[7].rvalue;
+    scan.num_radial = form[6].ivalue;
+    const int num_bins = scan.num_radial;
+    scan.maximum_d = form[7].rvalue;
     qto_set_scantype(scan_type, status);
-    geometric_type = geometric_correction ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    geometric_type = limits.geometric_correction ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
 
-    outer_limit = std::tan(two_theta) * sample_distance;
-    maximum_2theta = std::atan2(outer_limit, sample_distance);
+    limits.outer_limit = std::tan(two_theta) * sample_distance;
+    limits.maximum_2theta = std::atan2(limits.outer_limit, sample_distance);
     if (scan_type == QTO_SCAN_2THETA) {
-        scan_step = std::round(maximum_2theta / static_cast<float>(num_bins) * degrees * 1000.0f) / 1000.0f /
-                    degrees;
-        maximum_2theta = static_cast<float>(num_bins) * scan_step;
+        limits.scan_step =
+            std::round(limits.maximum_2theta / static_cast<float>(num_bins) * degrees * 1000.0f) / 1000.0f / degrees;
+        limits.maximum_2theta = static_cast<float>(num_bins) * limits.scan_step;
     } else if (scan_type == QTO_SCAN_Q) {
-        maximum_q = 12.56637f / (1.0e10f * wavelength) * std::sin(maximum_2theta / 2.0f);
-        scan_step = maximum_q / static_cast<float>(num_bins);
+        limits.maximum_q = 12.56637f / (1.0e10f * g.wavelength) * std::sin(limits.maximum_2theta / 2.0f);
+        limits.scan_step = limits.maximum_q / static_cast<float>(num_bins);
     }
 }
 
-void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*variances_exist*/, const MaskByte* mask,
-                   float& sample_distance, float& wavelength, bool& polarisation, float& polarisation_factor,
-                   int& geometric_type, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                   float& tilt_angle, QtoDataSet& memory, std::int32_t& status)
+void qto_integrate(const QtoSizes& sizes, QtoDataSet& current, const MaskByte* mask, QtoGeometry& geometry,
+                   QtoIntensityCorrections& corrections, int& geometric_type, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_INTEGRATE V0.11";
     if (st_bad(status, pos)) return;
-    if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
-    if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
+    if (sizes.xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
+    if (sizes.ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     // The scan is written into the memory's arrays.
     if (memory.data == nullptr || memory.xaxis == nullptr || memory.yaxis == nullptr) {
         io_write("WARNING: The memory arrays do not exist: no scan can be made", status);
@@ -204,15 +206,14 @@ void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*varianc
     }
 
     qto_inq_scankeys(state.scan_type, state.maximum_d, status);
-    float outer_limit = 0.0f, maximum_2theta = 0.0f, scan_step = 0.0f, maximum_q = 0.0f;
-    bool geometric_correction = false;
-    int num_bins = 0;
-    qto_inq_integrate(xmaxdat, ymaxdat, current.xnumdat, current.ynumdat, current.xstrelm, current.ystrelm,
-                      current.xendelm, current.yendelm, current.x_pixel_size, current.y_pixel_size,
-                      sample_distance, wavelength, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle,
-                      outer_limit, state.scan_type, state.maximum_d, state.conserve_intensity, polarisation,
-                      polarisation_factor, geometric_correction, maximum_2theta, num_bins, geometric_type,
-                      scan_step, maximum_q, status);
+    QtoIntegrateLimits limits;
+    QtoCakeScan scan{state.scan_type, state.maximum_d, state.conserve_intensity, geometric_type, 0, 1};
+    qto_inq_integrate(sizes, current.roi(), current.x_pixel_size, current.y_pixel_size, geometry, corrections, scan,
+                      limits, status);
+    state.scan_type = scan.scan_type;
+    state.maximum_d = scan.maximum_d;
+    state.conserve_intensity = scan.conserve_intensity;
+    geometric_type = scan.geometric_type;
     if (status == STATUS_ESCAPE) {
         // The image stays as it was; the memory is not touched.
         st_def_system(status);
@@ -223,20 +224,19 @@ void qto_integrate(int xmaxdat, int ymaxdat, QtoDataSet& current, bool /*varianc
 
     // One azimuth bin from 0 to 360 radians: wider than the circle, so that
     // it takes every pixel whole, also along the +X axis.
-    const int n = num_bins;
-    float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
+    const int n = scan.num_radial;
+    float radial_bin = 0.0f, radial_start = 0.0f;
     // The prompt box shows the work while it runs.
     bool window = false;
     gs_inq_window(window, status);
     if (window) gs_say(true, {}, {"WORKING: CALCULATING TRANSFORM", "NOTE: ORIGINAL DATA STORED IN THE MEMORY"}, status);
     {
         IoBlock<float> weights(n, status);
-        qto_cal2_cake(xmaxdat, ymaxdat, current.xstrelm, current.ystrelm, current.xendelm, current.yendelm,
-                      current.data, mask, state.conserve_intensity, state.scan_type,
-                      state.maximum_d, current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength,
-                      x_beam_centre, y_beam_centre, 0.0f, 360.0f, 0.0f, outer_limit, tilt_rotation, tilt_angle, n,
-                      1, polarisation, polarisation_factor, geometric_type, xmaxdat, ymaxdat, n, 1, azimuth_bin,
-                      radial_bin, radial_start, weights.data(), memory.data, status);
+        QtoCakeOutput out{memory.data, sizes.xmaxdat, sizes.ymaxdat, weights.data(), n, 1};
+        qto_cal2_cake(sizes, current, mask, geometry, corrections,
+                      QtoCakeRegion{0.0f, 360.0f, 0.0f, limits.outer_limit}, scan, out, status);
+        radial_bin = out.radial_bin_size;
+        radial_start = out.radial_start;
     }
     if (status != STATUS_GOOD) return;
 

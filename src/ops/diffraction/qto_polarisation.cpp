@@ -16,8 +16,7 @@ namespace {
 
 struct QtoPolarisationState {
     float polarisation = 0.96f;
-    float x_beam = 0.0f, y_beam = 0.0f; // pixels
-    float sample_distance = 0.0f;       // metres
+    QtoGeometry geometry{0.0f, 0.0f, 0.0f}; // the beam centre (pixels) and distance (metres)
 };
 
 QtoPolarisationState state;
@@ -73,22 +72,20 @@ void qto_polarisation_reset_for_tests()
     state = QtoPolarisationState{};
 }
 
-void qto_cal_polarisation(float polarisation, float x_pixel_size, float y_pixel_size, float sample_distance,
-                          float x_beam_centre, float y_beam_centre, int xmaxdat, int ymaxdat, int xstrelm,
-                          int ystrelm, int xendelm, int yendelm, float* data, float* variances,
+void qto_cal_polarisation(float polarisation, const QtoGeometry& geometry, float x_pixel_size, float y_pixel_size,
+                          const QtoSizes& sizes, const QtoRegion& region, float* data, float* variances,
                           std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_POLARISATION V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_error(status, ST_QTO + 6, pos);
 
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
+    QtoGeometry g = geometry;
     g.tilt_rotation = 0.0f;
     g.tilt_angle = 0.0f;
     const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
@@ -114,30 +111,23 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
-    QtoGeometry g;
-    g.x_beam_centre = state.x_beam;
-    g.y_beam_centre = state.y_beam;
-    g.sample_distance = state.sample_distance;
+    QtoGeometry& g = state.geometry;
     qto_inq_geometry(g, status);
     if (status != STATUS_GOOD) return;
-    state.x_beam = g.x_beam_centre;
-    state.y_beam = g.y_beam_centre;
-    state.sample_distance = g.sample_distance;
 
     std::array<GsFormRow, 6> form = {{
         {"POLARISATION", GS_FORM_REAL, "POLARISATION FACTOR", "Enter ratio of horizontal to vertical polarisation",
          true, 0, 0, -1.0f, 1.0f, 0, false, state.polarisation},
         {"X PIXEL SIZE", GS_FORM_REAL, "SIZE OF PIXEL IN X-DIRECTION (MICRONS)",
-         "Enter horizontal size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false,
-         x_pixel_size * 1.0e6f},
+         "Enter horizontal size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false, x_pixel_size * 1.0e6f},
         {"Y PIXEL SIZE", GS_FORM_REAL, "SIZE OF PIXEL IN Y-DIRECTION (MICRONS)",
          "Enter vertical size of pixelsin microns", true, 0, 0, 1.0e-4f, 1.0e6f, 0, false, y_pixel_size * 1.0e6f},
         {"DISTANCE", GS_FORM_REAL, "SAMPLE TO \"DETECTOR\" DISTANCE (MM)", "Enter sample to detector distance (mm)",
-         true, 0, 0, 0.1f, 10000.0f, 0, false, state.sample_distance * 1000.0f},
+         true, 0, 0, 0.1f, 10000.0f, 0, false, g.sample_distance * 1000.0f},
         {"X-BEAM CENTRE", GS_FORM_REAL, "X-PIXEL COORDINATE OF DIRECT BEAM",
-         "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.x_beam},
+         "Enter X-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, g.x_beam_centre},
         {"Y-BEAM CENTRE", GS_FORM_REAL, "Y-PIXEL COORDINATE OF DIRECT BEAM",
-         "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, state.y_beam},
+         "Enter Y-pixel coordinate of centre of the direct beam", false, 0, 0, 0.0f, 0.0f, 0, false, g.y_beam_centre},
     }};
     int retstat = 0;
     static const std::string form_title[] = {"CONTROL OF POLARISATION EFFECT", "PARAMETERS"};
@@ -147,15 +137,15 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     state.polarisation = form[0].rvalue;
     x_pixel_size = form[1].rvalue / 1.0e6f;
     y_pixel_size = form[2].rvalue / 1.0e6f;
-    state.sample_distance = form[3].rvalue / 1000.0f;
-    state.x_beam = form[4].rvalue;
-    state.y_beam = form[5].rvalue;
+    g.sample_distance = form[3].rvalue / 1000.0f;
+    g.x_beam_centre = form[4].rvalue;
+    g.y_beam_centre = form[5].rvalue;
 
     // The prompt box shows the work while it runs.
     bool window = false;
     gs_inq_window(window, status);
     if (window) gs_say(true, {}, {"WORKING: CALCULATING POLARISATION", "EFFECT ON INTENSITY VALUES"}, status);
-    qto_cal_polarisation(state.polarisation, x_pixel_size, y_pixel_size, state.sample_distance, state.x_beam,
-                         state.y_beam, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         variances_exist ? variances : nullptr, status);
+    qto_cal_polarisation(state.polarisation, g, x_pixel_size, y_pixel_size, QtoSizes{xmaxdat, ymaxdat},
+                         QtoRegion{xstrelm, ystrelm, xendelm, yendelm}, data, variances_exist ? variances : nullptr,
+                         status);
 }

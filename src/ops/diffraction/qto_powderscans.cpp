@@ -154,22 +154,21 @@ void QtoProfileBins::finish(int& numout, float* xvalues, float* values, float* v
 
 // ---- Re-binning -----------------------------------------------------------------------
 
-void qto_tiltradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const MaskByte* mask, bool variances_exist, float x_beam_centre,
-                    float y_beam_centre, float tilt_rotation, float tilt_angle, float x_pixel_size,
-                    float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
-                    int /*lorentz_type*/, bool equal_angle, float step, int maxout, int& numout, float* xvalues,
-                    float* values, float* variances, float* weights, std::int32_t& status)
+void qto_tiltradial(const QtoSizes& sizes, const QtoDataSet& data_set, const MaskByte* mask, const QtoGeometry& g,
+                    const QtoIntensityCorrections& corrections, bool equal_angle, float step, QtoProfile& profile,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_TILTRADIAL V0.10";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat, maxout = profile.maxout;
+    const int xstrelm = data_set.xstrelm, ystrelm = data_set.ystrelm;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float* data = data_set.data;
+    const float x_pixel_size = data_set.x_pixel_size, y_pixel_size = data_set.y_pixel_size;
+    const bool polarisation = corrections.correct_polarisation;
+    const float polarisation_factor = corrections.polarisation_factor;
+    const bool variances_exist = profile.variances != nullptr;
     if (qto_bad_profile_arguments(xmaxdat, ymaxdat, maxout, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
     const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
     QtoProfileBins bins(cone, equal_angle, step, maxout, polarisation, polarisation_factor, variances_exist);
     io_write("INFO: Starting to re-bin 2-D data to a 1-D profile, this can take some", status);
@@ -190,7 +189,7 @@ void qto_tiltradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                  status);
         io_write("INFO: (The reciprocal value is applied to the data.)", status);
     }
-    bins.finish(numout, xvalues, values, variances, weights);
+    bins.finish(profile.numout, profile.xvalues, profile.values, profile.variances, profile.weights);
 }
 
 // ---- Corrections and their questions ------------------------------------------------
@@ -314,9 +313,8 @@ const std::string QTO_EQUAL_ANGLE_HELP[9] = {
 
 // ---- RADIAL PROFILE --------------------------------------------------------------------
 
-void qto_radial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                const float* yaxis, const float* data, const MaskByte* mask, bool variances_exist, float* mxaxis,
-                float* mdata, float* mvariances, std::int32_t& status)
+void qto_radial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, bool variances_exist,
+                QtoDataSet& memory, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_RADIAL V0.1")) return;
     float spacing = 1.0f;
@@ -332,8 +330,10 @@ void qto_radial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
     io_inpr(false, 0.0f, 0.0f, false, "X-COORDINATE OF RADIAL SYMMETRY", 1, x_help, 1, real_error, xcentre, status);
     io_inpr(false, 0.0f, 0.0f, false, "Y-COORDINATE OF RADIAL SYMMETRY", 1, y_help, 1, real_error, ycentre, status);
     if (status != STATUS_GOOD) return;
+    const int xmaxdat = sizes.xmaxdat;
     std::vector<float> work(static_cast<std::size_t>(std::max(xmaxdat, 1)));
-    ma_radial(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, data, mask, variances_exist,
-              xcentre, ycentre, spacing, 1, xmaxdat, mxaxis, mdata, mvariances, work.data(), status);
+    ma_radial(xmaxdat, sizes.ymaxdat, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm, data.xaxis, data.yaxis,
+              data.data, mask, variances_exist, xcentre, ycentre, spacing, 1, xmaxdat, memory.xaxis, memory.data,
+              memory.variances, work.data(), status);
 }
 

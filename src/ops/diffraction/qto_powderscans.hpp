@@ -17,10 +17,22 @@
 #pragma once
 
 #include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// A 1-D profile: MAXOUT bins of X values, values, variances (null when
+// none are kept) and weights, of which NUMOUT were filled.
+struct QtoProfile {
+    int maxout = 0;
+    int numout = 0;
+    float* xvalues = nullptr;
+    float* values = nullptr;
+    float* variances = nullptr;
+    float* weights = nullptr;
+};
 
 // Lorentz correction types.
 constexpr int QTO_LORENTZ_NONE = 0;
@@ -28,19 +40,19 @@ constexpr int QTO_LORENTZ_PARTIAL_POWDER = 1; // a 2-theta scan with a single co
 
 // ---- POWDER DIFFRACTION -----------------------------------------------------------
 
-// The unmasked pixels of the region re-binned into the profile by the
+// The unmasked pixels of DATA's region re-binned into the profile by the
 // tilted-detector cone: each pixel (a circle of the mean pixel's area) is
 // shared between the bins its radial extent overlaps, divided by its
 // polarisation factor when asked. Every bin becomes its weighted mean;
-// its variance (when VARIANCES_EXIST) the spread about it for a weight
-// above 1, else the mean itself (0 for a weight of 0.01 or less). The
-// Lorentz type is not read. Errors as qto_powderdiffraction.
-void qto_tiltradial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const MaskByte* mask, bool variances_exist, float x_beam_centre,
-                    float y_beam_centre, float tilt_rotation, float tilt_angle, float x_pixel_size,
-                    float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
-                    int lorentz_type, bool equal_angle, float step, int maxout, int& numout, float* xvalues,
-                    float* values, float* variances, float* weights, std::int32_t& status);
+// its variance (when the profile keeps variances) the spread about it for
+// a weight above 1, else the mean itself (0 for a weight of 0.01 or less).
+// STEP is in radians (EQUAL_ANGLE) or metres. Reads DATA's region, values
+// and pixel sizes, the geometry's beam centre, distance and tilt, the
+// corrections' polarisation switch and factor; writes PROFILE's NUMOUT and
+// arrays. Errors as qto_powderdiffraction.
+void qto_tiltradial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
+                    const QtoIntensityCorrections& corrections, bool equal_angle, float step, QtoProfile& profile,
+                    std::int32_t& status);
 
 // "CORRECT FOR X-RAY BEAM POLARISATION", the polarisation factor when YES,
 // and the Lorentz type from the menu "TYPE OF LORENTZIAN CORRECTION TO
@@ -57,31 +69,60 @@ void qto_lorentz(int lorentz_type, bool variances_exist, int maxdat, int numdat,
 // ---- RADIAL PROFILE ----------------------------------------------------------------
 
 // Asks the spacing and the centre (data coordinates) and averages the
-// unmasked pixels of the region azimuthally into XMAXDAT bins: radii into
-// MXAXIS, the profile into MDATA (its first row), the spread into
-// MVARIANCES when VARIANCES_EXIST. Each pixel is split linearly between
-// the two bins about its radius.
-void qto_radial(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                const float* yaxis, const float* data, const MaskByte* mask, bool variances_exist, float* mxaxis,
-                float* mdata, float* mvariances, std::int32_t& status);
+// unmasked pixels of DATA's region azimuthally into XMAXDAT bins: radii
+// into MEMORY's X axis, the profile into its data (the first row), the
+// spread into its variances when VARIANCES_EXIST. Each pixel is split
+// linearly between the two bins about its radius. Reads DATA's region,
+// axes and values; writes MEMORY's arrays only.
+void qto_radial(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, bool variances_exist,
+                QtoDataSet& memory, std::int32_t& status);
 
 // ---- R/THETA RE-BINNING ---------------------------------------------------------------
 
+// How the polar re-binning bins: sums or means, equal angle or equal
+// radius, the Lorentz type, the largest angle (radians) or radius
+// (metres), and the numbers of azimuth and radial bins.
+struct QtoPolarBins {
+    bool conserve_intensity = false;
+    bool equal_angle = true;
+    int lorentz_type = QTO_LORENTZ_NONE;
+    float maximum_2theta = 0.0f, maximum_radius = 0.0f;
+    int azimuth_bins = 1, radial_bins = 1;
+};
+
+// The arrays the polar re-binning writes, with their declared sizes:
+// OUTPUT and WEIGHTS, element (a, r) azimuth bin a, radial bin r.
+struct QtoPolarArrays {
+    float* output = nullptr;
+    int out_dim1 = 0, out_dim2 = 0;
+    float* weights = nullptr;
+    int weights_dim1 = 0, weights_dim2 = 0;
+};
+
+// What R/THETA RE-BINNING gives: OUTPUT (OUT_DIM1 by OUT_DIM2) with its
+// axes (azimuth bin centres in degrees; radial bin centres in degrees or
+// mm), the numbers of bins (in/out), the bin sizes (radians; radians or
+// metres) and the title and labels of the result.
+struct QtoPolarImage {
+    int out_dim1 = 0, out_dim2 = 0;
+    float* output = nullptr;
+    float* azimuth_axis = nullptr;
+    float* radial_axis = nullptr;
+    int azimuth_bins = 0, radial_bins = 0;
+    float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
+    std::string title, xlabel, ylabel;
+};
+
 // Asks the geometry, polarisation and Lorentz settings, the kind of scan,
-// the numbers of azimuth and radial bins (in/out; the first call of a run
-// proposes 180 azimuth bins and the half diagonal of the region) and the
-// largest angle or radius, and re-bins the region into OUTPUT (OUT_DIM1 by
-// OUT_DIM2; element (a, r) azimuth bin a, radial bin r) with its axes
-// (azimuth bin centres in degrees; radial bin centres in degrees or mm)
-// and bin sizes (radians; radians or metres). Errors (110000 +): 1 XMAXDAT
-// or OUT_DIM2 below 1; 2 YMAXDAT below 1; 5 / 6 the region.
-void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                int yendelm, const float* data, const MaskByte* mask, float& x_pixel_size, float& y_pixel_size,
-                int out_dim1, int out_dim2, float& sample_distance, bool& polarisation, float& polarisation_factor,
-                int& lorentz_type, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                float& tilt_angle, int& azimuth_bins, int& radial_bins, float* azimuth_axis, float* radial_axis,
-                float* output, float& azimuth_bin_size, float& radial_bin_size, std::string& rtitle,
-                std::string& rxlabel, std::string& rylabel, std::int32_t& status);
+// the numbers of azimuth and radial bins (the first call of a run proposes
+// 180 azimuth bins and the half diagonal of the region) and the largest
+// angle or radius, and re-bins DATA's region into RESULT. Reads DATA's
+// title, region and values, edits its pixel sizes; edits the geometry's
+// beam centre, distance and tilt, the corrections' polarisation switch and
+// factor and the Lorentz type. Errors (110000 +): 1 XMAXDAT or OUT_DIM2
+// below 1; 2 YMAXDAT below 1; 5 / 6 the region.
+void qto_rtheta(const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, QtoGeometry& geometry,
+                QtoIntensityCorrections& corrections, int& lorentz_type, QtoPolarImage& result, std::int32_t& status);
 
 // The polar re-binning: each unmasked pixel whose centre is off the beam
 // centre is shared between the radial bins (from 0 up to the largest angle
@@ -89,17 +130,16 @@ void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, i
 // wrapping round the circle) its extent overlaps. With CONSERVE_INTENSITY
 // the output holds the sums; otherwise each element its sum over its
 // weight (0.0 for a weight of 0.01 or less), and with Lorentz type 1 on an
-// equal-angle scan times 1 / cos^3 of its radial bin's lower edge.
+// equal-angle scan times 1 / cos^3 of its radial bin's lower edge. Reads
+// DATA's region, values and pixel sizes, the geometry's beam centre,
+// distance and tilt, the corrections' polarisation switch and factor;
+// writes OUT's arrays.
 // Errors (110000 +): 1 XMAXDAT or a first dimension below 1; 2 YMAXDAT or
 // a second dimension below 1; 5 / 6 the region; 5 azimuth bins outside
 // 1 .. the first dimensions; 6 radial bins outside 1 .. the second.
-void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                 const MaskByte* mask, bool conserve_intensity, bool equal_angle, float x_beam_centre,
-                 float y_beam_centre, float tilt_rotation, float tilt_angle, float x_pixel_size,
-                 float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
-                 int lorentz_type, float maximum_2theta, float maximum_radius, int out_dim1, int out_dim2,
-                 int azimuth_bins, int radial_bins, int weights_dim1, int weights_dim2, float* weights,
-                 float* output, std::int32_t& status);
+void qto_rtheta2(const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask, const QtoGeometry& geometry,
+                 const QtoIntensityCorrections& corrections, const QtoPolarBins& bins, QtoPolarArrays& out,
+                 std::int32_t& status);
 
 // The kept answers of R/THETA RE-BINNING back at their start-of-run values.
 void qto_powderscans_reset_for_tests();

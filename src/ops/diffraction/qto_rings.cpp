@@ -24,12 +24,18 @@ bool strictly_increasing(const float* x, int first, int last)
 
 } // namespace
 
-void qto_cal_rings(const QtoCone& cone, bool polarisation, float factor, int scan_maxdat, int first, int last,
-                   const float* scan_x, const float* scan_values, int xmaxdat, int ymaxdat, int xstrelm,
-                   int ystrelm, int xendelm, int yendelm, float* mdata, std::int32_t& status)
+void qto_cal_rings(const QtoCone& cone, const QtoIntensityCorrections& corrections, const QtoRingScan& scan,
+                   const QtoSizes& sizes, const QtoRegion& region, float* mdata, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_RINGS V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = region.xstrelm, ystrelm = region.ystrelm, xendelm = region.xendelm, yendelm = region.yendelm;
+    const int scan_maxdat = scan.maxdat, first = scan.first, last = scan.last;
+    const float* scan_x = scan.x;
+    const float* scan_values = scan.values;
+    const bool polarisation = corrections.correct_polarisation;
+    const float factor = corrections.polarisation_factor;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_error(status, ST_QTO + 5, pos);
@@ -68,18 +74,23 @@ void qto_cal_rings(const QtoCone& cone, bool polarisation, float factor, int sca
     }
 }
 
-void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       const std::string& title, const std::string& /*xlabel*/, const std::string& /*ylabel*/,
-                       const std::string& /*zlabel*/, const float* xaxis, const float* /*yaxis*/,
-                       const float* data, float& sample_distance, bool& polarisation, float& polarisation_factor,
-                       float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
-                       bool& memory_defined, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                       std::string& /*mzlabel*/, int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm,
-                       int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata,
-                       float& x_pixel_size, float& y_pixel_size, std::int32_t& status)
+void qto_2thetatorings(const QtoSizes& sizes, const QtoDataSet& current, float& x_pixel_size, float& y_pixel_size,
+                       QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoDataSet& memory,
+                       std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_2THETATORINGS V0.4";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = current.xstrelm, ystrelm = current.ystrelm, xendelm = current.xendelm;
+    const int yendelm = current.yendelm;
+    const float* xaxis = current.xaxis;
+    float& sample_distance = geometry.sample_distance;
+    float& x_beam_centre = geometry.x_beam_centre;
+    float& y_beam_centre = geometry.y_beam_centre;
+    float& tilt_rotation = geometry.tilt_rotation;
+    float& tilt_angle = geometry.tilt_angle;
+    bool& polarisation = corrections.correct_polarisation;
+    float& polarisation_factor = corrections.polarisation_factor;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
@@ -151,10 +162,7 @@ void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
         return;
     }
 
-    mxstrelm = out_xstr;
-    mystrelm = out_ystr;
-    mxendelm = out_xend;
-    myendelm = out_yend;
+    memory.set_roi({out_xstr, out_ystr, out_xend, out_yend});
     x_pixel_size = form[4].rvalue / 1.0e6f;
     y_pixel_size = form[5].rvalue / 1.0e6f;
     polarisation = form[6].lvalue;
@@ -165,28 +173,22 @@ void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     tilt_rotation = form[11].rvalue * radians;
     tilt_angle = form[12].rvalue * radians;
 
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
-    const QtoCone cone = qto_cone(g, x_pixel_size, y_pixel_size);
+    const QtoCone cone = qto_cone(geometry, x_pixel_size, y_pixel_size);
     // The prompt box shows the work while it runs.
     bool window = false;
     gs_inq_window(window, status);
     if (window) gs_say(true, {}, {"WORKING: SIMULATING PATTERN", "NOTE: ORIGINAL DATA STORED IN THE MEMORY"}, status);
-    const float* scan = data + static_cast<std::ptrdiff_t>(ystrelm - 1) * xmaxdat;
-    qto_cal_rings(cone, polarisation, polarisation_factor, xmaxdat, xstrelm, xendelm, xaxis, scan, xmaxdat,
-                  ymaxdat, mxstrelm, mystrelm, mxendelm, myendelm, mdata, status);
+    const float* scan = current.data + static_cast<std::ptrdiff_t>(ystrelm - 1) * xmaxdat;
+    qto_cal_rings(cone, corrections, QtoRingScan{xmaxdat, xstrelm, xendelm, xaxis, scan}, sizes, memory.roi(),
+                  memory.data, status);
     if (status != STATUS_GOOD) return;
 
-    mxnumdat = mxendelm;
-    mynumdat = myendelm;
-    for (int i = 1; i <= mxendelm; ++i) mxaxis[i - 1] = static_cast<float>(i) - 0.5f;
-    for (int j = 1; j <= myendelm; ++j) myaxis[j - 1] = static_cast<float>(j) - 0.5f;
-    mtitle = std::string(io_used(title));
-    mxlabel = "X-direction";
-    mylabel = "Y-direction";
-    memory_defined = true;
+    memory.xnumdat = out_xend;
+    memory.ynumdat = out_yend;
+    for (int i = 1; i <= out_xend; ++i) memory.xaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= out_yend; ++j) memory.yaxis[j - 1] = static_cast<float>(j) - 0.5f;
+    memory.title = std::string(io_used(current.title));
+    memory.xlabel = "X-direction";
+    memory.ylabel = "Y-direction";
+    memory.defined = true;
 }

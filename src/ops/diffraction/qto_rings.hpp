@@ -6,41 +6,46 @@
 // passed in; regions are inclusive pixel limits.
 #pragma once
 
+#include "model/qto_model.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
 #include <cstdint>
 #include <string>
 
-// The simulation kernel. The scan is SCAN_X (2-theta in degrees, strictly
-// increasing) and SCAN_VALUES, elements FIRST..LAST of arrays of SCAN_MAXDAT
-// values. Every pixel of the region of MDATA (XMAXDAT by YMAXDAT) gets the
-// scan linearly interpolated at the pixel centre's 2-theta on CONE (the first
-// or last scan value outside the scan) times cos^3(2-theta), and with
-// POLARISATION times the polarisation factor of FACTOR. Writes
-// "INFO: Number of rows treated = ..." after every 500th row. Sizes below 1
-// give 110001 / 110002, a region outside the arrays 110005 / 110006, a scan
-// of fewer than two values or outside its arrays 110005, X values that do
-// not strictly increase 110013; MDATA is then unchanged.
-void qto_cal_rings(const QtoCone& cone, bool polarisation, float factor, int scan_maxdat, int first, int last,
-                   const float* scan_x, const float* scan_values, int xmaxdat, int ymaxdat, int xstrelm,
-                   int ystrelm, int xendelm, int yendelm, float* mdata, std::int32_t& status);
+// A 1-D scan the kernel reads: elements FIRST..LAST of X (2-theta in
+// degrees, strictly increasing) and VALUES, arrays of MAXDAT values.
+struct QtoRingScan {
+    int maxdat = 0, first = 1, last = 0;
+    const float* x = nullptr;
+    const float* values = nullptr;
+};
 
-// 2-THETA TO RINGS: the scan in row YSTRELM of DATA (elements XSTRELM ..
-// XENDELM, X axis in degrees) simulated into the memory over an output
-// region chosen in the form with the sample distance, polarisation, beam
-// centre, tilt and pixel sizes; the current data is not changed. A scan
-// whose X values do not strictly increase, or an output region whose start
-// exceeds its end, is refused with a warning and nothing changes; a user
-// escape from the form (status user escape) changes nothing either.
-void qto_2thetatorings(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       const std::string& title, const std::string& xlabel, const std::string& ylabel,
-                       const std::string& zlabel, const float* xaxis, const float* yaxis, const float* data,
-                       float& sample_distance, bool& polarisation, float& polarisation_factor,
-                       float& x_beam_centre, float& y_beam_centre, float& tilt_rotation, float& tilt_angle,
-                       bool& memory_defined, std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                       std::string& mzlabel, int& mxnumdat, int& mynumdat, int& mxstrelm, int& mystrelm,
-                       int& mxendelm, int& myendelm, float* mxaxis, float* myaxis, float* mdata,
-                       float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
+// The simulation kernel. Every pixel of REGION of MDATA (SIZES) gets the
+// scan linearly interpolated at the pixel centre's 2-theta on CONE (the
+// first or last scan value outside the scan) times cos^3(2-theta), and with
+// the corrections' polarisation switch times the polarisation factor of
+// their factor. Writes "INFO: Number of rows treated = ..." after every
+// 500th row. Sizes below 1 give 110001 / 110002, a region outside the
+// arrays 110005 / 110006, a scan of fewer than two values or outside its
+// arrays 110005, X values that do not strictly increase 110013; MDATA is
+// then unchanged.
+void qto_cal_rings(const QtoCone& cone, const QtoIntensityCorrections& corrections, const QtoRingScan& scan,
+                   const QtoSizes& sizes, const QtoRegion& region, float* mdata, std::int32_t& status);
+
+// 2-THETA TO RINGS: the scan in row YSTRELM of CURRENT's region (elements
+// XSTRELM .. XENDELM, X axis in degrees) simulated into the memory over an
+// output region chosen in the form with the sample distance, polarisation,
+// beam centre, tilt and pixel sizes; the current data is not changed.
+// Reads CURRENT's region, title, X axis and values; edits the pixel sizes,
+// the geometry's beam centre, distance and tilt and the corrections'
+// polarisation switch and factor; writes MEMORY's arrays, title, X and Y
+// labels, extent, region and defined flag. A scan whose X values do not
+// strictly increase, or an output region whose start exceeds its end, is
+// refused with a warning and nothing changes; a user escape from the form
+// (status user escape) changes nothing either.
+void qto_2thetatorings(const QtoSizes& sizes, const QtoDataSet& current, float& x_pixel_size, float& y_pixel_size,
+                       QtoGeometry& geometry, QtoIntensityCorrections& corrections, QtoDataSet& memory,
+                       std::int32_t& status);
 
 // POLARISATION EFFECT: every pixel of the region (masked or not) multiplied
 // by the polarisation factor of an untilted detector, its variance by the
@@ -52,9 +57,9 @@ void qto_polarisation(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
                       float& x_pixel_size, float& y_pixel_size, bool variances_exist, float* data,
                       float* variances, std::int32_t& status);
 
-// The kernel of POLARISATION EFFECT on the region of DATA (and VARIANCES
-// when not null), with the beam centre in pixels and the distance in metres.
-void qto_cal_polarisation(float polarisation, float x_pixel_size, float y_pixel_size, float sample_distance,
-                          float x_beam_centre, float y_beam_centre, int xmaxdat, int ymaxdat, int xstrelm,
-                          int ystrelm, int xendelm, int yendelm, float* data, float* variances,
+// The kernel of POLARISATION EFFECT on REGION of DATA (and VARIANCES when
+// not null): reads the geometry's beam centre (pixels) and distance
+// (metres); the detector is taken as untilted.
+void qto_cal_polarisation(float polarisation, const QtoGeometry& geometry, float x_pixel_size, float y_pixel_size,
+                          const QtoSizes& sizes, const QtoRegion& region, float* data, float* variances,
                           std::int32_t& status);

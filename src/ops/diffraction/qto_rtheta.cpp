@@ -90,16 +90,26 @@ void qto_powderscans_reset_for_tests()
     rtheta_state = RthetaState{};
 }
 
-void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                 const MaskByte* mask, bool conserve_intensity, bool equal_angle, float x_beam_centre,
-                 float y_beam_centre, float tilt_rotation, float tilt_angle, float x_pixel_size,
-                 float y_pixel_size, float sample_distance, bool polarisation, float polarisation_factor,
-                 int lorentz_type, float maximum_2theta, float maximum_radius, int out_dim1, int out_dim2,
-                 int azimuth_bins, int radial_bins, int weights_dim1, int weights_dim2, float* weights,
-                 float* output, std::int32_t& status)
+void qto_rtheta2(const QtoSizes& sizes, const QtoDataSet& data_set, const MaskByte* mask, const QtoGeometry& g,
+                 const QtoIntensityCorrections& corrections, const QtoPolarBins& polar, QtoPolarArrays& out,
+                 std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RTHETA2 V0.10";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data_set.xstrelm, ystrelm = data_set.ystrelm;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float* data = data_set.data;
+    const float x_pixel_size = data_set.x_pixel_size, y_pixel_size = data_set.y_pixel_size;
+    const bool polarisation = corrections.correct_polarisation;
+    const float polarisation_factor = corrections.polarisation_factor;
+    const bool conserve_intensity = polar.conserve_intensity, equal_angle = polar.equal_angle;
+    const int lorentz_type = polar.lorentz_type, azimuth_bins = polar.azimuth_bins, radial_bins = polar.radial_bins;
+    const float maximum_2theta = polar.maximum_2theta, maximum_radius = polar.maximum_radius;
+    const int out_dim1 = out.out_dim1, out_dim2 = out.out_dim2;
+    const int weights_dim1 = out.weights_dim1, weights_dim2 = out.weights_dim2;
+    float* output = out.output;
+    float* weights = out.weights;
     if (xmaxdat < 1 || out_dim1 < 1 || weights_dim1 < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1 || out_dim2 < 1 || weights_dim2 < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_QTO + 5, pos);
@@ -112,12 +122,6 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     const double radial_bin_size =
         (equal_angle ? static_cast<double>(maximum_2theta) : static_cast<double>(maximum_radius)) / radial_bins;
     const double azimuth_bin_size = TWO_PI / azimuth_bins;
-    QtoGeometry g;
-    g.x_beam_centre = x_beam_centre;
-    g.y_beam_centre = y_beam_centre;
-    g.sample_distance = sample_distance;
-    g.tilt_rotation = tilt_rotation;
-    g.tilt_angle = tilt_angle;
     // Every pixel by the cake core's row sweep: radial extent from 0 in bins
     // of 2-theta or radius, azimuth from +X over the full circle.
     QtoSweep sw;
@@ -194,16 +198,18 @@ void qto_rtheta2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     }
 }
 
-void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                int yendelm, const float* data, const MaskByte* mask, float& x_pixel_size, float& y_pixel_size,
-                int out_dim1, int out_dim2, float& sample_distance, bool& polarisation, float& polarisation_factor,
-                int& lorentz_type, float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
-                float& tilt_angle, int& azimuth_bins, int& radial_bins, float* azimuth_axis, float* radial_axis,
-                float* output, float& azimuth_bin_size, float& radial_bin_size, std::string& rtitle,
-                std::string& rxlabel, std::string& rylabel, std::int32_t& status)
+void qto_rtheta(const QtoSizes& sizes, QtoDataSet& data, const MaskByte* mask, QtoGeometry& g,
+                QtoIntensityCorrections& corrections, int& lorentz_type, QtoPolarImage& result, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_RTHETA V0.9";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data.xstrelm, ystrelm = data.ystrelm, xendelm = data.xendelm, yendelm = data.yendelm;
+    const int out_dim1 = result.out_dim1, out_dim2 = result.out_dim2;
+    float& x_pixel_size = data.x_pixel_size;
+    float& y_pixel_size = data.y_pixel_size;
+    int& azimuth_bins = result.azimuth_bins;
+    int& radial_bins = result.radial_bins;
     if (xmaxdat < 1 || out_dim2 < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm) return st_error(status, ST_QTO + 5, pos);
@@ -213,11 +219,11 @@ void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, i
     io_write("WARNING : This option is still in a developmental stage ", status);
     io_write("          User input will change, check results carefully", status);
     io_write("", status);
-    qto_print_powder_geometry(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, sample_distance,
-                              tilt_rotation, tilt_angle, status);
-    qto_inp_change_geometry(s.change_values, x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size,
-                            sample_distance, tilt_rotation, tilt_angle, status);
-    qto_inp_polarisation(polarisation, polarisation_factor, lorentz_type, status);
+    qto_print_powder_geometry(g.x_beam_centre, g.y_beam_centre, x_pixel_size, y_pixel_size, g.sample_distance,
+                              g.tilt_rotation, g.tilt_angle, status);
+    qto_inp_change_geometry(s.change_values, g.x_beam_centre, g.y_beam_centre, x_pixel_size, y_pixel_size,
+                            g.sample_distance, g.tilt_rotation, g.tilt_angle, status);
+    qto_inp_polarisation(corrections.correct_polarisation, corrections.polarisation_factor, lorentz_type, status);
     if (status != STATUS_GOOD) return;
     const int width = xendelm - xstrelm + 1, height = yendelm - ystrelm + 1;
     if (s.first) {
@@ -225,7 +231,7 @@ void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, i
         azimuth_bins = 180;
         radial_bins = static_cast<int>(std::lround(std::sqrt(0.25 * width * width + 0.25 * height * height)));
         s.maximum_radius = static_cast<float>(radial_bins) * x_pixel_size;
-        s.maximum_2theta = static_cast<float>(std::atan2(s.maximum_radius, sample_distance));
+        s.maximum_2theta = static_cast<float>(std::atan2(s.maximum_radius, g.sample_distance));
     }
     const std::string yes_no[] = {"Enter YES or NO"};
     io_inpl(false, false, true, true, "PRODUCE EQUAL ANGLE PIXEL SCAN", 9, QTO_EQUAL_ANGLE_HELP, 1, yes_no,
@@ -261,8 +267,9 @@ void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, i
         if (status == STATUS_GOOD) s.maximum_radius = pixels * x_pixel_size;
     }
     if (status != STATUS_GOOD) return;
-    azimuth_bin_size = static_cast<float>(TWO_PI / azimuth_bins);
-    radial_bin_size = (s.angular_scan ? s.maximum_2theta : s.maximum_radius) / static_cast<float>(radial_bins);
+    result.azimuth_bin_size = static_cast<float>(TWO_PI / azimuth_bins);
+    const float radial_bin_size = result.radial_bin_size =
+        (s.angular_scan ? s.maximum_2theta : s.maximum_radius) / static_cast<float>(radial_bins);
     const std::string conserve_help[] = {
         "The total integrated intensity in the transformed region can be",
         "preserved by answering \"YES\". The integrated intensity in defined",
@@ -275,17 +282,18 @@ void qto_rtheta(std::string_view title, int xmaxdat, int ymaxdat, int xstrelm, i
     if (status != STATUS_GOOD) return;
 
     std::vector<float> weights(static_cast<std::size_t>(azimuth_bins) * static_cast<std::size_t>(radial_bins));
-    qto_rtheta2(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, s.conserve_intensity,
-                s.angular_scan, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle, x_pixel_size, y_pixel_size,
-                sample_distance, polarisation, polarisation_factor, lorentz_type, s.maximum_2theta,
-                s.maximum_radius, out_dim1, out_dim2, azimuth_bins, radial_bins, azimuth_bins, radial_bins,
-                weights.data(), output, status);
+    const QtoPolarBins polar{s.conserve_intensity, s.angular_scan, lorentz_type, s.maximum_2theta,
+                             s.maximum_radius,     azimuth_bins,   radial_bins};
+    QtoPolarArrays arrays{result.output, out_dim1, out_dim2, weights.data(), azimuth_bins, radial_bins};
+    qto_rtheta2(sizes, data, mask, g, corrections, polar, arrays, status);
     if (status != STATUS_GOOD) return;
     for (int r = 1; r <= radial_bins; ++r)
-        radial_axis[r - 1] = static_cast<float>((r - 0.5) * radial_bin_size * (s.angular_scan ? DEGREES : 1000.0));
+        result.radial_axis[r - 1] =
+            static_cast<float>((r - 0.5) * radial_bin_size * (s.angular_scan ? DEGREES : 1000.0));
     for (int a = 1; a <= azimuth_bins; ++a)
-        azimuth_axis[a - 1] = static_cast<float>((a - 0.5) * 360.0 / azimuth_bins);
-    rtitle = std::string(io_used(title)) + (s.angular_scan ? ": Azimuth/2-theta" : ": Azimuth/Radial Distance");
-    rxlabel = "Azimuth (Degrees)";
-    rylabel = s.angular_scan ? "2-Theta Angle (Degrees)" : "Radial Distance (mm)";
+        result.azimuth_axis[a - 1] = static_cast<float>((a - 0.5) * 360.0 / azimuth_bins);
+    result.title =
+        std::string(io_used(data.title)) + (s.angular_scan ? ": Azimuth/2-theta" : ": Azimuth/Radial Distance");
+    result.xlabel = "Azimuth (Degrees)";
+    result.ylabel = s.angular_scan ? "2-Theta Angle (Degrees)" : "Radial Distance (mm)";
 }

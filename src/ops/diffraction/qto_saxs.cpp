@@ -91,15 +91,30 @@ void qto_saxs_reset_for_tests()
 
 // ---- Slab re-binning ----------------------------------------------------------------
 
-void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_beam_centre, float sample_distance,
-                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat, int ymaxdat,
-                    int /*xstrelm*/, int /*ystrelm*/, int xendelm, int yendelm, const float* data, const MaskByte* mask,
-                    float x_pixel_size, float y_pixel_size, const float x_region[5], const float y_region[5],
-                    bool /*unused*/, bool variances_exist, float bin_size, int max_bins, int num_bins, int& side,
-                    float* out_axis, float* out_data, float* out_variances, float* work, std::int32_t& status)
+void qto_cal_gisaxs(bool mask_data, const QtoSizes& sizes, const QtoDataSet& data_set, const MaskByte* mask,
+                    const QtoGeometry& geometry, const QtoSlab& slab, const QtoProjectionScan& scan,
+                    QtoProjectionOutput& out, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CAL_GISAXS V0.6 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float* data = data_set.data;
+    const float x_pixel_size = data_set.x_pixel_size, y_pixel_size = data_set.y_pixel_size;
+    const float x_beam_centre = geometry.x_beam_centre, y_beam_centre = geometry.y_beam_centre;
+    const float sample_distance = geometry.sample_distance, wavelength = geometry.wavelength;
+    const float tilt_rotation = geometry.tilt_rotation, tilt_angle = geometry.tilt_angle;
+    const float* x_region = slab.x;
+    const float* y_region = slab.y;
+    const int scan_type = scan.scan_type, max_bins = scan.max_bins, num_bins = scan.num_bins;
+    const bool flat_plate = scan.flat_plate;
+    const float bin_size = scan.bin_size;
+    float* out_axis = out.axis;
+    float* out_data = out.data;
+    float* out_variances = out.variances;
+    float* work = out.work;
+    const bool variances_exist = out_variances != nullptr;
+    int& side = out.side;
     if (xmaxdat < 1 || max_bins < 1) return st_error(status, ST_MA + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_MA + 2, pos);
     if (num_bins < 1 || num_bins > max_bins) return st_error(status, ST_MA + 3, pos);
@@ -244,13 +259,16 @@ void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_
 
 // ---- PROJECTION ------------------------------------------------------------------------
 
-void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& current, bool variances_exist,
-                        const MaskByte* mask, float& sample_distance, float& wavelength, float& x_beam_centre,
-                        float& y_beam_centre, float& tilt_rotation, float& tilt_angle, QtoDataSet& memory,
-                        std::int32_t& status)
+void qto_gui_projection(bool mask_data, const QtoSizes& sizes, QtoDataSet& current, bool variances_exist,
+                        const MaskByte* mask, QtoGeometry& geometry, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_PROJECTION V0.7 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    float& sample_distance = geometry.sample_distance;
+    float& wavelength = geometry.wavelength;
+    float& x_beam_centre = geometry.x_beam_centre;
+    float& y_beam_centre = geometry.y_beam_centre;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
     // The scan is written into the memory's arrays.
@@ -278,7 +296,7 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     if (status != STATUS_GOOD) return;
 
     qto_gui_geometry(current.x_pixel_size, current.y_pixel_size, sample_distance, wavelength, x_beam_centre,
-                     y_beam_centre, tilt_rotation, tilt_angle, status);
+                     y_beam_centre, geometry.tilt_rotation, geometry.tilt_angle, status);
     if (status != STATUS_GOOD) return;
 
     static const std::string info[] = {"PROJECTION RE-BINNING CONTROL FORM", "", "(under development)"};
@@ -356,12 +374,12 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
     {
         IoBlock<float> work(num_bins, status);
         if (status != STATUS_GOOD) return;
-        int side = 0;
-        qto_cal_gisaxs(mask_data, state.scan_type, x_beam_centre, y_beam_centre, sample_distance, wavelength,
-                       tilt_rotation, tilt_angle, state.flat_plate, xmaxdat, ymaxdat, current.xstrelm, current.ystrelm,
-                       current.xendelm, current.yendelm, data, mask, xps, yps, xr, yr, false, with_variances, bin_size,
-                       xmaxdat, num_bins, side, memory.xaxis, memory.data,
-                       mvariances, work.data(), status);
+        QtoSlab slab;
+        std::copy_n(xr, 5, slab.x);
+        std::copy_n(yr, 5, slab.y);
+        QtoProjectionOutput out{memory.xaxis, memory.data, mvariances, work.data()};
+        qto_cal_gisaxs(mask_data, sizes, current, mask, geometry, slab,
+                       QtoProjectionScan{state.scan_type, state.flat_plate, bin_size, xmaxdat, num_bins}, out, status);
     }
     if (status != STATUS_GOOD) return;
 
@@ -393,13 +411,15 @@ void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& cu
 
 // ---- SPHERICAL MOD ------------------------------------------------------------------------
 
-void qto_spherical_mod(int xmaxdat, int ymaxdat, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, int /*xnumdat*/, int /*ynumdat*/,
-                       const float* x_axis, const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                       float x_beam_centre, float y_beam_centre, float* data, std::int32_t& status)
+void qto_spherical_mod(const QtoSizes& sizes, QtoDataSet& data_set, const QtoGeometry& geometry, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SPHERICAL_MOD V0.1 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = data_set.xstrelm, ystrelm = data_set.ystrelm;
+    const int xendelm = data_set.xendelm, yendelm = data_set.yendelm;
+    const float x_beam_centre = geometry.x_beam_centre, y_beam_centre = geometry.y_beam_centre;
+    float* data = data_set.data;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
 
@@ -412,9 +432,9 @@ void qto_spherical_mod(int xmaxdat, int ymaxdat, std::string_view title, std::st
     const std::string info[] = {"Click on meridian"};
     float cx[1] = {0.0f}, cy[1] = {0.0f};
     int num = 0;
-    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, x_axis,
-                         y_axis, title, xlabel, ylabel, zlabel, "CLICK ON MERIDIAN", 1, info, false, 1, num, cx, cy,
-                         status);
+    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr,
+                         data_set.xaxis, data_set.yaxis, data_set.title, data_set.xlabel, data_set.ylabel,
+                         data_set.zlabel, "CLICK ON MERIDIAN", 1, info, false, 1, num, cx, cy, status);
     std::int32_t own = STATUS_GOOD;
     if (window) tg_set_rubberband(1, 0, 0.0f, 0.0f, own);
     if (status == STATUS_ESCAPE) {

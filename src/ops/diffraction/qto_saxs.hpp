@@ -21,54 +21,73 @@
 // and chooses the scan type, summation, flat-plate correction, maximum
 // d-spacing, bin size and number of bins in two forms; the slab is
 // re-binned into a scan in row 1 of the memory (X axis, data, variances
-// with VARIANCES_EXIST) whose descriptors become those of the scan. The
-// geometry and the current data's pixel sizes take what the geometry form
-// returns. The scan type, maximum d-spacing, summation and flat-plate
-// choices are kept under "SCAN_TYPE", "MAXIMUM_D", "SCAN_SUMMATION" and
-// "GEOMETRICAL_CORRECTION". CANCEL of a form gives the user escape with the
-// memory unchanged. Sizes below 1: 110001 / 110002.
-void qto_gui_projection(bool mask_data, int xmaxdat, int ymaxdat, QtoDataSet& current, bool variances_exist,
-                        const MaskByte* mask, float& sample_distance, float& wavelength, float& x_beam_centre,
-                        float& y_beam_centre, float& tilt_rotation, float& tilt_angle, QtoDataSet& memory,
-                        std::int32_t& status);
+// with VARIANCES_EXIST) whose descriptors become those of the scan.
+// Reads CURRENT's region, arrays and texts; the geometry and CURRENT's
+// pixel sizes take what the geometry form returns. The scan type, maximum
+// d-spacing, summation and flat-plate choices are kept under "SCAN_TYPE",
+// "MAXIMUM_D", "SCAN_SUMMATION" and "GEOMETRICAL_CORRECTION". CANCEL of a
+// form gives the user escape with the memory unchanged. Sizes below 1:
+// 110001 / 110002.
+void qto_gui_projection(bool mask_data, const QtoSizes& sizes, QtoDataSet& current, bool variances_exist,
+                        const MaskByte* mask, QtoGeometry& geometry, QtoDataSet& memory, std::int32_t& status);
 
-// The slab X_REGION, Y_REGION (five corners, pixel coordinates: 1 -> 2
-// along the line, 2 -> 3 across it, 5 = 1) re-binned into NUM_BINS bins of
-// SCAN_TYPE (QTO_SCAN_RADIAL, _2THETA, _Q, _D of qto_integration.hpp),
-// BIN_SIZE wide (metres, degrees, inverse nanometres or Angstroms), bin
-// NUM_BINS / 2 + 0.5 at the beam centre. A pixel takes part when its centre
-// lies inside the slab, in a row up to YENDELM and a column up to XENDELM
-// (and, with MASK_DATA, is not masked); its signed distance along the
-// line from the beam centre, corrected for the tilt along the line, is
-// spread over +- the mean pixel size and shared among the bins it
-// overlaps. Each bin holds the weighted mean of its pixels (0.0 for none),
-// with VARIANCES_EXIST the weighted mean of their squares in
-// OUT_VARIANCES; WORK (NUM_BINS floats) receives the weights. The axis
-// holds bin centres (millimetres for radial scans). With FLAT_PLATE a
-// radial, 2-theta or q scan is multiplied by 1/cos^3(2-theta) of each bin
-// (a bin beyond the largest q possible is left as it is). SIDE receives how
-// the last side met was classified (-1 degenerate, 0 crossing, 1 lying on
-// the row's centre line, 2 near-horizontal off it). 20001 for XMAXDAT or
-// MAX_BINS below 1, 20002 for YMAXDAT below 1, 20003 for NUM_BINS outside
-// 1..MAX_BINS; the outputs are then unchanged.
-void qto_cal_gisaxs(bool mask_data, int scan_type, float x_beam_centre, float y_beam_centre, float sample_distance,
-                    float wavelength, float tilt_rotation, float tilt_angle, bool flat_plate, int xmaxdat, int ymaxdat,
-                    int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data, const MaskByte* mask,
-                    float x_pixel_size, float y_pixel_size, const float x_region[5], const float y_region[5],
-                    bool unused, bool variances_exist, float bin_size, int max_bins, int num_bins, int& side,
-                    float* out_axis, float* out_data, float* out_variances, float* work, std::int32_t& status);
+// The slab of a projection: five corners in pixel coordinates, 1 -> 2
+// along the line, 2 -> 3 across it, 5 = 1.
+struct QtoSlab {
+    float x[5] = {};
+    float y[5] = {};
+};
+
+// The scan a projection makes: SCAN_TYPE (QTO_SCAN_RADIAL, _2THETA, _Q,
+// _D of qto_integration.hpp), the flat-plate correction, BIN_SIZE (metres,
+// degrees, inverse nanometres or Angstroms) and NUM_BINS of at most
+// MAX_BINS bins.
+struct QtoProjectionScan {
+    int scan_type = 0;
+    bool flat_plate = false;
+    float bin_size = 0.0f;
+    int max_bins = 0, num_bins = 0;
+};
+
+// Where a projection writes: the axis, the data, the variances (null when
+// none are made) and the weights (WORK), NUM_BINS each, and how the last
+// side met was classified (-1 degenerate, 0 crossing, 1 lying on the row's
+// centre line, 2 near-horizontal off it).
+struct QtoProjectionOutput {
+    float* axis = nullptr;
+    float* data = nullptr;
+    float* variances = nullptr;
+    float* work = nullptr;
+    int side = 0;
+};
+
+// The slab re-binned into the scan's bins, bin NUM_BINS / 2 + 0.5 at the
+// beam centre. A pixel takes part when its centre lies inside the slab, in
+// a row up to DATA's YENDELM and a column up to its XENDELM (and, with
+// MASK_DATA, is not masked); its signed distance along the line from the
+// beam centre, corrected for the tilt along the line, is spread over +- the
+// mean pixel size and shared among the bins it overlaps. Each bin holds the
+// weighted mean of its pixels (0.0 for none), with variances the weighted
+// mean of their squares. The axis holds bin centres (millimetres for
+// radial scans). With the flat-plate correction a radial, 2-theta or q
+// scan is multiplied by 1/cos^3(2-theta) of each bin (a bin beyond the
+// largest q possible is left as it is). Reads DATA's region ends, values
+// and pixel sizes, the geometry's beam centre, distance, wavelength and
+// tilt. 20001 for XMAXDAT or MAX_BINS below 1, 20002 for YMAXDAT below 1,
+// 20003 for NUM_BINS outside 1..MAX_BINS; the outputs are then unchanged.
+void qto_cal_gisaxs(bool mask_data, const QtoSizes& sizes, const QtoDataSet& data, const MaskByte* mask,
+                    const QtoGeometry& geometry, const QtoSlab& slab, const QtoProjectionScan& scan,
+                    QtoProjectionOutput& out, std::int32_t& status);
 
 // SPHERICAL MOD: the user clicks a point of the meridian (a line from the
-// beam centre follows the pointer); every pixel of the region is
-// multiplied by |sin(psi - psi0)|, psi being its azimuth about the beam
-// centre (0 at the centre itself) and psi0 the meridian's. The meridian
-// angle is written in degrees. No click, a user escape, or a click on the
-// beam centre (warned about) changes nothing and leaves the status good.
-// The image is redisplayed during the click from the arguments.
-void qto_spherical_mod(int xmaxdat, int ymaxdat, std::string_view title, std::string_view xlabel,
-                       std::string_view ylabel, std::string_view zlabel, int xnumdat, int ynumdat, const float* x_axis,
-                       const float* y_axis, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_beam_centre,
-                       float y_beam_centre, float* data, std::int32_t& status);
+// beam centre follows the pointer); every pixel of DATA's region is
+// multiplied by |sin(psi - psi0)|, psi being its azimuth about the
+// geometry's beam centre (0 at the centre itself) and psi0 the
+// meridian's. The meridian angle is written in degrees. No click, a user
+// escape, or a click on the beam centre (warned about) changes nothing and
+// leaves the status good. The image is redisplayed during the click from
+// DATA's arrays and texts.
+void qto_spherical_mod(const QtoSizes& sizes, QtoDataSet& data, const QtoGeometry& geometry, std::int32_t& status);
 
 // 1-D TRANSFORMS: a one-row region of a q scan becomes [log] I^a q^b
 // against [log] q^c, the integer powers 0..4 and the two log switches

@@ -391,12 +391,23 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    qto_2thetatorings(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.title, d.xlabel, d.ylabel,
-                      d.zlabel, d.xaxis, d.yaxis, d.data, s.geometry.sample_distance,
-                      s.corrections.correct_polarisation, s.corrections.polarisation_factor, s.geometry.x_beam_centre,
-                      s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, memory_defined(c),
-                      m.title, m.xlabel, m.ylabel, m.zlabel, m.xnumdat, m.ynumdat, m.xstrelm, m.ystrelm, m.xendelm,
-                      m.yendelm, m.xaxis, m.yaxis, m.data, x_pixel_size, y_pixel_size, c.status);
+    QtoGeometry g{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    QtoIntensityCorrections k;
+    k.correct_polarisation = s.corrections.correct_polarisation;
+    k.polarisation_factor = s.corrections.polarisation_factor;
+    // The memory's flag is the sub-menu's: only a simulation sets it.
+    const bool was_defined = m.defined;
+    m.defined = false;
+    qto_2thetatorings(QtoSizes{c.xmaxdat, c.ymaxdat}, d, x_pixel_size, y_pixel_size, g, k, m, c.status);
+    if (m.defined) memory_defined(c) = true;
+    m.defined = was_defined;
+    s.geometry.x_beam_centre = g.x_beam_centre;
+    s.geometry.y_beam_centre = g.y_beam_centre;
+    s.geometry.sample_distance = g.sample_distance;
+    s.geometry.tilt_rotation = g.tilt_rotation;
+    s.geometry.tilt_angle = g.tilt_angle;
+    s.corrections.correct_polarisation = k.correct_polarisation;
+    s.corrections.polarisation_factor = k.polarisation_factor;
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -420,25 +431,21 @@ void cake(QtoCall& c)
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoCakeGeometry g;
-    g.sample_distance = s.geometry.sample_distance;
-    g.wavelength = s.geometry.wavelength;
-    g.polarisation = s.corrections.correct_polarisation;
-    g.polarisation_factor = s.corrections.polarisation_factor;
+    g.geometry =
+        QtoGeometry{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    g.corrections.correct_polarisation = s.corrections.correct_polarisation;
+    g.corrections.polarisation_factor = s.corrections.polarisation_factor;
     g.geometric_type = s.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    g.x_beam = s.geometry.x_beam_centre;
-    g.y_beam = s.geometry.y_beam_centre;
-    g.tilt_rotation = s.geometry.tilt_rotation;
-    g.tilt_angle = s.geometry.tilt_angle;
     qto_cake(false, c.run.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
-    s.geometry.sample_distance = g.sample_distance;
-    s.geometry.wavelength = g.wavelength;
-    s.corrections.correct_polarisation = g.polarisation;
-    s.corrections.polarisation_factor = g.polarisation_factor;
+    s.geometry.sample_distance = g.geometry.sample_distance;
+    s.geometry.wavelength = g.geometry.wavelength;
+    s.corrections.correct_polarisation = g.corrections.correct_polarisation;
+    s.corrections.polarisation_factor = g.corrections.polarisation_factor;
     s.corrections.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
-    s.geometry.x_beam_centre = g.x_beam;
-    s.geometry.y_beam_centre = g.y_beam;
-    s.geometry.tilt_rotation = g.tilt_rotation;
-    s.geometry.tilt_angle = g.tilt_angle;
+    s.geometry.x_beam_centre = g.geometry.x_beam_centre;
+    s.geometry.y_beam_centre = g.geometry.y_beam_centre;
+    s.geometry.tilt_rotation = g.geometry.tilt_rotation;
+    s.geometry.tilt_angle = g.geometry.tilt_angle;
     memory_defined(c) = c.mem().defined;
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -526,7 +533,7 @@ void powder_diffraction(QtoCall& c)
     const bool variances = c.run.variances_exist && m.variances != nullptr;
     float step = 0.0f;
     std::string title, xlabel, zlabel;
-    QtoPowderProfile profile{.maxout = c.xmaxdat, .xvalues = m.xaxis, .values = m.data, .variances = m.variances};
+    QtoProfile profile{.maxout = c.xmaxdat, .xvalues = m.xaxis, .values = m.data, .variances = m.variances};
     qto_powderdiffraction({c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, s.geometry, s.corrections, profile,
                           step, title, xlabel, zlabel, c.status);
     if (c.status != STATUS_GOOD) return;
@@ -546,22 +553,35 @@ void rtheta(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     int lorentz = s.corrections.lorentz_geometry ? QTO_LORENTZ_PARTIAL_POWDER : QTO_LORENTZ_NONE;
-    float azimuth_bin_size = 0.0f, radial_bin_size = 0.0f;
-    std::string title, xlabel, ylabel;
-    int azimuth_bins = m.xendelm, radial_bins = m.yendelm;
-    qto_rtheta(d.title, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, c.mask_array(),
-               d.x_pixel_size, d.y_pixel_size, c.xmaxdat, c.ymaxdat, s.geometry.sample_distance,
-               s.corrections.correct_polarisation, s.corrections.polarisation_factor, lorentz, s.geometry.x_beam_centre,
-               s.geometry.y_beam_centre, s.geometry.tilt_rotation, s.geometry.tilt_angle, azimuth_bins, radial_bins,
-               m.xaxis, m.yaxis, m.data, azimuth_bin_size, radial_bin_size, title, xlabel, ylabel, c.status);
+    QtoPolarImage result;
+    result.out_dim1 = c.xmaxdat;
+    result.out_dim2 = c.ymaxdat;
+    result.output = m.data;
+    result.azimuth_axis = m.xaxis;
+    result.radial_axis = m.yaxis;
+    result.azimuth_bins = m.xendelm;
+    result.radial_bins = m.yendelm;
+    QtoGeometry g{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    QtoIntensityCorrections k;
+    k.correct_polarisation = s.corrections.correct_polarisation;
+    k.polarisation_factor = s.corrections.polarisation_factor;
+    qto_rtheta(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), g, k, lorentz, result, c.status);
+    s.geometry.x_beam_centre = g.x_beam_centre;
+    s.geometry.y_beam_centre = g.y_beam_centre;
+    s.geometry.sample_distance = g.sample_distance;
+    s.geometry.tilt_rotation = g.tilt_rotation;
+    s.geometry.tilt_angle = g.tilt_angle;
+    s.corrections.correct_polarisation = k.correct_polarisation;
+    s.corrections.polarisation_factor = k.polarisation_factor;
+    const int azimuth_bins = result.azimuth_bins, radial_bins = result.radial_bins;
     s.corrections.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
     m.xstrelm = m.ystrelm = 1;
     m.xendelm = m.xnumdat = azimuth_bins;
     m.yendelm = m.ynumdat = radial_bins;
-    m.title = title;
-    m.xlabel = xlabel;
-    m.ylabel = ylabel;
+    m.title = result.title;
+    m.xlabel = result.xlabel;
+    m.ylabel = result.ylabel;
     m.defined = true;
     memory_defined(c) = true;
     c.command = "EXIT";
@@ -573,10 +593,7 @@ void radial_profile(QtoCall& c)
     QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     const bool variances = c.run.variances_exist && m.variances != nullptr;
-    qto_radial(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis,
-               d.yaxis, d.data, c.mask_array(), variances,
-               m.xaxis, m.data, m.variances,
-               c.status);
+    qto_radial(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), variances, m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xendelm = c.xmaxdat;
     m.title = "Radial Profile";
@@ -658,7 +675,9 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     c.own = &visit;
     qto_menu_run(menu, c);
     std::int32_t store_status = STATUS_GOOD;
-    qto_set_geometry(s.geometry, store_status);
+    qto_set_geometry(QtoGeometry{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation,
+                                 s.geometry.tilt_angle, stored.detector_rotation},
+                     store_status);
 }
 
 // ---- Small sub-menus ------------------------------------------------------------

@@ -42,7 +42,7 @@ struct Powder : corrtest::Fixture {
         image.y_pixel_size = yps;
         QtoGeometry geometry{xb, yb, distance, 1.0e-10f, rotation, tilt, 0.0f};
         QtoIntensityCorrections corrections{2.0f, factor, polarisation, lorentz != 0};
-        QtoPowderProfile profile{N, numout, x.data(), v.data(), var.data(), nullptr};
+        QtoProfile profile{N, numout, x.data(), v.data(), var.data(), nullptr};
         qto_powderdiffraction({N, N}, image, mask.data(), true, geometry, corrections, profile, step, title, xlabel,
                               zlabel, status);
         xps = image.x_pixel_size;
@@ -64,9 +64,18 @@ struct Powder : corrtest::Fixture {
         std::vector<float> px(N), pv(N), pvar(N), pw(N);
         int n = 0;
         qtest::TerminalCapture t;
-        qto_tiltradial(N, N, 1, 1, xend, N, data.data(), mask.data(), true, x_beam, yb, rotation, tilt, PIXEL, PIXEL,
-                       distance, false, 0.0f, 0, true, step, N, n, px.data(), pv.data(), pvar.data(), pw.data(),
-                       status);
+        QtoDataSet image;
+        image.set_roi({1, 1, xend, N});
+        image.data = data.data();
+        image.x_pixel_size = image.y_pixel_size = PIXEL;
+        QtoIntensityCorrections corrections;
+        corrections.correct_polarisation = false;
+        corrections.polarisation_factor = 0.0f;
+        QtoProfile profile{N, n, px.data(), pv.data(), pvar.data(), pw.data()};
+        qto_tiltradial(QtoSizes{N, N}, image, mask.data(),
+                       QtoGeometry{x_beam, yb, distance, 1.0e-10f, rotation, tilt, 0.0f}, corrections, true, step,
+                       profile, status);
+        n = profile.numout;
         EXPECT_EQ(n, numout);
         return pv;
     }

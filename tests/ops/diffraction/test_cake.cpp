@@ -1,6 +1,7 @@
 // The cake core and 1-D integration: the sharing of a pixel between bins,
 // the argument checks, constant and analytic ring images through every
 // scan type, the corrections, and INTEGRATE driven by its answers.
+#include "cake_core_call.hpp"
 #include "geometry_fixture.hpp"
 #include "space.hpp"
 
@@ -128,10 +129,10 @@ struct CakeRun {
     {
         cake.assign(static_cast<std::size_t>(d.nx) * d.ny, -7.0f);
         weights.assign(static_cast<std::size_t>(radial) * azimuthal, -7.0f);
-        qto_cal2_cake(d.nx, d.ny, 1, 1, d.nx, d.ny, d.data.data(), d.mask.data(), conserve, scan_type, maximum_d,
-                      d.xps, d.yps, d.distance, d.wavelength, d.xbeam, d.ybeam, start_azimuth, end_azimuth, inner,
-                      outer, d.rotation, d.tilt, radial, azimuthal, polarisation, factor, geometric, d.nx, d.ny,
-                      radial, azimuthal, azimuth_bin, radial_bin, radial_start, weights.data(), cake.data(), status);
+        cal2_cake(d.nx, d.ny, 1, 1, d.nx, d.ny, d.data.data(), d.mask.data(), conserve, scan_type, maximum_d, d.xps,
+                  d.yps, d.distance, d.wavelength, d.xbeam, d.ybeam, start_azimuth, end_azimuth, inner, outer,
+                  d.rotation, d.tilt, radial, azimuthal, polarisation, factor, geometric, d.nx, d.ny, radial, azimuthal,
+                  azimuth_bin, radial_bin, radial_start, weights.data(), cake.data(), status);
     }
     float value(int r, int a = 1, int nx = 64) const
     {
@@ -190,10 +191,10 @@ TEST_F(Cake, ArgumentChecksGiveTheirCodesAndChangeNothing)
         std::vector<float> cake(64 * 64, -7.0f), weights(64 * 64, -7.0f);
         float ab = -1.0f, rb = -1.0f, rs = -1.0f;
         std::int32_t status = STATUS_GOOD;
-        qto_cal2_cake(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, data.data(), mask.data(), false, c.scan_type,
-                      c.maximum_d, c.xps, c.yps, c.distance, c.wavelength, 32.3f, 31.6f, c.start_azimuth,
-                      c.end_azimuth, c.inner, c.outer, 0.0f, 0.0f, c.radial, c.azimuthal, false, 0.0f, 0, c.cake1,
-                      c.cake2, c.weights1, c.weights2, ab, rb, rs, weights.data(), cake.data(), status);
+        cal2_cake(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, data.data(), mask.data(), false, c.scan_type, c.maximum_d, c.xps,
+                  c.yps, c.distance, c.wavelength, 32.3f, 31.6f, c.start_azimuth, c.end_azimuth, c.inner, c.outer, 0.0f,
+                  0.0f, c.radial, c.azimuthal, false, 0.0f, 0, c.cake1, c.cake2, c.weights1, c.weights2, ab, rb, rs,
+                  weights.data(), cake.data(), status);
         EXPECT_EQ(status, k.expected);
         EXPECT_EQ(ab, -1.0f);
         EXPECT_EQ(rb, -1.0f);
@@ -205,9 +206,9 @@ TEST_F(Cake, ArgumentChecksGiveTheirCodesAndChangeNothing)
     std::vector<float> cake(64 * 64), weights(64 * 64);
     float ab, rb, rs;
     std::int32_t status = STATUS_GOOD;
-    qto_cal2_cake(c.nx, c.ny, 1, 1, 64, 64, data.data(), mask.data(), false, 1, 20.0f, c.xps, c.yps, c.distance,
-                  c.wavelength, 32.3f, 31.6f, -3.1415925f, 3.0f, 0.0f, c.outer, 0.0f, 0.0f, 50, 1, false, 0.0f, 0, 64,
-                  64, 50, 1, ab, rb, rs, weights.data(), cake.data(), status);
+    cal2_cake(c.nx, c.ny, 1, 1, 64, 64, data.data(), mask.data(), false, 1, 20.0f, c.xps, c.yps, c.distance,
+              c.wavelength, 32.3f, 31.6f, -3.1415925f, 3.0f, 0.0f, c.outer, 0.0f, 0.0f, 50, 1, false, 0.0f, 0, 64, 64,
+              50, 1, ab, rb, rs, weights.data(), cake.data(), status);
     EXPECT_EQ(status, STATUS_GOOD);
 }
 
@@ -329,9 +330,9 @@ TEST_F(Cake, PixelOnTheBeamCentreAddsNothing)
     r.cake.clear();
     std::vector<float> cake(81, -7.0f), weights(20, -7.0f);
     float ab, rb, rs;
-    qto_cal2_cake(9, 9, 1, 1, 9, 9, d.data.data(), d.mask.data(), true, QTO_SCAN_RADIAL, 20.0f, d.xps, d.yps,
-                  d.distance, d.wavelength, d.xbeam, d.ybeam, r.start_azimuth, r.end_azimuth, 0.0f, r.outer,
-                  0.0f, 0.0f, 5, 4, false, 0.0f, 0, 9, 9, 5, 4, ab, rb, rs, weights.data(), cake.data(), r.status);
+    cal2_cake(9, 9, 1, 1, 9, 9, d.data.data(), d.mask.data(), true, QTO_SCAN_RADIAL, 20.0f, d.xps, d.yps, d.distance,
+              d.wavelength, d.xbeam, d.ybeam, r.start_azimuth, r.end_azimuth, 0.0f, r.outer, 0.0f, 0.0f, 5, 4, false,
+              0.0f, 0, 9, 9, 5, 4, ab, rb, rs, weights.data(), cake.data(), r.status);
     ASSERT_EQ(r.status, STATUS_GOOD);
     for (int a = 1; a <= 4; ++a)
         for (int b = 1; b <= 5; ++b) EXPECT_EQ(cake[static_cast<std::size_t>(b - 1 + (a - 1) * 9)], 0.0f);
@@ -666,8 +667,12 @@ struct Settings {
 
 void integrate(Arrays& a, Settings& s, std::int32_t& status)
 {
-    qto_integrate(a.nx, a.ny, a.current, false, a.mask.data(), s.distance, s.wavelength, s.polarisation, s.factor,
-                  s.geometric, s.xbeam, s.ybeam, s.rotation, s.tilt, a.memory, status);
+    QtoGeometry g{s.xbeam, s.ybeam, s.distance, s.wavelength, s.rotation, s.tilt, 0.0f};
+    QtoIntensityCorrections k{1.0f, s.factor, s.polarisation, true};
+    qto_integrate(QtoSizes{a.nx, a.ny}, a.current, a.mask.data(), g, k, s.geometric, a.memory, status);
+    s = Settings{g.sample_distance,      g.wavelength,    k.polarisation_factor,
+                 k.correct_polarisation, s.geometric,     g.x_beam_centre,
+                 g.y_beam_centre,        g.tilt_rotation, g.tilt_angle};
 }
 
 // The geometry form's answers: 100 micron pixels, 100 mm, 1 Angstrom,
@@ -792,9 +797,18 @@ TEST_F(Integrate, DialogueDefaultsReachTheFarthestCorner)
         bool conserve = false, polarisation = false, correction = true;
         answer("100\n100\n100\n1.0\n10\n20\n0\n0\n\n\n\n\n\n\n\n\n");
         std::int32_t status = STATUS_GOOD;
-        qto_inq_integrate(100, 80, 100, 80, 5, 6, 90, 70, xps, yps, distance, wavelength, xbeam, ybeam, rotation,
-                          tilt, outer, scan_type, maximum_d, conserve, polarisation, factor, correction,
-                          maximum_2theta, bins, geometric, step, maximum_q, status);
+        QtoGeometry g{xbeam, ybeam, distance, wavelength, rotation, tilt, 0.0f};
+        QtoIntensityCorrections k{1.0f, factor, polarisation, true};
+        QtoCakeScan scan{scan_type, maximum_d, conserve, geometric, bins, 1};
+        QtoIntegrateLimits limits{outer, maximum_2theta, step, maximum_q, correction};
+        qto_inq_integrate(QtoSizes{100, 80}, QtoRegion{5, 6, 90, 70}, xps, yps, g, k, scan, limits, status);
+        outer = limits.outer_limit;
+        bins = scan.num_radial;
+        geometric = scan.geometric_type;
+        correction = limits.geometric_correction;
+        step = limits.scan_step;
+        maximum_2theta = limits.maximum_2theta;
+        maximum_q = limits.maximum_q;
         ASSERT_EQ(status, STATUS_GOOD) << text();
         EXPECT_NE(text().find("PANIC: The type of Lorentz/geometrical correction is unknown"), std::string::npos);
         // The farthest of the corners (5 or 90, 6 or 70) from (10, 20): (90, 70).
@@ -827,7 +841,7 @@ TEST_F(Integrate, CakeDriverGivesTheMemoryItsAxesTitleAndLabels)
     Settings s;
     float start = 0.0f, end = 0.0f, inner = 0.0005f, outer = 0.0025f, az_size = 0.0f, radial_size = 0.0f;
     bool memory_defined = false;
-    int mx = 0, my = 0, mxs = 0, mys = 0, mxe = 0, mye = 0, retstat = 7;
+    int mx = 0, my = 0, mxe = 0, mye = 0, retstat = 7;
     std::string title, xlabel, ylabel;
     // Form: start, end, inner, outer (pixels), scan type, 1 degree, azimuth
     // bins, radial bins, conserve, polarisation, factor, maximum d,
@@ -836,11 +850,22 @@ TEST_F(Integrate, CakeDriverGivesTheMemoryItsAxesTitleAndLabels)
     answer(GEOMETRY_ANSWERS + "0\n0\n20\n10\nRADIAL\nNO\n12\n20\nNO\nNO\n0.95\n20\nNO\n" +
            "\n\n5\n25\n\n\n\n\n\n\n\n\n\n");
     std::int32_t status = STATUS_GOOD;
-    qto_cal_cake("image  ", a.nx, a.ny, 1, 1, 64, 64, a.data.data(), a.mask.data(), a.xaxis.data(), a.yaxis.data(),
-                 a.current.x_pixel_size, a.current.y_pixel_size, s.distance, s.wavelength, s.polarisation, s.factor,
-                 s.geometric, s.xbeam, s.ybeam, start, end, inner, outer, s.rotation, s.tilt, memory_defined, mx, my,
-                 a.mxaxis.data(), a.myaxis.data(), a.mdata.data(), mxs, mys, mxe, mye, az_size, radial_size, title,
-                 xlabel, ylabel, retstat, status);
+    a.current.title = "image  ";
+    QtoCakeGeometry g{QtoGeometry{s.xbeam, s.ybeam, s.distance, s.wavelength, s.rotation, s.tilt, 0.0f},
+                      QtoIntensityCorrections{1.0f, s.factor, s.polarisation, true}, s.geometric};
+    QtoCakeRegion region{start, end, inner, outer};
+    qto_cal_cake(QtoSizes{a.nx, a.ny}, a.current, a.mask.data(), g, region, a.memory, az_size, radial_size, retstat,
+                 status);
+    inner = region.inner_limit;
+    outer = region.outer_limit;
+    memory_defined = a.memory.defined;
+    mx = a.memory.xnumdat;
+    my = a.memory.ynumdat;
+    mxe = a.memory.xendelm;
+    mye = a.memory.yendelm;
+    title = a.memory.title;
+    xlabel = a.memory.xlabel;
+    ylabel = a.memory.ylabel;
     ASSERT_EQ(status, STATUS_GOOD) << text();
     EXPECT_EQ(retstat, 0);
     EXPECT_NE(text().find("! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !"), std::string::npos);

@@ -81,8 +81,10 @@ protected:
         com.memory.xaxis = maxis_x_.data();
         com.memory.yaxis = maxis_y_.data();
         com.mask = mask_.data();
-        geometry_.x_beam = 50.0f;
-        geometry_.y_beam = 50.0f;
+        geometry_.geometry.x_beam_centre = 50.0f;
+        geometry_.geometry.y_beam_centre = 50.0f;
+        geometry_.geometry.sample_distance = 0.1f;
+        geometry_.geometry.wavelength = 1.0e-10f;
     }
     void TearDown() override
     {
@@ -118,9 +120,12 @@ TEST_F(CakeWindow, RegionByClicksWithTheOuterLimitAskedAgain)
     plot(status);
     answer("NO CHANGE\n0\n0\n1\n50.5\n80.5\n1\n50.5\n60.5\n0\n1\n70.5\n50.5\n");
     const float ps = 1.0e-4f;
-    float xb = 50.5f, yb = 50.5f, start = -1, end = -1, inner = -1, outer = -1;
-    qto_inp_cake(N, N, image_.data(), mask_.data(), axis_.data(), axis_.data(), 1, 1, N, N, "rings", "X", "Y",
-                 "Counts", ps, ps, xb, yb, start, end, inner, outer, status);
+    QtoGeometry beam;
+    beam.x_beam_centre = beam.y_beam_centre = 50.5f;
+    QtoCakeRegion region{-1, -1, -1, -1};
+    qto_inp_cake(QtoSizes{N, N}, qto_com_arrays().current, mask_.data(), beam, region, status);
+    const float start = region.start_azimuth, end = region.end_azimuth;
+    const float inner = region.inner_limit, outer = region.outer_limit;
     ASSERT_EQ(status, STATUS_GOOD) << text();
     EXPECT_FLOAT_EQ(start, 0.0f);
     EXPECT_NEAR(end, 2.0f * PI, 1e-5);

@@ -2,6 +2,7 @@
 // type, the polar re-binning, the 1-D powder profile) against a plain
 // re-binning of every pixel with the library's trigonometry, and the same
 // results at every vector width the processor offers.
+#include "cake_core_call.hpp"
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_powderscans.hpp"
 #include "ops/diffraction/qto_rebin.hpp"
@@ -84,10 +85,10 @@ std::vector<float> core(const Detector& d, const CakeCase& c)
     float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
     std::int32_t status = STATUS_GOOD;
     qtest::TerminalCapture quiet;
-    qto_cal2_cake(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), c.conserve, c.type, 100.0f, d.pixel, d.pixel,
-                  d.distance, d.wavelength, d.g.x_beam_centre, d.g.y_beam_centre, c.start_azimuth, c.end_azimuth,
-                  c.inner, c.outer, d.g.tilt_rotation, d.g.tilt_angle, c.radial, c.azimuthal, c.polarisation, 0.9f, 1,
-                  d.n, d.n, d.n, d.n, azimuth_bin, radial_bin, radial_start, weights.data(), cake.data(), status);
+    cal2_cake(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), c.conserve, c.type, 100.0f, d.pixel, d.pixel,
+              d.distance, d.wavelength, d.g.x_beam_centre, d.g.y_beam_centre, c.start_azimuth, c.end_azimuth, c.inner,
+              c.outer, d.g.tilt_rotation, d.g.tilt_angle, c.radial, c.azimuthal, c.polarisation, 0.9f, 1, d.n, d.n, d.n,
+              d.n, azimuth_bin, radial_bin, radial_start, weights.data(), cake.data(), status);
     EXPECT_EQ(status, STATUS_GOOD) << c.what;
     cake.insert(cake.end(), weights.begin(), weights.end());
     return cake;
@@ -303,10 +304,9 @@ TEST(CakeSweep, PolarRebinningMatchesThePlainRebinningOfEveryPixel)
                 plain[e] = static_cast<float>(fractions[e] > 0.01 ? sums[e] / fractions[e] : 0.0);
             std::int32_t status = STATUS_GOOD;
             qtest::TerminalCapture quiet;
-            qto_rtheta2(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), false, equal_angle, d.g.x_beam_centre,
-                        d.g.y_beam_centre, d.g.tilt_rotation, d.g.tilt_angle, d.pixel, d.pixel, d.distance,
-                        polarisation, 0.9f, 0, max_angle, max_radius, NA, NR, NA, NR, NA, NR, weights.data(),
-                        out.data(), status);
+            rtheta2(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), false, equal_angle, d.g.x_beam_centre,
+                    d.g.y_beam_centre, d.g.tilt_rotation, d.g.tilt_angle, d.pixel, d.pixel, d.distance, polarisation,
+                    0.9f, 0, max_angle, max_radius, NA, NR, NA, NR, NA, NR, weights.data(), out.data(), status);
             ASSERT_EQ(status, STATUS_GOOD);
             EXPECT_LT(worst(plain, out), 1.0e-6);
         }
@@ -341,9 +341,9 @@ TEST(CakeSweep, PowderProfileMatchesThePlainRebinningOfEveryPixel)
         int got = 0;
         std::int32_t status = STATUS_GOOD;
         qtest::TerminalCapture quiet;
-        qto_tiltradial(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), true, d.g.x_beam_centre,
-                       d.g.y_beam_centre, d.g.tilt_rotation, d.g.tilt_angle, d.pixel, d.pixel, d.distance, true, 0.9f,
-                       0, equal_angle, step, MAXOUT, got, x.data(), v.data(), var.data(), w.data(), status);
+        tiltradial(d.n, d.n, 1, 1, d.n, d.n, d.data.data(), d.mask.data(), true, d.g.x_beam_centre, d.g.y_beam_centre,
+                   d.g.tilt_rotation, d.g.tilt_angle, d.pixel, d.pixel, d.distance, true, 0.9f, 0, equal_angle, step,
+                   MAXOUT, got, x.data(), v.data(), var.data(), w.data(), status);
         ASSERT_EQ(status, STATUS_GOOD);
         ASSERT_EQ(got, std::min(numout, MAXOUT));
         std::vector<float> plain(3 * MAXOUT), out(3 * MAXOUT);

@@ -12,6 +12,68 @@
 
 namespace {
 
+// The operations with their values one by one, as the cases list them.
+void unit2reciprocal(double a, double b, double c, double alpha, double beta, double gamma, double& volume, double& as,
+                     double& bs, double& cs, double& als, double& bes, double& gas, std::int32_t& status)
+{
+    QtoCell reciprocal{as, bs, cs, als, bes, gas};
+    qto_unit2reciprocal(QtoCell{a, b, c, alpha, beta, gamma}, volume, reciprocal, status);
+    as = reciprocal.a, bs = reciprocal.b, cs = reciprocal.c;
+    als = reciprocal.alpha, bes = reciprocal.beta, gas = reciprocal.gamma;
+}
+
+void recip2unit(double as, double bs, double cs, double als, double bes, double gas, double& volume, double& a,
+                double& b, double& c, double& alpha, double& beta, double& gamma, std::int32_t& status)
+{
+    QtoCell real{a, b, c, alpha, beta, gamma};
+    qto_recip2unit(QtoCell{as, bs, cs, als, bes, gas}, volume, real, status);
+    a = real.a, b = real.b, c = real.c;
+    alpha = real.alpha, beta = real.beta, gamma = real.gamma;
+}
+
+void peakrz(float a, float ta, float pa, float b, float tb, float c, float pb, float tc, float pc, int h, int k, int l,
+            float& r, float& z, std::int32_t& status)
+{
+    qto_peakrz(QtoFibre{{a, ta, pa}, {b, tb, pb}, {c, tc, pc}}, QtoReflection{h, k, l}, r, z, status);
+}
+
+void peakxy(float xc, float yc, float distance, float xps, float yps, float wavelength, float rotation, float a,
+            float ta, float pa, float b, float tb, float c, float pb, float tc, float pc, int h, int k, int l,
+            bool second, int& valid, float& x, float& y, std::int32_t& status)
+{
+    qto_peakxy(QtoGeometry{xc, yc, distance, wavelength, 0.0f, 0.0f, rotation}, xps, yps,
+               QtoFibre{{a, ta, pa}, {b, tb, pb}, {c, tc, pc}}, QtoReflection{h, k, l}, second, valid, x, y, status);
+}
+
+void diffraction(float xps, float yps, float a, float ta, float pa, float b, float tb, float pb, float c, float tc,
+                 float pc, int hmin, int hmax, int kmin, int kmax, int lmin, int lmax, int capacity, int& spots,
+                 int& equator, float* x, float* y, std::int32_t& status)
+{
+    QtoSpots found{capacity, spots, equator, x, y};
+    qto_diffraction(xps, yps, QtoFibre{{a, ta, pa}, {b, tb, pb}, {c, tc, pc}},
+                    QtoIndexRanges{hmin, hmax, kmin, kmax, lmin, lmax}, found, status);
+    spots = found.num_spots;
+    equator = found.num_equator;
+}
+
+void difpattern(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, float* data, float* xaxis, float* yaxis,
+                std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                float xps, float yps, std::int32_t& status)
+{
+    QtoDataSet set;
+    set.set_roi({xs, ys, xe, ye});
+    set.data = data;
+    set.xaxis = xaxis;
+    set.yaxis = yaxis;
+    set.title = title;
+    set.xlabel = xlabel;
+    set.ylabel = ylabel;
+    set.zlabel = zlabel;
+    set.x_pixel_size = xps;
+    set.y_pixel_size = yps;
+    qto_difpattern(QtoSizes{xmaxdat, ymaxdat}, set, status);
+}
+
 constexpr double DEG = 3.141592653589793 / 180.0;
 
 class Crystal : public GeometryTest {
@@ -81,8 +143,8 @@ TEST_F(Crystal, RealCellsGiveTheirReciprocalCellsAndBack)
         const Cell& r = t.real;
         double v = 0, as = 0, bs = 0, cs = 0, als = 0, bes = 0, gas = 0;
         std::int32_t status = STATUS_GOOD;
-        qto_unit2reciprocal(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, als, bes, gas,
-                            status);
+        unit2reciprocal(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, als, bes, gas,
+                        status);
         ASSERT_EQ(status, STATUS_GOOD);
         double metric_volume = 0.0;
         const Cell m = reciprocal_by_metric(r, metric_volume);
@@ -109,7 +171,7 @@ TEST_F(Crystal, RealCellsGiveTheirReciprocalCellsAndBack)
 
         // Back again: the real cell, with V V* = 1.
         double vs = 0, a = 0, b = 0, c = 0, al = 0, be = 0, ga = 0;
-        qto_recip2unit(as, bs, cs, als, bes, gas, vs, a, b, c, al, be, ga, status);
+        recip2unit(as, bs, cs, als, bes, gas, vs, a, b, c, al, be, ga, status);
         ASSERT_EQ(status, STATUS_GOOD);
         EXPECT_NEAR(vs * v, 1.0, 1e-12);
         const double back[6] = {a, b, c, al / DEG, be / DEG, ga / DEG};
@@ -129,13 +191,12 @@ TEST_F(Crystal, CellsWithoutVolumeAreRefusedWithTheirOutputsKept)
     for (const Cell& r : bad) {
         double v = -1, as = -1, bs = -1, cs = -1, al = -1, be = -1, ga = -1;
         std::int32_t status = STATUS_GOOD;
-        qto_unit2reciprocal(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, al, be, ga,
-                            status);
+        unit2reciprocal(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, al, be, ga, status);
         EXPECT_EQ(status, 110017) << r.a << " " << r.alpha;
         EXPECT_EQ(v, -1.0);
         EXPECT_EQ(as, -1.0);
         status = STATUS_GOOD;
-        qto_recip2unit(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, al, be, ga, status);
+        recip2unit(r.a, r.b, r.c, r.alpha * DEG, r.beta * DEG, r.gamma * DEG, v, as, bs, cs, al, be, ga, status);
         EXPECT_EQ(status, 110017);
         EXPECT_EQ(as, -1.0);
     }
@@ -206,8 +267,8 @@ Spot spot(const Detector& d, const Fibre& f, int h, int k, int l, bool second)
 {
     Spot s;
     std::int32_t status = STATUS_GOOD;
-    qto_peakxy(d.xc, d.yc, d.distance, d.pixel, d.pixel, d.wavelength, d.rotation, f.a, f.ta, f.pa, f.b, f.tb, f.c,
-               f.pb, f.tc, f.pc, h, k, l, second, s.valid, s.x, s.y, status);
+    peakxy(d.xc, d.yc, d.distance, d.pixel, d.pixel, d.wavelength, d.rotation, f.a, f.ta, f.pa, f.b, f.tb, f.c, f.pb,
+           f.tc, f.pc, h, k, l, second, s.valid, s.x, s.y, status);
     EXPECT_EQ(status, STATUS_GOOD);
     return s;
 }
@@ -226,7 +287,7 @@ TEST_F(Crystal, CylindricalCoordinatesOfReciprocalVectors)
     for (const Case& t : cases) {
         float r = -1, z = -1;
         std::int32_t status = STATUS_GOOD;
-        qto_peakrz(f.a, f.ta, f.pa, f.b, f.tb, f.c, f.pb, f.tc, f.pc, t.h, t.k, t.l, r, z, status);
+        peakrz(f.a, f.ta, f.pa, f.b, f.tb, f.c, f.pb, f.tc, f.pc, t.h, t.k, t.l, r, z, status);
         EXPECT_NEAR(r, t.r, 1e-6f) << t.h << t.k << t.l;
         EXPECT_NEAR(z, t.z, 1e-6f) << t.h << t.k << t.l;
     }
@@ -326,8 +387,8 @@ TEST_F(Crystal, PredictionListsOnlySpotsInsideTheDisplayedRegion)
         r.x.assign(static_cast<std::size_t>(2 * capacity), -7.0f);
         r.y.assign(static_cast<std::size_t>(2 * capacity), -7.0f);
         std::int32_t s = STATUS_GOOD;
-        qto_diffraction(px, px, f.a, f.ta, f.pa, f.b, f.tb, f.pb, f.c, f.tc, f.pc, hmin, hmax, kmin, kmax, lmin, lmax,
-                        capacity, r.spots, r.equator, r.x.data(), r.y.data(), s);
+        diffraction(px, px, f.a, f.ta, f.pa, f.b, f.tb, f.pb, f.c, f.tc, f.pc, hmin, hmax, kmin, kmax, lmin, lmax,
+                    capacity, r.spots, r.equator, r.x.data(), r.y.data(), s);
         EXPECT_EQ(s, STATUS_GOOD);
         return r;
     };
@@ -377,8 +438,8 @@ TEST_F(Crystal, PredictionListsOnlySpotsInsideTheDisplayedRegion)
     Run none;
     std::int32_t s = STATUS_GOOD;
     float dummy = 0.0f;
-    qto_diffraction(px, px, f.a, f.ta, f.pa, f.b, f.tb, f.pb, f.c, f.tc, f.pc, 0, 0, 0, 0, 0, 0, 0, none.spots,
-                    none.equator, &dummy, &dummy, s);
+    diffraction(px, px, f.a, f.ta, f.pa, f.b, f.tb, f.pb, f.c, f.tc, f.pc, 0, 0, 0, 0, 0, 0, 0, none.spots,
+                none.equator, &dummy, &dummy, s);
     EXPECT_EQ(s, 110001);
     EXPECT_EQ(status, STATUS_GOOD);
 }
@@ -392,8 +453,7 @@ TEST_F(Crystal, DiffractionPatternAsksTheFibreAndRangesAndRefusesBadRegions)
     // A region outside the arrays: nothing asked.
     std::int32_t status = STATUS_GOOD;
     answer("");
-    qto_difpattern(20, 10, 1, 1, 21, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f,
-                   status);
+    difpattern(20, 10, 1, 1, 21, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f, status);
     EXPECT_EQ(status, 110005);
     EXPECT_EQ(text().find("A* (INVERSE"), std::string::npos);
 
@@ -405,8 +465,7 @@ TEST_F(Crystal, DiffractionPatternAsksTheFibreAndRangesAndRefusesBadRegions)
     g.y_beam_centre = 5000.0f;
     qto_set_geometry(g, status);
     answer("0.05\n0.04\n0.02\n90\n90\n0\n90\n0\n0\n-1\n1\n0\n0\n-2\n2\n");
-    qto_difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f,
-                   status);
+    difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(qtest::has_line(lines(), "NOTE: The reciprocal cell angles are not defined in a standard"));
     EXPECT_TRUE(qtest::has_line(lines(), "INFO: alpha star =  9.00000E+01 degrees")) << text();
@@ -417,8 +476,7 @@ TEST_F(Crystal, DiffractionPatternAsksTheFibreAndRangesAndRefusesBadRegions)
     // The answers are kept: a second call takes every default. A maximum
     // below the new minimum is offered as the minimum.
     answer("\n\n\n\n\n\n\n\n\n\n\n\n\n3\n\n");
-    qto_difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f,
-                   status);
+    difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f, status);
     EXPECT_EQ(status, STATUS_GOOD) << text();
     const std::vector<std::string> all = lines();
     EXPECT_EQ(std::count(all.begin(), all.end(), "INFO: gamma star =  9.00000E+01 degrees"), 2);
@@ -426,8 +484,7 @@ TEST_F(Crystal, DiffractionPatternAsksTheFibreAndRangesAndRefusesBadRegions)
     // The widest index ranges need more spots than a count can hold: an
     // allocation failure, not a wrapped count.
     answer("\n\n\n\n\n\n\n\n\n-1000\n1000\n-1000\n1000\n-1000\n1000\n");
-    qto_difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f,
-                   status);
+    difpattern(20, 10, 1, 1, 20, 10, data.data(), xaxis.data(), yaxis.data(), "t", "x", "y", "z", 1e-4f, 1e-4f, status);
     EXPECT_EQ(status, 11002);
 }
 

@@ -76,12 +76,22 @@ void polarisation(Call& c, std::int32_t& status)
 
 void rings(Call& c, std::int32_t& status)
 {
-    std::string mtitle = "old", mxlabel, mylabel, mzlabel;
-    int mx = 0, my = 0, mxs = 1, mys = 1, mxe = N, mye = N;
-    qto_2thetatorings(N, N, 1, 1, N, 1, "scan", "x", "y", "z", c.xaxis.data(), c.yaxis.data(), c.data.data(),
-                      c.distance, c.polarisation, c.factor, c.xbeam, c.ybeam, c.rotation, c.tilt, c.memory_defined,
-                      mtitle, mxlabel, mylabel, mzlabel, mx, my, mxs, mys, mxe, mye, c.mxaxis.data(), c.myaxis.data(),
-                      c.mdata.data(), c.xps, c.yps, status);
+    QtoDataSet current, memory;
+    current.set_roi({1, 1, N, 1});
+    current.title = "scan";
+    current.xaxis = c.xaxis.data();
+    current.yaxis = c.yaxis.data();
+    current.data = c.data.data();
+    memory.title = "old";
+    memory.set_roi({1, 1, N, N});
+    memory.defined = c.memory_defined;
+    memory.xaxis = c.mxaxis.data();
+    memory.yaxis = c.myaxis.data();
+    memory.data = c.mdata.data();
+    QtoGeometry g{c.xbeam, c.ybeam, c.distance, c.wavelength, c.rotation, c.tilt, 0.0f};
+    QtoIntensityCorrections k{1.0f, c.factor, c.polarisation, true};
+    qto_2thetatorings(QtoSizes{N, N}, current, c.xps, c.yps, g, k, memory, status);
+    c.memory_defined = memory.defined;
 }
 
 void integrate(Call& c, std::int32_t& status)
@@ -96,20 +106,29 @@ void integrate(Call& c, std::int32_t& status)
     memory.data = c.mdata.data();
     memory.xaxis = c.mxaxis.data();
     memory.yaxis = c.myaxis.data();
-    qto_integrate(N, N, current, false, c.mask.data(), c.distance, c.wavelength, c.polarisation, c.factor, c.geometric,
-                  c.xbeam, c.ybeam, c.rotation, c.tilt, memory, status);
+    QtoGeometry g{c.xbeam, c.ybeam, c.distance, c.wavelength, c.rotation, c.tilt, 0.0f};
+    QtoIntensityCorrections k{1.0f, c.factor, c.polarisation, true};
+    qto_integrate(QtoSizes{N, N}, current, c.mask.data(), g, k, c.geometric, memory, status);
     c.memory_defined = memory.defined || current.data != c.data.data();
 }
 
 void cake(Call& c, std::int32_t& status)
 {
-    float start = 0, end = 0, inner = 0, outer = 0.001f, az = 0, radial = 0;
-    int mx = 0, my = 0, mxs = 0, mys = 0, mxe = 0, mye = 0, retstat = 7;
-    std::string title, xlabel, ylabel;
-    qto_cal_cake("image", N, N, 1, 1, N, N, c.data.data(), c.mask.data(), c.xaxis.data(), c.yaxis.data(), c.xps, c.yps,
-                 c.distance, c.wavelength, c.polarisation, c.factor, c.geometric, c.xbeam, c.ybeam, start, end, inner,
-                 outer, c.rotation, c.tilt, c.memory_defined, mx, my, c.mxaxis.data(), c.myaxis.data(), c.mdata.data(),
-                 mxs, mys, mxe, mye, az, radial, title, xlabel, ylabel, retstat, status);
+    float az = 0, radial = 0;
+    int retstat = 7;
+    QtoDataSet current, memory;
+    current.set_roi({1, 1, N, N});
+    current.title = "image";
+    current.data = c.data.data();
+    current.x_pixel_size = c.xps;
+    current.y_pixel_size = c.yps;
+    memory.data = c.mdata.data();
+    memory.xaxis = c.mxaxis.data();
+    memory.yaxis = c.myaxis.data();
+    QtoCakeGeometry g{QtoGeometry{c.xbeam, c.ybeam, c.distance, c.wavelength, c.rotation, c.tilt, 0.0f},
+                      QtoIntensityCorrections{1.0f, c.factor, c.polarisation, true}, c.geometric};
+    QtoCakeRegion region{0.0f, 0.0f, 0.0f, 0.001f};
+    qto_cal_cake(QtoSizes{N, N}, current, c.mask.data(), g, region, memory, az, radial, retstat, status);
     EXPECT_EQ(retstat, -1);
 }
 

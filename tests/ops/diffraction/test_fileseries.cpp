@@ -1,6 +1,7 @@
 // File series: the member names and counts of a series, and the
 // replacement of the program arrays by COMPOSITE, whose refused allocation
 // must keep the old arrays and data.
+#include "cake_core_call.hpp"
 #include "ops/diffraction/qto_fs_internal.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
@@ -152,15 +153,15 @@ TEST(ScanPlan, AgreesWithTheCakeCore)
         float azimuth_bin = 0.0f, radial_bin = 0.0f, radial_start = 0.0f;
         std::int32_t status = STATUS_GOOD;
         qtest::TerminalCapture terminal;
-        qto_cal2_cake(XMAX, YMAX, 3, 2, X, Y, data.data(), mask.data(), c.conserve, c.scan_type, 20.0f, 1.0e-4f,
-                      1.2e-4f, 0.05f, 1.0e-10f, 30.3f, 21.7f, 0.0f, 360.0f, 0.0f, outer, 0.4f, c.tilt, c.bins, 1,
-                      c.polarisation, 0.9f, c.geometric_type, c.bins, 1, c.bins, 1, azimuth_bin, radial_bin,
-                      radial_start, weights.data(), core.data(), status);
+        cal2_cake(XMAX, YMAX, 3, 2, X, Y, data.data(), mask.data(), c.conserve, c.scan_type, 20.0f, 1.0e-4f, 1.2e-4f,
+                  0.05f, 1.0e-10f, 30.3f, 21.7f, 0.0f, 360.0f, 0.0f, outer, 0.4f, c.tilt, c.bins, 1, c.polarisation,
+                  0.9f, c.geometric_type, c.bins, 1, c.bins, 1, azimuth_bin, radial_bin, radial_start, weights.data(),
+                  core.data(), status);
         ASSERT_EQ(status, STATUS_GOOD);
         QtoScanPlan plan;
-        ASSERT_TRUE(qto_scan_plan(XMAX, YMAX, 3, 2, X, Y, mask.data(), c.conserve, c.scan_type, 20.0f, 1.0e-4f,
-                                  1.2e-4f, 0.05f, 1.0e-10f, 30.3f, 21.7f, outer, 0.4f, c.tilt, c.bins,
-                                  c.polarisation, 0.9f, c.geometric_type, plan, status));
+        ASSERT_TRUE(scan_plan(XMAX, YMAX, 3, 2, X, Y, mask.data(), c.conserve, c.scan_type, 20.0f, 1.0e-4f, 1.2e-4f,
+                              0.05f, 1.0e-10f, 30.3f, 21.7f, outer, 0.4f, c.tilt, c.bins, c.polarisation, 0.9f,
+                              c.geometric_type, plan, status));
         qto_scan_apply(plan, data.data(), planned.data());
         EXPECT_EQ(plan.radial_bin_size, radial_bin);
         EXPECT_EQ(plan.radial_start, radial_start);

@@ -29,11 +29,8 @@ using GeometryFile = GeometryTest;
 TEST_F(GeometryFile, InquiryWithoutKeysKeepsTheCallersValues)
 {
     QtoGeometry g{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
-    bool defined = false;
     std::int32_t status = STATUS_GOOD;
-    qto_inq_geometry(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
-                     g.tilt_rotation, g.tilt_angle, g.detector_rotation, status);
-    EXPECT_TRUE(defined);
+    qto_inq_geometry(g, status);
     EXPECT_EQ(g, (QtoGeometry{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f}));
 
     const QtoGeometry stored{511.25f, 498.5f, 0.15f, 0.7093243e-10f, 0.5f, -0.02f, 0.01f};

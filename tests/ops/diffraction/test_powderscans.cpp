@@ -1,7 +1,8 @@
 // The 1-D powder profiles, the Lorentz and polarisation corrections, the
 // radial profile about any centre and the polar re-binning.
-#include "ops/diffraction/qto_powderscans.hpp"
+#include "cake_core_call.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
+#include "ops/diffraction/qto_powderscans.hpp"
 
 #include "frame/ring_program.hpp"
 #include "io/io.hpp"
@@ -50,10 +51,10 @@ protected:
               bool equal_angle, float step, Profile& p, bool variances = true)
     {
         qtest::TerminalCapture quiet;
-        qto_tiltradial(im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), variances, g.x_beam_centre,
-                       g.y_beam_centre, g.tilt_rotation, g.tilt_angle, pixel, pixel, g.sample_distance,
-                       polarisation, factor, 0, equal_angle, step, p.maxout, p.numout, p.x.data(), p.v.data(),
-                       p.var.data(), p.w.data(), status);
+        tiltradial(im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), variances, g.x_beam_centre,
+                   g.y_beam_centre, g.tilt_rotation, g.tilt_angle, pixel, pixel, g.sample_distance, polarisation,
+                   factor, 0, equal_angle, step, p.maxout, p.numout, p.x.data(), p.v.data(), p.var.data(), p.w.data(),
+                   status);
     }
 };
 
@@ -250,8 +251,14 @@ TEST_F(PowderScans, RadialProfileOfSymmetricImage)
     {
         qtest::Answers a("1.0\n20.3\n18.7\n");
         qtest::TerminalCapture t;
-        qto_radial(N, N, 1, 1, N, N, axis.data(), axis.data(), im.data.data(), im.mask.data(), true, radii.data(),
-                   profile.data(), var.data(), status);
+        QtoDataSet image, memory;
+        image.set_roi({1, 1, N, N});
+        image.xaxis = image.yaxis = axis.data();
+        image.data = im.data.data();
+        memory.xaxis = radii.data();
+        memory.data = profile.data();
+        memory.variances = var.data();
+        qto_radial(QtoSizes{N, N}, image, im.mask.data(), true, memory, status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     for (int k = 3; k <= 20; ++k) {
@@ -274,10 +281,10 @@ void polar(const Image& im, const QtoGeometry& g, bool conserve, bool equal_angl
            std::int32_t& status, int lorentz = 0)
 {
     qtest::TerminalCapture quiet;
-    qto_rtheta2(im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), conserve, equal_angle,
-                g.x_beam_centre, g.y_beam_centre, g.tilt_rotation, g.tilt_angle, 1.0e-4f, 1.0e-4f,
-                g.sample_distance, false, 0.0f, lorentz, equal_angle ? maximum : 0.0f, equal_angle ? 0.0f : maximum,
-                p.na, p.nr, p.na, p.nr, p.na, p.nr, p.w.data(), p.out.data(), status);
+    rtheta2(im.n, im.n, 1, 1, im.n, im.n, im.data.data(), im.mask.data(), conserve, equal_angle, g.x_beam_centre,
+            g.y_beam_centre, g.tilt_rotation, g.tilt_angle, 1.0e-4f, 1.0e-4f, g.sample_distance, false, 0.0f, lorentz,
+            equal_angle ? maximum : 0.0f, equal_angle ? 0.0f : maximum, p.na, p.nr, p.na, p.nr, p.na, p.nr, p.w.data(),
+            p.out.data(), status);
 }
 
 } // namespace
@@ -404,9 +411,8 @@ TEST_F(PowderScans, PolarChecks)
     for (const Case& c : cases) {
         std::int32_t s = STATUS_GOOD;
         std::vector<float> out(64), w(64);
-        qto_rtheta2(8, 8, 1, 1, 8, 8, im.data.data(), im.mask.data(), true, true, 4.0f, 4.0f, 0.0f, 0.0f, 1e-4f,
-                    1e-4f, 0.1f, false, 0.0f, 0, 0.1f, 0.0f, c.dim1, c.dim2, c.na, c.nr, 4, 4, w.data(), out.data(),
-                    s);
+        rtheta2(8, 8, 1, 1, 8, 8, im.data.data(), im.mask.data(), true, true, 4.0f, 4.0f, 0.0f, 0.0f, 1e-4f, 1e-4f,
+                0.1f, false, 0.0f, 0, 0.1f, 0.0f, c.dim1, c.dim2, c.na, c.nr, 4, 4, w.data(), out.data(), s);
         EXPECT_EQ(s, c.code) << c.na << " " << c.nr << " " << c.dim1 << " " << c.dim2;
     }
 }

@@ -13,6 +13,15 @@ constexpr double DEG = 180.0 / PI;
 
 using Rings = GeometryTest;
 
+// The kernel with its values one by one, as the tables list them.
+void cal_rings(const QtoCone& cone, bool polarisation, float factor, int n, int first, int last, const float* x,
+               const float* v, int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, float* out,
+               std::int32_t& status)
+{
+    qto_cal_rings(cone, QtoIntensityCorrections{1.0f, factor, polarisation, true}, QtoRingScan{n, first, last, x, v},
+                  QtoSizes{xmaxdat, ymaxdat}, QtoRegion{xs, ys, xe, ye}, out, status);
+}
+
 // A scan of Gaussian peaks (2-theta in degrees) sampled every STEP degrees
 // from 0 to END.
 struct Scan {
@@ -55,8 +64,8 @@ TEST_F(Rings, RingsLieWhereThePixelAngleEqualsThePeakAngle)
         g.tilt_angle = static_cast<float>(c.tilt_deg / DEG);
         std::vector<float> out(N * N, -1.0f);
         std::int32_t status = STATUS_GOOD;
-        qto_cal_rings(qto_cone(g, xps, yps), c.polarisation, 0.9f, scan.n(), 1, scan.n(), scan.x.data(),
-                      scan.v.data(), N, N, 1, 1, N, N, out.data(), status);
+        cal_rings(qto_cone(g, xps, yps), c.polarisation, 0.9f, scan.n(), 1, scan.n(), scan.x.data(), scan.v.data(), N,
+                  N, 1, 1, N, N, out.data(), status);
         ASSERT_EQ(status, STATUS_GOOD);
 
         // Rays from the centre pixel along eight directions of the grid.
@@ -107,7 +116,7 @@ TEST_F(Rings, BeyondTheScanTheEndValuesCarryOn)
     std::vector<float> out(N * N, -1.0f);
     std::int32_t status = STATUS_GOOD;
     const QtoCone cone = qto_cone(g, xps, yps);
-    qto_cal_rings(cone, false, 0.0f, 41, 1, 41, x.data(), v.data(), N, N, 1, 1, N, N, out.data(), status);
+    cal_rings(cone, false, 0.0f, 41, 1, 41, x.data(), v.data(), N, N, 1, 1, N, N, out.data(), status);
     ASSERT_EQ(status, STATUS_GOOD);
     auto at = [&](int i, int j) { return out[static_cast<std::size_t>((i - 1) + (j - 1) * N)]; };
     EXPECT_FLOAT_EQ(at(51, 51), 11.0f); // the centre: below the scan, cos^3 0 = 1
@@ -126,8 +135,8 @@ TEST_F(Rings, ProgressAfterEveryFiveHundredRows)
     std::vector<float> out(2 * 1200);
     std::int32_t status = STATUS_GOOD;
     QtoGeometry g;
-    qto_cal_rings(qto_cone(g, 1.0e-4f, 1.0e-4f), false, 0.0f, 2, 1, 2, x.data(), v.data(), 2, 1200, 1, 1, 2, 1200,
-                  out.data(), status);
+    cal_rings(qto_cone(g, 1.0e-4f, 1.0e-4f), false, 0.0f, 2, 1, 2, x.data(), v.data(), 2, 1200, 1, 1, 2, 1200,
+              out.data(), status);
     EXPECT_EQ(status, STATUS_GOOD);
     const std::vector<std::string> expected = {"INFO: Number of rows treated =    500 ( 41%)",
                                                "INFO: Number of rows treated =   1000 ( 83%)"};
@@ -152,8 +161,8 @@ TEST_F(Rings, KernelRefusesBadArguments)
     };
     for (const Case& c : cases) {
         std::int32_t status = STATUS_GOOD;
-        qto_cal_rings(cone, false, 0.0f, c.n, c.first, c.last, x.data(), v.data(), c.xmax, c.ymax, c.xs, c.ys, c.xe,
-                      c.ye, out.data(), status);
+        cal_rings(cone, false, 0.0f, c.n, c.first, c.last, x.data(), v.data(), c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye,
+                  out.data(), status);
         EXPECT_EQ(status, c.code);
     }
     EXPECT_EQ(out, std::vector<float>(16, -1.0f));
@@ -181,10 +190,38 @@ struct RingsCall {
     }
     void run(std::int32_t& status)
     {
-        qto_2thetatorings(X, Y, xs, ys, xe, ye, "Scan title   ", "x", "y", "z", xaxis.data(), yaxis.data(),
-                          data.data(), distance, polarisation, factor, xb, yb, rotation, tilt, memory_defined, mtitle,
-                          mxlabel, mylabel, mzlabel, mxnumdat, mynumdat, mxs, mys, mxe, mye, mxaxis.data(),
-                          myaxis.data(), mdata.data(), xps, yps, status);
+        QtoDataSet current, memory;
+        current.set_roi({xs, ys, xe, ye});
+        current.title = "Scan title   ";
+        current.xaxis = xaxis.data();
+        current.yaxis = yaxis.data();
+        current.data = data.data();
+        memory = QtoDataSet{mxnumdat, mynumdat, mxs, mys, mxe, mye, mtitle, mxlabel, mylabel, mzlabel};
+        memory.defined = memory_defined;
+        memory.xaxis = mxaxis.data();
+        memory.yaxis = myaxis.data();
+        memory.data = mdata.data();
+        QtoGeometry g{xb, yb, distance, 1.0e-10f, rotation, tilt, 0.0f};
+        QtoIntensityCorrections k{1.0f, factor, polarisation, true};
+        qto_2thetatorings(QtoSizes{X, Y}, current, xps, yps, g, k, memory, status);
+        xb = g.x_beam_centre;
+        yb = g.y_beam_centre;
+        distance = g.sample_distance;
+        rotation = g.tilt_rotation;
+        tilt = g.tilt_angle;
+        factor = k.polarisation_factor;
+        polarisation = k.correct_polarisation;
+        memory_defined = memory.defined;
+        mtitle = memory.title;
+        mxlabel = memory.xlabel;
+        mylabel = memory.ylabel;
+        mzlabel = memory.zlabel;
+        mxnumdat = memory.xnumdat;
+        mynumdat = memory.ynumdat;
+        mxs = memory.xstrelm;
+        mys = memory.ystrelm;
+        mxe = memory.xendelm;
+        mye = memory.yendelm;
     }
 };
 
@@ -226,8 +263,8 @@ TEST_F(Rings, TheFormsAnswersMakeTheMemory)
     g.tilt_rotation = r.rotation;
     g.tilt_angle = r.tilt;
     std::vector<float> expected(RingsCall::X * RingsCall::Y, -1.0f);
-    qto_cal_rings(qto_cone(g, r.xps, r.yps), true, 0.8f, RingsCall::X, 1, RingsCall::X, r.xaxis.data(), r.data.data(),
-                  RingsCall::X, RingsCall::Y, 5, 3, 50, 30, expected.data(), status);
+    cal_rings(qto_cone(g, r.xps, r.yps), true, 0.8f, RingsCall::X, 1, RingsCall::X, r.xaxis.data(), r.data.data(),
+              RingsCall::X, RingsCall::Y, 5, 3, 50, 30, expected.data(), status);
     EXPECT_EQ(r.mdata, expected);
     EXPECT_EQ(r.mdata[0], -1.0f); // outside the output region
 }

@@ -12,6 +12,48 @@
 
 namespace {
 
+// The operations with their values one by one, as the cases list them.
+void spherical_mod(int xmaxdat, int ymaxdat, int xs, int ys, int xe, int ye, float* x_axis, float* y_axis, float xbeam,
+                   float ybeam, float* data, std::int32_t& status)
+{
+    QtoDataSet set;
+    set.title = "T";
+    set.xlabel = "X";
+    set.ylabel = "Y";
+    set.zlabel = "Z";
+    set.xnumdat = xmaxdat;
+    set.ynumdat = ymaxdat;
+    set.set_roi({xs, ys, xe, ye});
+    set.xaxis = x_axis;
+    set.yaxis = y_axis;
+    set.data = data;
+    QtoGeometry geometry;
+    geometry.x_beam_centre = xbeam;
+    geometry.y_beam_centre = ybeam;
+    qto_spherical_mod(QtoSizes{xmaxdat, ymaxdat}, set, geometry, status);
+}
+
+void cal_gisaxs(bool mask_data, int scan_type, float xbeam, float ybeam, float distance, float wavelength,
+                float rotation, float tilt, bool flat_plate, int xmaxdat, int ymaxdat, int xe, int ye, float* data,
+                const MaskByte* mask, float xps, float yps, const float xr[5], const float yr[5], bool variances_exist,
+                float bin_size, int max_bins, int num_bins, int& side, float* axis, float* scan, float* variances,
+                float* work, std::int32_t& status)
+{
+    QtoDataSet set;
+    set.set_roi({1, 1, xe, ye});
+    set.data = data;
+    set.x_pixel_size = xps;
+    set.y_pixel_size = yps;
+    QtoSlab slab;
+    std::copy_n(xr, 5, slab.x);
+    std::copy_n(yr, 5, slab.y);
+    QtoProjectionOutput out{axis, scan, variances_exist ? variances : nullptr, work, side};
+    qto_cal_gisaxs(mask_data, QtoSizes{xmaxdat, ymaxdat}, set, mask,
+                   QtoGeometry{xbeam, ybeam, distance, wavelength, rotation, tilt, 0.0f}, slab,
+                   QtoProjectionScan{scan_type, flat_plate, bin_size, max_bins, num_bins}, out, status);
+    side = out.side;
+}
+
 class Saxs : public WidgetTest {
 protected:
     void SetUp() override
@@ -108,8 +150,7 @@ TEST_F(Saxs, SphericalModulationAboutTheClickedMeridian)
         const std::vector<float> before = data;
         status = STATUS_GOOD;
         const std::string out = run({"1", std::to_string(c.click_x), std::to_string(c.click_y)}, [&] {
-            qto_spherical_mod(NX, NY, "T", "X", "Y", "Z", NX, NY, x.data(), y.data(), 2, 1, 7, 5, 3.5f, 2.5f,
-                              data.data(), status);
+            spherical_mod(NX, NY, 2, 1, 7, 5, x.data(), y.data(), 3.5f, 2.5f, data.data(), status);
         });
         EXPECT_EQ(status, STATUS_GOOD) << out;
         EXPECT_TRUE(qtest::has_line(lines(out), c.angle)) << out;
@@ -147,10 +188,8 @@ TEST_F(Saxs, SphericalModulationWithoutAMeridianChangesNothing)
         SCOPED_TRACE(c.name);
         std::vector<float> data(N * N, 5.0f), x = axis(N), y = axis(N);
         status = STATUS_GOOD;
-        const std::string out = run(c.macro, [&] {
-            qto_spherical_mod(N, N, "T", "X", "Y", "Z", N, N, x.data(), y.data(), 1, 1, N, N, 3.0f, 3.0f, data.data(),
-                              status);
-        });
+        const std::string out =
+            run(c.macro, [&] { spherical_mod(N, N, 1, 1, N, N, x.data(), y.data(), 3.0f, 3.0f, data.data(), status); });
         EXPECT_EQ(status, STATUS_GOOD) << out;
         EXPECT_EQ(data, std::vector<float>(N * N, 5.0f));
         EXPECT_EQ(out.find("Meridian point must not be on beam centre") != std::string::npos || drawn("Meridian point"),
@@ -271,9 +310,9 @@ protected:
         const float xr[5] = {10.0f, 50.0f, 50.0f, 10.0f, 10.0f}, yr[5] = {8.0f, 8.0f, 12.0f, 12.0f, 8.0f};
         int side = -9;
         status = STATUS_GOOD;
-        qto_cal_gisaxs(mask_data, scan_type, 30.0f, 10.0f, distance, 1.0e-10f, rotation, tilt, flat_plate, NX, NY, 1, 1,
-                       NX, NY, data.data(), mask.data(), PIXEL, PIXEL, xr, yr, false, true, bin_size, NX, bins, side,
-                       scan_axis.data(), scan.data(), variances.data(), work.data(), status);
+        cal_gisaxs(mask_data, scan_type, 30.0f, 10.0f, distance, 1.0e-10f, rotation, tilt, flat_plate, NX, NY, NX, NY,
+                   data.data(), mask.data(), PIXEL, PIXEL, xr, yr, true, bin_size, NX, bins, side, scan_axis.data(),
+                   scan.data(), variances.data(), work.data(), status);
         ASSERT_EQ(status, STATUS_GOOD);
     }
     // The value-weighted mean axis position of the scan.
@@ -401,9 +440,9 @@ TEST_F(Slab, BadSizesWriteNothing)
                           Case{NX, NY, NX, NX + 1, 20003}, Case{NX, NY, NX, 0, 20003}}) {
         int side = 0;
         status = STATUS_GOOD;
-        qto_cal_gisaxs(true, QTO_SCAN_RADIAL, 30.0f, 10.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, false, c.xmaxdat, c.ymaxdat, 1,
-                       1, NX, NY, data.data(), mask.data(), PIXEL, PIXEL, xr, yr, false, true, PIXEL, c.max_bins,
-                       c.bins, side, scan_axis.data(), scan.data(), variances.data(), work.data(), status);
+        cal_gisaxs(true, QTO_SCAN_RADIAL, 30.0f, 10.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, false, c.xmaxdat, c.ymaxdat, NX, NY,
+                   data.data(), mask.data(), PIXEL, PIXEL, xr, yr, true, PIXEL, c.max_bins, c.bins, side,
+                   scan_axis.data(), scan.data(), variances.data(), work.data(), status);
         EXPECT_EQ(status, c.code);
         EXPECT_EQ(scan, std::vector<float>(NX, -3.0f));
     }
@@ -440,10 +479,9 @@ TEST_F(Slab, ProjectionDialogueFillsTheMemory)
         all.insert(all.end(), forms.begin(), forms.end());
         return all;
     };
-    float distance_m = 0.1f, wavelength = 1.0e-10f, xb = 30.0f, yb = 10.0f, rotation = 0.0f, tilt = 0.0f;
+    QtoGeometry geometry{30.0f, 10.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f};
     auto project = [&] {
-        qto_gui_projection(true, NX, NY, current, true, mask.data(), distance_m, wavelength, xb, yb, rotation, tilt,
-                           memory, status);
+        qto_gui_projection(true, QtoSizes{NX, NY}, current, true, mask.data(), geometry, memory, status);
     };
 
     // CANCEL of the bin form: nothing reaches the memory.

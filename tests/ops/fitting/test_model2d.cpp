@@ -275,7 +275,7 @@ TEST_F(Fixture, GaussianAndPolarGaussianRecovered)
 TEST_F(Fixture, RowLineResults)
 {
     std::int32_t st = STATUS_GOOD;
-    qto_set_geometry(true, 0, 0, 0.1f, 1.0e-10f, 0, 0, 0, st);
+    qto_set_geometry(QtoGeometry{0, 0, 0.1f, 1.0e-10f, 0, 0, 0}, st);
     Image im(64, 64);
     List l;
     // Orders -2..2 about a beam centre (10, 10), row-line centre (40, 40).
@@ -328,7 +328,7 @@ TEST_F(Fixture, ResultsStopAtOneHundred)
 {
     // 8 twins (16 results) and a row line of 87 orders: 103 results.
     std::int32_t st = STATUS_GOOD;
-    qto_set_geometry(true, 0, 0, 0.1f, 1.0e-10f, 0, 0, 0, st);
+    qto_set_geometry(QtoGeometry{0, 0, 0.1f, 1.0e-10f, 0, 0, 0}, st);
     Image im(32, 32);
     List l;
     for (int i = 0; i < 8; ++i) l.add(QTO_TWIN_GAUSSIAN_KEPT, {20, 20, 10, 1, 0.1f, 5});
