@@ -282,8 +282,10 @@ void print_surface(QtoCall& c)
 {
     ViewerMenu& m = viewer(c);
     const Surface& f = m.surface;
-    qto_print(true, m.display_type, false, f.xmaxdat, f.ymaxdat, f.xaxis, f.yaxis, f.data, nullptr, nullptr, f.title,
-              f.xlabel, f.ylabel, f.zlabel, false, f.xstrelm, f.ystrelm, f.xendelm, f.yendelm, c.status);
+    qto_print(true, m.display_type,
+              qto_view_of(f.xmaxdat, f.ymaxdat, f.xendelm, f.yendelm, f.xaxis, f.yaxis, f.data, f.title, f.xlabel,
+                          f.ylabel, f.zlabel, f.xstrelm, f.ystrelm, f.xendelm, f.yendelm),
+              c.status);
 }
 
 void angle(QtoCall& c)
