@@ -34,18 +34,6 @@ struct IpState {
 
 IpState state;
 
-// The sizes and the region of interest of the current data.
-struct Region {
-    int xmax, ymax, xs, ys, xe, ye;
-};
-
-Region region(const QtoCall& c)
-{
-    const QtoDataSet& d = c.cur();
-    return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
-}
-
-
 // The variances of the current data, when they are kept.
 float* variances(const QtoCall& c)
 {
@@ -109,8 +97,10 @@ void maths_add_constant(QtoCall& c)
                   c.status))
         return;
     if (state.addition_constant == 0.0f) return;
-    const Region r = region(c);
-    ma_rcadd(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, state.addition_constant, c.cur().data, c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    ma_rcadd(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, state.addition_constant, c.cur().data,
+             c.status);
 }
 
 void maths_divide_constant(QtoCall& c)
@@ -121,10 +111,12 @@ void maths_divide_constant(QtoCall& c)
     if (state.division_constant == 0.0f) return gs_warn(true, {"NOT POSSIBLE TO DIVIDE BY ZERO"}, c.status);
     if (state.division_constant == 1.0f) return;
     const float factor = 1.0f / state.division_constant;
-    const Region r = region(c);
-    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, c.cur().data, c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    ma_rcmult(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, factor, c.cur().data, c.status);
     if (c.run.variances_exist)
-        ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor * factor, variances(c), c.status);
+        ma_rcmult(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, factor * factor, variances(c),
+                  c.status);
 }
 
 void maths_multiply_constant(QtoCall& c)
@@ -133,29 +125,22 @@ void maths_multiply_constant(QtoCall& c)
                   state.multiple_constant, c.status))
         return;
     const float factor = state.multiple_constant;
-    const Region r = region(c);
-    ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor, c.cur().data, c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    ma_rcmult(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, factor, c.cur().data, c.status);
     if (c.run.variances_exist)
-        ma_rcmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, factor * factor, variances(c), c.status);
+        ma_rcmult(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, factor * factor, variances(c),
+                  c.status);
 }
 
 void maths_statistics(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    const Region r = region(c);
-    qto_gstatistics(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, d.xaxis,
-                    d.yaxis, d.data, d.title, d.xlabel,
-                    d.ylabel, d.zlabel, c.status);
+    qto_gstatistics(c.sizes(), c.cur(), c.status);
 }
 
 void maths_scaled_subtraction(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    const Region r = region(c);
-    qto_gui_scaledsub(d.x_pixel_size, d.y_pixel_size, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                      d.xaxis, d.yaxis,
-                      c.mem().data, d.title, d.xlabel, d.ylabel, d.zlabel,
-                      d.data, c.status);
+    qto_gui_scaledsub(c.sizes(), c.cur(), c.mem(), c.status);
 }
 
 constexpr QtoMenuRow maths_rows[] = {
@@ -231,11 +216,12 @@ void geometric_flip(QtoCall& c)
     if (!ask_yes_no("FLIP TOP / BOTTOM", "Click \"YES\" to reverse the elements vertically", state.flip_tb,
                     c.status))
         return;
-    const Region r = region(c);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
     for (const bool along_x : {true, false}) {
         if (!(along_x ? state.flip_lr : state.flip_tb)) continue;
-        qto_flip_region(along_x, c.run.variances_exist, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                        c.cur().data, variances(c), c.status);
+        qto_flip_region(along_x, c.run.variances_exist, s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm,
+                        r.yendelm, c.cur().data, variances(c), c.status);
     }
 }
 

@@ -84,13 +84,10 @@ void qto_gui_item_zoomin(QtoCall& c)
 
 void qto_gui_item_zscale(QtoCall& c)
 {
-    const QtoDataSet& cur = c.cur();
-    const bool masked = c.mask_shown();
-    qto_gui_zscale(masked, c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat,
-                   cur.xaxis, cur.yaxis,
-                   cur.data, masked ? c.mask : nullptr,
-                   cur.title, cur.xlabel, cur.ylabel, cur.zlabel, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-                   cur.x_pixel_size, cur.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    QtoView view = qto_view_of(c.xmaxdat, c.ymaxdat, c.cur());
+    view.mask_on = c.mask_shown();
+    view.mask = view.mask_on ? c.mask : nullptr;
+    qto_gui_zscale(view, false, 0.0f, 0.0f, c.status);
 }
 
 void qto_gui_item_display(QtoCall& c)
@@ -101,12 +98,7 @@ void qto_gui_item_display(QtoCall& c)
 
 void qto_gui_item_options(QtoCall& c)
 {
-    QtoDataSet& cur = c.cur();
-    qto_options(c.xmaxdat, c.ymaxdat, cur.xnumdat, cur.ynumdat, cur.xaxis,
-                cur.yaxis, cur.data,
-                c.run.variances_exist ? cur.variances : nullptr, cur.title, cur.xlabel,
-                cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.run.variances_exist, cur.xstrelm,
-                cur.ystrelm, cur.xendelm, cur.yendelm, c.display_type, c.status);
+    qto_options(c.sizes(), c.cur(), c.display_type, c.status);
 }
 
 void qto_gui_item_movement(QtoCall& c)
@@ -153,10 +145,7 @@ void qto_gui_click(QtoCall& c, float x, float y)
     const QtoDataSet& cur = c.cur();
     if (!cur.defined) return;
     bool update_image = false, update_menu = false;
-    qto_click(c.xmaxdat, c.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-              cur.xaxis, cur.yaxis,
-              cur.data, cur.title, cur.xlabel, cur.ylabel, cur.zlabel, x, y,
-              cur.x_pixel_size, cur.y_pixel_size, update_image, update_menu, c.status);
+    qto_click(qto_view_of(c.xmaxdat, c.ymaxdat, cur), x, y, update_image, update_menu, c.status);
     if (update_image)
         c.redraw = QtoRedraw::both;
     else if (update_menu)

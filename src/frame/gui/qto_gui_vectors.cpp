@@ -31,7 +31,7 @@ const float Y_AXIS[1] = {0.5f};
 struct VectorsMenu {
     QtoVectors& v;
     int n;
-    const float* samples;
+    float* samples;
     std::size_t column() const { return static_cast<std::size_t>(n - 1); }
     float* values() const { return v.values + column() * static_cast<std::size_t>(v.max_values); }
     int& first() const { return v.str[column()]; }
@@ -120,20 +120,41 @@ void output(QtoCall& c)
     fio_gui_output(state.file_name, QtoSizes{m.v.max_values, 1}, out, false, c.status);
 }
 
+// The shown vector as a data set of one row against the sample number,
+// YAXIS its Y axis: what printing and the display options work on.
+QtoDataSet vector_set(const VectorsMenu& m, float* yaxis)
+{
+    QtoDataSet set;
+    set.xnumdat = m.last();
+    set.ynumdat = 1;
+    set.set_roi({m.first(), 1, m.last(), 1});
+    set.title = m.title();
+    set.xlabel = "Samples";
+    set.ylabel = state.ylabel;
+    set.zlabel = "Values";
+    set.defined = true;
+    set.data = m.values();
+    set.xaxis = m.samples;
+    set.yaxis = yaxis;
+    return set;
+}
+
 void print(QtoCall& c)
 {
     VectorsMenu& m = menu_of(c);
-    qto_print(true, "x/y graph", false, m.v.max_values, 1, m.samples, Y_AXIS, m.values(), nullptr, nullptr, m.title(),
-              "Samples", state.ylabel, "Values", false, m.first(), 1, m.last(), 1, c.status);
+    float yaxis[1] = {Y_AXIS[0]};
+    const QtoDataSet set = vector_set(m, yaxis);
+    qto_print(true, "x/y graph", qto_view_of(m.v.max_values, 1, set), c.status);
 }
 
 // The display options on the vector as one row.
 void options(QtoCall& c)
 {
     VectorsMenu& m = menu_of(c);
-    std::string xlabel = "Samples", ylabel = state.ylabel, zlabel = "Values";
-    qto_options(m.v.max_values, 1, m.last(), 1, m.samples, Y_AXIS, m.values(), nullptr, m.title(), xlabel, ylabel,
-                zlabel, 1.0e-4f, 1.0e-4f, false, m.first(), 1, m.last(), 1, c.display_type, c.status);
+    float yaxis[1] = {Y_AXIS[0]};
+    QtoDataSet set = vector_set(m, yaxis);
+    qto_options({m.v.max_values, 1}, set, c.display_type, c.status);
+    m.title() = set.title;
 }
 
 constexpr QtoRedraw BOTH = QtoRedraw::both, MENU = QtoRedraw::menu;

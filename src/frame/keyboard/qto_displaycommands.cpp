@@ -99,9 +99,7 @@ void qto_key_3d_surface_plot(QtoCall& c)
         qto_3dsurface(c.display_type, {c.xmaxdat, c.ymaxdat}, d, c.status);
         control_returned(c.status);
     } else if (d.ystrelm == 1) {
-        qto_xygraph(true, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                    c.run.variances_exist, c.data(), c.variances(), d.xaxis, d.yaxis, d.title, d.xlabel,
-                    d.ylabel, d.zlabel, c.status);
+        qto_xygraph(true, c.sizes(), d, c.status);
     }
     gs_update(c.status);
 }
@@ -127,13 +125,11 @@ void qto_key_print_graphics(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     const bool drawable = c.display_type == "banner" || d.defined;
-    const int xs = d.defined ? d.xstrelm : 1, ys = d.defined ? d.ystrelm : 1;
-    const int xe = d.defined ? d.xendelm : 1, ye = d.defined ? d.yendelm : 1;
-    const bool mask_flag = c.mask_data != nullptr ? *c.mask_data : c.run.mask_exist;
-    qto_print(c.gui, drawable ? std::string_view(c.display_type) : std::string_view(), mask_flag,
-              c.xmaxdat, c.ymaxdat, d.xaxis, d.yaxis, c.data(), c.variances(),
-              c.mask, d.title, d.xlabel, d.ylabel, d.zlabel,
-              c.run.variances_exist, xs, ys, xe, ye, c.status);
+    QtoView view = qto_view_of(c.xmaxdat, c.ymaxdat, d);
+    if (!d.defined) view.xstrelm = view.ystrelm = view.xendelm = view.yendelm = 1;
+    view.mask = c.mask;
+    view.mask_on = c.mask_data != nullptr ? *c.mask_data : c.run.mask_exist;
+    qto_print(c.gui, drawable ? std::string_view(c.display_type) : std::string_view(), view, c.status);
 }
 
 void qto_key_end_graphics_file(QtoCall& c) { gs_close_ps(c.status); }
@@ -206,9 +202,7 @@ void qto_key_zscale(QtoCall& c) { qto_zscale(c.status); }
 void qto_key_rotate_lut(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_rotatelut(c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis, d.yaxis, c.data(),
-                  c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.xstrelm, d.ystrelm,
-                  d.xendelm, d.yendelm, c.status);
+    qto_rotatelut(c.sizes(), d, c.status);
     if (c.status == STATUS_ESCAPE) st_def_system(c.status);
     control_returned(c.status);
 }
@@ -216,9 +210,7 @@ void qto_key_rotate_lut(QtoCall& c)
 void qto_key_peep(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_peep(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.xaxis, d.yaxis,
-             c.data(), c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size,
-             d.y_pixel_size, c.status);
+    qto_peep(c.sizes(), d, c.status);
     c.display_type = "image";
     control_returned(c.status);
 }

@@ -12,17 +12,6 @@
 
 namespace {
 
-// The sizes and the current region, in the operations' argument order.
-struct Region {
-    int xmax, ymax, xs, ys, xe, ye;
-};
-
-Region region(const QtoCall& c)
-{
-    const QtoDataSet& d = c.cur();
-    return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
-}
-
 // The memory after a good filter: it takes the region's shape.
 void memory_follows_region(QtoCall& c)
 {
@@ -34,34 +23,36 @@ void memory_follows_region(QtoCall& c)
 template <typename Transform>
 void transform(QtoCall& c, Transform op)
 {
-    const Region r = region(c);
+    const QtoSizes s = c.sizes();
     QtoDataSet& cur = c.cur();
     QtoDataSet& m = c.mem();
-    op(false, {r.xmax, r.ymax}, cur, m, c.status);
+    op(false, s, cur, m, c.status);
 }
 
 } // namespace
 
 void qto_key_median_filter(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_medianfilter(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_medianfilter(c.gui, s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.mdata(),
+                     c.status);
     memory_follows_region(c);
     qto_key_show_memory(c, true);
 }
 
 void qto_key_blur(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_blur(c.gui, {r.xmax, r.ymax}, c.cur(), c.run.variances_exist, c.mem(), c.status);
+    qto_blur(c.gui, c.sizes(), c.cur(), c.run.variances_exist, c.mem(), c.status);
     memory_follows_region(c);
     qto_key_show_memory(c, true);
 }
 
 void qto_key_spatial_filtering(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_spatialfilter(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.mdata(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_spatialfilter(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.mdata(), c.status);
     memory_follows_region(c);
 }
 

@@ -9,79 +9,73 @@
 #include "io/io.hpp"
 #include "ops/display/qto_pixel.hpp"
 
-namespace {
-
-// The sizes and the current region, in the operations' argument order.
-struct Region {
-    int xmax, ymax, xs, ys, xe, ye;
-};
-
-Region region(const QtoCall& c)
-{
-    const QtoDataSet& d = c.cur();
-    return {c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm};
-}
-
-} // namespace
-
 void qto_key_cadd(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_cadd(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_cadd(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.status);
 }
 
 void qto_key_cdivide(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_cdiv(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_cdiv(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.data(),
              c.variances(), c.status);
 }
 
 void qto_key_cmultiply(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_cmult(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_cmult(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.data(),
               c.variances(), c.status);
 }
 
 void qto_key_divide(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_divide(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.mdata(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_divide(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.mdata(),
                c.mvariances(), c.data(), c.variances(), c.status);
 }
 
 void qto_key_logarithm(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_logarithm(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
-                  c.variances(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_logarithm(c.gui, s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist,
+                  c.data(), c.variances(), c.status);
 }
 
 void qto_key_raise_to_a_power(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_power(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_power(c.gui, s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.data(),
               c.variances(), c.status);
 }
 
 void qto_key_normalise(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_normalise(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_normalise(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.data(),
                   c.variances(), c.status);
 }
 
 void qto_key_threshold(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_threshold(c.gui, r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_threshold(c.gui, s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.status);
 }
 
 void qto_key_select_pixel_operation(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_selectpixel(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_selectpixel(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.status);
 }
 
 void qto_key_set_pixel_value(QtoCall& c)
@@ -95,21 +89,23 @@ void qto_key_1d_interpolation(QtoCall& c)
     io_write("WARNING: This option has been added as a quick fix. In the future it", c.status);
     io_write("         will be thought out more properly and the user questions and", c.status);
     io_write("         the action will change.", c.status);
-    const Region r = region(c);
-    qto_1dinterpolate(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye,
-                      c.cur().xaxis,
-                      c.cur().yaxis, c.data(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_1dinterpolate(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.cur().xaxis, c.cur().yaxis,
+                      c.data(), c.status);
 }
 
 void qto_key_offset_scale(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_offset(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.run.variances_exist, c.data(),
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_offset(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.run.variances_exist, c.data(),
                c.variances(), c.mdata(), c.mvariances(), c.status);
 }
 
 void qto_key_variances_definition(QtoCall& c)
 {
-    const Region r = region(c);
-    qto_variances(r.xmax, r.ymax, r.xs, r.ys, r.xe, r.ye, c.data(), c.variances(), c.status);
+    const QtoSizes s = c.sizes();
+    const QtoRegion r = c.roi();
+    qto_variances(s.xmaxdat, s.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, c.data(), c.variances(), c.status);
 }

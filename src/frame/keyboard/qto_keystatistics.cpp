@@ -16,11 +16,8 @@ void qto_key_statistics(QtoCall& c)
 // extent is that region.
 void qto_key_histogram(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
-    qto_histogram(false, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), d.title,
-                  m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.mdata(), m.xaxis,
-                  m.yaxis, m.title, m.xlabel, m.ylabel, m.zlabel, c.status);
+    qto_histogram(false, c.sizes(), c.cur(), m, c.status);
     if (c.status != STATUS_GOOD) return;
     m.xnumdat = m.xendelm;
     m.ynumdat = m.yendelm;

@@ -15,9 +15,7 @@
 void qto_key_create_data(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    qto_createdata(c.run.variances_exist, c.xmaxdat, c.ymaxdat, d.xnumdat, d.ynumdat, d.xstrelm, d.ystrelm,
-                   d.xendelm, d.yendelm, d.xaxis, d.yaxis, c.data(),
-                   c.variances(), d.title, d.xlabel, d.ylabel, d.zlabel, c.status);
+    qto_createdata(c.run.variances_exist, c.sizes(), d, c.status);
     if (c.status == STATUS_GOOD) d.defined = true;
 }
 
@@ -31,10 +29,7 @@ void qto_key_gaussian(QtoCall& c)
 // The radial profile is the first row of the memory.
 void qto_key_symmetric_function(QtoCall& c)
 {
-    const QtoDataSet& d = c.cur();
-    const QtoDataSet& m = c.mem();
-    qto_symfun(m.x_pixel_size, c.xmaxdat, m.xnumdat, c.mdata(), d.x_pixel_size, d.y_pixel_size, c.xmaxdat,
-               c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(), c.status);
+    qto_symfun(c.sizes(), c.mem(), c.cur(), c.status);
 }
 
 void qto_key_ring(QtoCall& c)
@@ -50,9 +45,7 @@ void qto_key_surface_interpolation(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
     bool made = false;
-    qto_surface(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, c.data(),
-                d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel,
-                d.zlabel, made, c.mdata(), c.status);
+    qto_surface(c.sizes(), d, c.mem(), made, c.status);
     if (c.status != STATUS_GOOD || !made) return;
     qto_complete_memory(c.xmaxdat, c.ymaxdat, true, d, c.mem(), c.status);
     c.mem().title = "INTERPOLATED SURFACE";

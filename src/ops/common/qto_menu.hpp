@@ -191,6 +191,8 @@ struct QtoCall {
     float* xaxis() const { return current.xaxis; }
     float* yaxis() const { return current.yaxis; }
     MaskByte* mask_array() const { return mask; }
+    QtoSizes sizes() const { return {xmaxdat, ymaxdat}; }
+    QtoRegion roi() const { return current.roi(); }
     // Whether the image is drawn with its masked pixels marked.
     bool mask_shown() const { return mask_data != nullptr && *mask_data; }
 

@@ -200,9 +200,10 @@ void remove_peaks(QtoCall& c)
 void z_scaling(QtoCall& c)
 {
     PeaksMenu& m = peaks_menu(c);
-    qto_gui_zscale(true, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.mask, m.title,
-                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.view.x_pixel_size,
-                   m.view.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    QtoView v = m.view;
+    v.mask = m.mask;
+    v.mask_on = true;
+    qto_gui_zscale(v, false, 0.0f, 0.0f, c.status);
     if (c.status == STATUS_GOOD) draw_peaks(m, c.status);
 }
 

@@ -245,11 +245,10 @@ void zoom_in(QtoCall& c)
 void z_scaling(QtoCall& c)
 {
     CakeMenu& m = cake_menu(c);
-    const QtoDataSet& d = m.cur();
-    qto_gui_zscale(m.mask_on(), m.com.xmaxdat, m.com.ymaxdat, d.xnumdat, d.ynumdat,
-                   d.xaxis, d.yaxis,
-                   d.data, m.mask(), d.title, d.xlabel, d.ylabel, d.zlabel, d.xstrelm,
-                   d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size, d.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    QtoView v = qto_view_of(m.com.xmaxdat, m.com.ymaxdat, m.cur());
+    v.mask = m.mask();
+    v.mask_on = m.mask_on();
+    qto_gui_zscale(v, false, 0.0f, 0.0f, c.status);
 }
 
 void mask_editor(QtoCall& c)
@@ -284,12 +283,8 @@ void aspect_ratio(QtoCall& c)
 void click(QtoCall& c, float x, float y)
 {
     CakeMenu& m = cake_menu(c);
-    const QtoDataSet& d = m.cur();
     bool update_image = false, update_menu = false;
-    qto_click(m.com.xmaxdat, m.com.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-              d.xaxis, d.yaxis,
-              d.data, d.title, d.xlabel, d.ylabel, d.zlabel, x, y, d.x_pixel_size,
-              d.y_pixel_size, update_image, update_menu, c.status);
+    qto_click(qto_view_of(m.com.xmaxdat, m.com.ymaxdat, m.cur()), x, y, update_image, update_menu, c.status);
     c.redraw = update_image ? QtoRedraw::both : update_menu ? QtoRedraw::menu : QtoRedraw::none;
 }
 

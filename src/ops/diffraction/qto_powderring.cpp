@@ -60,8 +60,12 @@ void qto_powderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
              "Radial peak width of diffraction ring in pixel units", ring.width, status);
     if (status != STATUS_GOOD) return;
 
-    qto_addpowderring(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, g.x_beam_centre,
-                      g.y_beam_centre, g.sample_distance, ring.two_theta, ring.intensity, ring.width * x_pixel_size,
-                      g.tilt_rotation, g.tilt_angle, data, status);
+    // The kernel's data set: the region, the pixel sizes and the values.
+    QtoDataSet set;
+    set.set_roi({xstrelm, ystrelm, xendelm, yendelm});
+    set.x_pixel_size = x_pixel_size;
+    set.y_pixel_size = y_pixel_size;
+    set.data = data;
+    qto_addpowderring({xmaxdat, ymaxdat}, set, g, ring.two_theta, ring.intensity, ring.width * x_pixel_size, status);
     qto_set_geometry(g, status);
 }

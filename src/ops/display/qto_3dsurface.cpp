@@ -278,9 +278,7 @@ void print_surface(QtoCall& c)
 {
     ViewerMenu& m = viewer(c);
     const Surface& f = m.surface;
-    const QtoDataSet& d = f.set;
-    qto_print(true, m.display_type, false, f.sizes.xmaxdat, f.sizes.ymaxdat, d.xaxis, d.yaxis, d.data, nullptr,
-              nullptr, d.title, d.xlabel, d.ylabel, d.zlabel, false, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
+    qto_print(true, m.display_type, qto_view_of(f.sizes.xmaxdat, f.sizes.ymaxdat, f.set),
               c.status);
 }
 

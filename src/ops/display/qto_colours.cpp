@@ -162,6 +162,17 @@ void rotate(QtoCall& c)
     tg_rotatelut(shift, c.status);
 }
 
+// The image the menus redraw: the region of DATA at the default pixel
+// sizes (a click on it reads the pixel out as in any view).
+QtoView redraw_view(const QtoSizes& sizes, const QtoDataSet& data)
+{
+    QtoView view = qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data);
+    const QtoView plain;
+    view.x_pixel_size = plain.x_pixel_size;
+    view.y_pixel_size = plain.y_pixel_size;
+    return view;
+}
+
 } // namespace
 
 void qto_colourshelp(bool gui, std::int32_t& status)
@@ -170,15 +181,10 @@ void qto_colourshelp(bool gui, std::int32_t& status)
     gs_show_help(gui, COLOURS_HELP, status);
 }
 
-void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, std::int32_t& status)
+void qto_colours(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_COLOURS V0.14 ";
-    (void)variances;
-    (void)variances_exist;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
     int mapping = 2, depth = 24;
     tg_inq_colourmapping(mapping, depth, status);
     if (status != STATUS_GOOD) return;
@@ -188,8 +194,7 @@ void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     menu.input_type = 1;
     menu.escape_resets = false;
     menu.first = QtoRedraw::menu;
-    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
-                                     zlabel, xstrelm, ystrelm, xendelm, yendelm);
+    const QtoView view = redraw_view(sizes, data);
     ColourMenu m{mapping};
     std::string display_type;
     qto_view_run(menu, view, &m, display_type, status);
@@ -204,15 +209,10 @@ void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     }
 }
 
-void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                   const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                   std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm,
-                   int ystrelm, int xendelm, int yendelm, std::int32_t& status)
+void qto_rotatelut(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ROTATELUT V0.2 ";
-    (void)variances;
-    (void)variances_exist;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
     int mapping = 2, depth = 24;
     tg_inq_colourmapping(mapping, depth, status);
     if (status != STATUS_GOOD) return;
@@ -221,8 +221,7 @@ void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
     menu.input_type = 1;
     menu.escape_resets = false;
     menu.first = QtoRedraw::menu;
-    const QtoView view = qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel,
-                                     zlabel, xstrelm, ystrelm, xendelm, yendelm);
+    const QtoView view = redraw_view(sizes, data);
     ColourMenu m{mapping};
     std::string display_type;
     qto_view_run(menu, view, &m, display_type, status);

@@ -87,14 +87,14 @@ static_assert(std::all_of(DISPLAY_HELP.begin(), DISPLAY_HELP.end(),
               "the display help is shown 55 characters wide");
 
 // PRINT of the display menu and of its wait menu: the graphics named by
-// DISPLAY_TYPE drawn again into a PostScript file, closed at once.
-void print_graphics(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                    const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                    std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
-                    int xendelm, int yendelm, std::int32_t& status)
+// DISPLAY_TYPE drawn again from VIEW (without mask marks) into a
+// PostScript file, closed at once.
+void print_graphics(std::string_view display_type, const QtoView& view, std::int32_t& status)
 {
-    qto_print(true, display_type, false, xmaxdat, ymaxdat, xaxis, yaxis, data, variances, nullptr, title, xlabel,
-              ylabel, zlabel, variances_exist, xstrelm, ystrelm, xendelm, yendelm, status);
+    QtoView unmasked = view;
+    unmasked.mask = nullptr;
+    unmasked.mask_on = false;
+    qto_print(true, display_type, unmasked, status);
 }
 
 // SLICE, ARC SLICE and PROJECTION: a 1-D extraction of the region into the
@@ -132,18 +132,13 @@ namespace {
 // What the rows of the wait menu under a drawing work on.
 struct WaitMenu {
     std::string_view display_type;
-    int xmaxdat, ymaxdat;
-    const float *xaxis, *yaxis, *data, *variances;
-    std::string_view title, xlabel, ylabel, zlabel;
-    bool variances_exist;
-    int xstrelm, ystrelm, xendelm, yendelm;
+    const QtoView& view;
 };
 
 void wait_print(QtoCall& c)
 {
     const WaitMenu& w = c.state<WaitMenu>();
-    print_graphics(w.display_type, w.xmaxdat, w.ymaxdat, w.xaxis, w.yaxis, w.data, w.variances, w.title, w.xlabel,
-                   w.ylabel, w.zlabel, w.variances_exist, w.xstrelm, w.ystrelm, w.xendelm, w.yendelm, c.status);
+    print_graphics(w.display_type, w.view, c.status);
 }
 
 // The drawing above stays: the menu redraws only itself, and a click off
@@ -193,9 +188,8 @@ void slice(QtoCall& c)
 
 void statistics(QtoCall& c)
 {
-    const QtoView& v = display_menu(c).view;
-    qto_gstatistics(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
-                    v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
+    const DisplayMenu& m = display_menu(c);
+    qto_gstatistics({m.xmaxdat, m.ymaxdat}, m.d, c.status);
 }
 
 void contour_plot(QtoCall& c)
@@ -210,31 +204,25 @@ void contour_plot(QtoCall& c)
                      v.title, v.xlabel, v.ylabel, v.zlabel, c.status);
         m.display_type = "contour";
     }
-    qto_continue(m.display_type, m.xmaxdat, m.ymaxdat, v.xaxis, v.yaxis, v.data, m.variances, v.title, v.xlabel,
-                 v.ylabel, v.zlabel, m.variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, c.status);
+    qto_continue(m.display_type, v, c.status);
 }
 
 void distance(QtoCall& c)
 {
-    const QtoView& v = display_menu(c).view;
-    qto_distance(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xnumdat, v.ynumdat, v.xaxis,
-                 v.yaxis, v.data, v.title, v.xlabel, v.ylabel, v.zlabel, v.x_pixel_size, v.y_pixel_size, c.status);
+    const DisplayMenu& m = display_menu(c);
+    qto_distance({m.xmaxdat, m.ymaxdat}, m.d, c.status);
 }
 
 void numbers(QtoCall& c)
 {
-    const QtoView& v = display_menu(c).view;
-    qto_numbers(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data, v.title,
-                v.xlabel, v.ylabel, v.zlabel, c.status);
+    const DisplayMenu& m = display_menu(c);
+    qto_numbers({m.xmaxdat, m.ymaxdat}, m.d, c.status);
 }
 
 void pixel_xy(QtoCall& c)
 {
-    DisplayMenu& m = display_menu(c);
-    const QtoView& v = m.view;
-    qto_pixelxy(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data,
-                m.variances, v.title, v.xlabel, v.ylabel, v.zlabel, m.variances_exist, v.x_pixel_size,
-                v.y_pixel_size, c.status);
+    const DisplayMenu& m = display_menu(c);
+    qto_pixelxy({m.xmaxdat, m.ymaxdat}, m.d, c.status);
 }
 
 void saturated(QtoCall& c)
@@ -246,9 +234,7 @@ void saturated(QtoCall& c)
 void print_row(QtoCall& c)
 {
     DisplayMenu& m = display_menu(c);
-    const QtoView& v = m.view;
-    print_graphics(m.display_type, m.xmaxdat, m.ymaxdat, v.xaxis, v.yaxis, v.data, m.variances, v.title, v.xlabel,
-                   v.ylabel, v.zlabel, m.variances_exist, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, c.status);
+    print_graphics(m.display_type, m.view, c.status);
 }
 
 void surface_3d(QtoCall& c)
@@ -306,10 +292,7 @@ void draw_image(QtoCall& c)
 
 } // namespace
 
-void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                  const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                  std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
-                  int xendelm, int yendelm, std::int32_t& status)
+void qto_continue(std::string_view display_type, const QtoView& view, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_CONTINUE V0.5 ")) return;
     QtoMenu menu = qto_view_menu("DISPLAY WAIT MENU", wait_rows, {0, 3, 17, 8});
@@ -318,11 +301,10 @@ void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const
     menu.first = QtoRedraw::menu;
     menu.click = qto_menu_ignore_click;
     menu.draw_view = keep_drawing;
-    WaitMenu w{display_type, xmaxdat, ymaxdat, xaxis, yaxis, data, variances, title, xlabel, ylabel, zlabel,
-               variances_exist, xstrelm, ystrelm, xendelm, yendelm};
+    WaitMenu w{display_type, view};
     std::string shown(display_type);
-    const QtoView view{};
-    qto_view_run(menu, view, &w, shown, status);
+    const QtoView none{};
+    qto_view_run(menu, none, &w, shown, status);
 }
 
 void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool variances_exist, QtoDataSet& memory,

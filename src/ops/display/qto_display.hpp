@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/qto_model.hpp"
+#include "ops/common/qto_menu.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,31 +23,24 @@ void qto_display(int xmaxdat, int ymaxdat, const QtoDataSet& current, bool varia
                  std::string& display_type, std::int32_t& status);
 
 // The DISPLAY WAIT MENU under a drawing: EXIT, "?" and PRINT (of the
-// graphics named by DISPLAY_TYPE); buttons only, it redraws only itself.
-void qto_continue(std::string_view display_type, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                  const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                  std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
-                  int xendelm, int yendelm, std::int32_t& status);
+// graphics named by DISPLAY_TYPE, drawn from VIEW); buttons only, it
+// redraws only itself.
+void qto_continue(std::string_view display_type, const QtoView& view, std::int32_t& status);
 
 // The help text of the DISPLAY MENU: a text page in the window (GUI) or
 // the terminal pager.
 void qto_displayhelp(bool gui, std::int32_t& status);
 
-// The OPTIONS menu ("QALTO: OPTIONS MENU"). The title and labels are
-// changed in place (cut to QTO_LABEL_WIDTH); DISPLAY_TYPE becomes "image".
-void qto_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, std::string& title, std::string& xlabel,
-                 std::string& ylabel, std::string& zlabel, float x_pixel_size, float y_pixel_size,
-                 bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 std::string& display_type, std::int32_t& status);
+// The OPTIONS menu ("QALTO: OPTIONS MENU") over the region of DATA: reads
+// its arrays, extent, region and pixel sizes and changes its title and
+// labels in place (cut to QTO_LABEL_WIDTH); DISPLAY_TYPE becomes "image".
+void qto_options(const QtoSizes& sizes, QtoDataSet& data, std::string& display_type, std::int32_t& status);
 
 // The GRID OPTIONS menu: the four grid switches (horizontal and vertical,
 // coarse at the large ticks and fine at the small ones) flipped by their
-// items, shown by UPDATE and set when the menu ends.
-void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                  const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                  std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
-                  float y_pixel_size, std::int32_t& status);
+// items, shown by UPDATE and set when the menu ends. DATA (its region,
+// texts and pixel sizes) is what the menu draws.
+void qto_gui_grid(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
 // POSITION: the graph page position from two clicked opposite corners
 // (page coordinates). A question left without a click keeps that corner.

@@ -82,11 +82,6 @@ ImageMenu& image_menu(QtoCall& c)
     return c.state<ImageMenu>();
 }
 
-const float* variances_of(const ImageMenu& m)
-{
-    return m.variances_exist ? m.d.variances : nullptr;
-}
-
 // The compass: the row's own move of the region.
 void move(QtoCall& c)
 {
@@ -116,11 +111,7 @@ void zoom_in(QtoCall& c)
 void options(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
-    QtoDataSet& d = m.d;
-    qto_options(m.xmaxdat, m.ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
-                d.yaxis, d.data, variances_of(m), d.title,
-                d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, m.variances_exist, d.xstrelm,
-                d.ystrelm, d.xendelm, d.yendelm, m.display_type, c.status);
+    qto_options({m.xmaxdat, m.ymaxdat}, m.d, m.display_type, c.status);
 }
 
 void display(QtoCall& c)
@@ -132,11 +123,7 @@ void display(QtoCall& c)
 void print(QtoCall& c)
 {
     ImageMenu& m = image_menu(c);
-    const QtoDataSet& d = m.d;
-    qto_print(true, m.display_type, false, m.xmaxdat, m.ymaxdat, d.xaxis,
-              d.yaxis, d.data, variances_of(m), nullptr,
-              d.title, d.xlabel, d.ylabel, d.zlabel, m.variances_exist, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-              c.status);
+    qto_print(true, m.display_type, qto_view_of(m.xmaxdat, m.ymaxdat, m.d), c.status);
 }
 
 // The view is the data set as it now stands (its texts may have been

@@ -313,9 +313,10 @@ void update_display(QtoCall&) {}
 void z_scaling(QtoCall& c)
 {
     MaskMenu& m = mask_menu(c);
-    qto_gui_zscale(true, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.mask, m.title,
-                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.view.x_pixel_size,
-                   m.view.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    QtoView v = m.view;
+    v.mask = m.mask;
+    v.mask_on = true;
+    qto_gui_zscale(v, false, 0.0f, 0.0f, c.status);
 }
 
 void arc(QtoCall& c)

@@ -99,15 +99,11 @@ const QtoMenuEntry grid_options_entry{"GRID OPTIONS", std::span(grid_rows).first
 
 // ---- Options ----------------------------------------------------------------------
 
-// What the rows of the OPTIONS menu work on: the data drawn, the texts
+// What the rows of the OPTIONS menu work on: the data drawn, whose texts
 // they change, the colour bar and its row, and the view.
 struct OptionsMenu {
-    int xmaxdat, ymaxdat, xnumdat, ynumdat;
-    const float *xaxis, *yaxis, *data, *variances;
-    std::string &title, &xlabel, &ylabel, &zlabel;
-    float x_pixel_size, y_pixel_size;
-    bool variances_exist;
-    int xstrelm, ystrelm, xendelm, yendelm;
+    QtoSizes sizes;
+    QtoDataSet& d;
     std::string& display_type;
     bool colour_bar, bar_option;
     std::array<QtoMenuRow, 14> rows;
@@ -167,8 +163,7 @@ namespace {
 void colour_tables(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    qto_colours(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.variances, m.title, m.xlabel,
-                m.ylabel, m.zlabel, m.variances_exist, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, c.status);
+    qto_colours(m.sizes, m.d, c.status);
 }
 
 void curve_styles(QtoCall& c)
@@ -179,8 +174,7 @@ void curve_styles(QtoCall& c)
 void grid_menu(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    qto_gui_grid(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.title, m.xlabel, m.ylabel,
-                 m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.x_pixel_size, m.y_pixel_size, c.status);
+    qto_gui_grid(m.sizes, m.d, c.status);
 }
 
 void new_position(QtoCall& c)
@@ -191,45 +185,41 @@ void new_position(QtoCall& c)
 void rotate_lut(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    qto_rotatelut(m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, m.variances, m.title,
-                  m.xlabel, m.ylabel, m.zlabel, m.variances_exist, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm,
-                  c.status);
+    qto_rotatelut(m.sizes, m.d, c.status);
 }
 
 void new_title(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    ask_label("ENTER TITLE FOR IMAGE", "Enter new title", m.title, c.status);
-    m.view.title = m.title;
+    ask_label("ENTER TITLE FOR IMAGE", "Enter new title", m.d.title, c.status);
+    m.view.title = m.d.title;
 }
 
 void new_x_label(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    ask_label("ENTER TEXT FOR X-AXIS LABEL", "Enter new X-axis label", m.xlabel, c.status);
-    m.view.xlabel = m.xlabel;
+    ask_label("ENTER TEXT FOR X-AXIS LABEL", "Enter new X-axis label", m.d.xlabel, c.status);
+    m.view.xlabel = m.d.xlabel;
 }
 
 void new_y_label(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    ask_label("ENTER TEXT FOR Y-AXIS LABEL", "Enter new Y-axis label", m.ylabel, c.status);
-    m.view.ylabel = m.ylabel;
+    ask_label("ENTER TEXT FOR Y-AXIS LABEL", "Enter new Y-axis label", m.d.ylabel, c.status);
+    m.view.ylabel = m.d.ylabel;
 }
 
 void new_z_label(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    ask_label("ENTER TEXT FOR Z-AXIS LABEL", "Enter new Z-axis label", m.zlabel, c.status);
-    m.view.zlabel = m.zlabel;
+    ask_label("ENTER TEXT FOR Z-AXIS LABEL", "Enter new Z-axis label", m.d.zlabel, c.status);
+    m.view.zlabel = m.d.zlabel;
 }
 
 void z_scaling(QtoCall& c)
 {
     OptionsMenu& m = options_menu(c);
-    qto_gui_zscale(false, m.xmaxdat, m.ymaxdat, m.xnumdat, m.ynumdat, m.xaxis, m.yaxis, m.data, nullptr, m.title,
-                   m.xlabel, m.ylabel, m.zlabel, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.x_pixel_size,
-                   m.y_pixel_size, false, 0.0f, 0.0f, c.status);
+    qto_gui_zscale(m.view, false, 0.0f, 0.0f, c.status);
 }
 
 // The image is drawn again only when the choice changed.
@@ -285,19 +275,14 @@ const QtoMenuEntry options_entry{"OPTIONS", options_rows};
 
 } // namespace
 
-void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                  const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                  std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
-                  float y_pixel_size, std::int32_t& status)
+void qto_gui_grid(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_GUI_GRID V0.7 ")) return;
     std::array<bool, 4> on{};
     gs_inq_grid(on[0], on[1], on[2], on[3], status);
     if (status != STATUS_GOOD) return;
 
-    GridMenu m{on, grid_rows,
-               qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                           xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
+    GridMenu m{on, grid_rows, qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data)};
     for (std::size_t k = 0; k < 4; ++k) show_switch(m, k);
     QtoMenu menu = qto_view_menu("GRID OPTIONS", m.rows, {1, 2, 15, 22});
     menu.first = QtoRedraw::menu;
@@ -308,24 +293,17 @@ void qto_gui_grid(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const floa
     gs_set_grid(on[0], on[1], on[2], on[3], status);
 }
 
-void qto_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, std::string& title, std::string& xlabel,
-                 std::string& ylabel, std::string& zlabel, float x_pixel_size, float y_pixel_size,
-                 bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 std::string& display_type, std::int32_t& status)
+void qto_options(const QtoSizes& sizes, QtoDataSet& data, std::string& display_type, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OPTIONS V0.17 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, data.roi(), pos, status)) return;
     bool colour_bar = false, bar_option = false;
     gs_inq_lut(colour_bar, bar_option, status);
     if (status != STATUS_GOOD) return;
     display_type = "image";
 
-    OptionsMenu m{xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, variances, title, xlabel, ylabel, zlabel,
-                  x_pixel_size, y_pixel_size, variances_exist, xstrelm, ystrelm, xendelm, yendelm, display_type,
-                  colour_bar, bar_option, {},
-                  qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                              xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size)};
+    OptionsMenu m{
+        sizes, data, display_type, colour_bar, bar_option, {}, qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data)};
     std::copy(options_rows.begin(), options_rows.end(), m.rows.begin());
     m.rows.back() = lut_row(colour_bar, true);
     // The menu is drawn without title lines.

@@ -62,20 +62,16 @@ void qto_pixel_value(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* 
 void qto_1dinterpolate(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                        int yendelm, const float* xaxis, const float* yaxis, float* data,
                        std::int32_t& status);
-// Interactive subtraction of the memory times a factor (graphical menu).
-// Pixel sizes in metres; texts of the current data. "O.K." writes the
-// result into the region and stores the factor (MATHS_SUB_SCALE_FACTOR);
-// "CANCEL" changes nothing. Variances stay.
-void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-                       int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                       const float* yaxis, const float* mdata, std::string_view title,
-                       std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                       float* data, std::int32_t& status);
+// Interactive subtraction of MEMORY's values times a factor from DATA's
+// region (graphical menu), shown with DATA's axes, texts and pixel sizes.
+// "O.K." writes the result into DATA's values over the region and stores
+// the factor (MATHS_SUB_SCALE_FACTOR); "CANCEL" changes nothing. Variances
+// stay.
+void qto_gui_scaledsub(const QtoSizes& sizes, QtoDataSet& data, const QtoDataSet& memory, std::int32_t& status);
 // WORK(i - XSTRELM + 1, j - YSTRELM + 1) := DATA(i, j) - FACTOR * MDATA(i, j)
-// over the region; WORK is XWORK by YWORK.
-void qto_scaledbis(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   float factor, const float* data, const float* mdata, int xwork, int ywork,
-                   float* work, std::int32_t& status);
+// over REGION; DATA and MDATA are SIZES, WORK is WORK_SIZES.
+void qto_scaledbis(const QtoSizes& sizes, const QtoRegion& region, float factor, const float* data, const float* mdata,
+                   const QtoSizes& work_sizes, float* work, std::int32_t& status);
 // The help text of the scaled subtraction: a message page in the fixed
 // width font (GUI) or the terminal pager.
 void qto_gui_scaledsubhelp(bool gui, std::int32_t& status);

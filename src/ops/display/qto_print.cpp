@@ -34,14 +34,16 @@ constexpr int PS_WORKSTATION = 2;
 
 // The rows as graphs; with NEW_PAGES (printing) each graph after the
 // first starts a new page of the PostScript file.
-void xygraph_rows(bool interactive, bool new_pages, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                  int yendelm, bool /*variances_exist*/, const float* data, const float* /*variances*/,
-                  const float* xaxis, const float* /*yaxis*/, std::string_view title, std::string_view xlabel,
-                  std::string_view /*ylabel*/, std::string_view zlabel, std::int32_t& status)
+void xygraph_rows(bool interactive, bool new_pages, const QtoView& v, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_XYGRAPH V0.3 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, pos, status)) return;
+    const int xmaxdat = v.xmaxdat;
+    int xstrelm = v.xstrelm, xendelm = v.xendelm;
+    const int ystrelm = v.ystrelm, yendelm = v.yendelm;
+    const float *xaxis = v.xaxis, *data = v.data;
+    const std::string_view title = v.title, xlabel = v.xlabel, zlabel = v.zlabel;
 
     bool x_bars = false, y_bars = false;
     gs_inq_errorbars(x_bars, y_bars, status);
@@ -74,14 +76,16 @@ void xygraph_rows(bool interactive, bool new_pages, int xmaxdat, int ymaxdat, in
 
 } // namespace
 
-void qto_print(bool gui, std::string_view display_type, bool mask_flag, int xmaxdat, int ymaxdat, const float* xaxis,
-               const float* yaxis, const float* data, const float* variances, const MaskByte* mask,
-               std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-               bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm, std::int32_t& status)
+void qto_print(bool gui, std::string_view display_type, const QtoView& view, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PRINT V0.10 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    const QtoView& v = view;
+    if (qto_region_bad(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, pos, status)) return;
+    const int xmaxdat = v.xmaxdat, ymaxdat = v.ymaxdat;
+    const int xstrelm = v.xstrelm, ystrelm = v.ystrelm, xendelm = v.xendelm, yendelm = v.yendelm;
+    const float *xaxis = v.xaxis, *yaxis = v.yaxis, *data = v.data;
+    const std::string_view title = v.title, xlabel = v.xlabel, ylabel = v.ylabel, zlabel = v.zlabel;
 
     bool open = false;
     gs_on_print(gui, open, status);
@@ -101,17 +105,14 @@ void qto_print(bool gui, std::string_view display_type, bool mask_flag, int xmax
                     zlabel, status);
             break;
         case Kind::masked_image:
-            gs_mplot(mask_flag, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title,
+            gs_mplot(v.mask_on, xmaxdat, ymaxdat, data, v.mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title,
                      xlabel, ylabel, zlabel, status);
             break;
         case Kind::contour:
             gs_2dcontour(xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel,
                          ylabel, zlabel, status);
             break;
-        case Kind::xy_graph:
-            xygraph_rows(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, variances_exist, data,
-                         variances, xaxis, yaxis, title, xlabel, ylabel, zlabel, status);
-            break;
+        case Kind::xy_graph: xygraph_rows(false, true, v, status); break;
         case Kind::unknown: io_write("WARNING: Unknown type of graphics to output", status); break;
         }
         // The window is the drawing target again whatever the drawing did;
@@ -152,11 +153,7 @@ void qto_postscript(std::int32_t& status)
     gs_set_postscript(colour, option2, option3, status);
 }
 
-void qto_xygraph(bool interactive, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 bool variances_exist, const float* data, const float* variances, const float* xaxis,
-                 const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                 std::string_view zlabel, std::int32_t& status)
+void qto_xygraph(bool interactive, const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status)
 {
-    xygraph_rows(interactive, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, variances_exist, data,
-                 variances, xaxis, yaxis, title, xlabel, ylabel, zlabel, status);
+    xygraph_rows(interactive, false, qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data), status);
 }

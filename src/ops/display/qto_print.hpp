@@ -12,7 +12,7 @@
 // value at the centre of each pixel.
 #pragma once
 
-#include "io/io_arrays.hpp"
+#include "ops/common/qto_menu.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -24,8 +24,8 @@ inline constexpr std::string_view QTO_DISPLAY_TYPES[] = {"3-d lines",    "3-d su
 
 // PRINT: opens PostScript output (gs_on_print asks for the file's name when
 // none is open; a blank answer prints nothing) and draws the kind of
-// graphics DISPLAY_TYPE names from the region of DATA ("masked_image" with
-// MASK marked while MASK_FLAG is true; "banner" the banner page titled
+// graphics DISPLAY_TYPE names from the region of the VIEW ("masked_image"
+// with the view's mask marked while its MASK_ON is true; "banner" the banner page titled
 // "V*.**"; "x/y graph" the rows one page each, as far as the user goes
 // on); an unknown kind writes "WARNING: Unknown type of graphics to
 // output". GUI true closes the file at once and says "FINISHED WRITING
@@ -34,22 +34,18 @@ inline constexpr std::string_view QTO_DISPLAY_TYPES[] = {"3-d lines",    "3-d su
 // file that could not be written (code 1000) is reported and the status
 // reset (in the window also "PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)").
 // Entry checks 110001, 110002, 110005, 110006.
-void qto_print(bool gui, std::string_view display_type, bool mask_flag, int xmaxdat, int ymaxdat, const float* xaxis,
-               const float* yaxis, const float* data, const float* variances, const MaskByte* mask,
-               std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-               bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm, std::int32_t& status);
+// Reads the view's sizes, arrays, region and texts.
+void qto_print(bool gui, std::string_view display_type, const QtoView& view, std::int32_t& status);
 
 // POSTSCRIPT OPTIONS: colour and black-and-white PostScript in turn, each
 // call saying which one will now be produced; asks nothing.
 void qto_postscript(std::int32_t& status);
 
-// The rows YSTRELM..YENDELM of the region, columns XSTRELM..XENDELM against
-// XAXIS, one graph after another (titled TITLE, labelled XLABEL and
-// ZLABEL): in the x/y graph viewer when INTERACTIVE, else as plain graphs.
-// Between rows the terminal question "CONTINUE" (NO stops). Error bars are
-// switched off while the graphs are drawn and set back afterwards, so
-// VARIANCES is not read. Entry checks 110001, 110002, 110005, 110006.
-void qto_xygraph(bool interactive, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 bool variances_exist, const float* data, const float* variances, const float* xaxis,
-                 const float* yaxis, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                 std::string_view zlabel, std::int32_t& status);
+// The rows YSTRELM..YENDELM of DATA's region, columns XSTRELM..XENDELM
+// against its X axis, one graph after another (titled by its title,
+// labelled by its X label and Z label): in the x/y graph viewer when
+// INTERACTIVE, else as plain graphs. Between rows the terminal question
+// "CONTINUE" (NO stops). Error bars are switched off while the graphs are
+// drawn and set back afterwards, so the variances are not read. Entry
+// checks 110001, 110002, 110005, 110006.
+void qto_xygraph(bool interactive, const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);

@@ -58,15 +58,13 @@ std::vector<std::string> qto_pixel_lines(int xmaxdat, int ymaxdat, int xendelm, 
     return lines;
 }
 
-void qto_pixelxy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, const float* variances, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-                 float x_pixel_size, float y_pixel_size, std::int32_t& status)
+void qto_pixelxy(const QtoSizes& sizes, const QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PIXELXY V0.10 ";
-    (void)variances;
-    (void)variances_exist;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis, *data = set.data;
     float mx1 = 0, my1 = 0, mx2 = 1, my2 = 1;
     gs_inq_message(mx1, my1, mx2, my2, status);
     float gx1 = 0, gy1 = 0, gx2 = 1, gy2 = 1;
@@ -77,9 +75,9 @@ void qto_pixelxy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     while (status == STATUS_GOOD) {
         int num = 0;
         float xs[1] = {0.0f}, ys[1] = {0.0f};
-        gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr,
-                            xaxis, yaxis, title, xlabel, ylabel, zlabel, gx1, gy1, gx2, gy2, "CLICK ON IMAGE PIXEL",
-                            4, info, false, 1, num, xs, ys, status);
+        gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
+                            yaxis, set.title, set.xlabel, set.ylabel, set.zlabel, gx1, gy1, gx2, gy2,
+                            "CLICK ON IMAGE PIXEL", 4, info, false, 1, num, xs, ys, status);
         if (status == STATUS_ESCAPE) {
             st_def_system(status);
             break;
@@ -89,7 +87,7 @@ void qto_pixelxy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
         qto_dc2pixel(xmaxdat, xendelm, xaxis, xs[0], ix, status);
         qto_dc2pixel(ymaxdat, yendelm, yaxis, ys[0], iy, status);
         float d = 0.0f;
-        const bool with_d = qto_dspacing_image(xs[0], ys[0], x_pixel_size, y_pixel_size, d, status);
+        const bool with_d = qto_dspacing_image(xs[0], ys[0], set.x_pixel_size, set.y_pixel_size, d, status);
         if (status != STATUS_GOOD) break;
         const std::vector<std::string> lines =
             qto_pixel_lines(xmaxdat, ymaxdat, xendelm, yendelm, data, xs[0], ys[0], ix, iy, with_d, d);
@@ -103,17 +101,15 @@ void qto_pixelxy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     }
 }
 
-void qto_peep(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-              const float* yaxis, const float* data, const float* variances, std::string_view title,
-              std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-              float x_pixel_size, float y_pixel_size, std::int32_t& status)
+void qto_peep(const QtoSizes& sizes, const QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PEEP V0.8 ";
-    (void)variances;
-    (void)variances_exist;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
-    gs_plot(xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel,
-            status);
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis, *data = set.data;
+    gs_plot(xmaxdat, ymaxdat, data, xaxis, yaxis, set.xstrelm, set.ystrelm, xendelm, yendelm, set.title, set.xlabel,
+            set.ylabel, set.zlabel, status);
     while (status == STATUS_GOOD) {
         int num = 0;
         float xs[1] = {0.0f}, ys[1] = {0.0f};
@@ -128,7 +124,7 @@ void qto_peep(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
         qto_dc2pixel(xmaxdat, xendelm, xaxis, xs[0], ix, status);
         qto_dc2pixel(ymaxdat, yendelm, yaxis, ys[0], iy, status);
         float d = 0.0f;
-        const bool with_d = qto_dspacing_image(xs[0], ys[0], x_pixel_size, y_pixel_size, d, status);
+        const bool with_d = qto_dspacing_image(xs[0], ys[0], set.x_pixel_size, set.y_pixel_size, d, status);
         if (status != STATUS_GOOD) break;
         for (const std::string& line :
              qto_pixel_lines(xmaxdat, ymaxdat, xendelm, yendelm, data, xs[0], ys[0], ix, iy, with_d, d))
@@ -136,12 +132,13 @@ void qto_peep(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
     }
 }
 
-void qto_numbers(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, std::int32_t& status)
+void qto_numbers(const QtoSizes& sizes, const QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_NUMBERS V0.5 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis, *data = set.data;
     float gx1 = 0, gy1 = 0, gx2 = 1, gy2 = 1;
     gs_inq_guiregion(gx1, gy1, gx2, gy2, status);
     const std::string info[] = {"Click on centre of region, for which intensity",
@@ -156,9 +153,9 @@ void qto_numbers(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     while (status == STATUS_GOOD) {
         int num = 0;
         float xs[1] = {0.0f}, ys[1] = {0.0f};
-        gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr,
-                            xaxis, yaxis, title, xlabel, ylabel, zlabel, gx1, gy1, gx2, gy2, "CLICK ON IMAGE PIXEL",
-                            5, info, false, 1, num, xs, ys, status);
+        gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
+                            yaxis, set.title, set.xlabel, set.ylabel, set.zlabel, gx1, gy1, gx2, gy2,
+                            "CLICK ON IMAGE PIXEL", 5, info, false, 1, num, xs, ys, status);
         if (status == STATUS_ESCAPE) {
             st_def_system(status);
             return;
@@ -204,21 +201,21 @@ void qto_numbers(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     }
 }
 
-void qto_distance(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, int xnumdat,
-                  int ynumdat, const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
-                  float y_pixel_size, std::int32_t& status)
+void qto_distance(const QtoSizes& sizes, const QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_DISTANCE V0.1 ";
-    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+    if (qto_sizes_bad(sizes, pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
     io_write("", status);
     float gx1 = 0, gy1 = 0, gx2 = 1, gy2 = 1;
     gs_inq_guiregion(gx1, gy1, gx2, gy2, status);
     const std::string info[] = {"Click on 2 X/Y coordinates"};
     int num = 2;
     float xs[2] = {0.0f, 0.0f}, ys[2] = {0.0f, 0.0f};
-    gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
-                        yaxis, title, xlabel, ylabel, zlabel, gx1, gy1, gx2, gy2,
+    gs_inps_coordinates(false, true, xmaxdat, ymaxdat, set.xstrelm, set.ystrelm, set.xendelm, set.yendelm, set.data,
+                        nullptr, xaxis, yaxis, set.title, set.xlabel, set.ylabel, set.zlabel, gx1, gy1, gx2, gy2,
                         "ENTER POINTS FOR DISTANCE CALCULATION", 1, info, true, 2, num, xs, ys, status);
     if (status == STATUS_ESCAPE) {
         st_def_system(status);
@@ -232,8 +229,8 @@ void qto_distance(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     }
     float px[2] = {0.0f, 0.0f}, py[2] = {0.0f, 0.0f};
     for (int k = 0; k < 2; ++k) {
-        ma_dc2pixc(xmaxdat, xnumdat, xaxis, xs[k], px[k], status);
-        ma_dc2pixc(ymaxdat, ynumdat, yaxis, ys[k], py[k], status);
+        ma_dc2pixc(xmaxdat, set.xnumdat, xaxis, xs[k], px[k], status);
+        ma_dc2pixc(ymaxdat, set.ynumdat, yaxis, ys[k], py[k], status);
     }
     if (status != STATUS_GOOD) return;
     const double dx = static_cast<double>(px[1]) - px[0], dy = static_cast<double>(py[1]) - py[0];

@@ -5,30 +5,23 @@
 // coordinates and become pixels through the axis values (qto_dc2pixel).
 #pragma once
 
+#include "model/qto_model.hpp"
+
 #include <cstdint>
 #include <string_view>
 
-// PIXEL (X/Y): clicked pixels read out on a text page in the message
-// region, until the input ends without a point. VARIANCES are not read.
-void qto_pixelxy(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, const float* variances, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-                 float x_pixel_size, float y_pixel_size, std::int32_t& status);
+// PIXEL (X/Y): clicked pixels of DATA's region read out on a text page in
+// the message region, until the input ends without a point. Reads the
+// arrays, region, texts and pixel sizes of DATA.
+void qto_pixelxy(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 // PEEP: the region drawn, then the same read-out written to the terminal.
-void qto_peep(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-              const float* yaxis, const float* data, const float* variances, std::string_view title,
-              std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-              float x_pixel_size, float y_pixel_size, std::int32_t& status);
+void qto_peep(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 // NUMBERS: the values of the 11 by 11 pixels about each clicked pixel,
-// written to the terminal.
-void qto_numbers(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                 const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, std::int32_t& status);
-// DISTANCE: between two clicked points, in pixels and millimetres.
-void qto_distance(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, int xnumdat,
-                  int ynumdat, const float* xaxis, const float* yaxis, const float* data, std::string_view title,
-                  std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, float x_pixel_size,
-                  float y_pixel_size, std::int32_t& status);
+// written to the terminal. Reads the arrays, region and texts of DATA.
+void qto_numbers(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
+// DISTANCE: between two clicked points, in pixels and millimetres. Reads
+// the arrays, extent, region, texts and pixel sizes of DATA.
+void qto_distance(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 // SATURATED: the pixels of the region at or above a threshold (first
 // 65534.0, then the last answer).
 void qto_saturated(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,

@@ -111,17 +111,17 @@ void qto_scaledsub_reset_for_tests()
     scaledsub = QtoScaledsubState{};
 }
 
-void qto_scaledbis(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   float factor, const float* data, const float* mdata, int xwork, int ywork,
-                   float* work, std::int32_t& status)
+void qto_scaledbis(const QtoSizes& sizes, const QtoRegion& region, float factor, const float* data, const float* mdata,
+                   const QtoSizes& work_sizes, float* work, std::int32_t& status)
 {
     if (status != STATUS_GOOD) return;
-    Array2<const float> d(data, xmaxdat, ymaxdat);
-    Array2<const float> m(mdata, xmaxdat, ymaxdat);
-    Array2<float> w(work, xwork, ywork);
-    for (int y = ystrelm; y <= yendelm; ++y)
-        for (int x = xstrelm; x <= xendelm; ++x)
-            w(x - xstrelm + 1, y - ystrelm + 1) = d(x, y) - factor * m(x, y);
+    Array2<const float> d(data, sizes.xmaxdat, sizes.ymaxdat);
+    Array2<const float> m(mdata, sizes.xmaxdat, sizes.ymaxdat);
+    Array2<float> w(work, work_sizes.xmaxdat, work_sizes.ymaxdat);
+    const QtoRegion& r = region;
+    for (int y = r.ystrelm; y <= r.yendelm; ++y)
+        for (int x = r.xstrelm; x <= r.xendelm; ++x)
+            w(x - r.xstrelm + 1, y - r.ystrelm + 1) = d(x, y) - factor * m(x, y);
 }
 
 namespace {
@@ -130,7 +130,8 @@ namespace {
 // subtraction of the region into the work image, and how the menu ended.
 struct ScaledMenu {
     float& factor;
-    int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
+    QtoSizes sizes;
+    QtoRegion region;
     const float* data;
     const float* mdata;
     float* work;
@@ -165,10 +166,7 @@ void decrease_33(QtoCall& c) { scaled_menu(c).factor /= 1.5f; }
 
 void z_scaling(QtoCall& c)
 {
-    const QtoView& v = scaled_menu(c).view;
-    qto_gui_zscale(false, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, v.xaxis, v.yaxis, v.data, nullptr, v.title,
-                   v.xlabel, v.ylabel, v.zlabel, 1, 1, v.xendelm, v.yendelm, v.x_pixel_size, v.y_pixel_size, false,
-                   0.0f, 0.0f, c.status);
+    qto_gui_zscale(scaled_menu(c).view, false, 0.0f, 0.0f, c.status);
 }
 
 // The subtraction with the factor as it stands, shown as an image of its
@@ -177,8 +175,7 @@ void draw_result(QtoCall& c)
 {
     ScaledMenu& m = scaled_menu(c);
     const QtoView& v = m.view;
-    qto_scaledbis(m.xmaxdat, m.ymaxdat, m.xstrelm, m.ystrelm, m.xendelm, m.yendelm, m.factor, m.data, m.mdata,
-                  v.xmaxdat, v.ymaxdat, m.work, c.status);
+    qto_scaledbis(m.sizes, m.region, m.factor, m.data, m.mdata, {v.xmaxdat, v.ymaxdat}, m.work, c.status);
     gs_plot(v.xmaxdat, v.ymaxdat, v.data, v.xaxis, v.yaxis, 1, 1, v.xmaxdat, v.ymaxdat, v.title, v.xlabel, v.ylabel,
             v.zlabel, c.status);
     c.title = "SCALING = " + io_fmt_g(m.factor, 14, 7);
@@ -216,14 +213,12 @@ void qto_gui_scaledsubhelp(bool gui, std::int32_t& status)
     gs_show_help(gui, lines, status);
 }
 
-void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-                       int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                       const float* yaxis, const float* mdata, std::string_view title,
-                       std::string_view xlabel, std::string_view ylabel,
-                       std::string_view zlabel, float* data, std::int32_t& status)
+void qto_gui_scaledsub(const QtoSizes& sizes, QtoDataSet& set, const QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_SCALEDSUB V0.4 ";
-    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+    if (qto_sizes_bad(sizes, pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
     int retstat = 0;
     io_inq_rkeyvalue("MATHS_SUB_SCALE_FACTOR", scaledsub.factor, retstat, status);
     if (status != STATUS_GOOD) return;
@@ -240,12 +235,17 @@ void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
     ask_factor(factor, status);
     // The result is shown as an image of its own, with the axis values of
     // the region's first column and row.
-    const float* wxaxis = xaxis + (xstrelm - 1);
-    const float* wyaxis = yaxis + (ystrelm - 1);
+    const float* wxaxis = set.xaxis + (xstrelm - 1);
+    const float* wyaxis = set.yaxis + (ystrelm - 1);
 
-    ScaledMenu m{factor, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mdata, work.data(),
-                 qto_view_of(xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), title, xlabel, ylabel, zlabel, 1,
-                             1, xwork, ywork, x_pixel_size, y_pixel_size)};
+    ScaledMenu m{factor,
+                 sizes,
+                 set.roi(),
+                 set.data,
+                 memory.data,
+                 work.data(),
+                 qto_view_of(xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), set.title, set.xlabel, set.ylabel,
+                             set.zlabel, 1, 1, xwork, ywork, set.x_pixel_size, set.y_pixel_size)};
     QtoMenu menu = qto_view_menu("", scaled_rows, {0, 4, 24, 14});
     menu.help = qto_gui_scaledsubhelp;
     menu.draw_view = draw_result;
@@ -253,7 +253,6 @@ void qto_gui_scaledsub(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
     qto_view_run(menu, m.view, &m, display_type, status);
     const bool cancelled = m.cancelled;
     if (status != STATUS_GOOD || cancelled) return;
-    ma_rmove(xwork, ywork, work.data(), 1, 1, xwork, ywork, xmaxdat, ymaxdat, xstrelm, ystrelm,
-             data, status);
+    ma_rmove(xwork, ywork, work.data(), 1, 1, xwork, ywork, xmaxdat, ymaxdat, xstrelm, ystrelm, set.data, status);
     io_set_rkeyvalue("MATHS_SUB_SCALE_FACTOR", factor, retstat, status);
 }

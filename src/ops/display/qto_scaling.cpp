@@ -316,14 +316,11 @@ void qto_set_graph_zrange(int mode, float minimum, float maximum, bool x_automat
     gs_set_ddr(d[0], d[1], d[2], d[3], status);
 }
 
-void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis,
-                    const float* yaxis, const float* data, const MaskByte* mask, std::string_view title,
-                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, float x_pixel_size, float y_pixel_size, bool colour_bar,
-                    float x, float y, std::int32_t& status)
+void qto_gui_zscale(const QtoView& view, bool colour_bar, float x, float y, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GUI_ZSCALE V0.18 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    const QtoView& v = view;
+    if (qto_region_bad(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, pos, status)) return;
     if (colour_bar) {
         const float wx = tg_pc2wc(true, x, status), wy = tg_pc2wc(false, y, status);
         tg_set_rubberband(1, 1, wx, wy, status);
@@ -339,11 +336,7 @@ void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynu
         return;
     }
 
-    ScaleMenu m{qto_view_of(xmaxdat, ymaxdat, xnumdat, ynumdat, xaxis, yaxis, data, title, xlabel, ylabel, zlabel,
-                            xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size),
-                log_z, colour_bar, x, y, drawn, bx1, by1, bx2, by2, scale_rows};
-    m.view.mask = mask;
-    m.view.mask_on = mask_on;
+    ScaleMenu m{view, log_z, colour_bar, x, y, drawn, bx1, by1, bx2, by2, scale_rows};
     set_log_row(m.rows[11], log_z, false);
     QtoMenu menu = qto_view_menu("INTENSITY SCALING", m.rows, {0, 3, 19, 15});
     menu.first = QtoRedraw::menu;
@@ -354,15 +347,15 @@ void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynu
     store_keys(status);
 }
 
-void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-               const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-               std::string_view ylabel, std::string_view zlabel, float x, float y, float x_pixel_size,
-               float y_pixel_size, bool& update_image, bool& update_menu, std::int32_t& status)
+void qto_click(const QtoView& view, float x, float y, bool& update_image, bool& update_menu, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CLICK V0.10 ";
     if (st_bad(status, pos)) return;
     update_image = update_menu = false;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    const QtoView& v = view;
+    if (qto_region_bad(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, pos, status)) return;
+    const int xmaxdat = v.xmaxdat, ymaxdat = v.ymaxdat;
+    const int xstrelm = v.xstrelm, ystrelm = v.ystrelm, xendelm = v.xendelm, yendelm = v.yendelm;
     float mx1 = 0, my1 = 0, mx2 = 1, my2 = 1;
     gs_inq_message(mx1, my1, mx2, my2, status);
     float dx1 = 0, dy1 = 0, dx2 = 1, dy2 = 1;
@@ -376,9 +369,14 @@ void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     if (status != STATUS_GOOD) return;
 
     if (drawn && px >= bx1 && px <= bx2 && py >= by1 && py <= by2) {
-        qto_gui_zscale(false, xmaxdat, ymaxdat, xendelm, yendelm, xaxis, yaxis, data, nullptr, title, xlabel,
-                       ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size, true, px,
-                       py, status);
+        // The scaling redraws the region without mask marks, the region's
+        // end standing for the defined extent.
+        QtoView shown = view;
+        shown.xnumdat = xendelm;
+        shown.ynumdat = yendelm;
+        shown.mask = nullptr;
+        shown.mask_on = false;
+        qto_gui_zscale(shown, true, px, py, status);
         update_menu = true;
         return;
     }
@@ -391,13 +389,13 @@ void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     float width = 0.14f, depth = 0.07f;
     if (xendelm > xstrelm && yendelm > ystrelm) {
         int ix = 1, iy = 1;
-        qto_dc2pixel(xmaxdat, xendelm, xaxis, x, ix, status);
-        qto_dc2pixel(ymaxdat, yendelm, yaxis, y, iy, status);
+        qto_dc2pixel(xmaxdat, xendelm, v.xaxis, x, ix, status);
+        qto_dc2pixel(ymaxdat, yendelm, v.yaxis, y, iy, status);
         if (status != STATUS_GOOD) return;
-        const Array2<const float> a(data, xmaxdat, ymaxdat);
+        const Array2<const float> a(v.data, xmaxdat, ymaxdat);
         lines = {" X = " + io_itoc(ix), " Y = " + io_itoc(iy), "  I = " + io_rtoc(a(ix, iy))};
         float d = 0.0f;
-        if (qto_dspacing_image(x, y, x_pixel_size, y_pixel_size, d, status)) lines.push_back("  d = " + io_rtoc(d));
+        if (qto_dspacing_image(x, y, v.x_pixel_size, v.y_pixel_size, d, status)) lines.push_back("  d = " + io_rtoc(d));
         width = 0.16f;
         depth = lines.size() > 3 ? 0.09f : 0.07f;
     } else {
@@ -406,7 +404,7 @@ void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
         const float xv = xlin ? x : std::pow(10.0f, x), yv = ylin ? y : std::pow(10.0f, y);
         lines = {" X = " + io_rtoc(xv), " Y = " + io_rtoc(yv)};
         float d = 0.0f;
-        if (xlabel == "2-Theta Angle (Degrees)" && qto_dspacing_angle(xv, d, status))
+        if (v.xlabel == "2-Theta Angle (Degrees)" && qto_dspacing_angle(xv, d, status))
             lines.push_back("  d = " + io_rtoc(d));
     }
     gs_fillstyle(1, GS_WHITE, status);

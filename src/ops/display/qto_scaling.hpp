@@ -11,53 +11,45 @@
 // maximum, 4 automatic for weak diffraction peaks.
 #pragma once
 
-#include "io/io_arrays.hpp"
+#include "ops/common/qto_menu.hpp"
 
 #include <cstdint>
 #include <string_view>
 
-// The INTENSITY SCALING sub-menu. MASK_ON redraws with masked pixels in the
-// mask colour (MASK read only then). With COLOUR_BAR the menu was opened by
-// a click on the colour bar at page position (X, Y): the next click on the
-// bar drags a new display range between the two clicks' X positions, any
-// other next click makes the scaling fully automatic, and the menu ends.
-// The pixel sizes (metres) go to qto_click.
-void qto_gui_zscale(bool mask_on, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis,
-                    const float* yaxis, const float* data, const MaskByte* mask, std::string_view title,
-                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, float x_pixel_size, float y_pixel_size, bool colour_bar,
-                    float x, float y, std::int32_t& status);
+// The INTENSITY SCALING sub-menu over VIEW, which it redraws (with masked
+// pixels in the mask colour when the view's MASK_ON is set; its mask is
+// read only then). With COLOUR_BAR the menu was opened by a click on the
+// colour bar at page position (X, Y): the next click on the bar drags a
+// new display range between the two clicks' X positions, any other next
+// click makes the scaling fully automatic, and the menu ends. A click
+// elsewhere goes to qto_click with the view.
+void qto_gui_zscale(const QtoView& view, bool colour_bar, float x, float y, std::int32_t& status);
 
-// The answer to a click at data coordinates (X, Y) off a menu's buttons: on
-// the colour bar it opens the intensity scaling (UPDATE_MENU comes back
-// true); in the drawn data it writes pixel, value and, where the stored
-// geometry allows, the d-spacing at the top left of the message region;
-// elsewhere nothing. Both flags come back false otherwise.
-void qto_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-               const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-               std::string_view ylabel, std::string_view zlabel, float x, float y, float x_pixel_size,
-               float y_pixel_size, bool& update_image, bool& update_menu, std::int32_t& status);
+// The answer to a click at data coordinates (X, Y) off the buttons of a
+// menu over VIEW: on the colour bar it opens the intensity scaling
+// (UPDATE_MENU comes back true); in the drawn data it writes pixel, value
+// and, where the stored geometry allows, the d-spacing (from the view's
+// pixel sizes) at the top left of the message region; elsewhere nothing.
+// Both flags come back false otherwise. Reads the view's sizes, arrays,
+// region, texts and pixel sizes; its extent and mask are not read.
+void qto_click(const QtoView& view, float x, float y, bool& update_image, bool& update_menu, std::int32_t& status);
 
 // Z-SCALE: the scaling mode, its limits and logarithmic scaling asked in
 // the terminal.
 void qto_zscale(std::int32_t& status);
 
 // The COLOUR TABLES menu: one of eleven tables, loaded at once; the region
-// is redrawn (without mask) where the display cannot change colours in
-// place. "COLOUR_TABLE" keeps the name of the table in use.
-void qto_colours(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm, int ystrelm,
-                 int xendelm, int yendelm, std::int32_t& status);
+// of DATA is redrawn (without mask) where the display cannot change colours
+// in place. "COLOUR_TABLE" keeps the name of the table in use. DATA's
+// arrays, region and texts serve only to redraw the image.
+void qto_colours(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 // The help text of the colour tables: a text page in the window (GUI) or
 // the terminal pager.
 void qto_colourshelp(bool gui, std::int32_t& status);
 // The LEVELS TO ROTATE menu: rotates the image part of the colour table;
-// DEFAULT undoes the rotation made since the menu opened.
-void qto_rotatelut(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                   const float* data, const float* variances, std::string_view title, std::string_view xlabel,
-                   std::string_view ylabel, std::string_view zlabel, bool variances_exist, int xstrelm,
-                   int ystrelm, int xendelm, int yendelm, std::int32_t& status);
+// DEFAULT undoes the rotation made since the menu opened. DATA as for
+// qto_colours.
+void qto_rotatelut(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 // ASPECT RATIO: square image pixels or not.
 void qto_aspectratio(std::int32_t& status);
 // DISPLAY LIMITS: the largest number of pixels drawn per direction for

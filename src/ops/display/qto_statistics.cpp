@@ -99,13 +99,14 @@ void qto_statistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
 // ---- Statistics of a clicked polygon ----------------------------------------------------
 
-void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                     const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-                     std::string_view ylabel, std::string_view zlabel, std::int32_t& status)
+void qto_gstatistics(const QtoSizes& sizes, const QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_GSTATISTICS V0.12 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis, *data = set.data;
 
     float mx1 = 0.0f, my1 = 0.0f, mx2 = 1.0f, my2 = 1.0f;
     gs_inq_message(mx1, my1, mx2, my2, status);
@@ -116,9 +117,10 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
     const std::string info[3] = {"Click on points to define an arbitrary polygon",
                                  "region, in which various statistics will be", "calculated."};
     int num = 0;
-    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
-                         yaxis, title, xlabel, ylabel, zlabel, "ENTER COORDINATES TO DEFINE POLYGON REGION", 3, info,
-                         true, MAX_POINTS, num, x.data(), y.data(), status);
+    gs_inps_fcoordinates(false, false, xmaxdat, ymaxdat, set.xstrelm, set.ystrelm, xendelm, yendelm, data, nullptr,
+                         xaxis, yaxis, set.title, set.xlabel, set.ylabel, set.zlabel,
+                         "ENTER COORDINATES TO DEFINE POLYGON REGION", 3, info, true, MAX_POINTS, num, x.data(),
+                         y.data(), status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD || num < 2) return;
 
@@ -209,14 +211,14 @@ void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
 
 // ---- Histogram --------------------------------------------------------------------------
 
-void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, std::string_view title, int& mxstrelm, int& mystrelm, int& mxendelm,
-                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, std::int32_t& status)
+void qto_histogram(bool gui, const QtoSizes& sizes, const QtoDataSet& set, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_HISTOGRAM V0.1 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float* data = set.data;
 
     float roi_min = 0.0f, roi_max = 0.0f;
     ma_rminmax(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, roi_min, roi_max, status);
@@ -239,7 +241,7 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
     gs_ask(gui, true, 1, xmaxdat, true, "NUMBER OF HISTOGRAM BINS", 1, bins_help, 1, real_error, num_bins, status);
     if (status != STATUS_GOOD) return;
 
-    Array2<float> m(mdata, xmaxdat, ymaxdat);
+    Array2<float> m(memory.data, xmaxdat, ymaxdat);
     for (int b = 1; b <= num_bins; ++b) m(b, 1) = 0.0f;
     const float width = (maximum - minimum) / static_cast<float>(num_bins);
     // Bin b takes minimum + (b - 1) w <= v < minimum + b w; values below the
@@ -252,27 +254,25 @@ void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                 if (t >= 0.0f && t < static_cast<float>(num_bins)) m(static_cast<int>(t) + 1, 1) += 1.0f;
             }
 
-    mxstrelm = 1;
-    mystrelm = 1;
-    mxendelm = num_bins;
-    myendelm = 1;
-    mtitle = std::string(io_used(title)) + ": Frequency Histogram";
-    mxlabel = "Pixel Values";
-    mylabel = "";
-    mzlabel = "Frequency";
-    for (int b = 1; b <= num_bins; ++b) mxaxis[b - 1] = minimum + (static_cast<float>(b) - 0.5f) * width;
-    myaxis[0] = 1.0f;
+    memory.set_roi({1, 1, num_bins, 1});
+    memory.title = std::string(io_used(set.title)) + ": Frequency Histogram";
+    memory.xlabel = "Pixel Values";
+    memory.ylabel = "";
+    memory.zlabel = "Frequency";
+    for (int b = 1; b <= num_bins; ++b) memory.xaxis[b - 1] = minimum + (static_cast<float>(b) - 0.5f) * width;
+    memory.yaxis[0] = 1.0f;
 }
 
 // ---- Uni-directional normalisation ---------------------------------------------------------
 
-void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      bool variances_exist, const float* data, const MaskByte* mask, const float* variances,
-                      int work_length, int* counts, float* sums, float* mdata, float* mvariances, std::int32_t& status)
+void qto_uninormalise(const QtoSizes& sizes, const QtoDataSet& set, bool variances_exist, const MaskByte* mask,
+                      int work_length, int* counts, float* sums, QtoDataSet& memory, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_UNINORMALISE V0.4 ";
     if (st_bad(status, pos)) return;
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
 
     const std::string help[1] = {"\"YES\" if normalisation for horizontal direction, \"NO\" for vertical"};
     const std::string error[1] = {"Enter \"YES\" or \"NO\""};
@@ -283,7 +283,7 @@ void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
     const int first = by_column ? xstrelm : ystrelm, last = by_column ? xendelm : yendelm;
     if (last > work_length) return io_write("WARNING: Work arrays too small, operation not performed", status);
 
-    const Array2<const float> d(data, xmaxdat, ymaxdat);
+    const Array2<const float> d(set.data, xmaxdat, ymaxdat);
     const Array2<const MaskByte> msk(mask, xmaxdat, ymaxdat);
     for (int k = first; k <= last; ++k) {
         counts[k - 1] = 0;
@@ -311,12 +311,12 @@ void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
             f = 1.0f;
     }
 
-    Array2<float> md(mdata, xmaxdat, ymaxdat);
+    Array2<float> md(memory.data, xmaxdat, ymaxdat);
     for (int j = ystrelm; j <= yendelm; ++j)
         for (int i = xstrelm; i <= xendelm; ++i) md(i, j) = d(i, j) / sums[(by_column ? i : j) - 1];
     if (!variances_exist) return;
-    const Array2<const float> v(variances, xmaxdat, ymaxdat);
-    Array2<float> mv(mvariances, xmaxdat, ymaxdat);
+    const Array2<const float> v(set.variances, xmaxdat, ymaxdat);
+    Array2<float> mv(memory.variances, xmaxdat, ymaxdat);
     for (int j = ystrelm; j <= yendelm; ++j)
         for (int i = xstrelm; i <= xendelm; ++i) {
             const float f = sums[(by_column ? i : j) - 1];

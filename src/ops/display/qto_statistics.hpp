@@ -5,12 +5,13 @@
 // histogram of the region into the memory; the normalisation of each column
 // or row by its mean over unmasked pixels into the memory.
 //
-// Arguments follow ops/common/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
-// (32-bit floats, column-major, 1-based), the region of interest as four
-// inclusive limits, axis values at the pixel centres, the status last.
+// Arguments follow ops/common/qto_calling.hpp: the array sizes, the data
+// sets (32-bit floats, column-major, 1-based; the region of interest as
+// four inclusive limits, axis values at the pixel centres), the status
+// last.
 #pragma once
 
-#include "io/io_arrays.hpp"
+#include "model/qto_model.hpp"
 
 #include <cstdint>
 #include <string>
@@ -29,32 +30,29 @@ void qto_statistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 // message page, and set as variables. "##INTEG_MINUS_BACK" is the sum less
 // the pixel count times the mean of the previous polygon (0.0 at first). A
 // polygon holding no pixel centre sets no variable and keeps the previous
-// mean.
-void qto_gstatistics(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
-                     const float* yaxis, const float* data, std::string_view title, std::string_view xlabel,
-                     std::string_view ylabel, std::string_view zlabel, std::int32_t& status);
+// mean. Reads the arrays, region and texts of DATA.
+void qto_gstatistics(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& status);
 
-// HISTOGRAM: the frequencies of the region's values in a number of equal
-// bins between a minimum and a maximum asked, in row 1 of MDATA; bin b
-// holds the values v with minimum + (b - 1) w <= v < minimum + b w. Sets
-// the memory's region (1, 1) .. (bins, 1), its title and labels, bin
-// centres in MXAXIS and 1.0 in MYAXIS(1); the caller completes the extent
-// and the defined flag.
-void qto_histogram(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const float* data, std::string_view title, int& mxstrelm, int& mystrelm, int& mxendelm,
-                   int& myendelm, float* mdata, float* mxaxis, float* myaxis, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, std::int32_t& status);
+// HISTOGRAM: the frequencies of the values of DATA's region in a number of
+// equal bins between a minimum and a maximum asked, in row 1 of MEMORY's
+// data; bin b holds the values v with minimum + (b - 1) w <= v < minimum +
+// b w. Reads DATA's values, region and title; sets the memory's region
+// (1, 1) .. (bins, 1), its title and labels, bin centres in its X axis and
+// 1.0 in its Y axis(1); the caller completes the extent and the defined
+// flag.
+void qto_histogram(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory, std::int32_t& status);
 
 // NORMALISATION: each column ("HORIZONTAL NORMALISATION" YES) or row (NO)
-// of the region divided by its mean over unmasked pixels relative to the
-// largest such mean, into MDATA (and MVARIANCES, divided by the square).
-// A column without unmasked pixels, or without a finite factor (mean 0.0),
-// keeps its values. COUNTS and SUMS are work vectors of WORK_LENGTH
-// elements, indexed by column (row) number; a region ending beyond them
-// gives a warning and changes nothing.
-void qto_uninormalise(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                      bool variances_exist, const float* data, const MaskByte* mask, const float* variances,
-                      int work_length, int* counts, float* sums, float* mdata, float* mvariances, std::int32_t& status);
+// of DATA's region divided by its mean over pixels unmasked in MASK
+// relative to the largest such mean, into MEMORY's data (and, with
+// VARIANCES_EXIST, DATA's variances divided by the square into MEMORY's
+// variances). A column without unmasked pixels, or without a finite
+// factor (mean 0.0), keeps its values. COUNTS and SUMS are work vectors of
+// WORK_LENGTH elements, indexed by column (row) number; a region ending
+// beyond them gives a warning and changes nothing. Only the arrays of
+// MEMORY are written.
+void qto_uninormalise(const QtoSizes& sizes, const QtoDataSet& data, bool variances_exist, const MaskByte* mask,
+                      int work_length, int* counts, float* sums, QtoDataSet& memory, std::int32_t& status);
 
 // The remembered previous polygon mean and normalisation direction back to
 // their first values.

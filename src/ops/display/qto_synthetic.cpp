@@ -82,13 +82,11 @@ void qto_synthetic_reset_for_tests()
     synth = QtoSyntheticState{};
 }
 
-void qto_createdata(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int& xstrelm,
-                    int& ystrelm, int& xendelm, int& yendelm, float* xaxis, float* yaxis, float* data, float* variances,
-                    std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                    std::int32_t& status)
+void qto_createdata(bool variances_exist, const QtoSizes& sizes, QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_CREATEDATA V0.1 ";
-    if (qto_sizes_bad(xmaxdat, ymaxdat, pos, status)) return;
+    if (qto_sizes_bad(sizes, pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     int nx = xmaxdat, ny = ymaxdat;
     ask_int(false, 1, xmaxdat, "X DATA SIZE", "Enter number of elements for data region in X-dimension",
             "Must be within specified bounds", nx, status);
@@ -96,20 +94,17 @@ void qto_createdata(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat
             "Must be within specified bounds", ny, status);
     if (status != STATUS_GOOD) return;
 
-    xnumdat = nx;
-    ynumdat = ny;
-    xstrelm = 1;
-    ystrelm = 1;
-    xendelm = nx;
-    yendelm = ny;
-    ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, data, status);
-    if (variances_exist) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, variances, status);
-    for (int i = 1; i <= nx; ++i) xaxis[i - 1] = static_cast<float>(i) - 0.5f;
-    for (int j = 1; j <= ny; ++j) yaxis[j - 1] = static_cast<float>(j) - 0.5f;
-    title = "Simulated Data";
-    xlabel = "Columns";
-    ylabel = "Rows";
-    zlabel = "Intensity";
+    set.xnumdat = nx;
+    set.ynumdat = ny;
+    set.set_roi(set.extent());
+    ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, set.data, status);
+    if (variances_exist) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, set.variances, status);
+    for (int i = 1; i <= nx; ++i) set.xaxis[i - 1] = static_cast<float>(i) - 0.5f;
+    for (int j = 1; j <= ny; ++j) set.yaxis[j - 1] = static_cast<float>(j) - 0.5f;
+    set.title = "Simulated Data";
+    set.xlabel = "Columns";
+    set.ylabel = "Rows";
+    set.zlabel = "Intensity";
 }
 
 void qto_gaussian(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* xaxis,
@@ -139,9 +134,7 @@ void qto_gaussian(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                   synth.gauss_sigma1, synth.gauss_sigma2, synth.gauss_angle, 5.0f, 1, data, status);
 }
 
-void qto_symfun(float mx_pixel_size, int mxmaxdat, int mxnumdat, const float* mdata, float x_pixel_size,
-                float y_pixel_size, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                float* data, std::int32_t& status)
+void qto_symfun(const QtoSizes& sizes, const QtoDataSet& memory, QtoDataSet& data, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_SYMFUN V0.2 ")) return;
     constexpr std::string_view error = "Must be valid real";
@@ -151,20 +144,24 @@ void qto_symfun(float mx_pixel_size, int mxmaxdat, int mxnumdat, const float* md
     ask_real(false, false, 0.0f, 0.0f, false, "Y-COORDINATE OF CIRCULAR SYMMETRY", "Y-centre for radial profile", error,
              yc, status);
     if (status != STATUS_GOOD) return;
-    ma_symfun(mx_pixel_size, mxmaxdat, mxnumdat, mdata, xc, yc, 1, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat,
-              xstrelm, ystrelm, xendelm, yendelm, data, status);
+    ma_symfun(memory.x_pixel_size, sizes.xmaxdat, memory.xnumdat, memory.data, xc, yc, 1, data.x_pixel_size,
+              data.y_pixel_size, sizes.xmaxdat, sizes.ymaxdat, data.xstrelm, data.ystrelm, data.xendelm, data.yendelm,
+              data.data, status);
 }
 
 // The cone of the ring in the frame of the tilt plane: with u along the
 // tilt direction and w across it, a point lies on the ring where
 // w^2 - A u^2 - B u = (D tan(2-theta))^2.
-void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, float x_pixel_size,
-                       float y_pixel_size, float x_beam_centre, float y_beam_centre, float sample_distance,
-                       float two_theta, float intensity, float width, float tilt_rotation, float tilt_angle,
-                       float* data, std::int32_t& status)
+void qto_addpowderring(const QtoSizes& sizes, QtoDataSet& set, const QtoGeometry& geometry, float two_theta,
+                       float intensity, float width, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ADDPOWDERRING V0.2 ";
     if (st_bad(status, pos)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float x_pixel_size = set.x_pixel_size, y_pixel_size = set.y_pixel_size;
+    const float x_beam_centre = geometry.x_beam_centre, y_beam_centre = geometry.y_beam_centre;
+    const float tilt_rotation = geometry.tilt_rotation, tilt_angle = geometry.tilt_angle;
     int code = 0;
     if (xmaxdat < 1)
         code = 1;
@@ -181,13 +178,13 @@ void qto_addpowderring(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     const double c = std::cos(-static_cast<double>(tilt_rotation));
     const double s = std::sin(-static_cast<double>(tilt_rotation));
     const double t = std::tan(static_cast<double>(two_theta));
-    const double distance = sample_distance;
+    const double distance = geometry.sample_distance;
     const double r0 = t * distance;
     const double sin_tilt = std::sin(static_cast<double>(tilt_angle));
     const double cos_tilt = std::cos(static_cast<double>(tilt_angle));
     const double a = sin_tilt * sin_tilt * t * t - cos_tilt * cos_tilt;
     const double b = 2.0 * distance * sin_tilt * t * t;
-    Array2<float> d(data, xmaxdat, ymaxdat);
+    Array2<float> d(set.data, xmaxdat, ymaxdat);
     for (int j = ystrelm; j <= yendelm; ++j) {
         const double y = (j - 0.5 - static_cast<double>(y_beam_centre)) * y_pixel_size;
         for (int i = xstrelm; i <= xendelm; ++i) {
@@ -240,13 +237,13 @@ void qto_triangle(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     }
 }
 
-void qto_surface(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
-                 const float* xaxis, const float* yaxis, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool& memory_defined, float* mdata,
-                 std::int32_t& status)
+void qto_surface(const QtoSizes& sizes, const QtoDataSet& set, QtoDataSet& memory, bool& made, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SURFACE V0.5 ";
-    if (qto_region_bad(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, pos, status)) return;
+    if (qto_region_bad(sizes, set.roi(), pos, status)) return;
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    const int xstrelm = set.xstrelm, ystrelm = set.ystrelm, xendelm = set.xendelm, yendelm = set.yendelm;
+    const float *xaxis = set.xaxis, *yaxis = set.yaxis, *data = set.data;
     io_write(" ", status);
     io_write("NOTE: The surface fitting method has been changed since Version 8.*", status);
     io_write("      (Previously polynomials were used, and now bi-cubic splines are", status);
@@ -260,14 +257,14 @@ void qto_surface(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     if (!open) {
         typed_points(MAX_SURFACE_POINTS, num, x.data(), y.data(), status);
     } else {
-        gs_2dimage(xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel,
-                   zlabel, status);
+        gs_2dimage(xmaxdat, ymaxdat, data, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm, set.title, set.xlabel,
+                   set.ylabel, set.zlabel, status);
         io_write("INFO: Control passed to graphics window", status);
         float x1 = 0.0f, y1 = 0.0f, x2 = 1.0f, y2 = 1.0f;
         gs_inq_guiregion(x1, y1, x2, y2, status);
         const std::string info[] = {"Click on X/Y coordinates, defining the surface"};
         gs_inps_coordinates(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, nullptr, xaxis,
-                            yaxis, title, xlabel, ylabel, zlabel, x1, y1, x2, y2,
+                            yaxis, set.title, set.xlabel, set.ylabel, set.zlabel, x1, y1, x2, y2,
                             "CLICK ON COORDINATES, DEFINING THE SURFACE", 1, info, false, MAX_SURFACE_POINTS, num,
                             x.data(), y.data(), status);
         const std::string back[] = {"CONTROL RETURNED TO TERMINAL WINDOW"};
@@ -303,9 +300,10 @@ void qto_surface(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     int retstat = 1;
     float fp = 0.0f;
     ma_sinterpolate(0, false, synth.surface_closeness, std::max(num, 1), num, x.data(), y.data(), z.data(), xmaxdat,
-                    ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, w.data(), retstat, fp, mdata, status);
+                    ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, w.data(), retstat, fp, memory.data,
+                    status);
     if (status != STATUS_GOOD || retstat != 0) return;
-    memory_defined = true;
+    made = true;
     io_write("INFO: Achieved RMS closeness of fit = " + io_fmt_g(std::sqrt(fp / static_cast<float>(num)), 14, 7),
              status);
 }

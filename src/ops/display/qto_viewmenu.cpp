@@ -27,9 +27,7 @@ void qto_view_click(QtoCall& c, float x, float y)
     if (c.view == nullptr) return;
     const QtoView& v = *c.view;
     bool update_image = false, update_menu = false;
-    qto_click(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.xaxis, v.yaxis, v.data, v.title,
-              v.xlabel, v.ylabel, v.zlabel, x, y, v.x_pixel_size, v.y_pixel_size, update_image, update_menu,
-              c.status);
+    qto_click(v, x, y, update_image, update_menu, c.status);
     if (update_image)
         c.redraw = QtoRedraw::both;
     else if (update_menu)

@@ -304,10 +304,7 @@ void normalisation(QtoCall& c)
     IoBlock<float> sums(length, c.status);
     if (c.status != STATUS_GOOD) return;
     const bool variances = d.variances != nullptr && c.mem().variances != nullptr;
-    qto_uninormalise(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, variances,
-                     d.data, c.mask_array(), d.variances, length,
-                     counts.data(), sums.data(), c.mem().data, c.mem().variances,
-                     c.status);
+    qto_uninormalise(c.sizes(), d, variances, c.mask_array(), length, counts.data(), sums.data(), c.mem(), c.status);
     if (c.status != STATUS_GOOD) return;
     memory_as_data(c, d.xendelm, d.yendelm, d.title);
     c.command = "EXIT";

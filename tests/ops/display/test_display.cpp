@@ -50,9 +50,7 @@ protected:
     {
         replay(lines);
         qtest::TerminalCapture terminal;
-        qto_options(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, cur.title, cur.xlabel, cur.ylabel,
-                    cur.zlabel, 1.0e-4f, 1.0e-4f, false, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-                    display_type, status);
+        qto_options({N, N}, cur, display_type, status);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
     }
@@ -158,9 +156,7 @@ TEST_F(Display, EntryChecksOfDisplayAndOptions)
             if (menu_display)
                 qto_display(c.xmax, c.ymax, cur, false, mem, display_type, status);
             else
-                qto_options(c.xmax, c.ymax, N, N, axis.data(), axis.data(), data.data(), nullptr, cur.title,
-                            cur.xlabel, cur.ylabel, cur.zlabel, 1.0e-4f, 1.0e-4f, false, c.xs, c.ys, c.xe, c.ye,
-                            display_type, status);
+                qto_options({c.xmax, c.ymax}, cur, display_type, status);
             EXPECT_EQ(status, c.code);
             EXPECT_TRUE(window().empty());
             EXPECT_EQ(wtest::waits(), 0);
@@ -192,8 +188,7 @@ TEST_F(Display, GridSwitchesAppliedWhenTheMenuEnds)
         gs_set_grid(start.h_coarse, start.v_coarse, start.h_fine, start.v_fine, status);
         clear_logs();
         replay(c.lines);
-        qto_gui_grid(N, N, N, N, axis.data(), axis.data(), data.data(), "T", "XL", "YL", "ZL", 1, 1, N, N, 1.0e-4f,
-                     1.0e-4f, status);
+        qto_gui_grid({N, N}, cur, status);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         ASSERT_EQ(status, STATUS_GOOD);

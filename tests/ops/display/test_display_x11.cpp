@@ -80,6 +80,22 @@ protected:
         const auto [c, r] = at_data(static_cast<float>(i) - 0.5f, 10.5f);
         return shot.at(c, r);
     }
+    // The ramp as a data set, its whole extent the region; VALUES its data.
+    QtoDataSet ramp(std::vector<float>& values)
+    {
+        QtoDataSet set;
+        set.xnumdat = NX;
+        set.ynumdat = NY;
+        set.set_roi(set.extent());
+        set.title = "Ramp";
+        set.xlabel = "X";
+        set.ylabel = "Y";
+        set.zlabel = "Z";
+        set.data = values.data();
+        set.xaxis = x.data();
+        set.yaxis = y.data();
+        return set;
+    }
     void replay(const std::vector<std::string>& lines)
     {
         std::string name = dir.file("in.mac");
@@ -138,8 +154,7 @@ TEST_P(DisplayWindow, GreyScaleZScaleAndRotation)
     replay({"+ 10", "EXIT"});
     {
         qtest::TerminalCapture terminal;
-        qto_rotatelut(NX, NY, NX, NY, x.data(), y.data(), data.data(), nullptr, "Ramp", "X", "Y", "Z", false, 1, 1,
-                      NX, NY, status);
+        qto_rotatelut({NX, NY}, ramp(data), status);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     gs_update(status);
@@ -163,8 +178,7 @@ TEST_P(DisplayWindow, ClickWritesItsBoxAtTheTopLeftOfTheMessageRegion)
     float mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
     gs_inq_message(mx1, my1, mx2, my2, status);
     bool update_image = true, update_menu = true;
-    qto_click(NX, NY, 1, 1, NX, NY, x.data(), y.data(), data.data(), "Ramp", "X", "Y", "Z", 9.5f, 20.5f, 1.0e-4f,
-              1.0e-4f, update_image, update_menu, status);
+    qto_click(qto_view_of(NX, NY, ramp(data)), 9.5f, 20.5f, update_image, update_menu, status);
     ASSERT_EQ(status, STATUS_GOOD);
     gs_update(status);
     const Snapshot shot;
@@ -197,8 +211,8 @@ TEST_P(DisplayWindow, ScaledSubtractionDrawsItsResult)
         replay({factor, "O.K."});
         {
             qtest::TerminalCapture terminal;
-            qto_gui_scaledsub(1.0e-4f, 1.0e-4f, NX, NY, 1, 1, NX, NY, x.data(), y.data(), memory.data(), "Ramp",
-                              "X", "Y", "Z", d.data(), status);
+            QtoDataSet set = ramp(d);
+            qto_gui_scaledsub({NX, NY}, set, ramp(memory), status);
             io_close_inmacro(status);
         }
         ASSERT_EQ(status, STATUS_GOOD);

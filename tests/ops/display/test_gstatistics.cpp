@@ -30,7 +30,16 @@ protected:
     {
         qtest::TerminalCapture terminal;
         replay(lines);
-        qto_gstatistics(N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), "T", "X", "Y", "Z", status);
+        QtoDataSet image;
+        image.xnumdat = image.ynumdat = N;
+        image.set_roi(image.extent());
+        image.title = "T";
+        image.xlabel = "X";
+        image.ylabel = "Y";
+        image.zlabel = "Z";
+        image.data = data.data();
+        image.xaxis = image.yaxis = axis.data();
+        qto_gstatistics({N, N}, image, status);
         std::int32_t ok = STATUS_GOOD;
         io_close_inmacro(ok);
         std::vector<std::string> results;

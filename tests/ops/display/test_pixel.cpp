@@ -381,7 +381,7 @@ TEST_F(Pixel, ScaledSubtractionKernelAndHelpText)
 {
     const std::vector<float> data = {1, 2, 3, 4, 5, 6}, memory = {1, 1, 1, 2, 2, 2};
     std::vector<float> work(4, -9.0f);
-    qto_scaledbis(3, 2, 2, 1, 3, 2, 0.5f, data.data(), memory.data(), 2, 2, work.data(), status);
+    qto_scaledbis({3, 2}, {2, 1, 3, 2}, 0.5f, data.data(), memory.data(), {2, 2}, work.data(), status);
     EXPECT_EQ(work, (std::vector<float>{1.5f, 2.5f, 4.0f, 5.0f}));
 
     const auto lines = run("", [&] { qto_gui_scaledsubhelp(false, status); });

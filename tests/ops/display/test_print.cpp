@@ -46,8 +46,9 @@ protected:
     {
         qtest::Answers in(answers);
         qtest::TerminalCapture terminal;
-        qto_print(gui, type, false, xmax, ymax, x, y, data, nullptr, mask, "Ramp", "X", "Y", "Z", false, xs, ys, xe, ye,
-                  status);
+        QtoView view = qto_view_of(xmax, ymax, NX, NY, x, y, data, "Ramp", "X", "Y", "Z", xs, ys, xe, ye);
+        view.mask = mask;
+        qto_print(gui, type, view, status);
         return terminal.lines();
     }
 
@@ -270,7 +271,18 @@ TEST_F(Print, RowsAsGraphsAskBetweenRowsOnly)
         {
             qtest::Answers in(r.answers);
             qtest::TerminalCapture terminal;
-            qto_xygraph(false, NX, NY, 1, r.ys, NX, r.ye, false, data, nullptr, x, y, "Ramp", "X", "Y", "Z", status);
+            QtoDataSet ramp;
+            ramp.xnumdat = NX;
+            ramp.ynumdat = NY;
+            ramp.set_roi({1, r.ys, NX, r.ye});
+            ramp.title = "Ramp";
+            ramp.xlabel = "X";
+            ramp.ylabel = "Y";
+            ramp.zlabel = "Z";
+            ramp.data = data;
+            ramp.xaxis = x;
+            ramp.yaxis = y;
+            qto_xygraph(false, {NX, NY}, ramp, status);
             out = terminal.text();
         }
         ASSERT_EQ(status, STATUS_GOOD) << r.answers;

@@ -35,19 +35,33 @@ protected:
                                      [&](const std::string& l) { return l.rfind(first, 0) == 0; });
         return std::vector<std::string>(it, lines.end());
     }
+    // The data as a data set titled "T", labelled "X", "Y", "Z", with the
+    // region from (XS, YS) to (XE, YE).
+    QtoDataSet set(int xs = 1, int ys = 1, int xe = N, int ye = N)
+    {
+        QtoDataSet d;
+        d.xnumdat = d.ynumdat = N;
+        d.set_roi({xs, ys, xe, ye});
+        d.title = "T";
+        d.xlabel = "X";
+        d.ylabel = "Y";
+        d.zlabel = "Z";
+        d.data = data.data();
+        d.xaxis = d.yaxis = axis.data();
+        return d;
+    }
     std::vector<std::string> peep(const std::vector<std::string>& answers)
     {
         replay(answers);
         qtest::TerminalCapture terminal;
-        qto_peep(N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false,
-                 1.0e-4f, 1.0e-4f, status);
+        qto_peep({N, N}, set(), status);
         return terminal.lines();
     }
     std::vector<std::string> numbers(const std::vector<std::string>& answers, int xs = 1, int ys = 1)
     {
         replay(answers);
         qtest::TerminalCapture terminal;
-        qto_numbers(N, N, xs, ys, N, N, axis.data(), axis.data(), data.data(), "T", "X", "Y", "Z", status);
+        qto_numbers({N, N}, set(xs, ys), status);
         return terminal.lines();
     }
     std::vector<float> data, axis;
@@ -80,8 +94,7 @@ TEST_F(Readout, PixelXYShowsThePageInTheMessageRegionAndRestoresIt)
     replay({"1", "10.5", "20.5", "O.K.", "0"});
     {
         qtest::TerminalCapture terminal;
-        qto_pixelxy(N, N, 1, 1, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false,
-                    1.0e-4f, 1.0e-4f, status);
+        qto_pixelxy({N, N}, set(), status);
     }
     EXPECT_EQ(status, STATUS_GOOD);
     std::vector<std::string> texts;
@@ -160,8 +173,7 @@ TEST_F(Readout, DistanceInPixelsAndMillimetresAndOnePointMeasuresNothing)
     for (const Case& c : cases) {
         replay(c.answers);
         qtest::TerminalCapture terminal;
-        qto_distance(N, N, 1, 1, N, N, N, N, axis.data(), axis.data(), data.data(), "T", "X", "Y", "Z", 1.0e-4f,
-                     1.0e-4f, status);
+        qto_distance({N, N}, set(), status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_EQ(from(terminal.lines(), c.lines[0]), c.lines);
         std::int32_t ok = STATUS_GOOD;
@@ -197,13 +209,17 @@ TEST_F(Readout, EntryChecksFirstFailingWins)
         EXPECT_EQ(s, c.code);
         s = STATUS_GOOD;
         bool a = true, b = true;
-        qto_click(c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, axis.data(), axis.data(), data.data(), "", "", "", "", 1, 1,
-                  1e-4f, 1e-4f, a, b, s);
+        qto_click(qto_view_of(c.xmax, c.ymax, N, N, axis.data(), axis.data(), data.data(), "", "", "", "", c.xs, c.ys,
+                              c.xe, c.ye),
+                  1, 1, a, b, s);
         EXPECT_EQ(s, c.code);
     }
     // DISTANCE checks only the sizes.
     std::int32_t s = STATUS_GOOD;
-    qto_distance(5, 0, 1, 1, 5, 5, 5, 5, axis.data(), axis.data(), data.data(), "", "", "", "", 1, 1, s);
+    QtoDataSet small = set(1, 1, 5, 5);
+    small.xnumdat = small.ynumdat = 5;
+    small.x_pixel_size = small.y_pixel_size = 1.0f;
+    qto_distance({5, 0}, small, s);
     EXPECT_EQ(s, ST_QTO + 2);
     // Nothing was asked.
     EXPECT_EQ(wtest::waits(), 0);
@@ -244,16 +260,8 @@ protected:
         io_inq_keyvalue("COLOUR_TABLE", len, name, retstat, s);
         return name;
     }
-    void colours()
-    {
-        qto_colours(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false, 1, 1, N, N,
-                    status);
-    }
-    void rotate()
-    {
-        qto_rotatelut(N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", false, 1, 1, N,
-                      N, status);
-    }
+    void colours() { qto_colours({N, N}, set(), status); }
+    void rotate() { qto_rotatelut({N, N}, set(), status); }
     using Table = std::array<std::array<float, 3>, 256>;
     static Table table()
     {

@@ -17,8 +17,16 @@ protected:
     void run(const std::vector<std::string>& answers)
     {
         replay(answers);
-        qto_gui_scaledsub(1e-4f, 1e-4f, 3, 2, 2, 1, 3, 2, axis.data(), axis.data(), memory.data(),
-                          "title", "x", "y", "z", data.data(), status);
+        QtoDataSet d, m;
+        d.set_roi({2, 1, 3, 2});
+        d.title = "title";
+        d.xlabel = "x";
+        d.ylabel = "y";
+        d.zlabel = "z";
+        d.data = data.data();
+        d.xaxis = d.yaxis = axis.data();
+        m.data = memory.data();
+        qto_gui_scaledsub({3, 2}, d, m, status);
     }
     std::string title() const
     {

@@ -56,8 +56,8 @@ protected:
     }
     void zscale(bool colour_bar = false, float x = 0.0f, float y = 0.0f)
     {
-        qto_gui_zscale(false, N, N, N, N, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y", "Z", 1, 1,
-                       N, N, 1.0e-4f, 1.0e-4f, colour_bar, x, y, status);
+        qto_gui_zscale(qto_view_of(N, N, N, N, axis.data(), axis.data(), data.data(), "T", "X", "Y", "Z", 1, 1, N, N),
+                       colour_bar, x, y, status);
     }
     struct Scale {
         int mode = 0;
@@ -269,8 +269,8 @@ protected:
     void click_at(float x, float y, std::string_view xlabel = "X", int ys = 1, int ye = N)
     {
         update_image = update_menu = true;
-        qto_click(N, N, 1, ys, N, ye, axis.data(), axis.data(), data.data(), "T", xlabel, "Y", "Z", x, y, 1.0e-4f,
-                  1.0e-4f, update_image, update_menu, status);
+        qto_click(qto_view_of(N, N, N, N, axis.data(), axis.data(), data.data(), "T", xlabel, "Y", "Z", 1, ys, N, ye),
+                  x, y, update_image, update_menu, status);
     }
     bool update_image = true, update_menu = true;
 };

@@ -176,6 +176,27 @@ struct Histogram {
     {
     }
     std::vector<float> bins() const { return {mdata.begin(), mdata.begin() + xe}; }
+    // HISTOGRAM of REGION of IMAGE (XMAX by YMAX, titled TITLE) into this
+    // memory.
+    void of(int xmax, int ymax, const QtoRegion& region, float* image, std::string_view image_title,
+            std::int32_t& status)
+    {
+        QtoDataSet d, m;
+        d.set_roi(region);
+        d.title = image_title;
+        d.data = image;
+        m.set_roi({xs, ys, xe, ye});
+        m.title = title;
+        m.xlabel = xlabel;
+        m.ylabel = ylabel;
+        m.zlabel = zlabel;
+        m.data = mdata.data();
+        m.xaxis = mxaxis.data();
+        m.yaxis = myaxis.data();
+        qto_histogram(false, {xmax, ymax}, d, m, status);
+        xs = m.xstrelm, ys = m.ystrelm, xe = m.xendelm, ye = m.yendelm;
+        title = m.title, xlabel = m.xlabel, ylabel = m.ylabel, zlabel = m.zlabel;
+    }
 };
 
 TEST_F(Statistics, HistogramBinsEdgesAndMemoryDescriptors)
@@ -184,10 +205,7 @@ TEST_F(Statistics, HistogramBinsEdgesAndMemoryDescriptors)
     im(1, 1) = 0.0f, im(2, 1) = 0.5f, im(3, 1) = 1.0f;
     im(1, 2) = 0.2f, im(2, 2) = 0.7f, im(3, 2) = 0.9f;
     Histogram h(3, 2);
-    const auto lines = run("0\n1\n2\n", [&] {
-        qto_histogram(false, 3, 2, 1, 1, 3, 2, im.data(), "Image  ", h.xs, h.ys, h.xe, h.ye, h.mdata.data(),
-                      h.mxaxis.data(), h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
-    });
+    const auto lines = run("0\n1\n2\n", [&] { h.of(3, 2, {1, 1, 3, 2}, im.data(), "Image  ", status); });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(has_line(lines, "INFO: Active data region minimum value =   0.000000"));
     EXPECT_TRUE(has_line(lines, "      Active data region maximum value =   1.000000"));
@@ -211,10 +229,7 @@ TEST_F(Statistics, HistogramDefaultsAndRanges)
     Image im(120, 1, 50.0f);
     im(1, 1) = 0.2f, im(2, 1) = 99.6f;
     Histogram h(120, 1);
-    run("\n\n\n", [&] {
-        qto_histogram(false, 120, 1, 1, 1, 120, 1, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(),
-                      h.mxaxis.data(), h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
-    });
+    run("\n\n\n", [&] { h.of(120, 1, {1, 1, 120, 1}, im.data(), "T", status); });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(h.xe, 100);
     EXPECT_FLOAT_EQ(h.mdata[0], 1.0f);
@@ -222,10 +237,7 @@ TEST_F(Statistics, HistogramDefaultsAndRanges)
 
     // A count above XMAXDAT and a maximum below the chosen minimum are asked again.
     Histogram g(120, 1);
-    const auto lines = run("10\n5\n20\n121\n4\n", [&] {
-        qto_histogram(false, 120, 1, 1, 1, 120, 1, im.data(), "T", g.xs, g.ys, g.xe, g.ye, g.mdata.data(),
-                      g.mxaxis.data(), g.myaxis.data(), g.title, g.xlabel, g.ylabel, g.zlabel, status);
-    });
+    const auto lines = run("10\n5\n20\n121\n4\n", [&] { g.of(120, 1, {1, 1, 120, 1}, im.data(), "T", status); });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(g.xe, 4);
     EXPECT_FLOAT_EQ(g.mxaxis[0], 11.25f);
@@ -240,10 +252,7 @@ TEST_F(Statistics, HistogramValueBelowMinimumNotCountedInFirstBin)
     Image im(4, 1);
     im(1, 1) = 0.25f, im(2, 1) = 0.5f, im(3, 1) = 0.7f, im(4, 1) = 1.0f;
     Histogram h(4, 1);
-    run("0.5\n1\n1\n", [&] {
-        qto_histogram(false, 4, 1, 1, 1, 4, 1, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(), h.mxaxis.data(),
-                      h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
-    });
+    run("0.5\n1\n1\n", [&] { h.of(4, 1, {1, 1, 4, 1}, im.data(), "T", status); });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(h.bins(), (std::vector<float>{2.0f}));
 }
@@ -253,10 +262,7 @@ TEST_F(Statistics, HistogramOfConstantRegionCountsNothing)
 {
     Image im(3, 3, 4.0f);
     Histogram h(3, 3);
-    run("\n\n\n", [&] {
-        qto_histogram(false, 3, 3, 1, 1, 3, 3, im.data(), "T", h.xs, h.ys, h.xe, h.ye, h.mdata.data(), h.mxaxis.data(),
-                      h.myaxis.data(), h.title, h.xlabel, h.ylabel, h.zlabel, status);
-    });
+    run("\n\n\n", [&] { h.of(3, 3, {1, 1, 3, 3}, im.data(), "T", status); });
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(h.bins(), (std::vector<float>{0.0f}));
 }
@@ -290,8 +296,13 @@ protected:
         std::vector<int> counts(static_cast<std::size_t>(work_length));
         std::vector<float> sums(static_cast<std::size_t>(work_length));
         out.lines = run(answer, [&] {
-            qto_uninormalise(4, 3, 1, 1, 3, 2, variances, data.data(), mask.data(), var.data(), work_length,
-                             counts.data(), sums.data(), out.mdata.data(), out.mvar.data(), status);
+            QtoDataSet d, m;
+            d.set_roi({1, 1, 3, 2});
+            d.data = data.data();
+            d.variances = var.data();
+            m.data = out.mdata.data();
+            m.variances = out.mvar.data();
+            qto_uninormalise({4, 3}, d, variances, mask.data(), work_length, counts.data(), sums.data(), m, status);
         });
         return out;
     }

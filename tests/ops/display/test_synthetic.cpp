@@ -54,19 +54,20 @@ TEST_F(Synthetic, CreateDataMakesAZeroRegion)
 {
     const int X = 120, Y = 60;
     std::vector<float> data(X * Y, 7.0f), variances(X * Y, 7.0f), xaxis(X, -1.0f), yaxis(Y, -1.0f);
-    int nx = 0, ny = 0, xs = 0, ys = 0, xe = 0, ye = 0;
-    std::string title, xl, yl, zl;
-    run("100\n50\n", [&] {
-        qto_createdata(true, X, Y, nx, ny, xs, ys, xe, ye, xaxis.data(), yaxis.data(), data.data(), variances.data(),
-                       title, xl, yl, zl, status);
-    });
+    QtoDataSet set;
+    set.data = data.data();
+    set.variances = variances.data();
+    set.xaxis = xaxis.data();
+    set.yaxis = yaxis.data();
+    run("100\n50\n", [&] { qto_createdata(true, {X, Y}, set, status); });
     ASSERT_EQ(status, STATUS_GOOD);
-    EXPECT_EQ((std::vector<int>{nx, ny, xs, ys, xe, ye}), (std::vector<int>{100, 50, 1, 1, 100, 50}));
+    EXPECT_EQ((std::vector<int>{set.xnumdat, set.ynumdat, set.xstrelm, set.ystrelm, set.xendelm, set.yendelm}),
+              (std::vector<int>{100, 50, 1, 1, 100, 50}));
     EXPECT_EQ(xaxis[0], 0.5f);
     EXPECT_EQ(xaxis[99], 99.5f);
     EXPECT_EQ(yaxis[49], 49.5f);
     EXPECT_EQ(xaxis[100], -1.0f);
-    EXPECT_EQ((std::vector<std::string>{title, xl, yl, zl}),
+    EXPECT_EQ((std::vector<std::string>{set.title, set.xlabel, set.ylabel, set.zlabel}),
               (std::vector<std::string>{"Simulated Data", "Columns", "Rows", "Intensity"}));
     for (int j = 1; j <= Y; ++j)
         for (int i = 1; i <= X; ++i) {
@@ -76,11 +77,9 @@ TEST_F(Synthetic, CreateDataMakesAZeroRegion)
             ASSERT_EQ(variances[k], expected) << i << ", " << j;
         }
     // Sizes beyond the arrays are refused by the question and asked again.
-    run("121\n0\n3\n2\n", [&] {
-        qto_createdata(false, X, Y, nx, ny, xs, ys, xe, ye, xaxis.data(), yaxis.data(), data.data(), nullptr, title, xl,
-                       yl, zl, status);
-    });
-    EXPECT_EQ((std::vector<int>{nx, ny}), (std::vector<int>{3, 2}));
+    set.variances = nullptr;
+    run("121\n0\n3\n2\n", [&] { qto_createdata(false, {X, Y}, set, status); });
+    EXPECT_EQ((std::vector<int>{set.xnumdat, set.ynumdat}), (std::vector<int>{3, 2}));
 }
 
 // GAUSSIAN against hand values: peak, widths, rotation, addition to what
@@ -152,10 +151,16 @@ TEST_F(Synthetic, SymmetricFunctionFromAProfile)
 {
     std::vector<float> profile(40, 0.0f);
     for (int k = 0; k < 10; ++k) profile[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+    QtoDataSet memory;
+    memory.xnumdat = 10;
+    memory.data = profile.data();
+    memory.x_pixel_size = 1.0e-4f;
     Image im(20, 20, 1.0f);
-    run("5.0\n5.0\n", [&] {
-        qto_symfun(1.0e-4f, 40, 10, profile.data(), 1.0e-4f, 1.0e-4f, 20, 20, 1, 1, 20, 20, im.data.data(), status);
-    });
+    QtoDataSet set;
+    set.set_roi({1, 1, 20, 20});
+    set.x_pixel_size = set.y_pixel_size = 1.0e-4f;
+    set.data = im.data.data();
+    run("5.0\n5.0\n", [&] { qto_symfun({20, 20}, memory, set, status); });
     ASSERT_EQ(status, STATUS_GOOD);
     for (auto [i, j] : {std::pair{5, 5}, std::pair{6, 5}, std::pair{5, 6}, std::pair{6, 6}})
         EXPECT_NEAR(im.at(i, j), 1.0f + 1.2071f, 1.0e-4f);
@@ -163,9 +168,9 @@ TEST_F(Synthetic, SymmetricFunctionFromAProfile)
     EXPECT_EQ(im.at(20, 20), 1.0f + 10.0f);
 
     Image wide(20, 20);
-    run("5.0\n5.0\n", [&] {
-        qto_symfun(1.0e-4f, 40, 10, profile.data(), 2.0e-4f, 1.0e-4f, 20, 20, 1, 1, 20, 20, wide.data.data(), status);
-    });
+    set.data = wide.data.data();
+    set.x_pixel_size = 2.0e-4f;
+    run("5.0\n5.0\n", [&] { qto_symfun({20, 20}, memory, set, status); });
     EXPECT_NEAR(wide.at(7, 5), std::hypot(3.0f, 0.5f) + 0.5f, 1.0e-4f); // r = sqrt((2 x 1.5)^2 + 0.5^2)
 }
 
@@ -178,8 +183,15 @@ TEST_F(Synthetic, PowderRingUntilted)
     const float pi = QTO_PI;
     // Beam centre on the corner (0, 1.5): pixel 1001 of row 2 has its
     // centre 1000 pixels away.
-    qto_addpowderring(X, Y, 1, 1, X, Y, 1.0e-4f, 1.0e-4f, 0.5f, 1.5f, 0.1f, pi / 4.0f, 100.0f, 2.0e-4f, 0.0f, 0.0f,
-                      data.data(), status);
+    QtoGeometry corner;
+    corner.x_beam_centre = 0.5f;
+    corner.y_beam_centre = 1.5f;
+    corner.sample_distance = 0.1f;
+    QtoDataSet set;
+    set.set_roi({1, 1, X, Y});
+    set.x_pixel_size = set.y_pixel_size = 1.0e-4f;
+    set.data = data.data();
+    qto_addpowderring({X, Y}, set, corner, pi / 4.0f, 100.0f, 2.0e-4f, status);
     ASSERT_EQ(status, STATUS_GOOD);
     auto at = [&](int i, int j) { return data[static_cast<std::size_t>((i - 1) + (j - 1) * X)]; };
     EXPECT_NEAR(at(1001, 2), 100.0f, 0.01f);
@@ -198,8 +210,12 @@ TEST_F(Synthetic, PowderRingUntilted)
     for (const auto& r : refused) {
         std::vector<float> d(X * Y, 0.0f);
         std::int32_t s = STATUS_GOOD;
-        qto_addpowderring(X, Y, r.xs, 1, r.xe, Y, r.xps, 1.0e-4f, 0.5f, 1.5f, 0.1f, pi / 4.0f, 100.0f, r.width, 0.0f,
-                          0.0f, d.data(), s);
+        QtoDataSet refused_set;
+        refused_set.set_roi({r.xs, 1, r.xe, Y});
+        refused_set.x_pixel_size = r.xps;
+        refused_set.y_pixel_size = 1.0e-4f;
+        refused_set.data = d.data();
+        qto_addpowderring({X, Y}, refused_set, corner, pi / 4.0f, 100.0f, r.width, s);
         EXPECT_EQ(s, r.code);
         EXPECT_EQ(d, std::vector<float>(X * Y, 0.0f));
     }
@@ -219,8 +235,11 @@ TEST_F(Synthetic, PowderRingTiltedLiesOnItsTwoTheta)
     g.tilt_angle = 20.0f * deg;
     const float two_theta = 20.0f * deg;
     std::vector<float> data(N * N, 0.0f);
-    qto_addpowderring(N, N, 1, 1, N, N, 1.0e-4f, 1.0e-4f, g.x_beam_centre, g.y_beam_centre, g.sample_distance,
-                      two_theta, 100.0f, 1.0e-4f, g.tilt_rotation, g.tilt_angle, data.data(), status);
+    QtoDataSet set;
+    set.set_roi({1, 1, N, N});
+    set.x_pixel_size = set.y_pixel_size = 1.0e-4f;
+    set.data = data.data();
+    qto_addpowderring({N, N}, set, g, two_theta, 100.0f, 1.0e-4f, status);
     ASSERT_EQ(status, STATUS_GOOD);
     const QtoCone cone = qto_cone(g, 1.0e-4f, 1.0e-4f);
     int bright = 0, quadrants = 0;
@@ -285,12 +304,22 @@ TEST_F(SyntheticWidgets, SurfaceThroughClickedPoints)
     answers.push_back("0.01");
     replay(answers);
     std::vector<float> mdata(N * N, -5.0f);
+    QtoDataSet shown;
+    shown.set_roi({1, 1, N, N});
+    shown.title = "Plane";
+    shown.xlabel = "X";
+    shown.ylabel = "Y";
+    shown.zlabel = "Z";
+    shown.data = im.data.data();
+    shown.xaxis = im.xaxis.data();
+    shown.yaxis = im.yaxis.data();
+    QtoDataSet memory;
+    memory.data = mdata.data();
     bool defined = false;
     std::vector<std::string> lines;
     {
         qtest::TerminalCapture terminal;
-        qto_surface(N, N, 1, 1, N, N, im.data.data(), im.xaxis.data(), im.yaxis.data(), "Plane", "X", "Y", "Z", defined,
-                    mdata.data(), status);
+        qto_surface({N, N}, shown, memory, defined, status);
         lines = terminal.lines();
     }
     ASSERT_EQ(status, STATUS_GOOD);
@@ -309,8 +338,8 @@ TEST_F(SyntheticWidgets, SurfaceThroughClickedPoints)
     bool defined2 = false;
     {
         qtest::TerminalCapture terminal;
-        qto_surface(N, N, 1, 1, N, N, im.data.data(), im.xaxis.data(), im.yaxis.data(), "Plane", "X", "Y", "Z",
-                    defined2, untouched.data(), status);
+        memory.data = untouched.data();
+        qto_surface({N, N}, shown, memory, defined2, status);
     }
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_FALSE(defined2);
