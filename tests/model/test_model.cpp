@@ -70,3 +70,14 @@ TEST(ModelArrays, AllocatedArraysAreTypedAndReleasedToNull)
     EXPECT_EQ(values, nullptr);
     EXPECT_EQ(mask, nullptr);
 }
+
+TEST(ModelReset, OneCallRestoresTheProgramArrayRecord)
+{
+    qto_model_reset_for_tests();
+    qto_com_arrays().current.xnumdat = 12;
+    qto_com_arrays().memory.defined = true;
+
+    qto_model_reset_for_tests();
+    EXPECT_EQ(qto_com_arrays().current.xnumdat, QtoComArrays{}.current.xnumdat);
+    EXPECT_FALSE(qto_com_arrays().memory.defined);
+}
