@@ -5,6 +5,7 @@
 #include "frame/qto.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/program_arrays.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,9 @@ protected:
     void SetUp() override
     {
         qtest::reset_dialogue();
-        qto_com_arrays_reset_for_tests();
-        QtoComArrays& a = qto_com_arrays();
-        a.xmaxdat = X;
-        a.ymaxdat = Y;
+        arrays.make(X, Y, {.memory = true, .variances = false, .mask = true, .vectors = 500 * 50});
+        run.mask_exist = true;
         std::int32_t s = STATUS_GOOD;
-        qto_arrays(X, Y, 500, 50, true, false, false, run.memory_id, run.mask_exist, cur().data, a.mask, cur().xaxis,
-                   cur().yaxis, cur().variances, mem().data, mem().xaxis, mem().yaxis, mem().variances, a.vectors, s);
-        ASSERT_EQ(s, STATUS_GOOD);
         run.graphics = false;
         for (int i = 0; i < X * Y; ++i) {
             data()[i] = static_cast<float>(i);
@@ -52,10 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        QtoComArrays& a = qto_com_arrays();
-        std::int32_t s = STATUS_GOOD;
-        qto_freearrays(true, false, false, false, 0, cur().data, cur().xaxis, cur().yaxis, cur().variances, a.mask,
-                       mem().data, mem().xaxis, mem().yaxis, mem().variances, a.vectors, s);
         qto_com_arrays_reset_for_tests();
         qtest::reset_dialogue();
     }
@@ -78,6 +70,7 @@ protected:
         return command;
     }
 
+    qtest::ProgramArrays arrays{X, Y};
     QtoRun run;
     std::int32_t status = STATUS_GOOD;
 };
