@@ -6,6 +6,7 @@
 #include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -52,10 +53,7 @@ class FioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        fio_streams_reset_for_tests();
-        fio_records_reset_for_tests();
-        fio_qalto_reset_for_tests();
+        qtest::fresh_program();
     }
     void TearDown() override
     {

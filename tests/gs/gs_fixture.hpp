@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/qalto_test.hpp"
+#include "support/fresh_program.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
 #include "tg/tg.hpp"
@@ -61,10 +62,8 @@ class GsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
+        qtest::fresh_program();
         gstest::set_args({});
-        tg_reset_for_tests();
-        gs_reset_for_tests();
         tg_record_reset(0);
         tg_record_reset(1);
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));

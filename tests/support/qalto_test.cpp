@@ -1,6 +1,7 @@
 // Test support (see qalto_test.hpp).
 #include "support/qalto_test.hpp"
 
+#include "support/fresh_program.hpp"
 #include "support/process.hpp"
 
 #include "io/io.hpp"
@@ -30,17 +31,7 @@ namespace qtest {
 
 void reset_dialogue()
 {
-    st_reset_for_tests();
-    io_dbdb_reset_for_tests();
-    io_variables_reset_for_tests();
-    io_variable_reset_for_tests();
-    io_separators_reset_for_tests();
-    io_terminal_reset_for_tests();
-    io_recording_reset_for_tests();
-    io_pager_reset_for_tests();
-    io_database_reset_for_tests();
-    std::int32_t status = STATUS_GOOD;
-    st_def_system(status);
+    fresh_program(); // compiled at the level of io: the dialogue only
 }
 
 TerminalCapture::TerminalCapture() : file_(std::tmpfile())

@@ -3,6 +3,7 @@
 // when the test ends, and must render without error.
 #pragma once
 
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/process.hpp"
 #include "tg/ps/tg_ps.hpp"
@@ -106,9 +107,7 @@ class TgPs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        tg_reset_for_tests();
-        tg_ps_reset_for_tests();
+        qtest::fresh_program();
         path = dir.file("out.ps");
         ASSERT_TRUE(io_stream_open(17, path, "w"));
         tg_open(0, status);
@@ -121,7 +120,6 @@ protected:
             check_renders();
         }
         tg_reset_for_tests();
-        tg_ps_reset_for_tests();
     }
 
     // Opens and activates PostScript workstation 2 of TYPE on unit 17.

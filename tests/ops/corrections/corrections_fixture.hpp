@@ -6,6 +6,7 @@
 #include "ops/corrections/qto_corrections.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -128,15 +129,11 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_calibration_reset_for_tests();
-        qto_spatial_file_reset_for_tests();
-        qto_dclut_file_reset_for_tests();
+        qtest::fresh_program();
     }
     void TearDown() override
     {
-        qto_calibration_reset_for_tests();
-        qtest::reset_dialogue();
+        qtest::fresh_program();
     }
     std::int32_t status = STATUS_GOOD;
     qtest::TempDir dir;

@@ -5,6 +5,7 @@
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_geometry_file_reset_for_tests();
-        qto_polarisation_reset_for_tests();
+        qtest::fresh_program();
         capture_ = std::make_unique<qtest::TerminalCapture>();
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 
 #include "ops/fitting/qto_fitting.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include "io/io.hpp"
@@ -55,17 +56,11 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_lsqinc_reset_for_tests();
-        qto_polar_centre_reset_for_tests();
-        qto_fit_reset_for_tests();
+        qtest::fresh_program();
     }
     void TearDown() override
     {
-        qto_lsqinc_reset_for_tests();
-        qto_polar_centre_reset_for_tests();
-        qto_fit_reset_for_tests();
-        qtest::reset_dialogue();
+        qtest::fresh_program();
     }
     std::int32_t status = STATUS_GOOD;
 };
