@@ -16,6 +16,8 @@
 #   make release   compile the program as a Release build with clang++
 #               into build-release/, without running it: both compilers
 #               stay free of warnings
+#   make format-check  the house layout (.clang-format) on the lines changed
+#                  since main (or since the previous commit)
 # The project's own builds treat warnings as errors (QALTO_WERROR); a plain
 # CMake build does not.
 
@@ -31,9 +33,9 @@ PACKAGES = g++ make cmake ninja-build libx11-dev libgtest-dev libgmock-dev libbe
            imagemagick libtiff-tools
 # For `make sanitize`, `make fuzz` and `make release`: clang and its
 # fuzzing and sanitizer run-time.
-CLANG_PACKAGES = clang libclang-rt-14-dev
+CLANG_PACKAGES = clang libclang-rt-14-dev clang-format
 
-.PHONY: all build configure deps clang-deps run test bench sanitize sanitize-configure release fuzz clean
+.PHONY: all build configure deps clang-deps run test bench sanitize sanitize-configure release fuzz format-check clean
 
 all: build
 
@@ -153,3 +155,7 @@ fuzz: sanitize-configure
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+
+# The lines a change touches follow .clang-format (clang-format-diff).
+format-check: clang-deps
+	.ci/check-format
