@@ -51,10 +51,7 @@ inline std::uint32_t le32(const Bytes& b, std::size_t at)
 // Every test starts from a good status, a fresh dialogue and closed streams.
 class FioTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::fresh_program();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override
     {
         fio_streams_reset_for_tests();

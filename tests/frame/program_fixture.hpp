@@ -12,7 +12,10 @@
 class InProcessProgram : public WidgetTest {
 protected:
     InProcessProgram(int xmax, int ymax, qtest::ProgramArrays::Needs needs)
-        : arrays(xmax, ymax, needs), xmax_(xmax), ymax_(ymax), needs_(needs)
+        : arrays(xmax, ymax, needs),
+          xmax_(xmax),
+          ymax_(ymax),
+          needs_(needs)
     {
     }
     InProcessProgram(int xmax, int ymax) : InProcessProgram(xmax, ymax, qtest::ProgramArrays::Needs{}) {}

@@ -164,10 +164,10 @@ TEST(FileSeriesProgram, SummationTakesTheMembersTheIncrementNames)
     for (const Case& c : cases) {
         const std::string sum = home.file("sum.qto");
         std::filesystem::remove(sum);
-        const qtest::RunResult run = window.run(
-            home, "GUI\nFILE SERIES\nSUMMATION\n" +
-                      define(series_file(home, c.first), series_file(home, c.last), c.increment) + qtest::output_answers(sum) +
-                      LEAVE);
+        const qtest::RunResult run =
+            window.run(home, "GUI\nFILE SERIES\nSUMMATION\n" +
+                                 define(series_file(home, c.first), series_file(home, c.last), c.increment) +
+                                 qtest::output_answers(sum) + LEAVE);
         expect_clean(run);
         const Image im = read_image(sum);
         ASSERT_EQ(im.nx, NX) << c.first << " " << c.last;
@@ -272,9 +272,9 @@ TEST(FileSeriesProgram, InputOneRowOfEachMember)
     write_series(home, 3, NX, NY);
     write_image(series_file(home, 2), NX, 1, [](int i, int j) { return value(2, i, j); });
     const std::string rows = home.file("rows.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) + "2\n" +
-                  qtest::output_answers(rows) + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "2\n" + qtest::output_answers(rows) + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has no row 2: " + series_file(home, 2))) << run.out;
     const Image im = read_image(rows);
@@ -305,9 +305,9 @@ TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
     write_series(home, 4, 40, 30, false, 3);
     const std::string scans = home.file("scans.qto"), single = home.file("single.qto");
     const qtest::RunResult run = window.run(
-        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) + qtest::output_answers(scans) +
-                  "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
-                  qtest::output_answers(single) + LEAVE);
+        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) +
+                  qtest::output_answers(scans) + "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) +
+                  "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" + qtest::output_answers(single) + LEAVE);
     expect_clean(run);
     const Image result = read_image(scans), one = read_image(single);
     ASSERT_EQ(result.ny, 4) << run.out;
@@ -341,9 +341,9 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
     write_series(home, 3, NX, NY);
     const std::string dark = home.file("dark.qto");
     write_image(dark, NX - 1, NY, [](int, int) { return 1.0f; });
-    const qtest::RunResult run = window.run(
-        home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
-                  "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Input of dark current image")) << run.out;
     for (const char* after : {"INFO: Subtraction dark current", "INFO: Integrating data"})
@@ -352,9 +352,9 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
     // 70 members for arrays 64 high.
     qtest::TempDir many;
     for (int k = 1; k <= 70; k += 69) write_image(series_file(many, k), NX, NY, [](int, int) { return 1.0f; });
-    const qtest::RunResult refused = window.run(
-        many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
-                  "YES\n" + LEAVE);
+    const qtest::RunResult refused =
+        window.run(many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
+                             "YES\n" + LEAVE);
     EXPECT_FALSE(refused.timed_out);
     EXPECT_TRUE(qtest::has_line(refused.lines(), "Subroutine QTO_FSINTEGRATE V0.13")) << refused.out;
     EXPECT_TRUE(qtest::has_line(refused.lines(), "Second dimension data region illegally defined")) << refused.out;
@@ -368,9 +368,10 @@ TEST(FileSeriesProgram, ProjectionsWriteOneFilePerMember)
     qtest::TempDir home;
     write_series(home, 3, 20, 12, false, 2);
     const std::string result = home.file("projections.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
-                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + qtest::output_answers(result) + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
+                             qtest::output_answers(result) + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(std::filesystem::exists(home.file("run_001.mrv"))) << run.out;
     EXPECT_FALSE(std::filesystem::exists(home.file("run_002.mrv")));
@@ -403,9 +404,10 @@ TEST(FileSeriesProgram, FiveFilesThroughTheInterface)
                       projections = home.file("projections.qto");
     const qtest::RunResult run = window.run(
         home, "GUI\nFILE SERIES\nSUMMATION\n" + define(first, last, 1) + qtest::output_answers(sum) + "COMPOSITE\n" +
-                  define(first, last, 1) + "O.K.\n" + qtest::output_answers(mosaic) + integrate(first, last) + qtest::output_answers(scans) +
-                  "PROJECTIONS\n" + define(first, last, 1) +
-                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + qtest::output_answers(projections) + LEAVE);
+                  define(first, last, 1) + "O.K.\n" + qtest::output_answers(mosaic) + integrate(first, last) +
+                  qtest::output_answers(scans) + "PROJECTIONS\n" + define(first, last, 1) +
+                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
+                  qtest::output_answers(projections) + LEAVE);
     expect_clean(run);
 
     const Image s = read_image(sum);
@@ -445,9 +447,9 @@ TEST(FileSeriesProgram, ReciprocalSpaceMappingRunsTheSameOperations)
     qtest::TempDir home;
     write_series(home, 2, NX, NY);
     const std::string average = home.file("average.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" + define(series_file(home, 1), series_file(home, 2), 1) +
-                  qtest::output_answers(average) + LEAVE);
+    const qtest::RunResult run = window.run(home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" +
+                                                      define(series_file(home, 1), series_file(home, 2), 1) +
+                                                      qtest::output_answers(average) + LEAVE);
     expect_clean(run);
     const Image im = read_image(average);
     ASSERT_EQ(im.nx, NX);

@@ -3,9 +3,9 @@
 // one row, fits every row and writes the position vector from the
 // results-vector menu; then 2-D FITTING fits two clicked peaks of another
 // image and writes the model. Both files are read back.
+#include "support/dialogue_probe.hpp"
 #include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
-#include "support/dialogue_probe.hpp"
 #include "support/xvfb.hpp"
 
 #include "fio/fio.hpp"

@@ -79,10 +79,10 @@ TEST(InterfacesProgram, PowderInputOutputThenMathsScalarDivide)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string one = home.file("one.qto"), two = home.file("two.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\n" + qtest::output_answers(one) +
-                  "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" + qtest::output_answers(two) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\n" + qtest::output_answers(one) +
+                             "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" +
+                             qtest::output_answers(two) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
@@ -111,7 +111,7 @@ TEST(InterfacesProgram, PowderIntegrateGivesAScan)
     const std::string scan = home.file("scan.qto");
     const qtest::RunResult run =
         window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
-                                   qtest::output_answers(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+                             qtest::output_answers(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(scan);
@@ -130,9 +130,9 @@ TEST(InterfacesProgram, OptionsTitleReachesTheOutputFile)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string titled = home.file("titled.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nOPTIONS\nTITLE\nNEW\nEXIT\n" + qtest::output_answers(titled) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nOPTIONS\nTITLE\nNEW\nEXIT\n" +
+                             qtest::output_answers(titled) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(titled);
@@ -170,11 +170,11 @@ TEST(InterfacesProgram, PowderCorrectionDarkFlatAndScale)
         ASSERT_EQ(status, STATUS_GOOD);
     }
     const std::string corrected = home.file("corrected.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\n" +
-                  dark_file + "\nFLAT-FIELD\nYES\nFF FILE\n" + flat_file +
-                  "\nFF SCALE\nYES\nFF MULTIPLIER\n10\nO.K.\n" + qtest::output_answers(corrected) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
+                             "\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\n" + dark_file +
+                             "\nFLAT-FIELD\nYES\nFF FILE\n" + flat_file + "\nFF SCALE\nYES\nFF MULTIPLIER\n10\nO.K.\n" +
+                             qtest::output_answers(corrected) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(corrected);
@@ -245,8 +245,9 @@ TEST(InterfacesProgram, SaxsProjectionSphericalModAndTransforms)
                                    "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\n";
     const qtest::RunResult run = window.run(
         home, "GUI\nSAXS / GISAXS\nINPUT\n" + image + "\n1-D TRANSFORMS\nBEAM CENTRE\nKEYBOARD\n10.0\n8.0\n" +
-                  projection + qtest::output_answers(scan) + "EXCHANGE\nSPHERICAL MOD\n1\n18.0\n8.0\n" + qtest::output_answers(modulated) +
-                  "EXCHANGE\n1-D TRANSFORMS\nCoeff. a\n2\nO.K.\n" + qtest::output_answers(squared) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+                  projection + qtest::output_answers(scan) + "EXCHANGE\nSPHERICAL MOD\n1\n18.0\n8.0\n" +
+                  qtest::output_answers(modulated) + "EXCHANGE\n1-D TRANSFORMS\nCoeff. a\n2\nO.K.\n" +
+                  qtest::output_answers(squared) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     // The 2-D transform asked nothing: the next answer read is the next item.
@@ -287,10 +288,10 @@ TEST(InterfacesProgram, SetupOverRideReachesTheNextInputAndTheNextRun)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string note = "NOTE: Over-riding X-pixel size to   50.000 Microns";
-    const qtest::RunResult first = window.run(
-        home, "GUI\nSET-UP\nOVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
-              "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\nIMAGE PROCESSING (GENERAL)\nINPUT\n" +
-                  image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult first =
+        window.run(home, "GUI\nSET-UP\nOVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
+                         "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\nIMAGE PROCESSING (GENERAL)\nINPUT\n" +
+                             image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(first.timed_out);
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     EXPECT_TRUE(qtest::has_line(first.lines(), note)) << first.out;
@@ -298,8 +299,8 @@ TEST(InterfacesProgram, SetupOverRideReachesTheNextInputAndTheNextRun)
     for (const char* key : {"OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"})
         EXPECT_NE(defaults.find(key), std::string::npos) << key << "\n" << defaults;
 
-    const qtest::RunResult second = window.run(
-        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult second =
+        window.run(home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(second.timed_out);
     EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
     EXPECT_TRUE(qtest::has_line(second.lines(), note)) << second.out;

@@ -31,8 +31,7 @@ TEST(TopMenuProgram, KeyboardAndTopMenuCallEachOther)
 {
     qtest::TempDir home;
     const qtest::RunResult run =
-        top_menu.run(home,
-                         "KEYBOARD INTERFACE\nGUI\nEXIT MENU\nEXIT\nEXIT QALTO\nNO\nEXIT QALTO\nYES\n");
+        top_menu.run(home, "KEYBOARD INTERFACE\nGUI\nEXIT MENU\nEXIT\nEXIT QALTO\nNO\nEXIT QALTO\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = from(run.lines(), CHOICE + "KEYBOARD INTERFACE");

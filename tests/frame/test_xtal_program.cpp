@@ -52,10 +52,10 @@ TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
 {
     qtest::TempDir home;
     const std::string ten = write_frame(home, 10);
-    qtest::RunOptions options =
-        qtest::KeySession(window)
-            .input("COLOUR TABLE\nGREY-SCALE\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nINPUT\n" + ten + "\nAUTO INPUT\nNO\nYES\n")
-            .options(home);
+    qtest::RunOptions options = qtest::KeySession(window)
+                                    .input("COLOUR TABLE\nGREY-SCALE\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nINPUT\n" + ten +
+                                           "\nAUTO INPUT\nNO\nYES\n")
+                                    .options(home);
     const std::string display = options.env["DISPLAY"];
     qtest::QaltoSession session(options);
     ASSERT_TRUE(session.started());

@@ -4,10 +4,10 @@
 // command line holds only the program name.
 #pragma once
 
-#include "support/qalto_test.hpp"
-#include "support/fresh_program.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
+#include "support/fresh_program.hpp"
+#include "support/qalto_test.hpp"
 #include "tg/tg.hpp"
 #include "tg/tg_internal.hpp"
 #include "tg/tg_record.hpp"

@@ -28,8 +28,7 @@ TEST(PlotProgram, ImageGraphAndContourArePrinted)
 {
     qtest::TempDir home;
     const qtest::RunResult run = qtest::KeySession(window).data().dim(64, 48).run(
-        home,
-        "IMAGE\nEXIT\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
+        home, "IMAGE\nEXIT\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
@@ -47,8 +46,7 @@ TEST(PlotProgram, OneRowIsPlottedAsAGraph)
 {
     qtest::TempDir home;
     const qtest::RunResult run = qtest::KeySession(window).data().dim(64, 1).run(
-        home,
-        "PLOT DATA\nPRINT GRAPHICS\nrow.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
+        home, "PLOT DATA\nPRINT GRAPHICS\nrow.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
@@ -63,8 +61,7 @@ TEST(PlotProgram, OneRowIsPlottedAsAGraph)
 TEST(PlotProgram, ColourTableIsRememberedByName)
 {
     qtest::TempDir home;
-    const qtest::RunResult run = window.run(home,
-                                                  "COLOUR TABLE\nBLACK-PURPLE-WHITE\n50\nEXIT\nYES\n");
+    const qtest::RunResult run = window.run(home, "COLOUR TABLE\nBLACK-PURPLE-WHITE\n50\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::string saved = qtest::read_file(home.file(".qalto.def"));
@@ -79,8 +76,7 @@ namespace {
 TEST(PlotProgram, ZScaleIsAskedAgainWhenInvertedAndRestoredAtTheNextStart)
 {
     qtest::TempDir home;
-    const qtest::RunResult first =
-        window.run(home, "Z-SCALE\n1\n10\n5\n1\n2\n10\nYES\nEXIT\nYES\n");
+    const qtest::RunResult first = window.run(home, "Z-SCALE\n1\n10\n5\n1\n2\n10\nYES\nEXIT\nYES\n");
     ASSERT_FALSE(first.timed_out);
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     const auto lines = first.lines();
@@ -101,8 +97,7 @@ namespace {
 TEST(PlotProgram, BannerIsDrawnAndPrinted)
 {
     qtest::TempDir home;
-    const qtest::RunResult run =
-        window.run(home, "BANNER\nPRINT GRAPHICS\nbanner.ps\nEND GRAPHICS FILE\nEXIT\nYES\n");
+    const qtest::RunResult run = window.run(home, "BANNER\nPRINT GRAPHICS\nbanner.ps\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;

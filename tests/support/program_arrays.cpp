@@ -29,16 +29,25 @@ void ProgramArrays::make(int xmax, int ymax, Needs needs)
     data.assign(n, 0.0f);
     axis(xaxis, x);
     axis(yaxis, y);
-    if (needs.variances) variances.assign(n, 0.0f); else variances.clear();
+    if (needs.variances)
+        variances.assign(n, 0.0f);
+    else
+        variances.clear();
     if (needs.memory) {
         mdata.assign(n, 0.0f);
         mxaxis.assign(x, 0.0f);
         myaxis.assign(y, 0.0f);
-        if (needs.variances) mvariances.assign(n, 0.0f); else mvariances.clear();
+        if (needs.variances)
+            mvariances.assign(n, 0.0f);
+        else
+            mvariances.clear();
     } else {
         for (auto* v : {&mdata, &mvariances, &mxaxis, &myaxis}) v->clear();
     }
-    if (needs.mask) mask.assign(n, 0); else mask.clear();
+    if (needs.mask)
+        mask.assign(n, 0);
+    else
+        mask.clear();
     vectors.assign(static_cast<std::size_t>(needs.vectors), 0.0f);
     auto bind = [](std::vector<float>& v) { return v.empty() ? nullptr : v.data(); };
     c.current.data = bind(data);

@@ -19,17 +19,17 @@ std::string output_answers(std::string_view file);
 
 class KeySession {
 public:
-    KeySession& dim(int x, int y);              // "-dimXxY"
-    KeySession& keyboard(bool on);              // default on: "-key"
-    KeySession& graphics(bool on);              // default off: "-nogr"
-    KeySession& display(int depth = 24);        // graphics on, in a virtual X server of DEPTH bits
-    KeySession& data();                         // "-data": the start-up image
-    KeySession& arg(std::string_view word);     // a further command-line word
-    KeySession& timeout(int seconds);           // the bound of the whole run (default 60)
-    KeySession& input(std::string_view text);   // text as it stands (whole lines)
-    KeySession& line(std::string_view answer);  // one answer
+    KeySession& dim(int x, int y);             // "-dimXxY"
+    KeySession& keyboard(bool on);             // default on: "-key"
+    KeySession& graphics(bool on);             // default off: "-nogr"
+    KeySession& display(int depth = 24);       // graphics on, in a virtual X server of DEPTH bits
+    KeySession& data();                        // "-data": the start-up image
+    KeySession& arg(std::string_view word);    // a further command-line word
+    KeySession& timeout(int seconds);          // the bound of the whole run (default 60)
+    KeySession& input(std::string_view text);  // text as it stands (whole lines)
+    KeySession& line(std::string_view answer); // one answer
     KeySession& lines(std::initializer_list<std::string_view> answers);
-    KeySession& output(std::string_view file);  // OUTPUT / QALTO FORMAT / NO / FILE
+    KeySession& output(std::string_view file); // OUTPUT / QALTO FORMAT / NO / FILE
 
     // The options of the run in HOME; with a display, DISPLAY names the
     // virtual server (a failed start fails the test).

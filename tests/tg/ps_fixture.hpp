@@ -4,8 +4,8 @@
 #pragma once
 
 #include "support/fresh_program.hpp"
-#include "support/qalto_test.hpp"
 #include "support/process.hpp"
+#include "support/qalto_test.hpp"
 #include "tg/ps/tg_ps.hpp"
 #include "tg/ps/tg_ps_internal.hpp"
 #include "tg/tg.hpp"

@@ -127,14 +127,8 @@ inline std::string shift_file_text()
 // Every test starts from a fresh dialogue, database and sub-menu state.
 class Fixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::fresh_program();
-    }
-    void TearDown() override
-    {
-        qtest::fresh_program();
-    }
+    void SetUp() override { qtest::fresh_program(); }
+    void TearDown() override { qtest::fresh_program(); }
     std::int32_t status = STATUS_GOOD;
     qtest::TempDir dir;
 };

@@ -2,8 +2,8 @@
 // terminal captured and answers given as lines of text.
 #pragma once
 
-#include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_diffraction.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"

@@ -3,9 +3,9 @@
 #include "geometry_fixture.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 
-#include "model/qto_model.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
+#include "model/qto_model.hpp"
 #include "support/program_arrays.hpp"
 #include "support/xvfb.hpp"
 #include "tg/x11/tg_x11.hpp"

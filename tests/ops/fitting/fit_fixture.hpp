@@ -54,14 +54,8 @@ struct List {
 
 class Fixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::fresh_program();
-    }
-    void TearDown() override
-    {
-        qtest::fresh_program();
-    }
+    void SetUp() override { qtest::fresh_program(); }
+    void TearDown() override { qtest::fresh_program(); }
     std::int32_t status = STATUS_GOOD;
 };
 
