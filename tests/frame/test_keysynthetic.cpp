@@ -5,6 +5,7 @@
 #include "frame/qto.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/program_arrays.hpp"
 #include "support/qalto_test.hpp"
 
@@ -20,7 +21,7 @@ protected:
 
     void SetUp() override
     {
-        qtest::reset_dialogue();
+        qtest::fresh_program();
         arrays.make(X, Y, {.memory = true, .variances = false, .mask = true, .vectors = 500 * 50});
         run.mask_exist = true;
         std::int32_t s = STATUS_GOOD;
@@ -46,11 +47,7 @@ protected:
         mem().xendelm = mem().yendelm = 3;
         mem().title = "Stored";
     }
-    void TearDown() override
-    {
-        qto_com_arrays_reset_for_tests();
-        qtest::reset_dialogue();
-    }
+    void TearDown() override { qtest::fresh_program(); }
     static QtoDataSet& cur() { return qto_com_arrays().current; }
     static QtoDataSet& mem() { return qto_com_arrays().memory; }
     static float* data() { return cur().data; }

@@ -9,6 +9,7 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 #include "tg/tg.hpp"
@@ -68,8 +69,7 @@ class X11Window : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        tg_reset_for_tests();
+        qtest::fresh_program();
         ASSERT_TRUE(qtest::use_xvfb(GetParam())) << "Xvfb could not be started";
     }
     void TearDown() override
