@@ -37,8 +37,6 @@ void fio_records_reset_for_tests();  // the record-file units
 void fio_qalto_reset_for_tests();    // the last ".qto" output name
 void fio_input_reset_for_tests();    // the keyboard and graphical input front ends
 void fio_output_reset_for_tests();   // the keyboard output front end
-// All of the above and the blocks of the formats (declared in their headers).
-void fio_reset_for_tests();
 
 // --- Front-end helpers ----------------------------------------------------------
 

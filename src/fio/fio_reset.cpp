@@ -1,6 +1,8 @@
 // The test seam of the whole library: fio_reset_for_tests returns the
 // streams, the record units, the front ends and every format's kept names
 // and choices to their start-of-run state.
+#include "fio/fio_reset.hpp"
+
 #include "fio/fio_internal.hpp"
 #include "fio/formats/fio_binary.hpp"
 #include "fio/formats/fio_bsl.hpp"

@@ -24,10 +24,6 @@ void qto_macrocommands_state_reset_for_tests();
 void qto_varcommands_state_reset_for_tests();
 void qto_internalmemory_reset_for_tests();
 void qto_calculator_state_reset_for_tests();
-// Every state block of the frame (the ones above, the top menu's and the
-// graphical interfaces') back at its start-of-run value, and the shared
-// segment's key back to its default.
-void qto_frame_reset_for_tests();
 
 // The file selection of the graphical interface (gs_fileselection with the
 // title lines as its prompt and the help lines as its information) while

@@ -1,5 +1,7 @@
 // The test seam of the whole library: qto_frame_reset_for_tests returns every
 // state block of the application frame to its start-of-run value.
+#include "frame/qto_reset.hpp"
+
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"

@@ -18,5 +18,5 @@ void gs_curves_reset_for_tests();
 void gs_colours_reset_for_tests();
 void gs_device_reset_for_tests();
 void gs_styleprompts_reset_for_tests();
-// All of the above and the widgets' blocks (gs_widgets_reset_for_tests).
+// All of the above.
 void gs_reset_for_tests();

@@ -47,5 +47,3 @@ void io_terminal_reset_for_tests();
 void io_recording_reset_for_tests();
 void io_pager_reset_for_tests();
 void io_database_reset_for_tests();
-// All of the above: the dialogue and command state as a new run finds it.
-void io_reset_for_tests();

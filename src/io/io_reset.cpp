@@ -1,6 +1,8 @@
 // The test seam of the whole library: io_reset_for_tests returns every
 // state block of the command language and the dialogue to its start-of-run
 // state.
+#include "io/io_reset.hpp"
+
 #include "io/io_internal.hpp"
 
 void io_reset_for_tests()

@@ -30,9 +30,6 @@ void ma_diagnostic(std::string_view line);
 
 // Test seam: the vector width back to the widest the processor has.
 void ma_lanes_reset_for_tests();
-// Every block of the library at its start-up state: the vector width, the
-// profile tables and the random sequences (ma_profiles.hpp).
-void ma_reset_for_tests();
 
 // ---- Region loops ----------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // The test seam of the whole library: ma_reset_for_tests returns the vector
 // width, the profile tables and the random sequences to their start-up
 // state.
+#include "ma/ma_reset.hpp"
+
 #include "ma/ma_internal.hpp"
 #include "ma/ma_profiles.hpp"
 

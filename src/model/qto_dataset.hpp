@@ -103,9 +103,6 @@ QtoComArrays& qto_com_arrays();
 // Test seam: the record back at its start-of-run state (handles are not
 // freed).
 void qto_com_arrays_reset_for_tests();
-// Every block of the model library (the program-array record) at its
-// start-of-run state.
-void qto_model_reset_for_tests();
 
 // ---- Raw memory as program arrays ---------------------------------------------
 // The one place where untyped memory (a heap block, a place in a shared

@@ -27,11 +27,6 @@ void qto_com_arrays_reset_for_tests()
     qto_com_arrays() = QtoComArrays{};
 }
 
-void qto_model_reset_for_tests()
-{
-    qto_com_arrays_reset_for_tests();
-}
-
 namespace {
 
 template <typename T> void allocate(std::int64_t bytes, T*& p, std::int32_t& status)

@@ -158,7 +158,6 @@ void tg_reload_colourmap(std::string_view pos, std::int32_t& status);
 // Puts the drivers of this build back in their categories.
 void tg_default_drivers();
 
-// Test seam: returns every block of the library (kernel, raster, PostScript
-// page, X11 input history) to its start-of-run state and the default
-// drivers to their categories.
+// Test seam: returns every kernel block to its start-of-run state and the
+// default drivers to their categories.
 void tg_reset_for_tests();

@@ -4,6 +4,7 @@
 #include "fio/fio_files.hpp"
 #include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
+#include "fio/fio_reset.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
+#include "frame/qto_reset.hpp"
 
 #include "gs/widgets/widget_fixture.hpp"
 #include "support/program_arrays.hpp"

@@ -18,7 +18,7 @@ constexpr int NX = 12, NY = 10;
 
 class FilterMenu : public InProcessProgram {
 protected:
-    static constexpr qtest::ProgramArrays::Needs NEEDS{.memory = true, .variances = true, .mask = false};
+    static constexpr qtest::ProgramArrays::Needs NEEDS{.memory = true, .variances = true, .mask = false, .vectors = 0};
     FilterMenu() : InProcessProgram(NX, NY, NEEDS) {}
     void SetUp() override
     {

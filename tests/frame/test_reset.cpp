@@ -1,6 +1,7 @@
 // qto_frame_reset_for_tests: one call returns the frame's blocks to their
 // start-of-run state.
 #include "frame/qto_internal.hpp"
+#include "frame/qto_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // start-of-run state.
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
+#include "io/io_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "ma/ma_internal.hpp"
 #include "ma/ma_lanes.hpp"
 #include "ma/ma_profiles.hpp"
+#include "ma/ma_reset.hpp"
 
 #include <gtest/gtest.h>
 

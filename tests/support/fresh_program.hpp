@@ -12,12 +12,12 @@
 #endif
 
 #include "io/io.hpp"
-#include "io/io_internal.hpp"
+#include "io/io_reset.hpp"
 #if QALTO_TEST_LEVEL >= 2
-#include "ma/ma_internal.hpp"
+#include "ma/ma_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 3
-#include "model/qto_model.hpp"
+#include "model/qto_model_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 4
 #include "tg/tg_internal.hpp"
@@ -26,22 +26,22 @@
 #include "gs/gs_internal.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 7
-#include "fio/fio_internal.hpp"
+#include "fio/fio_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 8
-#include "ops/display/qto_display_internal.hpp"
+#include "ops/display/qto_display_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 9
-#include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_dif_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 10
-#include "ops/corrections/qto_corrections_internal.hpp"
+#include "ops/corrections/qto_corrections_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 11
-#include "ops/fitting/qto_fitting_internal.hpp"
+#include "ops/fitting/qto_fitting_reset.hpp"
 #endif
 #if QALTO_TEST_LEVEL >= 12
-#include "frame/qto_internal.hpp"
+#include "frame/qto_reset.hpp"
 #endif
 
 namespace qtest {

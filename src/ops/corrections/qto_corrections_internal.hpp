@@ -82,7 +82,3 @@ bool qto_profile_points(float x_centre, float y_centre, int xstrelm, int ystrelm
 // waits on); the waits switched off or on.
 void qto_gui_correction_reset_for_tests();
 void qto_gui_correction_pauses_for_tests(bool on);
-
-// Every state block of the correction operations back at its start-of-run
-// value (the correction chain's waits on).
-void qto_opscor_reset_for_tests();

@@ -1,5 +1,7 @@
 // The test seam of the whole library: qto_opscor_reset_for_tests returns
 // every state block of the correction operations to its start-of-run value.
+#include "ops/corrections/qto_corrections_reset.hpp"
+
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "ops/corrections/qto_fsintegrate.hpp"
 #include "ops/corrections/qto_gridcal.hpp"

@@ -22,7 +22,3 @@ void qto_polarisation_reset_for_tests();
 void qto_def_geometry_reset_for_tests();
 // The kept cells, fibre cell and choices of the crystallography commands.
 void qto_crystal_reset_for_tests();
-
-// Every state block of the diffraction operations back at its start-of-run
-// value.
-void qto_opsdif_reset_for_tests();

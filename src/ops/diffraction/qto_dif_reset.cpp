@@ -1,5 +1,7 @@
 // The test seam of the whole library: qto_opsdif_reset_for_tests returns
 // every state block of the diffraction operations to its start-of-run value.
+#include "ops/diffraction/qto_dif_reset.hpp"
+
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"

@@ -1,8 +1,9 @@
 // The test seam of the whole library: qto_opsdsp_reset_for_tests returns
 // the remembered answers of every display operation to their start values.
+#include "ops/display/qto_display_reset.hpp"
+
 #include "ops/display/qto_3dsurface.hpp"
 #include "ops/display/qto_compression.hpp"
-#include "ops/display/qto_display_internal.hpp"
 #include "ops/display/qto_filters_internal.hpp"
 #include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_inspect_internal.hpp"

@@ -1,8 +1,9 @@
 // The test seam of the whole library: qto_opsfit_reset_for_tests returns
 // every state block of the fitting operations to its start-of-run value.
+#include "ops/fitting/qto_fitting_reset.hpp"
+
 #include "ops/fitting/qto_fit1d.hpp"
 #include "ops/fitting/qto_fitting.hpp"
-#include "ops/fitting/qto_fitting_internal.hpp"
 
 void qto_opsfit_reset_for_tests()
 {

@@ -1,6 +1,7 @@
 // qto_opscor_reset_for_tests: one call returns the correction library's
 // blocks to their start-of-run state.
 #include "ops/corrections/qto_corrections_internal.hpp"
+#include "ops/corrections/qto_corrections_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(status, STATUS_GOOD);
 
         // An image of rings about (50, 50), the memory empty.
-        arrays_.make(N, N, {.memory = true, .variances = false, .mask = true});
+        arrays_.make(N, N, {.memory = true, .variances = false, .mask = true, .vectors = 0});
         for (int j = 0; j < N; ++j)
             for (int i = 0; i < N; ++i)
                 image_[static_cast<std::size_t>(j) * N + i] =

@@ -2,6 +2,7 @@
 // blocks to their start-of-run state.
 #include "ops/diffraction/qto_cake_internal.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
+#include "ops/diffraction/qto_dif_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // library to its start-of-run state.
 #include "ops/fitting/qto_fit1d.hpp"
 #include "ops/fitting/qto_fitting.hpp"
-#include "ops/fitting/qto_fitting_internal.hpp"
+#include "ops/fitting/qto_fitting_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The test seam shared by the display operations' library.
+// The test seam of the display operations' library.
 #pragma once
 
 // Every state block of the display operations (the remembered answers of

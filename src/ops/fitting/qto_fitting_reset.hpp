@@ -1,4 +1,4 @@
-// The test seam shared by the fitting library.
+// The test seam of the fitting library.
 #pragma once
 
 // Every state block of the fitting operations (the fit state, the kept
