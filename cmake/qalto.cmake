@@ -31,11 +31,6 @@ endfunction()
 set(QALTO_TEST_PCH <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <sstream> <string> <string_view> <vector>)
 
-# The libraries, lowest first (the order of their qalto_subsystem lines);
-# tests/support/fresh_program.hpp numbers them the same way.
-set(QALTO_LIBRARIES qalto_io qalto_ma qalto_model qalto_tg qalto_gs qalto_opscom qalto_fio qalto_opsdsp
-    qalto_opsdif qalto_opscor qalto_opsfit qalto_frame)
-
 # qalto_test(<target> <folder> <library>)
 # One GoogleTest program per subsystem, from every .cpp below tests/<folder>.
 # End-to-end tests find the program through QALTO_EXE. The test code itself
@@ -52,14 +47,9 @@ function(qalto_test target folder library)
   target_precompile_headers(${target} PRIVATE ${QALTO_TEST_PCH})
   target_link_libraries(${target} PRIVATE ${library} qalto_testsupport GTest::gtest_main)
   add_dependencies(${target} qalto)
-  # The test program's level: how far up the libraries it links reach
-  # (qtest::fresh_program resets those).
-  list(FIND QALTO_LIBRARIES ${library} level)
-  math(EXPR level "${level} + 1")
   target_compile_definitions(${target} PRIVATE
     QALTO_EXE="$<TARGET_FILE:qalto>"
-    QALTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QALTO_TEST_LEVEL=${level})
+    QALTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QALTO_TEST_TIMEOUT})
 endfunction()
 

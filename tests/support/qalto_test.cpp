@@ -1,11 +1,11 @@
 // Test support (see qalto_test.hpp).
 #include "support/qalto_test.hpp"
 
-#include "support/fresh_program.hpp"
 #include "support/process.hpp"
 
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
+#include "io/io_reset.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +31,9 @@ namespace qtest {
 
 void reset_dialogue()
 {
-    fresh_program(); // compiled at the level of io: the dialogue only
+    io_reset_for_tests();
+    std::int32_t status = STATUS_GOOD;
+    st_def_system(status);
 }
 
 TerminalCapture::TerminalCapture() : file_(std::tmpfile())
