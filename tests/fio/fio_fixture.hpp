@@ -6,7 +6,6 @@
 #include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -51,7 +50,13 @@ inline std::uint32_t le32(const Bytes& b, std::size_t at)
 // Every test starts from a good status, a fresh dialogue and closed streams.
 class FioTest : public ::testing::Test {
 protected:
-    void SetUp() override { qtest::fresh_program(); }
+    void SetUp() override
+    {
+        qtest::reset_dialogue();
+        fio_streams_reset_for_tests();
+        fio_records_reset_for_tests();
+        fio_qalto_reset_for_tests();
+    }
     void TearDown() override
     {
         fio_streams_reset_for_tests();

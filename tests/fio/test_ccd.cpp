@@ -16,7 +16,17 @@ using fiotest::Bytes;
 constexpr int XM = 6, YM = 4;
 constexpr float SENTINEL = -99.0f;
 
-class Ccd : public fiotest::FioTest {};
+class Ccd : public fiotest::FioTest {
+protected:
+    void SetUp() override
+    {
+        FioTest::SetUp();
+        fio_gas_reset_for_tests();
+        fio_ccd_reset_for_tests();
+        fio_plate_reset_for_tests();
+        fio_input_reset_for_tests();
+    }
+};
 
 struct Read {
     int retstat = -9, xnum = -7, ynum = -7;

@@ -16,6 +16,12 @@ using fiotest::FioTest;
 
 class Front : public FioTest {
 protected:
+    void SetUp() override
+    {
+        FioTest::SetUp();
+        fio_input_reset_for_tests();
+        fio_output_reset_for_tests();
+    }
     void TearDown() override
     {
         fio_input_reset_for_tests();

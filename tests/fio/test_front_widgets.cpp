@@ -15,6 +15,15 @@ namespace {
 
 class FrontWidgets : public WidgetTest {
 protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        fio_streams_reset_for_tests();
+        fio_records_reset_for_tests();
+        fio_qalto_reset_for_tests();
+        fio_input_reset_for_tests();
+        fio_output_reset_for_tests();
+    }
     void TearDown() override
     {
         fio_input_reset_for_tests();

@@ -10,7 +10,15 @@ namespace {
 using fiotest::Bytes;
 using tifftest::TiffLayout;
 
-class Tiff : public fiotest::FioTest {};
+class Tiff : public fiotest::FioTest {
+protected:
+    void SetUp() override
+    {
+        FioTest::SetUp();
+        fio_tiff_in_reset_for_tests();
+        fio_tiff_out_reset_for_tests();
+    }
+};
 
 // What a read gives.
 struct Image {

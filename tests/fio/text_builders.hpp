@@ -123,6 +123,16 @@ inline void write_text(const std::string& path, const std::string& text)
 }
 
 // Every test of the text formats starts from their start-of-run state.
-class TextFormatTest : public FioTest {};
+class TextFormatTest : public FioTest {
+protected:
+    void SetUp() override
+    {
+        FioTest::SetUp();
+        fio_tevra_reset_for_tests();
+        fio_morvane_reset_for_tests();
+        fio_textin_reset_for_tests();
+        fio_textout_reset_for_tests();
+    }
+};
 
 } // namespace fiotest

@@ -4,10 +4,9 @@
 // command line holds only the program name.
 #pragma once
 
+#include "support/qalto_test.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
-#include "support/fresh_program.hpp"
-#include "support/qalto_test.hpp"
 #include "tg/tg.hpp"
 #include "tg/tg_internal.hpp"
 #include "tg/tg_record.hpp"
@@ -62,8 +61,10 @@ class GsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
         gstest::set_args({});
+        tg_reset_for_tests();
+        gs_reset_for_tests();
         tg_record_reset(0);
         tg_record_reset(1);
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));

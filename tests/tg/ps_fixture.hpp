@@ -3,9 +3,8 @@
 // when the test ends, and must render without error.
 #pragma once
 
-#include "support/fresh_program.hpp"
-#include "support/process.hpp"
 #include "support/qalto_test.hpp"
+#include "support/process.hpp"
 #include "tg/ps/tg_ps.hpp"
 #include "tg/ps/tg_ps_internal.hpp"
 #include "tg/tg.hpp"
@@ -107,7 +106,9 @@ class TgPs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
+        tg_reset_for_tests();
+        tg_ps_reset_for_tests();
         path = dir.file("out.ps");
         ASSERT_TRUE(io_stream_open(17, path, "w"));
         tg_open(0, status);
@@ -120,6 +121,7 @@ protected:
             check_renders();
         }
         tg_reset_for_tests();
+        tg_ps_reset_for_tests();
     }
 
     // Opens and activates PostScript workstation 2 of TYPE on unit 17.

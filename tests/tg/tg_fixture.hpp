@@ -2,7 +2,6 @@
 // window (category 10), recorder 1 for a PostScript file (category 20).
 #pragma once
 
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 #include "tg/tg.hpp"
 #include "tg/tg_internal.hpp"
@@ -20,7 +19,8 @@ class TgKernel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
+        tg_reset_for_tests();
         tg_record_reset(0);
         tg_record_reset(1);
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));

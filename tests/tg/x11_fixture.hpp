@@ -9,7 +9,6 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 #include "tg/tg.hpp"
@@ -69,7 +68,8 @@ class X11Window : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
+        tg_reset_for_tests();
         ASSERT_TRUE(qtest::use_xvfb(GetParam())) << "Xvfb could not be started";
     }
     void TearDown() override

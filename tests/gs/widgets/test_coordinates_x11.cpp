@@ -17,6 +17,7 @@ protected:
     {
         X11Window::SetUp();
         gs_reset_for_tests();
+        gs_widgets_reset_for_tests();
         gstest::set_args({});
         gs_open_graphics(status);
         ASSERT_EQ(status, STATUS_GOOD);

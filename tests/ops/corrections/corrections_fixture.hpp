@@ -6,7 +6,6 @@
 #include "ops/corrections/qto_corrections.hpp"
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "support/dialogue_probe.hpp"
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -127,8 +126,18 @@ inline std::string shift_file_text()
 // Every test starts from a fresh dialogue, database and sub-menu state.
 class Fixture : public ::testing::Test {
 protected:
-    void SetUp() override { qtest::fresh_program(); }
-    void TearDown() override { qtest::fresh_program(); }
+    void SetUp() override
+    {
+        qtest::reset_dialogue();
+        qto_calibration_reset_for_tests();
+        qto_spatial_file_reset_for_tests();
+        qto_dclut_file_reset_for_tests();
+    }
+    void TearDown() override
+    {
+        qto_calibration_reset_for_tests();
+        qtest::reset_dialogue();
+    }
     std::int32_t status = STATUS_GOOD;
     qtest::TempDir dir;
 };

@@ -13,7 +13,16 @@
 
 namespace {
 
-class FlatField : public corrtest::Fixture {};
+class FlatField : public corrtest::Fixture {
+protected:
+    void SetUp() override
+    {
+        corrtest::Fixture::SetUp();
+        qto_flatfield_reset_for_tests();
+        qto_xriiflatfield_reset_for_tests();
+        fio_textin_reset_for_tests();
+    }
+};
 
 // A series of order 0 with value V (the first coefficient is halved).
 std::vector<float> constant_series(float v, int size = 4)

@@ -2,10 +2,9 @@
 // terminal captured and answers given as lines of text.
 #pragma once
 
-#include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_diffraction.hpp"
+#include "ops/diffraction/qto_dif_internal.hpp"
 #include "support/dialogue_probe.hpp"
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,9 @@ class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
+        qto_geometry_file_reset_for_tests();
+        qto_polarisation_reset_for_tests();
         capture_ = std::make_unique<qtest::TerminalCapture>();
     }
     void TearDown() override

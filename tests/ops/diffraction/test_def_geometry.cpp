@@ -10,6 +10,12 @@ namespace {
 
 class DefGeometry : public GeometryTest {
 protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        qto_def_geometry_reset_for_tests();
+        fio_input_reset_for_tests();
+    }
     static std::optional<bool> flag(const std::string& name)
     {
         bool value = false;

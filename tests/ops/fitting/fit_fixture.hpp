@@ -4,7 +4,6 @@
 
 #include "ops/fitting/qto_fitting.hpp"
 #include "support/dialogue_probe.hpp"
-#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include "io/io.hpp"
@@ -54,8 +53,20 @@ struct List {
 
 class Fixture : public ::testing::Test {
 protected:
-    void SetUp() override { qtest::fresh_program(); }
-    void TearDown() override { qtest::fresh_program(); }
+    void SetUp() override
+    {
+        qtest::reset_dialogue();
+        qto_lsqinc_reset_for_tests();
+        qto_polar_centre_reset_for_tests();
+        qto_fit_reset_for_tests();
+    }
+    void TearDown() override
+    {
+        qto_lsqinc_reset_for_tests();
+        qto_polar_centre_reset_for_tests();
+        qto_fit_reset_for_tests();
+        qtest::reset_dialogue();
+    }
     std::int32_t status = STATUS_GOOD;
 };
 

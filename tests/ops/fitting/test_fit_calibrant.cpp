@@ -72,6 +72,13 @@ std::vector<std::string> clicks(const QtoGeometry& g, double t, int count)
 
 class FitCalibrant : public WidgetTest {
 protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        qto_calibrant_reset_for_tests();
+        qto_geometry_file_reset_for_tests();
+        qto_fit_reset_for_tests();
+    }
     void TearDown() override
     {
         qto_calibrant_reset_for_tests();

@@ -25,6 +25,9 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
+        qto_lsqinc_reset_for_tests();
+        qto_polar_centre_reset_for_tests();
+        qto_fit_reset_for_tests();
         for (int i = 0; i < N; ++i) axis.push_back(static_cast<float>(i) + 0.5f);
         data.assign(N * N, 10.0f);
         mask.assign(N * N, 0);
