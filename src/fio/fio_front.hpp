@@ -69,6 +69,8 @@
 // row, and `data_type` the TIFF data type the writer may change.
 #pragma once
 
+#include "model/qto_model.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -99,6 +101,17 @@ struct FioInCall {
 };
 
 using FioInputReader = void (*)(FioInCall&);
+
+// The call of a reader into SET's arrays and descriptors.
+inline FioInCall fio_in_call(bool file_defined, bool interactive, const QtoSizes& sizes, bool& variances_exist,
+                             std::string& file_name, int& retstat, QtoDataSet& set, float& overload_value,
+                             std::int32_t& status)
+{
+    return FioInCall{file_defined,     interactive,    sizes.xmaxdat, sizes.ymaxdat, variances_exist, file_name,
+                     retstat,          set.xnumdat,    set.ynumdat,   set.xaxis,     set.yaxis,       set.data,
+                     set.variances,    set.title,      set.xlabel,    set.ylabel,    set.zlabel,      set.x_pixel_size,
+                     set.y_pixel_size, overload_value, status};
+}
 
 // The signature of a reader that takes exactly the convention.
 using FioFullReader = void (*)(bool, int, int, bool&, std::string&, int&, int&, int&, float*, float*, float*,
@@ -138,6 +151,19 @@ struct FioOutCall {
 };
 
 using FioOutputWriter = void (*)(FioOutCall&);
+
+// The call of a writer of SET's region of interest.
+inline FioOutCall fio_out_call(bool gui, std::string_view input_file, bool file_defined, const QtoSizes& sizes,
+                               const QtoDataSet& set, bool variances_exist, std::string& file_name, bool header_files,
+                               int param, int& data_type, int& retstat, std::int32_t& status)
+{
+    return FioOutCall{gui,         input_file,   file_defined,    sizes.xmaxdat,    sizes.ymaxdat,
+                      set.xstrelm, set.ystrelm,  set.xendelm,     set.yendelm,      set.xaxis,
+                      set.yaxis,   set.data,     set.variances,   set.title,        set.xlabel,
+                      set.ylabel,  set.zlabel,   variances_exist, set.x_pixel_size, set.y_pixel_size,
+                      file_name,   header_files, param,           data_type,        retstat,
+                      status};
+}
 
 // --- The format tables ---------------------------------------------------------
 
@@ -197,10 +223,12 @@ const FioOutputFormat* fio_gui_output_table(int& count);
 // "#OVERLOAD_VALUE", "#INPUT_FORMAT", "X_PIXEL_SIZE", "Y_PIXEL_SIZE".
 // After any other outcome DATA_DEFINED is false and a running input macro
 // or sequence is ended. XMAXDAT / YMAXDAT below 1 give 110001 / 110002.
-void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist, bool& data_defined,
-               int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
-               std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-               float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
+// The reader fills SET's arrays (values, axes, variances when the handle is
+// not null) and its extent, title, labels and pixel sizes; its region and
+// its own defined flag are the caller's (DATA_DEFINED is apart, so that a
+// caller may keep the set's flag while it looks at the outcome).
+void fio_input(const QtoSizes& sizes, std::string& file_name, bool& variances_exist, bool& data_defined,
+               QtoDataSet& set, std::int32_t& status);
 
 // INPUT_OPTION of fio_gui_input: choose the file, read FILE_NAME, or step
 // through its numbered series by any other value (+1 next, -1 previous).
@@ -210,12 +238,11 @@ constexpr std::int32_t FIO_NAMED_FILE = static_cast<std::int32_t>(0x80000001u);
 // Graphical input: the file (chosen, named, or the next of its series),
 // its format recognised (a series keeps the last one), the reader, and the
 // common ending with the image display region. XMAXDAT / YMAXDAT below 1
-// give 180001 / 180002. PROMPT holds NUM_PROMPT lines.
-void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], int input_option, int xmaxdat,
-                   int ymaxdat, std::string& file_name, bool& variances_exist, bool& data_defined,
-                   int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
-                   std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                   float& x_pixel_size, float& y_pixel_size, std::int32_t& status);
+// give 180001 / 180002. PROMPT holds NUM_PROMPT lines. SET and
+// DATA_DEFINED as for fio_input.
+void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], int input_option, const QtoSizes& sizes,
+                   std::string& file_name, bool& variances_exist, bool& data_defined, QtoDataSet& set,
+                   std::int32_t& status);
 
 // The geometry defaults of the database that override what a file says:
 // distance and wavelength go to "SAMPLE_DISTANCE" and "WAVELENGTH", pixel
@@ -231,19 +258,17 @@ void fio_in_help(bool gui, std::int32_t& status);
 // raw-binary header setting) and the writer; a writer's RETSTAT is
 // reported, and a file not written gives 181000 (not opened) or 181010
 // (failed while written), so that a running macro stops. XMAXDAT / YMAXDAT
-// below 1 give 180001 / 180002.
-void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                int yendelm, const float* x_axis, const float* y_axis, const float* data, const float* variances,
-                std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                bool variances_exist, float x_pixel_size, float y_pixel_size, std::int32_t& status);
+// below 1 give 180001 / 180002. What is written is SET's region of
+// interest with its axes, values, variances (with VARIANCES_EXIST), title,
+// labels and pixel sizes.
+void fio_output(std::string_view input_file, const QtoSizes& sizes, const QtoDataSet& set, bool variances_exist,
+                std::int32_t& status);
 
 // Graphical output: the format menu, then fio_gui_out with the database's
 // wavelength and distance. CANCEL writes nothing and leaves STATUS good.
-void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                    int xendelm, int yendelm, const float* x_axis, const float* y_axis, const float* data,
-                    const float* variances, std::string_view title, std::string_view xlabel,
-                    std::string_view ylabel, std::string_view zlabel, bool variances_exist, float x_pixel_size,
-                    float y_pixel_size, std::int32_t& status);
+// SET as for fio_output.
+void fio_gui_output(std::string_view input_file, const QtoSizes& sizes, const QtoDataSet& set, bool variances_exist,
+                    std::int32_t& status);
 
 // The graphical output format menu; CANCEL gives the user escape.
 void fio_inp_output(std::string& format, std::int32_t& status);
@@ -251,13 +276,11 @@ void fio_inp_output(std::string& format, std::int32_t& status);
 // Writes through the writer of a graphical output format name (trailing
 // blanks ignored; an unknown name writes nothing). RETSTAT 1 and 2 are
 // shown as warnings; a file that failed (not a file the user chose not to
-// write) gives 181000 or 181010 as fio_writer_status says.
-void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, int xmaxdat,
-                 int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis,
-                 const float* y_axis, const float* data, const float* variances, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-                 float wavelength, float sample_distance, float x_pixel_size, float y_pixel_size,
-                 std::string& file_name, int& retstat, std::int32_t& status);
+// write) gives 181000 or 181010 as fio_writer_status says. SET as for
+// fio_output.
+void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, const QtoSizes& sizes,
+                 const QtoDataSet& set, bool variances_exist, std::string& file_name, int& retstat,
+                 std::int32_t& status);
 
 // The output help text.
 void fio_inp_outhelp(bool gui, std::int32_t& status);

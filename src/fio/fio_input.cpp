@@ -272,12 +272,15 @@ const FioInputFormat* fio_gui_input_table(int& count)
     return gui_table;
 }
 
-void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist, bool& data_defined,
-               int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
-               std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-               float& x_pixel_size, float& y_pixel_size, std::int32_t& status)
+void fio_input(const QtoSizes& sizes, std::string& file_name, bool& variances_exist, bool& data_defined,
+               QtoDataSet& set, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_INPUT V0.9 ";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    int& xnumdat = set.xnumdat;
+    int& ynumdat = set.ynumdat;
+    float* const y_axis = set.yaxis;
+    std::string& ylabel = set.ylabel;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_QTO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_QTO + 2, pos);
@@ -325,10 +328,8 @@ void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
             if (row->tevra_text) write_tevra_text(status);
             if (row->note != nullptr) io_write(row->note, status);
             {
-                FioInCall call{false,     true,     xmaxdat,      ymaxdat,      variances_exist, file_name,
-                               retstat,   xnumdat,  ynumdat,      x_axis,       y_axis,          data,
-                               variances, title,    xlabel,       ylabel,       zlabel,          x_pixel_size,
-                               y_pixel_size, overload, status};
+                FioInCall call =
+                    fio_in_call(false, true, sizes, variances_exist, file_name, retstat, set, overload, status);
                 row->reader(call);
             }
             if (row->overload != READER) overload = row->overload;
@@ -340,7 +341,7 @@ void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         xnumdat >= 1 && ynumdat >= 1) {
         one_row(*row, ynumdat, y_axis, ylabel);
         data_defined = true;
-        common_ending(row->name, overload, x_pixel_size, y_pixel_size, status);
+        common_ending(row->name, overload, set.x_pixel_size, set.y_pixel_size, status);
         return;
     }
     if (!refused) data_defined = false;
@@ -348,13 +349,16 @@ void fio_input(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     end_macro_and_sequence(own);
 }
 
-void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], int input_option,
-                   int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist, bool& data_defined,
-                   int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data, float* variances,
-                   std::string& title, std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                   float& x_pixel_size, float& y_pixel_size, std::int32_t& status)
+void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], int input_option, const QtoSizes& sizes,
+                   std::string& file_name, bool& variances_exist, bool& data_defined, QtoDataSet& set,
+                   std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_GUI_INPUT V0.9 ";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
+    int& xnumdat = set.xnumdat;
+    int& ynumdat = set.ynumdat;
+    float* const y_axis = set.yaxis;
+    std::string& ylabel = set.ylabel;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
@@ -424,20 +428,11 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
         io_write("WARNING: Not yet implemented", status);
         return;
     }
-    io_nodirpath(io_used(file_name), title, status);
+    io_nodirpath(io_used(file_name), set.title, status);
     float overload = NONE;
     {
-        FioInCall call{true,      input_option == FIO_CHOOSE_FILE,
-                       xmaxdat,   ymaxdat,
-                       variances_exist, file_name,
-                       retstat,   xnumdat,
-                       ynumdat,   x_axis,
-                       y_axis,    data,
-                       variances, title,
-                       xlabel,    ylabel,
-                       zlabel,    x_pixel_size,
-                       y_pixel_size, overload,
-                       status};
+        FioInCall call = fio_in_call(true, input_option == FIO_CHOOSE_FILE, sizes, variances_exist, file_name, retstat,
+                                     set, overload, status);
         row->reader(call);
     }
     if (row->overload != READER) overload = row->overload;
@@ -451,15 +446,15 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
         one_row(*row, ynumdat, y_axis, ylabel);
         data_defined = true;
         g.file_defined = true;
-        fio_override_geometry(x_pixel_size, y_pixel_size, status);
+        fio_override_geometry(set.x_pixel_size, set.y_pixel_size, status);
         gs_set_idr(0.0f, 0.0f, static_cast<float>(xnumdat), static_cast<float>(ynumdat), status);
         // The overrides are applied once: the ending only records.
         int db = 0;
         io_set_rkeyvalue("#OVERLOAD_VALUE", overload, db, status);
         const std::string_view name = io_used(row->name);
         io_set_keyvalue("#INPUT_FORMAT", static_cast<int>(name.size()), name, db, status);
-        io_set_rkeyvalue("X_PIXEL_SIZE", x_pixel_size, db, status);
-        io_set_rkeyvalue("Y_PIXEL_SIZE", y_pixel_size, db, status);
+        io_set_rkeyvalue("X_PIXEL_SIZE", set.x_pixel_size, db, status);
+        io_set_rkeyvalue("Y_PIXEL_SIZE", set.y_pixel_size, db, status);
     }
 }
 

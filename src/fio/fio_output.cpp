@@ -141,12 +141,11 @@ const FioOutputFormat* fio_gui_output_table(int& count)
     return gui_table;
 }
 
-void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                int yendelm, const float* x_axis, const float* y_axis, const float* data, const float* variances,
-                std::string_view title, std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                bool variances_exist, float x_pixel_size, float y_pixel_size, std::int32_t& status)
+void fio_output(std::string_view input_file, const QtoSizes& sizes, const QtoDataSet& set, bool variances_exist,
+                std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_OUTPUT V0.8 ";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
@@ -181,10 +180,8 @@ void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstre
     std::string& file_name = row->keep_name ? k.output_file : own_name;
     int retstat = 0;
     int data_type = row->param != 0 ? row->param : k.num_bits;
-    FioOutCall call{false,   input_file, false,   xmaxdat, ymaxdat, xstrelm,         ystrelm,
-                    xendelm, yendelm,    x_axis,  y_axis,  data,    variances,       title,
-                    xlabel,  ylabel,     zlabel,  variances_exist, x_pixel_size,    y_pixel_size,
-                    file_name, k.header_files, row->param, data_type, retstat, status};
+    FioOutCall call = fio_out_call(false, input_file, false, sizes, set, variances_exist, file_name, k.header_files,
+                                   row->param, data_type, retstat, status);
     row->writer(call);
     if (row->param == 0) k.num_bits = data_type;
     if (status == STATUS_GOOD && retstat != 0) io_write(std::string("WARNING: ") + retstat_text(retstat), status);
@@ -192,13 +189,11 @@ void fio_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstre
     fio_writer_status(retstat, false, pos, status);
 }
 
-void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                    int xendelm, int yendelm, const float* x_axis, const float* y_axis, const float* data,
-                    const float* variances, std::string_view title, std::string_view xlabel,
-                    std::string_view ylabel, std::string_view zlabel, bool variances_exist, float x_pixel_size,
-                    float y_pixel_size, std::int32_t& status)
+void fio_gui_output(std::string_view input_file, const QtoSizes& sizes, const QtoDataSet& set, bool variances_exist,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_GUI_OUTPUT V0.5 ";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
@@ -210,14 +205,9 @@ void fio_gui_output(std::string_view input_file, int xmaxdat, int ymaxdat, int x
         return;
     }
     if (status != STATUS_GOOD) return;
-    float wavelength = -1.0f, distance = -1.0f;
     int retstat = 0;
-    io_inq_rkeyvalue("WAVELENGTH", wavelength, retstat, status);
-    io_inq_rkeyvalue("SAMPLE_DISTANCE", distance, retstat, status);
     std::string file_name;
-    fio_gui_out(input_file, format, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
-                data, variances, title, xlabel, ylabel, zlabel, variances_exist, wavelength, distance,
-                x_pixel_size, y_pixel_size, file_name, retstat, status);
+    fio_gui_out(input_file, format, false, sizes, set, variances_exist, file_name, retstat, status);
 }
 
 void fio_inp_output(std::string& format, std::int32_t& status)
@@ -249,14 +239,12 @@ void fio_inp_output(std::string& format, std::int32_t& status)
     }
 }
 
-void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, int xmaxdat,
-                 int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm, const float* x_axis,
-                 const float* y_axis, const float* data, const float* variances, std::string_view title,
-                 std::string_view xlabel, std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-                 float /*wavelength*/, float /*sample_distance*/, float x_pixel_size, float y_pixel_size,
-                 std::string& file_name, int& retstat, std::int32_t& status)
+void fio_gui_out(std::string_view input_file, std::string_view format, bool file_defined, const QtoSizes& sizes,
+                 const QtoDataSet& set, bool variances_exist, std::string& file_name, int& retstat,
+                 std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine FIO_GUI_OUT V0.6 ";
+    const int xmaxdat = sizes.xmaxdat, ymaxdat = sizes.ymaxdat;
     if (st_bad(status, pos)) return;
     if (xmaxdat < 1) return st_error(status, ST_FIO + 1, pos);
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
@@ -274,10 +262,8 @@ void fio_gui_out(std::string_view input_file, std::string_view format, bool file
     }
     int data_type = row->param;
     const std::int64_t failures = io_save_failures();
-    FioOutCall call{true,    input_file, file_defined, xmaxdat, ymaxdat, xstrelm,         ystrelm,
-                    xendelm, yendelm,    x_axis,       y_axis,  data,    variances,       title,
-                    xlabel,  ylabel,     zlabel,       variances_exist, x_pixel_size,    y_pixel_size,
-                    file_name, GUI_HEADER_FILES, row->param, data_type, retstat, status};
+    FioOutCall call = fio_out_call(true, input_file, file_defined, sizes, set, variances_exist, file_name,
+                                   GUI_HEADER_FILES, row->param, data_type, retstat, status);
     row->writer(call);
     if (retstat != 0) {
         std::int32_t own = STATUS_GOOD;

@@ -594,14 +594,15 @@ TEST_F(BinaryTest, RecognisedHeaderFileReachesTheReader)
     fiotest::write_bytes(file + ".info", Bytes(info.begin(), info.end()));
     std::vector<float> data(16, SENTINEL), xa(4), ya(4);
     bool variances = false, defined = false;
-    int xnum = 0, ynum = 0;
-    std::string name, title, xl, yl, zl;
-    float xp = 1.0e-4f, yp = 1.0e-4f;
+    std::string name;
+    QtoDataSet set;
+    set.xaxis = xa.data(), set.yaxis = ya.data(), set.data = data.data();
     const std::string prompt[] = {"SELECT DATA FILE"};
     qtest::Answers answers(file + ".info\n\n\n\n\n\n\n");
     qtest::TerminalCapture capture;
-    fio_gui_input(1, 1, prompt, FIO_CHOOSE_FILE, 4, 4, name, variances, defined, xnum, ynum, xa.data(), ya.data(),
-                  data.data(), nullptr, title, xl, yl, zl, xp, yp, status);
+    fio_gui_input(1, 1, prompt, FIO_CHOOSE_FILE, QtoSizes{4, 4}, name, variances, defined, set, status);
+    const int xnum = set.xnumdat, ynum = set.ynumdat;
+    const float yp = set.y_pixel_size;
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(defined);
     EXPECT_EQ(name, file);

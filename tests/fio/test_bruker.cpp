@@ -257,9 +257,9 @@ TEST_F(Bruker, RecognisedNumberedFrameIsReadByTheGraphicalFrontEnd)
     const std::string prompt[] = {"INPUT"};
     {
         qtest::TerminalCapture capture;
-        fio_gui_input(1, 1, prompt, FIO_NAMED_FILE, 6, 4, name, r.variances_exist, defined, r.xnum, r.ynum,
-                      r.x_axis.data(), r.y_axis.data(), r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel,
-                      r.zlabel, r.xp, r.yp, status);
+        QtoDataSet set = fiotest::set_over(r);
+        fio_gui_input(1, 1, prompt, FIO_NAMED_FILE, QtoSizes{6, 4}, name, r.variances_exist, defined, set, status);
+        fiotest::take_back(r, set);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(defined);

@@ -747,9 +747,9 @@ FrontRead gui_read(const std::string& file, std::int32_t& status)
     FrontRead f;
     std::string name = file;
     qtest::TerminalCapture capture;
-    fio_gui_input(1, 0, nullptr, FIO_NAMED_FILE, XM, YM, name, f.r.variances_exist, f.defined, f.r.xnum, f.r.ynum,
-                  f.r.x_axis.data(), f.r.y_axis.data(), f.r.data.data(), f.r.variances.data(), f.r.title, f.r.xlabel,
-                  f.r.ylabel, f.r.zlabel, f.r.xp, f.r.yp, status);
+    QtoDataSet set = fiotest::set_over(f.r);
+    fio_gui_input(1, 0, nullptr, FIO_NAMED_FILE, QtoSizes{XM, YM}, name, f.r.variances_exist, f.defined, set, status);
+    fiotest::take_back(f.r, set);
     int retstat = 0, length = 0;
     io_inq_keyvalue("#INPUT_FORMAT", length, f.format, retstat, status);
     io_inq_rkeyvalue("#OVERLOAD_VALUE", f.overload, retstat, status);
@@ -819,8 +819,9 @@ TEST_F(Ccd, KeyboardMenuItemsReadTheirFormats)
         {
             qtest::Answers answers(c.answers);
             qtest::TerminalCapture capture;
-            fio_input(XM, YM, name, r.variances_exist, defined, r.xnum, r.ynum, r.x_axis.data(), r.y_axis.data(),
-                      r.data.data(), r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel, r.xp, r.yp, status);
+            QtoDataSet set = fiotest::set_over(r);
+            fio_input(QtoSizes{XM, YM}, name, r.variances_exist, defined, set, status);
+            fiotest::take_back(r, set);
         }
         ASSERT_EQ(status, STATUS_GOOD);
         EXPECT_TRUE(defined);

@@ -50,34 +50,7 @@ std::string key_text(std::string_view key)
     return retstat == 0 ? std::string(io_used(value)) : "(absent)";
 }
 
-// The program arrays of one data set, X by Y.
-struct Arrays {
-    explicit Arrays(int x, int y)
-        : xmax(x), ymax(y), x_axis(x), y_axis(y), data(static_cast<std::size_t>(x * y)),
-          variances(static_cast<std::size_t>(x * y))
-    {
-    }
-    int xmax, ymax;
-    std::vector<float> x_axis, y_axis, data, variances;
-    bool variances_exist = false, defined = false;
-    int xnum = 0, ynum = 0;
-    std::string title, xlabel, ylabel, zlabel;
-    float x_pixel = 1.0e-4f, y_pixel = 1.0e-4f;
-    std::string file_name = "no_data.dat";
-
-    void keyboard_input(std::int32_t& status)
-    {
-        fio_input(xmax, ymax, file_name, variances_exist, defined, xnum, ynum, x_axis.data(), y_axis.data(),
-                  data.data(), variances.data(), title, xlabel, ylabel, zlabel, x_pixel, y_pixel, status);
-    }
-    void gui_input(int option, std::int32_t& status)
-    {
-        const std::string prompt[] = {"SELECT DATA FILE"};
-        fio_gui_input(1, 1, prompt, option, xmax, ymax, file_name, variances_exist, defined, xnum, ynum,
-                      x_axis.data(), y_axis.data(), data.data(), variances.data(), title, xlabel, ylabel, zlabel,
-                      x_pixel, y_pixel, status);
-    }
-};
+using fiotest::Arrays;
 
 // A ".qto" file of 3 by 2 values, FIRST + index, with the pixel sizes given.
 void write_qto(const std::string& path, float first, float x_pixel, float y_pixel)
@@ -495,21 +468,31 @@ TEST_F(Front, ChosenFileIsRecognisedAndReadAndAnEscapeCancels)
 
 // ---- Output ----------------------------------------------------------------
 
+// A 2 by 2 data set titled "T", "X", "Y", "Z".
 struct OutputArgs {
     std::vector<float> axis{0.5f, 1.5f}, data{1, 2, 3, 4};
+    QtoDataSet set()
+    {
+        QtoDataSet s;
+        s.xnumdat = s.ynumdat = 2;
+        s.set_roi({1, 1, 2, 2});
+        s.xaxis = s.yaxis = axis.data();
+        s.data = data.data();
+        s.title = "T", s.xlabel = "X", s.ylabel = "Y", s.zlabel = "Z";
+        return s;
+    }
 };
 
-void keyboard_output(const OutputArgs& o, std::int32_t& status)
+void keyboard_output(OutputArgs& o, std::int32_t& status)
 {
-    fio_output("in.dat", 2, 2, 1, 1, 2, 2, o.axis.data(), o.axis.data(), o.data.data(), nullptr, "T", "X", "Y",
-               "Z", false, 1.0e-4f, 1.0e-4f, status);
+    fio_output("in.dat", QtoSizes{2, 2}, o.set(), false, status);
 }
 
 // The keyboard front end used to ignore a writer's RETSTAT, then only
 // warned: a file not written is a bad status, which stops a macro.
 TEST_F(Front, WriterFailureIsReportedByTheKeyboardFrontEnd)
 {
-    const OutputArgs o;
+    OutputArgs o;
     qtest::Answers answers("\n" + dir.file("no/such/dir.qto") + "\n");
     qtest::TerminalCapture capture;
     keyboard_output(o, status);
@@ -530,7 +513,7 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
     for (int i = 0; i < count; ++i)
         if (table[i].action == FioOutputAction::write && table[i].writer == nullptr)
             cases.push_back({table[i].name, "WARNING: Not yet implemented"});
-    const OutputArgs o;
+    OutputArgs o;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         qtest::Answers answers(std::string(c.answer) + "\n");
@@ -550,12 +533,11 @@ TEST_F(Front, KeyboardOutputMenuRowsWithoutAWriter)
 
 TEST_F(Front, GraphicalOutputCancelQuietCbfAndWriterFailureBox)
 {
-    const OutputArgs o;
+    OutputArgs o;
     auto gui_output = [&](const std::string& answers_text, std::int32_t expected = STATUS_GOOD) {
         qtest::Answers answers(answers_text);
         qtest::TerminalCapture capture;
-        fio_gui_output("in.dat", 2, 2, 1, 1, 2, 2, o.axis.data(), o.axis.data(), o.data.data(), nullptr, "T", "X",
-                       "Y", "Z", false, 1.0e-4f, 1.0e-4f, status);
+        fio_gui_output("in.dat", QtoSizes{2, 2}, o.set(), false, status);
         EXPECT_EQ(status, expected);
         st_def_system(status);
         return capture.lines();

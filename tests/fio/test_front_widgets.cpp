@@ -96,14 +96,13 @@ TEST_F(FrontWidgets, ChosenInputFileIsReadAndACancelledSelectionDefinesNothing)
     const std::string prompt[] = {"SELECT DATA FILE"};
     std::vector<float> x_axis(4), y_axis(3), data(12), variances(12);
     bool variances_exist = false, defined = false;
-    int xnum = 0, ynum = 0;
-    std::string title, xlabel, ylabel, zlabel, file_name = dir.file("");
-    float x_pixel = 0, y_pixel = 0;
+    std::string file_name = dir.file("");
     auto input = [&] {
         qtest::TerminalCapture terminal;
-        fio_gui_input(1, 1, prompt, FIO_CHOOSE_FILE, 4, 3, file_name, variances_exist, defined, xnum, ynum,
-                      x_axis.data(), y_axis.data(), data.data(), variances.data(), title, xlabel, ylabel, zlabel,
-                      x_pixel, y_pixel, status);
+        QtoDataSet set;
+        set.xaxis = x_axis.data(), set.yaxis = y_axis.data(), set.data = data.data();
+        set.variances = variances.data();
+        fio_gui_input(1, 1, prompt, FIO_CHOOSE_FILE, QtoSizes{4, 3}, file_name, variances_exist, defined, set, status);
     };
     wtest::script() = {wtest::line("c.qto")};
     input();
@@ -124,12 +123,17 @@ TEST_F(FrontWidgets, ChosenInputFileIsReadAndACancelledSelectionDefinesNothing)
 TEST_F(FrontWidgets, FormatMenusAndHelpPagesAreDrawnInTheWindow)
 {
     // Output: the menu, its output help page (answered O.K.), then CANCEL.
-    const std::vector<float> axis{0.5f, 1.5f}, data{1, 2, 3, 4};
+    std::vector<float> axis{0.5f, 1.5f}, data{1, 2, 3, 4};
+    QtoDataSet set;
+    set.xnumdat = set.ynumdat = 2;
+    set.set_roi({1, 1, 2, 2});
+    set.xaxis = set.yaxis = axis.data();
+    set.data = data.data();
+    set.title = "T", set.xlabel = "X", set.ylabel = "Y", set.zlabel = "Z";
     replay({"HELP", "O.K.", "?", "O.K.", "CANCEL"});
     {
         qtest::TerminalCapture terminal;
-        fio_gui_output("in.dat", 2, 2, 1, 1, 2, 2, axis.data(), axis.data(), data.data(), nullptr, "T", "X", "Y",
-                       "Z", false, 1.0e-4f, 1.0e-4f, status);
+        fio_gui_output("in.dat", QtoSizes{2, 2}, set, false, status);
     }
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(drew("FILE FORMAT"));
@@ -171,14 +175,13 @@ TEST_F(FrontWidgets, WarningsAreBoxesInTheWindow)
     const std::string prompt[] = {"SELECT DATA FILE"};
     std::vector<float> x_axis(2), y_axis(2), data(4), variances(4);
     bool variances_exist = false, defined = false;
-    int xnum = 0, ynum = 0;
-    std::string title, xlabel, ylabel, zlabel, file_name = dir.file("s001.qto");
-    float x_pixel = 0, y_pixel = 0;
+    std::string file_name = dir.file("s001.qto");
+    QtoDataSet set;
+    set.xaxis = x_axis.data(), set.yaxis = y_axis.data(), set.data = data.data();
+    set.variances = variances.data();
     {
         qtest::TerminalCapture terminal;
-        fio_gui_input(1, 1, prompt, 1, 2, 2, file_name, variances_exist, defined, xnum, ynum, x_axis.data(),
-                      y_axis.data(), data.data(), variances.data(), title, xlabel, ylabel, zlabel, x_pixel,
-                      y_pixel, status);
+        fio_gui_input(1, 1, prompt, 1, QtoSizes{2, 2}, file_name, variances_exist, defined, set, status);
         EXPECT_FALSE(qtest::has_line(terminal.lines(), line[0]));
     }
     EXPECT_EQ(status, STATUS_GOOD);

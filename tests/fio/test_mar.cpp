@@ -494,21 +494,7 @@ TEST_F(Mar, DamagedFilesAreRefused)
 
 // --- The front ends ---------------------------------------------------------------
 
-struct Arrays {
-    explicit Arrays(int x, int y)
-        : xmax(x), ymax(y), x_axis(x), y_axis(y), data(static_cast<std::size_t>(x * y)),
-          variances(static_cast<std::size_t>(x * y))
-    {
-    }
-    int xmax, ymax;
-    std::vector<float> x_axis, y_axis, data, variances;
-    bool variances_exist = false, defined = false;
-    int xnum = 0, ynum = 0;
-    std::string title, xlabel, ylabel, zlabel;
-    float x_pixel = 1.0e-4f, y_pixel = 1.0e-4f;
-    std::string file_name = "no_data.dat";
-    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * xmax)]; }
-};
+using fiotest::Arrays;
 
 std::string database_text(const std::string& key)
 {
@@ -562,9 +548,7 @@ TEST_F(MarFront, KeyboardRows)
         Arrays a(64, 4);
         qtest::Answers answers(std::string(c.item) + "\n" + dir.file(c.file) + "\n");
         qtest::TerminalCapture capture;
-        fio_input(a.xmax, a.ymax, a.file_name, a.variances_exist, a.defined, a.xnum, a.ynum, a.x_axis.data(),
-                  a.y_axis.data(), a.data.data(), a.variances.data(), a.title, a.xlabel, a.ylabel, a.zlabel,
-                  a.x_pixel, a.y_pixel, status);
+        a.keyboard_input(status);
         ASSERT_EQ(status, STATUS_GOOD);
         EXPECT_TRUE(a.defined);
         EXPECT_EQ(a.xnum, 64);
@@ -609,11 +593,8 @@ TEST_F(MarFront, RecognisedFilesAreRead)
         write_file(dir.file(c.file), c.bytes);
         Arrays a(64, 4);
         a.file_name = dir.file(c.file);
-        const std::string prompt[] = {"SELECT DATA FILE"};
         qtest::TerminalCapture capture;
-        fio_gui_input(1, 1, prompt, FIO_NAMED_FILE, a.xmax, a.ymax, a.file_name, a.variances_exist, a.defined,
-                      a.xnum, a.ynum, a.x_axis.data(), a.y_axis.data(), a.data.data(), a.variances.data(), a.title,
-                      a.xlabel, a.ylabel, a.zlabel, a.x_pixel, a.y_pixel, status);
+        a.gui_input(FIO_NAMED_FILE, status);
         ASSERT_EQ(status, STATUS_GOOD);
         EXPECT_TRUE(a.defined);
         EXPECT_EQ(a.xnum, c.xnum);

@@ -69,10 +69,8 @@ void fit_input(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT (for fitting)", "(click on \"HELP\" for list of formats)"};
-    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  cur.defined, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
-                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
-                  cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{c.xmaxdat, c.ymaxdat}, c.run.input_file,
+                  c.run.variances_exist, cur.defined, cur, c.status);
     c.display_type = "image";
     if (c.status != STATUS_GOOD || !cur.defined) return;
     cur.xstrelm = 1;

@@ -49,10 +49,8 @@ void qto_gui_item_input(QtoCall& c)
 {
     QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT IMAGE DATA", "(click on \"HELP\" for list of formats)"};
-    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  cur.defined, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
-                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
-                  cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{c.xmaxdat, c.ymaxdat}, c.run.input_file,
+                  c.run.variances_exist, cur.defined, cur, c.status);
     if (c.status != STATUS_GOOD || !cur.defined) return;
     cur.xstrelm = 1;
     cur.ystrelm = 1;
@@ -63,11 +61,7 @@ void qto_gui_item_input(QtoCall& c)
 void qto_gui_item_output(QtoCall& c)
 {
     const QtoDataSet& cur = c.cur();
-    fio_gui_output(c.run.input_file, c.xmaxdat, c.ymaxdat, cur.xstrelm, cur.ystrelm, cur.xendelm, cur.yendelm,
-                   cur.xaxis, cur.yaxis,
-                   cur.data, cur.variances, cur.title,
-                   cur.xlabel, cur.ylabel, cur.zlabel, c.run.variances_exist, cur.x_pixel_size, cur.y_pixel_size,
-                   c.status);
+    fio_gui_output(c.run.input_file, QtoSizes{c.xmaxdat, c.ymaxdat}, cur, c.run.variances_exist, c.status);
 }
 
 void qto_gui_item_full_display(QtoCall& c)

@@ -58,10 +58,8 @@ bool read_image(QtoCall& c, bool keep_roi)
     QtoDataSet& cur = c.cur();
     const std::string prompt[2] = {"SELECT FILE TO INPUT OF IMAGE DATA", "(click on \"HELP\" for list of formats)"};
     bool success = false;
-    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist,
-                  success, cur.xnumdat, cur.ynumdat, cur.xaxis, cur.yaxis,
-                  cur.data, cur.variances, cur.title, cur.xlabel, cur.ylabel,
-                  cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{c.xmaxdat, c.ymaxdat}, c.run.input_file,
+                  c.run.variances_exist, success, cur, c.status);
     if (!(keep_roi && cur.xendelm <= cur.xnumdat && cur.yendelm <= cur.ynumdat)) {
         cur.xstrelm = 1;
         cur.ystrelm = 1;

@@ -84,26 +84,40 @@ void input(QtoCall& c)
     std::vector<float> xaxis(static_cast<std::size_t>(m.v.max_values), 0.0f);
     float yaxis[1] = {0.5f};
     bool variances = false, defined = false;
-    int xnumdat = 0, ynumdat = 0;
-    std::string title, xlabel = state.xlabel, ylabel = state.ylabel, zlabel = state.zlabel;
-    float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
-    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, m.v.max_values, 1, state.file_name, variances, defined, xnumdat,
-                  ynumdat, xaxis.data(), yaxis, m.values(), nullptr, title, xlabel, ylabel, zlabel, x_pixel_size,
-                  y_pixel_size, c.status);
+    QtoDataSet in;
+    in.xaxis = xaxis.data();
+    in.yaxis = yaxis;
+    in.data = m.values();
+    in.xlabel = state.xlabel;
+    in.ylabel = state.ylabel;
+    in.zlabel = state.zlabel;
+    fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{m.v.max_values, 1}, state.file_name, variances, defined, in,
+                  c.status);
     if (c.status != STATUS_GOOD || !defined) return;
-    m.title() = title.substr(0, QTO_LABEL_WIDTH);
-    state.xlabel = xlabel;
-    state.ylabel = ylabel;
-    state.zlabel = zlabel;
+    m.title() = in.title.substr(0, QTO_LABEL_WIDTH);
+    state.xlabel = in.xlabel;
+    state.ylabel = in.ylabel;
+    state.zlabel = in.zlabel;
     m.first() = 1;
-    m.last() = std::clamp(xnumdat, 1, m.v.max_values);
+    m.last() = std::clamp(in.xnumdat, 1, m.v.max_values);
 }
 
 void output(QtoCall& c)
 {
     VectorsMenu& m = menu_of(c);
-    fio_gui_output(state.file_name, m.v.max_values, 1, m.first(), 1, m.last(), 1, m.samples, Y_AXIS, m.values(),
-                   nullptr, m.title(), state.xlabel, state.ylabel, state.zlabel, false, 1.0e-4f, 1.0e-4f, c.status);
+    // The writer's data set over copies of the sample numbers and the row's axis.
+    std::vector<float> samples(m.samples, m.samples + m.v.max_values);
+    float row_axis = Y_AXIS[0];
+    QtoDataSet out;
+    out.set_roi({m.first(), 1, m.last(), 1});
+    out.xaxis = samples.data();
+    out.yaxis = &row_axis;
+    out.data = m.values();
+    out.title = m.title();
+    out.xlabel = state.xlabel;
+    out.ylabel = state.ylabel;
+    out.zlabel = state.zlabel;
+    fio_gui_output(state.file_name, QtoSizes{m.v.max_values, 1}, out, false, c.status);
 }
 
 void print(QtoCall& c)

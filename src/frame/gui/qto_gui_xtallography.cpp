@@ -175,9 +175,8 @@ bool step_file(QtoCall& c, int step)
     QtoDataSet& cur = c.cur();
     const std::string prompt[1] = {""};
     bool read = false;
-    fio_gui_input(1, 0, prompt, step, c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist, read,
-                  cur.xnumdat, cur.ynumdat, c.xaxis(), c.yaxis(), c.data(), c.variances(), cur.title, cur.xlabel,
-                  cur.ylabel, cur.zlabel, cur.x_pixel_size, cur.y_pixel_size, c.status);
+    fio_gui_input(1, 0, prompt, step, QtoSizes{c.xmaxdat, c.ymaxdat}, c.run.input_file, c.run.variances_exist, read,
+                  cur, c.status);
     visit(c).num_peaks = 0;
     cur.defined = cur.defined || read;
     if (c.status != STATUS_GOOD || !read) return false;

@@ -12,9 +12,7 @@
 void qto_key_input_data(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    fio_input(c.xmaxdat, c.ymaxdat, c.run.input_file, c.run.variances_exist, d.defined, d.xnumdat,
-              d.ynumdat, d.xaxis, d.yaxis, c.data(), c.variances(),
-              d.title, d.xlabel, d.ylabel, d.zlabel, d.x_pixel_size, d.y_pixel_size, c.status);
+    fio_input(QtoSizes{c.xmaxdat, c.ymaxdat}, c.run.input_file, c.run.variances_exist, d.defined, d, c.status);
     d.xstrelm = 1;
     d.ystrelm = 1;
     d.xendelm = d.xnumdat;
@@ -29,8 +27,5 @@ void qto_key_input_data(QtoCall& c)
 void qto_key_output_data(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    fio_output(c.run.input_file, c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-               d.xaxis, d.yaxis, c.data(), c.variances(),
-               d.title, d.xlabel, d.ylabel, d.zlabel, c.run.variances_exist, d.x_pixel_size, d.y_pixel_size,
-               c.status);
+    fio_output(c.run.input_file, QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.run.variances_exist, c.status);
 }

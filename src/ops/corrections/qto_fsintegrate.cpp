@@ -127,10 +127,19 @@ bool prepare_image(const CorrectionImage& t, const std::string& file, bool& on, 
     const std::string prompt[2] = {t.select, "(click on \"HELP\" for list of formats)"};
     std::string name = file;
     bool variances = false, read = false;
-    int xn = 0, yn = 0;
-    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, name, variances, read, xn, yn,
-                  memory.xaxis, memory.yaxis, block, nullptr, memory.title,
-                  memory.xlabel, memory.ylabel, memory.zlabel, memory.x_pixel_size, memory.y_pixel_size, status);
+    // The file goes into BLOCK; the memory takes its axes, texts and pixel
+    // sizes.
+    QtoDataSet in = memory;
+    in.data = block;
+    in.variances = nullptr;
+    in.xnumdat = in.ynumdat = 0;
+    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, QtoSizes{xmaxdat, ymaxdat}, name, variances, read, in, status);
+    const int xn = in.xnumdat, yn = in.ynumdat;
+    in.data = memory.data;
+    in.variances = memory.variances;
+    in.xnumdat = memory.xnumdat;
+    in.ynumdat = memory.ynumdat;
+    memory = std::move(in);
     if (status != STATUS_GOOD) return false;
     if (!read) {
         gs_warn(true, {t.not_read}, status);
@@ -462,10 +471,19 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
             io_fileextension(name, s.save_ext, retstat, output, status);
             io_write("INFO: Saving 1-D scan to file:", status);
             io_write(output, status);
-            const float half = 0.5f;
-            fio_gui_out(name, s.format, true, bins, 1, 1, 1, bins, 1, mxaxis, &half, scan, nullptr, current.title,
-                        xlabel, "Scan Number", "Intensity", false, wavelength, s.distance, radial_bin, azimuth_bin,
-                        output, retstat, status);
+            float half = 0.5f;
+            QtoDataSet out;
+            out.set_roi({1, 1, bins, 1});
+            out.xaxis = mxaxis;
+            out.yaxis = &half;
+            out.data = scan;
+            out.title = current.title;
+            out.xlabel = xlabel;
+            out.ylabel = "Scan Number";
+            out.zlabel = "Intensity";
+            out.x_pixel_size = radial_bin;
+            out.y_pixel_size = azimuth_bin;
+            fio_gui_out(name, s.format, true, QtoSizes{bins, 1}, out, false, output, retstat, status);
         }
     }
     if (status != STATUS_GOOD) return;
@@ -536,10 +554,22 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
             const std::string prompt[2] = {"SELECT FILE CONTAINING BACKGROUND IMAGE",
                                            "(click on \"HELP\" for list of formats)"};
             bool variances = false, read = false;
-            fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, xmaxdat, ymaxdat, s.background, variances, read, bx, by,
-                          current.xaxis, current.yaxis, background.data(),
-                          nullptr, current.title, current.xlabel, current.ylabel, current.zlabel,
-                          current.x_pixel_size, current.y_pixel_size, status);
+            // The background goes into its own array; the current data
+            // takes its axes, texts and pixel sizes.
+            QtoDataSet in = current;
+            in.data = background.data();
+            in.variances = nullptr;
+            in.xnumdat = bx;
+            in.ynumdat = by;
+            fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{xmaxdat, ymaxdat}, s.background, variances, read, in,
+                          status);
+            bx = in.xnumdat;
+            by = in.ynumdat;
+            in.data = current.data;
+            in.variances = current.variances;
+            in.xnumdat = current.xnumdat;
+            in.ynumdat = current.ynumdat;
+            current = std::move(in);
             // A cancelled selection ends the operation.
             if (status != STATUS_GOOD || !read) return;
             gs_plot(xmaxdat, ymaxdat, background.data(), current.xaxis,
@@ -621,11 +651,20 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
         io_fileextension(name, s.save_ext, retstat, output, status);
         io_write("INFO: Saving projection to file:", status);
         io_write(output, status);
-        const float half = 0.5f;
-        fio_gui_out(name, "MORVANE", true, xmaxdat, 1, 1, 1, current.xnumdat, 1,
-                    current.xaxis, &half, data + row, squares ? variances + row : nullptr,
-                    name, current.xlabel, "Image Number", "Intensity", squares, wavelength, distance, bin, bin, output,
-                    retstat, status);
+        float half = 0.5f;
+        QtoDataSet out;
+        out.set_roi({1, 1, current.xnumdat, 1});
+        out.xaxis = current.xaxis;
+        out.yaxis = &half;
+        out.data = data + row;
+        out.variances = squares ? variances + row : nullptr;
+        out.title = name;
+        out.xlabel = current.xlabel;
+        out.ylabel = "Image Number";
+        out.zlabel = "Intensity";
+        out.x_pixel_size = bin;
+        out.y_pixel_size = bin;
+        fio_gui_out(name, "MORVANE", true, QtoSizes{xmaxdat, 1}, out, squares, output, retstat, status);
     }
     if (status != STATUS_GOOD) return;
     if (!band) {

@@ -107,12 +107,16 @@ bool read_image(const ImageStep& step, const std::string& file_name, bool varian
     const std::string lines[2] = {step.select, "(click on \"HELP\" for list of formats)"};
     std::string name = file_name;
     bool variances = variances_exist, success = false;
-    int nx = 0, ny = 0;
-    fio_gui_input(2, 2, lines, FIO_NAMED_FILE, xmaxdat, ymaxdat, name, variances, success, nx, ny,
-                  memory.xaxis, memory.yaxis,
-                  memory.data, variances_exist ? memory.variances : nullptr,
-                  memory.title, memory.xlabel, memory.ylabel, memory.zlabel, memory.x_pixel_size, memory.y_pixel_size,
-                  status);
+    // The memory's extent changes only when the image fits.
+    QtoDataSet in = memory;
+    if (!variances_exist) in.variances = nullptr;
+    in.xnumdat = in.ynumdat = 0;
+    fio_gui_input(2, 2, lines, FIO_NAMED_FILE, QtoSizes{xmaxdat, ymaxdat}, name, variances, success, in, status);
+    const int nx = in.xnumdat, ny = in.ynumdat;
+    in.variances = memory.variances;
+    in.xnumdat = memory.xnumdat;
+    in.ynumdat = memory.ynumdat;
+    memory = std::move(in);
     if (status != STATUS_GOOD || !success || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
     memory.xnumdat = nx;
     memory.ynumdat = ny;

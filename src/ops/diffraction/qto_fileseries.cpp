@@ -75,11 +75,18 @@ bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int
     const std::string prompt[2] = {"INPUT OF FILE", FORMATS_LINE};
     std::string file = name;
     bool variances_read = variances_exist, read = false;
-    int nx = 0, ny = 0;
-    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, xmaxdat, ymaxdat, file, variances_read, read, nx, ny,
-                  set.xaxis, set.yaxis, data,
-                  variances_exist ? variances : nullptr, set.title, set.xlabel, set.ylabel, set.zlabel,
-                  set.x_pixel_size, set.y_pixel_size, status);
+    // The member goes into DATA and VARIANCES; SET takes its texts and
+    // pixel sizes, and its extent only when it fits.
+    QtoDataSet member = set;
+    member.data = data;
+    member.variances = variances_exist ? variances : nullptr;
+    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, QtoSizes{xmaxdat, ymaxdat}, file, variances_read, read, member, status);
+    const int nx = member.xnumdat, ny = member.ynumdat;
+    member.data = set.data;
+    member.variances = set.variances;
+    member.xnumdat = set.xnumdat;
+    member.ynumdat = set.ynumdat;
+    set = std::move(member);
     if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
     // A file without variances adds none.
     if (variances_exist && !variances_read) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, variances, status);
@@ -108,10 +115,11 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
     while (!confirmed) {
         const std::string prompt[2] = {"SELECT FIRST FILE IN SERIES", FORMATS_LINE};
         bool variances_read = variances_exist, read = false;
-        fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, xmaxdat, ymaxdat, series.first_file, variances_read, read,
-                      set.xnumdat, set.ynumdat, set.xaxis, set.yaxis,
-                      set.data, variances_exist ? set.variances : nullptr,
-                      set.title, set.xlabel, set.ylabel, set.zlabel, set.x_pixel_size, set.y_pixel_size, status);
+        float* const variances = set.variances;
+        if (!variances_exist) set.variances = nullptr;
+        fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{xmaxdat, ymaxdat}, series.first_file, variances_read,
+                      read, set, status);
+        set.variances = variances;
         set.xstrelm = 1;
         set.ystrelm = 1;
         set.xendelm = set.xnumdat;
@@ -408,11 +416,13 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
         while (!accepted) {
             const std::string prompt[2] = {"SELECT FILE CONTAINING BACKGROUND IMAGE", FORMATS_LINE};
             QtoDataSet b;
+            b.xaxis = bx_axis.data();
+            b.yaxis = by_axis.data();
+            b.data = background.data();
             bool variances_read = false, read = false;
-            int nx = 0, ny = 0;
-            fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, bx_max, by_max, k.background, variances_read, read, nx, ny,
-                          bx_axis.data(), by_axis.data(), background.data(), nullptr, b.title, b.xlabel, b.ylabel,
-                          b.zlabel, b.x_pixel_size, b.y_pixel_size, status);
+            fio_gui_input(2, 2, prompt, FIO_CHOOSE_FILE, QtoSizes{bx_max, by_max}, k.background, variances_read, read,
+                          b, status);
+            const int nx = b.xnumdat, ny = b.ynumdat;
             // A cancelled selection ends the operation.
             if (status != STATUS_GOOD || !read) return;
             gs_plot(bx_max, by_max, background.data(), bx_axis.data(), by_axis.data(), xs, ys,

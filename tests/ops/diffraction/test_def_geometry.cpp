@@ -44,17 +44,15 @@ protected:
     {
         std::string name = "none";
         bool variances = false, defined = false;
-        int xnum = 0, ynum = 0;
         std::vector<float> x_axis(3), y_axis(2), data(6), var(6);
-        std::string title, xlabel, ylabel, zlabel;
-        float xps = 1.0e-4f, yps = 1.0e-4f;
+        QtoDataSet set;
+        set.xaxis = x_axis.data(), set.yaxis = y_axis.data(), set.data = data.data(), set.variances = var.data();
         answer("QALTO\n" + path + "\n");
         std::int32_t status = STATUS_GOOD;
-        fio_input(3, 2, name, variances, defined, xnum, ynum, x_axis.data(), y_axis.data(), data.data(), var.data(),
-                  title, xlabel, ylabel, zlabel, xps, yps, status);
+        fio_input(QtoSizes{3, 2}, name, variances, defined, set, status);
         EXPECT_EQ(status, STATUS_GOOD);
         EXPECT_TRUE(defined);
-        return {xps, yps};
+        return {set.x_pixel_size, set.y_pixel_size};
     }
 };
 
