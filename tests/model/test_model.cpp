@@ -1,6 +1,6 @@
+#include "io/io.hpp"
 #include "model/qto_model.hpp"
 #include "model/qto_model_reset.hpp"
-#include "io/io.hpp"
 #include "support/qalto_test.hpp"
 #include <gtest/gtest.h>
 
