@@ -4,7 +4,6 @@
 // a flat field with a zero pixel, correction images of another size, and
 // the spline step with its exchange of data and memory.
 #include "corrections_fixture.hpp"
-#include "support/fresh_program.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/widgets/widget_fixture.hpp"
@@ -73,7 +72,8 @@ protected:
     // A fresh database and chain, without the waits.
     void fresh()
     {
-        qtest::fresh_program();
+        qtest::reset_dialogue();
+        qto_gui_correction_reset_for_tests();
         qto_gui_correction_pauses_for_tests(false);
     }
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * XMAX + (i - 1)); }
