@@ -196,11 +196,9 @@ TEST(FileSeriesProgram, AverageAndSummationSkipAnUnreadableMemberAndCombineVaria
     const std::vector<int> read = {1, 2, 4};
     for (bool average : {false, true}) {
         const std::string result = home.file(average ? "average.qto" : "sum.qto");
-        const qtest::RunResult run = window.run(
-            home,
-            std::string("GUI\nFILE SERIES\n") + (average ? "AVERAGE\n" : "SUMMATION\n") +
-                define(series_file(home, 1), series_file(home, 4), 1) + qtest::output_answers(result) + LEAVE,
-            {"-var"});
+        const qtest::RunResult run = qtest::KeySession(window).arg("-var").run(
+            home, std::string("GUI\nFILE SERIES\n") + (average ? "AVERAGE\n" : "SUMMATION\n") +
+                      define(series_file(home, 1), series_file(home, 4), 1) + qtest::output_answers(result) + LEAVE);
         expect_clean(run);
         EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 3))) << run.out;
         EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Number of correctly input images =      3")) << run.out;
