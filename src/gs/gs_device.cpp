@@ -7,6 +7,7 @@
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
 #include "gs/widgets/gs_input.hpp"
+#include "gs/widgets/gs_widgets_internal.hpp"
 
 #include "io/io.hpp"
 #include "tg/tg.hpp"
@@ -71,6 +72,7 @@ void gs_reset_for_tests()
     gs_colours_reset_for_tests();
     gs_device_reset_for_tests();
     gs_styleprompts_reset_for_tests();
+    gs_widgets_reset_for_tests();
 }
 
 // ---- Records ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "tg/tg_internal.hpp"
 
 #include "io/io.hpp"
+#include "tg/ps/tg_ps_internal.hpp"
 #include "tg/x11/tg_x11.hpp"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ void tg_reset_for_tests()
     tg_db_colours() = TgDbColours{};
     tg_default_drivers();
     tg_x11_history_reset_for_tests();
+    tg_ps_reset_for_tests();
 }
 
 // ---- The system ------------------------------------------------------------

@@ -7,9 +7,9 @@
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"
+#include "program_fixture.hpp"
 
 #include "fio/fio.hpp"
-#include "gs/widgets/widget_fixture.hpp"
 #include "io/io_internal.hpp"
 #include "support/dialogue_probe.hpp"
 
@@ -19,59 +19,13 @@ namespace {
 
 constexpr int NX = 128, NY = 100;
 
-class Interfaces : public WidgetTest {
+class Interfaces : public InProcessProgram {
 protected:
-    void SetUp() override
-    {
-        WidgetTest::SetUp();
-        qto_gui_interfaces_reset_for_tests();
-        qto_com_arrays_reset_for_tests();
-        arrays(NX, NY);
-        run.memory_exist = true;
-        run.variances_exist = true;
-        run.mask_exist = true;
-    }
+    Interfaces() : InProcessProgram(NX, NY) {}
     // Program arrays of XMAX by YMAX, all zero, with memory, variances and
     // mask; the axes at the pixel centres; nothing defined.
-    void arrays(int xmax, int ymax)
-    {
-        QtoComArrays& com = qto_com_arrays();
-        com.xmaxdat = xmax;
-        com.ymaxdat = ymax;
-        const std::size_t n = static_cast<std::size_t>(xmax) * static_cast<std::size_t>(ymax);
-        for (auto* v : {&data, &vars, &mdata, &mvars}) v->assign(n, 0.0f);
-        for (auto* a : {&xaxis, &mxaxis}) a->assign(static_cast<std::size_t>(xmax), 0.0f);
-        for (auto* a : {&yaxis, &myaxis}) a->assign(static_cast<std::size_t>(ymax), 0.0f);
-        for (int i = 0; i < xmax; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int i = 0; i < ymax; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        mask.assign(n, 0);
-        com.current = {};
-        com.current.data = data.data();
-        com.current.variances = vars.data();
-        com.current.xaxis = xaxis.data();
-        com.current.yaxis = yaxis.data();
-        com.memory = {};
-        com.memory.data = mdata.data();
-        com.memory.variances = mvars.data();
-        com.memory.xaxis = mxaxis.data();
-        com.memory.yaxis = myaxis.data();
-        com.mask = mask.data();
-    }
-    void TearDown() override
-    {
-        qto_com_arrays_reset_for_tests();
-        qto_gui_interfaces_reset_for_tests();
-        WidgetTest::TearDown();
-    }
-    static void define(QtoDataSet& set, int nx, int ny)
-    {
-        set.defined = true;
-        set.xnumdat = nx;
-        set.ynumdat = ny;
-        set.xstrelm = set.ystrelm = 1;
-        set.xendelm = nx;
-        set.yendelm = ny;
-    }
+    void arrays(int xmax, int ymax) { InProcessProgram::arrays.make(xmax, ymax); }
+    static void define(QtoDataSet& set, int nx, int ny) { qtest::ProgramArrays::define(set, nx, ny); }
     static void roi(QtoDataSet& set, int xs, int ys, int xe, int ye)
     {
         set.xstrelm = xs;
@@ -121,9 +75,11 @@ protected:
         return retstat == 0 ? value : -99.0f;
     }
 
-    QtoRun run;
-    std::vector<float> data, vars, mdata, mvars, xaxis, yaxis, mxaxis, myaxis;
-    std::vector<MaskByte> mask;
+    std::vector<float>&data = InProcessProgram::arrays.data, &vars = InProcessProgram::arrays.variances;
+    std::vector<float>&mdata = InProcessProgram::arrays.mdata, &mvars = InProcessProgram::arrays.mvariances;
+    std::vector<float>&xaxis = InProcessProgram::arrays.xaxis, &yaxis = InProcessProgram::arrays.yaxis;
+    std::vector<float>&mxaxis = InProcessProgram::arrays.mxaxis, &myaxis = InProcessProgram::arrays.myaxis;
+    std::vector<MaskByte>& mask = InProcessProgram::arrays.mask;
     std::string out;
 };
 

@@ -4,6 +4,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 #include "io/io.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -94,11 +95,7 @@ struct Set {
 
 class Arrays : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_com_arrays_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { io_malloc_fail_at(0); }
 };
 

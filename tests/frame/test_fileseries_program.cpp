@@ -3,6 +3,7 @@
 // command mode, over small numbered images run_001 ... in a temporary
 // folder.
 #include "support/dialogue_probe.hpp"
+#include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
@@ -68,20 +69,8 @@ void write_series(const qtest::TempDir& dir, int count, int nx, int ny, bool wit
     }
 }
 
-qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string& input,
-                                  const std::vector<std::string>& extra = {})
-{
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim64x64"};
-    options.args.insert(options.args.end(), extra.begin(), extra.end());
-    options.input = input;
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    options.timeout_seconds = 120;
-    return qtest::run_qalto(options);
-}
+// The keyboard interface in a window, arrays of 64 by 64.
+const qtest::KeySession window = qtest::KeySession().display().dim(64, 64).timeout(120);
 
 struct Image {
     int nx = 0, ny = 0;
@@ -145,7 +134,6 @@ std::string define(const std::string& first, const std::string& last, int increm
 {
     return first + "\nYES\n" + last + "\n" + std::to_string(increment) + "\n";
 }
-std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
 const std::string LEAVE = "EXIT\nEXIT MENU\nEXIT\nYES\n";
 
 void expect_clean(const qtest::RunResult& run)
@@ -176,10 +164,10 @@ TEST(FileSeriesProgram, SummationTakesTheMembersTheIncrementNames)
     for (const Case& c : cases) {
         const std::string sum = home.file("sum.qto");
         std::filesystem::remove(sum);
-        const qtest::RunResult run = run_with_display(
-            home, "GUI\nFILE SERIES\nSUMMATION\n" +
-                      define(series_file(home, c.first), series_file(home, c.last), c.increment) + output(sum) +
-                      LEAVE);
+        const qtest::RunResult run =
+            window.run(home, "GUI\nFILE SERIES\nSUMMATION\n" +
+                                 define(series_file(home, c.first), series_file(home, c.last), c.increment) +
+                                 qtest::output_answers(sum) + LEAVE);
         expect_clean(run);
         const Image im = read_image(sum);
         ASSERT_EQ(im.nx, NX) << c.first << " " << c.last;
@@ -208,11 +196,9 @@ TEST(FileSeriesProgram, AverageAndSummationSkipAnUnreadableMemberAndCombineVaria
     const std::vector<int> read = {1, 2, 4};
     for (bool average : {false, true}) {
         const std::string result = home.file(average ? "average.qto" : "sum.qto");
-        const qtest::RunResult run = run_with_display(
-            home,
-            std::string("GUI\nFILE SERIES\n") + (average ? "AVERAGE\n" : "SUMMATION\n") +
-                define(series_file(home, 1), series_file(home, 4), 1) + output(result) + LEAVE,
-            {"-var"});
+        const qtest::RunResult run = qtest::KeySession(window).arg("-var").run(
+            home, std::string("GUI\nFILE SERIES\n") + (average ? "AVERAGE\n" : "SUMMATION\n") +
+                      define(series_file(home, 1), series_file(home, 4), 1) + qtest::output_answers(result) + LEAVE);
         expect_clean(run);
         EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 3))) << run.out;
         EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Number of correctly input images =      3")) << run.out;
@@ -247,7 +233,7 @@ TEST(FileSeriesProgram, CompositeTilesTheSeriesTopLeftFirst)
     qtest::RunOptions options;
     options.args = {"-key", "-com", "-dim128x128"};
     options.input = "GUI\nFILE SERIES\nCOMPOSITE\n" + define(series_file(home, 1), series_file(home, 10), 1) +
-                    "O.K.\nYES\n" + output(mosaic) + LEAVE;
+                    "O.K.\nYES\n" + qtest::output_answers(mosaic) + LEAVE;
     options.home = home.path();
     options.env["DISPLAY"] = display;
     options.timeout_seconds = 120;
@@ -284,9 +270,9 @@ TEST(FileSeriesProgram, InputOneRowOfEachMember)
     write_series(home, 3, NX, NY);
     write_image(series_file(home, 2), NX, 1, [](int i, int j) { return value(2, i, j); });
     const std::string rows = home.file("rows.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) + "2\n" +
-                  output(rows) + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "2\n" + qtest::output_answers(rows) + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has no row 2: " + series_file(home, 2))) << run.out;
     const Image im = read_image(rows);
@@ -316,10 +302,10 @@ TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
     qtest::TempDir home;
     write_series(home, 4, 40, 30, false, 3);
     const std::string scans = home.file("scans.qto"), single = home.file("single.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) + output(scans) +
-                  "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
-                  output(single) + LEAVE);
+    const qtest::RunResult run = window.run(
+        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) +
+                  qtest::output_answers(scans) + "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) +
+                  "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" + qtest::output_answers(single) + LEAVE);
     expect_clean(run);
     const Image result = read_image(scans), one = read_image(single);
     ASSERT_EQ(result.ny, 4) << run.out;
@@ -353,9 +339,9 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
     write_series(home, 3, NX, NY);
     const std::string dark = home.file("dark.qto");
     write_image(dark, NX - 1, NY, [](int, int) { return 1.0f; });
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
-                  "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "DARK CURRENT\nYES\nDC FILE\n" + dark + "\nO.K.\n" + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: Input of dark current image")) << run.out;
     for (const char* after : {"INFO: Subtraction dark current", "INFO: Integrating data"})
@@ -364,9 +350,9 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
     // 70 members for arrays 64 high.
     qtest::TempDir many;
     for (int k = 1; k <= 70; k += 69) write_image(series_file(many, k), NX, NY, [](int, int) { return 1.0f; });
-    const qtest::RunResult refused = run_with_display(
-        many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
-                  "YES\n" + LEAVE);
+    const qtest::RunResult refused =
+        window.run(many, "GUI\nFILE SERIES\nINTEGRATE\n" + define(series_file(many, 1), series_file(many, 70), 1) +
+                             "YES\n" + LEAVE);
     EXPECT_FALSE(refused.timed_out);
     EXPECT_TRUE(qtest::has_line(refused.lines(), "Subroutine QTO_FSINTEGRATE V0.13")) << refused.out;
     EXPECT_TRUE(qtest::has_line(refused.lines(), "Second dimension data region illegally defined")) << refused.out;
@@ -380,9 +366,10 @@ TEST(FileSeriesProgram, ProjectionsWriteOneFilePerMember)
     qtest::TempDir home;
     write_series(home, 3, 20, 12, false, 2);
     const std::string result = home.file("projections.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
-                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + output(result) + LEAVE);
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
+                             qtest::output_answers(result) + LEAVE);
     expect_clean(run);
     EXPECT_TRUE(std::filesystem::exists(home.file("run_001.mrv"))) << run.out;
     EXPECT_FALSE(std::filesystem::exists(home.file("run_002.mrv")));
@@ -413,11 +400,12 @@ TEST(FileSeriesProgram, FiveFilesThroughTheInterface)
     const std::string first = series_file(home, 1), last = series_file(home, 5);
     const std::string sum = home.file("sum.qto"), mosaic = home.file("mosaic.qto"), scans = home.file("scans.qto"),
                       projections = home.file("projections.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nFILE SERIES\nSUMMATION\n" + define(first, last, 1) + output(sum) + "COMPOSITE\n" +
-                  define(first, last, 1) + "O.K.\n" + output(mosaic) + integrate(first, last) + output(scans) +
-                  "PROJECTIONS\n" + define(first, last, 1) +
-                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" + output(projections) + LEAVE);
+    const qtest::RunResult run = window.run(
+        home, "GUI\nFILE SERIES\nSUMMATION\n" + define(first, last, 1) + qtest::output_answers(sum) + "COMPOSITE\n" +
+                  define(first, last, 1) + "O.K.\n" + qtest::output_answers(mosaic) + integrate(first, last) +
+                  qtest::output_answers(scans) + "PROJECTIONS\n" + define(first, last, 1) +
+                  "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
+                  qtest::output_answers(projections) + LEAVE);
     expect_clean(run);
 
     const Image s = read_image(sum);
@@ -457,9 +445,9 @@ TEST(FileSeriesProgram, ReciprocalSpaceMappingRunsTheSameOperations)
     qtest::TempDir home;
     write_series(home, 2, NX, NY);
     const std::string average = home.file("average.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" + define(series_file(home, 1), series_file(home, 2), 1) +
-                  output(average) + LEAVE);
+    const qtest::RunResult run = window.run(home, "GUI\nRECIPROCAL SPACE MAPPING\nAVERAGE\n" +
+                                                      define(series_file(home, 1), series_file(home, 2), 1) +
+                                                      qtest::output_answers(average) + LEAVE);
     expect_clean(run);
     const Image im = read_image(average);
     ASSERT_EQ(im.nx, NX);

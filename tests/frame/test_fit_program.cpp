@@ -3,8 +3,9 @@
 // one row, fits every row and writes the position vector from the
 // results-vector menu; then 2-D FITTING fits two clicked peaks of another
 // image and writes the model. Both files are read back.
-#include "support/qalto_test.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/qalto_session_builder.hpp"
+#include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 
 #include "fio/fio.hpp"
@@ -61,8 +62,6 @@ Image read_image(const std::string& file)
     return im;
 }
 
-std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
-
 TEST(FitProgram, VornVectorFollowsTheDriftAnd2dFitModelsTwoPeaks)
 {
     const std::string display = qtest::xvfb_display(24);
@@ -97,7 +96,7 @@ TEST(FitProgram, VornVectorFollowsTheDriftAnd2dFitModelsTwoPeaks)
                     "\nINITIALISE\n1\n30.0\n9.5\n"
                     "GAUSSIAN\n1\n25.0\n105.0\n1\n27.0\n55.0\nEXIT\n"
                     "OPTIMISE\nVECTORS\n\n" +
-                    output(vector_file) +
+                    qtest::output_answers(vector_file) +
                     "EXIT\nEXIT\n"
                     "2-D FITTING\nINPUT\n" +
                     peaks_file +
@@ -105,7 +104,7 @@ TEST(FitProgram, VornVectorFollowsTheDriftAnd2dFitModelsTwoPeaks)
                     "GAUSSIAN\n1\n20.0\n24.0\n1\n23.0\n24.0\n1\n20.0\n27.0\n"
                     "GAUSSIAN\n1\n42.0\n38.0\n1\n45.0\n38.0\n1\n42.0\n41.0\nEXIT\n"
                     "OPTIMISE\nEXCHANGE\n" +
-                    output(model_file) + "EXIT\nEXIT MENU\nEXIT\nYES\n";
+                    qtest::output_answers(model_file) + "EXIT\nEXIT MENU\nEXIT\nYES\n";
     const qtest::RunResult run = qtest::run_qalto(options);
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;

@@ -5,8 +5,8 @@
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/qto_internal.hpp"
+#include "program_fixture.hpp"
 
-#include "gs/widgets/widget_fixture.hpp"
 #include "ops/display/qto_filters_internal.hpp"
 #include "support/dialogue_probe.hpp"
 
@@ -16,11 +16,13 @@ namespace {
 
 constexpr int NX = 12, NY = 10;
 
-class FilterMenu : public WidgetTest {
+class FilterMenu : public InProcessProgram {
 protected:
+    static constexpr qtest::ProgramArrays::Needs NEEDS{.memory = true, .variances = true, .mask = false, .vectors = 0};
+    FilterMenu() : InProcessProgram(NX, NY, NEEDS) {}
     void SetUp() override
     {
-        WidgetTest::SetUp();
+        InProcessProgram::SetUp();
         prepare();
     }
     // The arrays and the record: data 2.0 with variances 9.0 over a region
@@ -29,21 +31,15 @@ protected:
     {
         qto_gui_interfaces_reset_for_tests();
         qto_filters_reset_for_tests();
-        qto_com_arrays_reset_for_tests();
         status = STATUS_GOOD;
-        QtoComArrays& com = qto_com_arrays();
-        com.xmaxdat = NX;
-        com.ymaxdat = NY;
-        data.assign(NX * NY, 2.0f);
-        vars.assign(NX * NY, 9.0f);
-        mdata.assign(NX * NY, -1.0f);
-        mvars.assign(NX * NY, -1.0f);
-        for (auto* a : {&xaxis, &mxaxis}) a->assign(NX, 0.0f);
-        for (auto* a : {&yaxis, &myaxis}) a->assign(NY, 0.0f);
+        arrays.make(NX, NY, NEEDS);
+        std::fill(data.begin(), data.end(), 2.0f);
+        std::fill(vars.begin(), vars.end(), 9.0f);
+        std::fill(mdata.begin(), mdata.end(), -1.0f);
+        std::fill(mvars.begin(), mvars.end(), -1.0f);
         for (int i = 0; i < NX; ++i) xaxis[static_cast<std::size_t>(i)] = 10.0f + static_cast<float>(i);
         for (int i = 0; i < NY; ++i) yaxis[static_cast<std::size_t>(i)] = 20.0f + static_cast<float>(i);
-        QtoDataSet& cur = com.current;
-        cur = {};
+        QtoDataSet& cur = qto_com_arrays().current;
         cur.defined = true;
         cur.xnumdat = NX;
         cur.ynumdat = NY;
@@ -54,22 +50,8 @@ protected:
         cur.zlabel = "Counts";
         cur.x_pixel_size = 5.0e-5f;
         cur.y_pixel_size = 7.0e-5f;
-        cur.data = data.data();
-        cur.variances = vars.data();
-        cur.xaxis = xaxis.data();
-        cur.yaxis = yaxis.data();
-        com.memory.data = mdata.data();
-        com.memory.variances = mvars.data();
-        com.memory.xaxis = mxaxis.data();
-        com.memory.yaxis = myaxis.data();
         run.memory_exist = true;
         run.variances_exist = true;
-    }
-    void TearDown() override
-    {
-        qto_com_arrays_reset_for_tests();
-        qto_gui_interfaces_reset_for_tests();
-        WidgetTest::TearDown();
     }
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * NX + (i - 1)); }
     void answer(const std::string& answers)
@@ -80,8 +62,8 @@ protected:
         out = terminal.text();
     }
 
-    QtoRun run;
-    std::vector<float> data, vars, mdata, mvars, xaxis, yaxis, mxaxis, myaxis;
+    std::vector<float>&data = arrays.data, &vars = arrays.variances, &mdata = arrays.mdata, &mvars = arrays.mvariances;
+    std::vector<float>&xaxis = arrays.xaxis, &yaxis = arrays.yaxis, &mxaxis = arrays.mxaxis, &myaxis = arrays.myaxis;
     std::string out;
 };
 

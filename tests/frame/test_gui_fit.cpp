@@ -3,8 +3,8 @@
 // command mode.
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
+#include "program_fixture.hpp"
 
-#include "gs/widgets/widget_fixture.hpp"
 #include "ma/ma.hpp"
 #include "support/dialogue_probe.hpp"
 
@@ -15,43 +15,15 @@ namespace {
 
 constexpr int NX = 64, NY = 20;
 
-class FitInterfaces : public WidgetTest {
+class FitInterfaces : public InProcessProgram {
 protected:
+    FitInterfaces() : InProcessProgram(NX, NY, {.memory = true, .variances = false, .mask = true, .vectors = 500 * 50})
+    {
+    }
     void SetUp() override
     {
-        WidgetTest::SetUp();
-        qto_gui_interfaces_reset_for_tests();
-        qto_com_arrays_reset_for_tests();
-        QtoComArrays& com = qto_com_arrays();
-        com.xmaxdat = NX;
-        com.ymaxdat = NY;
-        for (auto* v : {&data, &mdata}) v->assign(NX * NY, 0.0f);
-        xaxis.resize(NX);
-        yaxis.resize(NY);
-        mxaxis.resize(NX);
-        myaxis.resize(NY);
-        for (int i = 0; i < NX; ++i) xaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        for (int i = 0; i < NY; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
-        mask.assign(NX * NY, 0);
-        vectors.assign(500 * 50, 0.0f);
-        com.current.data = data.data();
-        com.current.xaxis = xaxis.data();
-        com.current.yaxis = yaxis.data();
-        com.memory.data = mdata.data();
-        com.memory.xaxis = mxaxis.data();
-        com.memory.yaxis = myaxis.data();
-        com.mask = mask.data();
-        com.vectors = vectors.data();
-        run.memory_exist = true;
-        run.variances_exist = false;
-        run.mask_exist = true;
+        InProcessProgram::SetUp();
         qto_clear_vectors(run, status);
-    }
-    void TearDown() override
-    {
-        qto_com_arrays_reset_for_tests();
-        qto_gui_interfaces_reset_for_tests();
-        WidgetTest::TearDown();
     }
     // Row r holds a Gaussian of height 100 and SD 2 elements at 20 + 0.5 r
     // on a level of 5.
@@ -85,9 +57,8 @@ protected:
     }
     float vector(int v, int row) const { return vectors[static_cast<std::size_t>(row - 1 + (v - 1) * 500)]; }
 
-    QtoRun run;
-    std::vector<float> data, mdata, xaxis, yaxis, mxaxis, myaxis, vectors;
-    std::vector<MaskByte> mask;
+    std::vector<float>&data = arrays.data, &mdata = arrays.mdata, &xaxis = arrays.xaxis, &yaxis = arrays.yaxis;
+    std::vector<float>& vectors = arrays.vectors;
     std::string out;
 };
 

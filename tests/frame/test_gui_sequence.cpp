@@ -4,6 +4,7 @@
 #include "frame/qto_internal.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ class GuiSequence : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_sequence_state_reset_for_tests();
-        qto_macrocommands_state_reset_for_tests();
+        qtest::fresh_program();
         std::ofstream(dir.file("pass.mac")) << "%!*\\ BEGINNING OF IO MACRO FILE\nCLOSE LOG FILE\n";
         for (const char* name : {"f_001.img", "f_002.img", "f_003.img"})
             std::ofstream(dir.file(name)) << "x";

@@ -3,8 +3,8 @@
 // standard input in command mode.
 #include "float_tiff.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
-#include "support/xvfb.hpp"
 
 #include "fio/fio.hpp"
 #include "io/io.hpp"
@@ -39,17 +39,8 @@ std::string write_image(const qtest::TempDir& dir, const std::string& name, std:
     return file;
 }
 
-qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string& input)
-{
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim64x64"};
-    options.input = input;
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    return qtest::run_qalto(options);
-}
+// The keyboard interface in a window, arrays of 64 by 64.
+const qtest::KeySession window = qtest::KeySession().display().dim(64, 64);
 
 // A ".qto" file read back: its values and its extent.
 struct Image {
@@ -79,9 +70,6 @@ Image read_image(const std::string& file)
     return im;
 }
 
-// What OUTPUT answers in the graphical output menu to write FILE.
-std::string output(const std::string& file) { return "OUTPUT\nQALTO FORMAT\nNO\n" + file + "\n"; }
-
 // The main road: an image read (the correction form after it left as it
 // is) and written in the powder interface, then
 // divided by 4 in the maths sub-menu of the image-processing interface and
@@ -93,10 +81,10 @@ TEST(InterfacesProgram, PowderInputOutputThenMathsScalarDivide)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string one = home.file("one.qto"), two = home.file("two.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\n" + output(one) +
-                  "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" + output(two) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\n" + qtest::output_answers(one) +
+                             "EXIT\nIMAGE PROCESSING (GENERAL)\nMATHS\nSCALAR /\n4\nEXIT\n" +
+                             qtest::output_answers(two) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_TRUE(qtest::has_line(run.lines(), "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
@@ -124,8 +112,8 @@ TEST(InterfacesProgram, PowderIntegrateGivesAScan)
     const std::string image = write_image(home, "image.qto", values);
     const std::string scan = home.file("scan.qto");
     const qtest::RunResult run =
-        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
-                                   output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" +
+                             qtest::output_answers(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(scan);
@@ -168,10 +156,10 @@ TEST(InterfacesProgram, BeamCentreFromTheFormIsTheCentreOfTheIntegration)
     // 20 mm from the sample: the ring lies at atan(2 / 20); 50 bins of 0.2
     // degrees.
     const qtest::RunResult run =
-        run_with_display(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
-                                   "\nO.K.\nINTEGRATE\nX-BEAM CENTRE\n40.5\n"
-                                   "Y-BEAM CENTRE\n12.25\nDISTANCE\n20\nO.K.\nMAX. ANGLE\n10\nSCAN BINS\n50\nO.K.\n" +
-                                   output(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
+                             "\nO.K.\nINTEGRATE\nX-BEAM CENTRE\n40.5\n"
+                             "Y-BEAM CENTRE\n12.25\nDISTANCE\n20\nO.K.\nMAX. ANGLE\n10\nSCAN BINS\n50\nO.K.\n" +
+                             qtest::output_answers(scan) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(scan);
@@ -194,9 +182,9 @@ TEST(InterfacesProgram, OptionsTitleReachesTheOutputFile)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string titled = home.file("titled.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nOPTIONS\nTITLE\nNEW\nEXIT\n" + output(titled) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nOPTIONS\nTITLE\nNEW\nEXIT\n" +
+                             qtest::output_answers(titled) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(titled);
@@ -234,11 +222,11 @@ TEST(InterfacesProgram, PowderCorrectionDarkFlatAndScale)
         ASSERT_EQ(status, STATUS_GOOD);
     }
     const std::string corrected = home.file("corrected.qto");
-    const qtest::RunResult run = run_with_display(
-        home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image + "\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\n" +
-                  dark_file + "\nFLAT-FIELD\nYES\nFF FILE\n" + flat_file +
-                  "\nFF SCALE\nYES\nFF MULTIPLIER\n10\nO.K.\n" + output(corrected) +
-                  "EXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + image +
+                             "\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\n" + dark_file +
+                             "\nFLAT-FIELD\nYES\nFF FILE\n" + flat_file + "\nFF SCALE\nYES\nFF MULTIPLIER\n10\nO.K.\n" +
+                             qtest::output_answers(corrected) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Image written = read_image(corrected);
@@ -262,10 +250,10 @@ TEST(InterfacesProgram, MovementMovesTheRegionAndPrints)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string moved = home.file("moved.qto"), ps = home.file("move.ps");
-    const qtest::RunResult run = run_with_display(
+    const qtest::RunResult run = window.run(
         home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nROI\n3\n3\n8\n8\n" +
                   "GUI\nIMAGE PROCESSING (GENERAL)\nMOVEMENT\nRIGHT\nUP\nPRINT\n" + ps + "\nEXIT\n" +
-                  output(moved) + "EXIT\nEXIT MENU\nIMAGE\nLEFT\nEXIT\nINFORMATION\nEXIT\nYES\n");
+                  qtest::output_answers(moved) + "EXIT\nEXIT MENU\nIMAGE\nLEFT\nEXIT\nINFORMATION\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
@@ -307,10 +295,11 @@ TEST(InterfacesProgram, SaxsProjectionSphericalModAndTransforms)
                       squared = home.file("squared.qto");
     const std::string projection = "PROJECTION\n1\n18.0\n8.0\n2\n10.0\n7.0\n10.0\n9.0\nYES\nO.K.\n"
                                    "SCAN TYPE\nRADIAL\nGEOM. CORR.\nNO\nO.K.\nO.K.\n";
-    const qtest::RunResult run = run_with_display(
+    const qtest::RunResult run = window.run(
         home, "GUI\nSAXS / GISAXS\nINPUT\n" + image + "\n1-D TRANSFORMS\nBEAM CENTRE\nKEYBOARD\n10.0\n8.0\n" +
-                  projection + output(scan) + "EXCHANGE\nSPHERICAL MOD\n1\n18.0\n8.0\n" + output(modulated) +
-                  "EXCHANGE\n1-D TRANSFORMS\nCoeff. a\n2\nO.K.\n" + output(squared) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
+                  projection + qtest::output_answers(scan) + "EXCHANGE\nSPHERICAL MOD\n1\n18.0\n8.0\n" +
+                  qtest::output_answers(modulated) + "EXCHANGE\n1-D TRANSFORMS\nCoeff. a\n2\nO.K.\n" +
+                  qtest::output_answers(squared) + "EXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     // The 2-D transform asked nothing: the next answer read is the next item.
@@ -351,10 +340,10 @@ TEST(InterfacesProgram, SetupOverRideReachesTheNextInputAndTheNextRun)
     std::vector<float> values;
     const std::string image = write_image(home, "image.qto", values);
     const std::string note = "NOTE: Over-riding X-pixel size to   50.000 Microns";
-    const qtest::RunResult first = run_with_display(
-        home, "GUI\nSET-UP\nOVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
-              "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\nIMAGE PROCESSING (GENERAL)\nINPUT\n" +
-                  image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult first =
+        window.run(home, "GUI\nSET-UP\nOVER-RIDE VALUES\nOVER-RIDE PIXEL SIZES\nYES\nDEFAULT X-PIXEL SIZE\n50\n"
+                         "DEFAULT Y-PIXEL SIZE\n75\nO.K.\nEXIT\nIMAGE PROCESSING (GENERAL)\nINPUT\n" +
+                             image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(first.timed_out);
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     EXPECT_TRUE(qtest::has_line(first.lines(), note)) << first.out;
@@ -362,8 +351,8 @@ TEST(InterfacesProgram, SetupOverRideReachesTheNextInputAndTheNextRun)
     for (const char* key : {"OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"})
         EXPECT_NE(defaults.find(key), std::string::npos) << key << "\n" << defaults;
 
-    const qtest::RunResult second = run_with_display(
-        home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+    const qtest::RunResult second =
+        window.run(home, "GUI\nIMAGE PROCESSING (GENERAL)\nINPUT\n" + image + "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
     ASSERT_FALSE(second.timed_out);
     EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
     EXPECT_TRUE(qtest::has_line(second.lines(), note)) << second.out;

@@ -4,6 +4,7 @@
 #include "frame/qto_internal.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ protected:
 
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_internalmemory_reset_for_tests();
+        qtest::fresh_program();
         for (int i = 0; i < X * Y; ++i) data[static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
         for (int i = 0; i < X; ++i) xaxis[static_cast<std::size_t>(i)] = 10.0f + 2.0f * static_cast<float>(i);
         for (int i = 0; i < Y; ++i) yaxis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
@@ -27,8 +27,7 @@ protected:
     void TearDown() override
     {
         io_malloc_fail_at(0);
-        qto_internalmemory_reset_for_tests();
-        qtest::reset_dialogue();
+        qtest::fresh_program();
     }
 
     float& at(int x, int y) { return data[static_cast<std::size_t>((x - 1) + (y - 1) * X)]; }

@@ -3,6 +3,7 @@
 #include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 #include "io/io.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ class KeyboardLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_com_arrays_reset_for_tests();
-        qto_keyboard_state_reset_for_tests();
-        qto_keysub_state_reset_for_tests();
+        qtest::fresh_program();
         qto_com_arrays().xmaxdat = 10;
         qto_com_arrays().ymaxdat = 10;
         run.graphics = false;
@@ -53,8 +51,7 @@ protected:
         std::int32_t status = STATUS_GOOD;
         io_close_inmacro(status);
         io_set_sequence_mode(false, status);
-        qto_com_arrays_reset_for_tests();
-        qtest::reset_dialogue();
+        qtest::fresh_program();
     }
     QtoRun run;
 };

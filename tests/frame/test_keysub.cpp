@@ -5,6 +5,7 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ protected:
 
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_com_arrays_reset_for_tests();
+        qtest::fresh_program();
         QtoComArrays& a = qto_com_arrays();
         a.xmaxdat = X;
         a.ymaxdat = Y;

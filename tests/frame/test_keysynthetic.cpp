@@ -5,6 +5,8 @@
 #include "frame/qto.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
+#include "support/program_arrays.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -19,14 +21,10 @@ protected:
 
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        qto_com_arrays_reset_for_tests();
-        QtoComArrays& a = qto_com_arrays();
-        a.xmaxdat = X;
-        a.ymaxdat = Y;
+        qtest::fresh_program();
+        arrays.make(X, Y, {.memory = true, .variances = false, .mask = true, .vectors = 500 * 50});
+        run.mask_exist = true;
         std::int32_t s = STATUS_GOOD;
-        qto_arrays({X, Y}, run, a, s);
-        ASSERT_EQ(s, STATUS_GOOD);
         run.graphics = false;
         for (int i = 0; i < X * Y; ++i) {
             data()[i] = static_cast<float>(i);
@@ -49,14 +47,7 @@ protected:
         mem().xendelm = mem().yendelm = 3;
         mem().title = "Stored";
     }
-    void TearDown() override
-    {
-        QtoComArrays& a = qto_com_arrays();
-        std::int32_t s = STATUS_GOOD;
-        qto_freearrays(QtoRun{}, a, s);
-        qto_com_arrays_reset_for_tests();
-        qtest::reset_dialogue();
-    }
+    void TearDown() override { qtest::fresh_program(); }
     static QtoDataSet& cur() { return qto_com_arrays().current; }
     static QtoDataSet& mem() { return qto_com_arrays().memory; }
     static float* data() { return cur().data; }
@@ -76,6 +67,7 @@ protected:
         return command;
     }
 
+    qtest::ProgramArrays arrays{X, Y};
     QtoRun run;
     std::int32_t status = STATUS_GOOD;
 };

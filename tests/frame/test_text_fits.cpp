@@ -16,9 +16,9 @@
 // it) cuts it.
 #include <gtest/gtest.h>
 
-#include "frame/qto.hpp"
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
+#include "frame/qto.hpp"
 #include "frame/qto_internal.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
@@ -30,6 +30,7 @@
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 #include "support/xvfb.hpp"
 #include "tg/tg.hpp"
@@ -295,13 +296,9 @@ class TextFits : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
+        qtest::fresh_program();
         std::vector<const char*> argv = {"qalto"};
         io_setargsc(1, argv.data());
-        tg_reset_for_tests();
-        gs_reset_for_tests();
-        gs_widgets_reset_for_tests();
-        reset_operations();
         ASSERT_TRUE(qtest::use_xvfb(24)) << "Xvfb could not be started";
         tg_set_driver(TG_CATEGORY_X11, watching_driver());
         watch() = Watch{};
@@ -342,22 +339,7 @@ protected:
     {
         std::int32_t ok = STATUS_GOOD;
         gs_close_graphics(ok);
-        qto_com_arrays_reset_for_tests();
-        reset_operations();
-        gs_widgets_reset_for_tests();
-        gs_reset_for_tests();
-        tg_reset_for_tests();
-    }
-    static void reset_operations()
-    {
-        qto_gui_state_reset_for_tests();
-        qto_gui_interfaces_reset_for_tests();
-        qto_com_arrays_reset_for_tests();
-        qto_cake_reset_for_tests();
-        qto_cal_cake_reset_for_tests();
-        qto_calibrant_reset_for_tests();
-        qto_integrate_reset_for_tests();
-        qto_mask_reset_for_tests();
+        qtest::fresh_program();
     }
 
     QtoRun run;

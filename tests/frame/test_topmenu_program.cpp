@@ -2,8 +2,7 @@
 // menu (a window of a virtual X server), whose choices come from standard
 // input in command mode; the keyboard interface is one choice away and
 // "GUI" leads back.
-#include "support/qalto_test.hpp"
-#include "support/xvfb.hpp"
+#include "support/qalto_session_builder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +13,8 @@ namespace {
 const std::string CHOICE = "MENU CHOICE (GRAPHICAL INPUT):";
 const std::string BYE = "INFO: BYE: QALTO V12.081 exited by user command";
 
-qtest::RunResult run_with_display(const qtest::TempDir& home, const std::vector<std::string>& args,
-                                  const std::string& input)
-{
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = args;
-    options.input = input;
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    return qtest::run_qalto(options);
-}
+// The program in a window, started on the top menu (no "-key").
+const qtest::KeySession top_menu = qtest::KeySession().keyboard(false).display().dim(10, 10);
 
 // The lines from the first that begins with FROM on.
 std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& first)
@@ -42,8 +31,7 @@ TEST(TopMenuProgram, KeyboardAndTopMenuCallEachOther)
 {
     qtest::TempDir home;
     const qtest::RunResult run =
-        run_with_display(home, {"-com", "-dim10x10"},
-                         "KEYBOARD INTERFACE\nGUI\nEXIT MENU\nEXIT\nEXIT QALTO\nNO\nEXIT QALTO\nYES\n");
+        top_menu.run(home, "KEYBOARD INTERFACE\nGUI\nEXIT MENU\nEXIT\nEXIT QALTO\nNO\nEXIT QALTO\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = from(run.lines(), CHOICE + "KEYBOARD INTERFACE");
@@ -81,7 +69,7 @@ TEST(TopMenuProgram, AnErrorInsideAnInterfaceOffersTheReset)
         std::ofstream(home.file("bad.spline")) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n";
         const std::string input = "KEYBOARD INTERFACE\nCALIBRATION\nINPUT SPATIAL FUNCTION\n" + home.file("bad.spline") +
                                   "\nNO\nNO\nNO\n" + c.answer + "\nEXIT QALTO\nYES\n";
-        const qtest::RunResult run = run_with_display(home, {"-com", "-data", "-dim10x10"}, input);
+        const qtest::RunResult run = qtest::KeySession(top_menu).data().run(home, input);
         ASSERT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
         const auto lines = from(run.lines(), "RESET \"status\" [YES]:NO");

@@ -9,9 +9,9 @@
 #include "series_frames.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_session.hpp"
+#include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
 #include "support/screen.hpp"
-#include "support/xvfb.hpp"
 
 #include "fio/fio.hpp"
 #include "io/io.hpp"
@@ -28,18 +28,8 @@ std::string write_frame(const qtest::TempDir& dir, int n, const std::vector<std:
     return qtest::write_series_frame(dir.path(), n, peaks);
 }
 
-qtest::RunOptions options_with_display(const qtest::TempDir& home, const std::string& input)
-{
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-dim128x100"};
-    options.input = input;
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    options.timeout_seconds = 120;
-    return options;
-}
+// The keyboard interface in a window, arrays of 128 by 100.
+const qtest::KeySession window = qtest::KeySession().display().dim(128, 100).timeout(120);
 
 // Pure red pixels on the screen: the peak markers (the image is grey).
 long red_pixels(const std::string& display)
@@ -62,8 +52,10 @@ TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
 {
     qtest::TempDir home;
     const std::string ten = write_frame(home, 10);
-    qtest::RunOptions options = options_with_display(
-        home, "COLOUR TABLE\nGREY-SCALE\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nINPUT\n" + ten + "\nAUTO INPUT\nNO\nYES\n");
+    qtest::RunOptions options = qtest::KeySession(window)
+                                    .input("COLOUR TABLE\nGREY-SCALE\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nINPUT\n" + ten +
+                                           "\nAUTO INPUT\nNO\nYES\n")
+                                    .options(home);
     const std::string display = options.env["DISPLAY"];
     qtest::QaltoSession session(options);
     ASSERT_TRUE(session.started());

@@ -4,6 +4,7 @@
 #include "gs_fixture.hpp"
 
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "tg/ps/tg_ps_internal.hpp"
 #include "tg/ps_fixture.hpp"
 
@@ -50,8 +51,7 @@ TEST_F(GsTest, GraphicsOptions)
     };
     for (const auto& c : cases) {
         const std::string what = c.args.empty() ? "(none)" : c.args[0];
-        tg_reset_for_tests();
-        gs_reset_for_tests();
+        qtest::fresh_program();
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
         gstest::set_args(c.args);
         qtest::TerminalCapture terminal;
@@ -79,8 +79,7 @@ TEST_F(GsTest, WindowOpensByWindowFormat)
         const char* open;
     } cases[] = {{{}, "open 11 0"}, {{"LANDSCAPE"}, "open 12 0"}, {{"-landscape"}, "open 12 0"}};
     for (const auto& c : cases) {
-        tg_reset_for_tests();
-        gs_reset_for_tests();
+        qtest::fresh_program();
         tg_record_reset(0);
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
         gstest::set_args(c.args);
@@ -91,8 +90,7 @@ TEST_F(GsTest, WindowOpensByWindowFormat)
     }
     // The whole opening: the colour cells asked for, the landscape window,
     // the reference width measured in the window's font.
-    tg_reset_for_tests();
-    gs_reset_for_tests();
+    qtest::fresh_program();
     tg_record_reset(0);
     tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
     gstest::set_args({"land", "-col300"});
@@ -124,8 +122,7 @@ TEST_F(GsTest, PostScriptTypeByColourAndFormat)
         const char* open;
     } cases[] = {{true, 0, "open 21 18"}, {true, 1, "open 22 18"}, {false, 2, "open 23 18"}, {false, 3, "open 24 18"}};
     for (const auto& c : cases) {
-        tg_reset_for_tests();
-        gs_reset_for_tests();
+        qtest::fresh_program();
         tg_record_reset(1);
         tg_set_driver(TG_CATEGORY_X11, tg_record_driver(0));
         tg_set_driver(TG_CATEGORY_PS, tg_record_driver(1));

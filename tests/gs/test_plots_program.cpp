@@ -3,25 +3,14 @@
 // Ghostscript renders.
 #include "tg/ps_fixture.hpp"
 
-#include "support/qalto_test.hpp"
-#include "support/xvfb.hpp"
+#include "support/qalto_session_builder.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-qtest::RunResult run_with_display(const qtest::TempDir& home, const std::vector<std::string>& args,
-                                  const std::string& input)
-{
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = args;
-    options.input = input;
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    return qtest::run_qalto(options);
-}
+// The keyboard interface in a window.
+const qtest::KeySession window = qtest::KeySession().display();
 
 // Pixels of PAGE that are neither white nor grey.
 int coloured(const psfix::Page& page)
@@ -38,9 +27,8 @@ int coloured(const psfix::Page& page)
 TEST(PlotProgram, ImageGraphAndContourArePrinted)
 {
     qtest::TempDir home;
-    const qtest::RunResult run = run_with_display(
-        home, {"-key", "-com", "-data", "-dim64x48"},
-        "IMAGE\nEXIT\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
+    const qtest::RunResult run = qtest::KeySession(window).data().dim(64, 48).run(
+        home, "IMAGE\nEXIT\nPRINT GRAPHICS\nplots.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto lines = run.lines();
@@ -57,9 +45,8 @@ TEST(PlotProgram, ImageGraphAndContourArePrinted)
 TEST(PlotProgram, OneRowIsPlottedAsAGraph)
 {
     qtest::TempDir home;
-    const qtest::RunResult run = run_with_display(
-        home, {"-key", "-com", "-data", "-dim64x1"},
-        "PLOT DATA\nPRINT GRAPHICS\nrow.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
+    const qtest::RunResult run = qtest::KeySession(window).data().dim(64, 1).run(
+        home, "PLOT DATA\nPRINT GRAPHICS\nrow.ps\nCONTOUR PLOT\nPRINT GRAPHICS\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;
@@ -74,8 +61,7 @@ TEST(PlotProgram, OneRowIsPlottedAsAGraph)
 TEST(PlotProgram, ColourTableIsRememberedByName)
 {
     qtest::TempDir home;
-    const qtest::RunResult run = run_with_display(home, {"-key", "-com"},
-                                                  "COLOUR TABLE\nBLACK-PURPLE-WHITE\n50\nEXIT\nYES\n");
+    const qtest::RunResult run = window.run(home, "COLOUR TABLE\nBLACK-PURPLE-WHITE\n50\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::string saved = qtest::read_file(home.file(".qalto.def"));
@@ -90,15 +76,14 @@ namespace {
 TEST(PlotProgram, ZScaleIsAskedAgainWhenInvertedAndRestoredAtTheNextStart)
 {
     qtest::TempDir home;
-    const qtest::RunResult first =
-        run_with_display(home, {"-key", "-com"}, "Z-SCALE\n1\n10\n5\n1\n2\n10\nYES\nEXIT\nYES\n");
+    const qtest::RunResult first = window.run(home, "Z-SCALE\n1\n10\n5\n1\n2\n10\nYES\nEXIT\nYES\n");
     ASSERT_FALSE(first.timed_out);
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     const auto lines = first.lines();
     EXPECT_TRUE(qtest::has_line(lines, "WARNING: maximum of the display range. You must reset the values."))
         << first.out;
     // The next run starts with the choice as its defaults.
-    const qtest::RunResult second = run_with_display(home, {"-key", "-com"}, "Z-SCALE\n\n\n\n\nEXIT\nYES\n");
+    const qtest::RunResult second = window.run(home, "Z-SCALE\n\n\n\n\nEXIT\nYES\n");
     ASSERT_FALSE(second.timed_out);
     EXPECT_EQ(second.exit_code, 0) << second.out;
     EXPECT_NE(second.out.find("IMAGE Z-SCALING MODE (Range: 0 to 4) [1]"), std::string::npos) << second.out;
@@ -112,8 +97,7 @@ namespace {
 TEST(PlotProgram, BannerIsDrawnAndPrinted)
 {
     qtest::TempDir home;
-    const qtest::RunResult run =
-        run_with_display(home, {"-key", "-com"}, "BANNER\nPRINT GRAPHICS\nbanner.ps\nEND GRAPHICS FILE\nEXIT\nYES\n");
+    const qtest::RunResult run = window.run(home, "BANNER\nPRINT GRAPHICS\nbanner.ps\nEND GRAPHICS FILE\nEXIT\nYES\n");
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     for (const std::string& l : run.lines()) EXPECT_EQ(l.rfind("ERROR", 0), std::string::npos) << l;

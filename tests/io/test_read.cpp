@@ -3,6 +3,7 @@
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,7 @@ private:
 
 class AnswerReading : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        io_terminal_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     IoDbdb& state = io_dbdb();
     std::int32_t status = STATUS_GOOD;
 

@@ -2,8 +2,9 @@
 // plain-line fallback without a terminal.
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
-#include "support/qalto_test.hpp"
+#include "support/fresh_program.hpp"
 #include "support/process.hpp"
+#include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,7 @@ class LineEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtest::reset_dialogue();
-        io_terminal_reset_for_tests();
+        qtest::fresh_program();
         if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal available";
     }
     Pty pty;

@@ -1,5 +1,6 @@
-#include "model/qto_model.hpp"
 #include "io/io.hpp"
+#include "model/qto_model.hpp"
+#include "model/qto_model_reset.hpp"
 #include "support/qalto_test.hpp"
 #include <gtest/gtest.h>
 
@@ -69,4 +70,15 @@ TEST(ModelArrays, AllocatedArraysAreTypedAndReleasedToNull)
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(values, nullptr);
     EXPECT_EQ(mask, nullptr);
+}
+
+TEST(ModelReset, OneCallRestoresTheProgramArrayRecord)
+{
+    qto_model_reset_for_tests();
+    qto_com_arrays().current.xnumdat = 12;
+    qto_com_arrays().memory.defined = true;
+
+    qto_model_reset_for_tests();
+    EXPECT_EQ(qto_com_arrays().current.xnumdat, QtoComArrays{}.current.xnumdat);
+    EXPECT_FALSE(qto_com_arrays().memory.defined);
 }

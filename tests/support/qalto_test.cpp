@@ -5,6 +5,7 @@
 
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
+#include "io/io_reset.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,15 +31,7 @@ namespace qtest {
 
 void reset_dialogue()
 {
-    st_reset_for_tests();
-    io_dbdb_reset_for_tests();
-    io_variables_reset_for_tests();
-    io_variable_reset_for_tests();
-    io_separators_reset_for_tests();
-    io_terminal_reset_for_tests();
-    io_recording_reset_for_tests();
-    io_pager_reset_for_tests();
-    io_database_reset_for_tests();
+    io_reset_for_tests();
     std::int32_t status = STATUS_GOOD;
     st_def_system(status);
 }

@@ -1,5 +1,6 @@
 // The X11 window: opening, colour mapping, drawing and resizing, checked by
 // reading pixels back from a virtual X server.
+#include "support/fresh_program.hpp"
 #include "x11_fixture.hpp"
 
 #include <X11/keysym.h>
@@ -477,11 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Depth, X11Window, ::testing::Values(24, 8),
 
 class X11Server : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        tg_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { tg_reset_for_tests(); }
 };
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "model/qto_dataset.hpp"
+#include "ops/corrections/qto_corrections.hpp"
 
 #include <cstdint>
 #include <string>
@@ -34,12 +35,7 @@ struct QtoGridPeaks {
 
 // One fitted distortion spline in the caller's arrays: XNUMKNOTS and
 // YNUMKNOTS knots, (MAX_XKNOTS - 4) * (MAX_YKNOTS - 4) coefficients.
-struct QtoGridSpline {
-    int xnumknots = 0, ynumknots = 0;
-    float* xknots = nullptr;
-    float* yknots = nullptr;
-    float* coefficients = nullptr;
-};
+using QtoGridSpline = QtoSplineSurface;
 
 // The X and Y distortion splines of a grid fit, the region (data
 // coordinates) in which they are valid and the capacity of their arrays.

@@ -19,18 +19,11 @@
 
 // ---- Store ------------------------------------------------------------------
 
-// Each value replaced by its key's value when the key is present; an absent
-// key leaves the caller's value. DEFINED is always set true.
-void qto_inq_geometry(bool& defined, float& x_beam_centre, float& y_beam_centre, float& sample_distance,
-                      float& wavelength, float& tilt_rotation, float& tilt_angle, float& detector_rotation,
-                      std::int32_t& status);
-// Stores the seven values under their keys (DEFINED is not read); a full
-// database leaves a key as it was, without a message.
-void qto_set_geometry(bool defined, float x_beam_centre, float y_beam_centre, float sample_distance,
-                      float wavelength, float tilt_rotation, float tilt_angle, float detector_rotation,
-                      std::int32_t& status);
-// The same on the geometry value.
+// Each value of GEOMETRY replaced by its key's value when the key is
+// present; an absent key leaves the caller's value.
 void qto_inq_geometry(QtoGeometry& geometry, std::int32_t& status);
+// Stores the seven values under their keys; a full database leaves a key
+// as it was, without a message.
 void qto_set_geometry(const QtoGeometry& geometry, std::int32_t& status);
 
 // ---- Single-value questions -------------------------------------------------

@@ -70,32 +70,6 @@ void qto_set_geometry(const QtoGeometry& g, std::int32_t& status)
     io_set_rkeyvalue("Y_BEAM_CENTRE", g.y_beam_centre, retstat, status);
 }
 
-void qto_inq_geometry(bool& defined, float& x_beam_centre, float& y_beam_centre, float& sample_distance,
-                      float& wavelength, float& tilt_rotation, float& tilt_angle, float& detector_rotation,
-                      std::int32_t& status)
-{
-    if (status == STATUS_GOOD) defined = true;
-    QtoGeometry g{x_beam_centre, y_beam_centre, sample_distance,  wavelength,
-                  tilt_rotation, tilt_angle,    detector_rotation};
-    qto_inq_geometry(g, status);
-    x_beam_centre = g.x_beam_centre;
-    y_beam_centre = g.y_beam_centre;
-    sample_distance = g.sample_distance;
-    wavelength = g.wavelength;
-    tilt_rotation = g.tilt_rotation;
-    tilt_angle = g.tilt_angle;
-    detector_rotation = g.detector_rotation;
-}
-
-void qto_set_geometry(bool /*defined*/, float x_beam_centre, float y_beam_centre, float sample_distance,
-                      float wavelength, float tilt_rotation, float tilt_angle, float detector_rotation,
-                      std::int32_t& status)
-{
-    qto_set_geometry(QtoGeometry{x_beam_centre, y_beam_centre, sample_distance, wavelength, tilt_rotation, tilt_angle,
-                                 detector_rotation},
-                     status);
-}
-
 void qto_inp_beamcentre(bool gui, float& x_beam_centre, float& y_beam_centre, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine QTO_INP_BEAMCENTRE V0.2 ")) return;

@@ -288,7 +288,6 @@ void qto_gui_projection(bool mask_data, const QtoSizes& sizes, QtoDataSet& curre
     if (retstat == 0) state.flat_plate = flag;
     if (status != STATUS_GOOD) return;
 
-    const float* data = current.data;
     float xr[5], yr[5];
     // The image shown with its mask.
     qto_inp_projection(mask != nullptr, true, x_beam_centre, y_beam_centre, {xmaxdat, ymaxdat}, current, mask, xr, yr,

@@ -672,9 +672,7 @@ void qto_fit(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current
     c.own = &visit;
     qto_menu_run(menu, c);
     std::int32_t store_status = STATUS_GOOD;
-    qto_set_geometry(QtoGeometry{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation,
-                                 s.geometry.tilt_angle, stored.detector_rotation},
-                     store_status);
+    qto_set_geometry(s.geometry, store_status);
 }
 
 // ---- Small sub-menus ------------------------------------------------------------

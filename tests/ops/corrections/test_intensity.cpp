@@ -7,6 +7,7 @@
 
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,8 @@ namespace {
 
 class Intensity : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_intensity_reset_for_tests();
-    }
-    void TearDown() override
-    {
-        qto_intensity_reset_for_tests();
-        qtest::reset_dialogue();
-    }
+    void SetUp() override { qtest::fresh_program(); }
+    void TearDown() override { qtest::fresh_program(); }
     std::int32_t status = STATUS_GOOD;
     qtest::TempDir dir;
 };

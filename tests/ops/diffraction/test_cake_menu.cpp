@@ -3,9 +3,10 @@
 #include "geometry_fixture.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 
-#include "model/qto_model.hpp"
 #include "gs/gs.hpp"
 #include "gs/gs_internal.hpp"
+#include "model/qto_model.hpp"
+#include "support/program_arrays.hpp"
 #include "support/xvfb.hpp"
 #include "tg/x11/tg_x11.hpp"
 #include "tg/x11/tg_x11_internal.hpp"
@@ -51,36 +52,17 @@ protected:
         ASSERT_EQ(status, STATUS_GOOD);
 
         // An image of rings about (50, 50), the memory empty.
-        const std::size_t size = static_cast<std::size_t>(N) * N;
-        image_.assign(size, 0.0f);
-        cake_.assign(size, 0.0f);
-        mask_.assign(size, 0);
-        axis_.resize(N);
-        maxis_x_.assign(N, 0.0f);
-        maxis_y_.assign(N, 0.0f);
-        for (int i = 0; i < N; ++i) axis_[static_cast<std::size_t>(i)] = i + 0.5f;
+        arrays_.make(N, N, {.memory = true, .variances = false, .mask = true, .vectors = 0});
         for (int j = 0; j < N; ++j)
             for (int i = 0; i < N; ++i)
                 image_[static_cast<std::size_t>(j) * N + i] =
                     10.0f + 5.0f * std::cos(0.5f * std::hypot(i + 0.5f - 50.0f, j + 0.5f - 50.0f));
-        QtoComArrays& com = qto_com_arrays();
-        com = QtoComArrays{};
-        com.xmaxdat = com.ymaxdat = N;
-        QtoDataSet& d = com.current;
-        d.xnumdat = d.ynumdat = d.xendelm = d.yendelm = N;
-        d.xstrelm = d.ystrelm = 1;
+        QtoDataSet& d = qto_com_arrays().current;
+        qtest::ProgramArrays::define(d, N, N);
         d.title = "rings";
         d.xlabel = "X";
         d.ylabel = "Y";
         d.zlabel = "Counts";
-        d.defined = true;
-        d.data = image_.data();
-        d.xaxis = axis_.data();
-        d.yaxis = axis_.data();
-        com.memory.data = cake_.data();
-        com.memory.xaxis = maxis_x_.data();
-        com.memory.yaxis = maxis_y_.data();
-        com.mask = mask_.data();
         geometry_.geometry.x_beam_centre = 50.0f;
         geometry_.geometry.y_beam_centre = 50.0f;
         geometry_.geometry.sample_distance = 0.1f;
@@ -106,8 +88,9 @@ protected:
         qto_cake(true, false, geometry_, mask_data, mask_memory, status);
     }
 
-    std::vector<float> image_, cake_, axis_, maxis_x_, maxis_y_;
-    std::vector<MaskByte> mask_;
+    qtest::ProgramArrays arrays_{N, N};
+    std::vector<float>&image_ = arrays_.data, &cake_ = arrays_.mdata, &axis_ = arrays_.xaxis;
+    std::vector<MaskByte>& mask_ = arrays_.mask;
     QtoCakeGeometry geometry_;
 };
 

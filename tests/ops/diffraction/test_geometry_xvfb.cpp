@@ -1,8 +1,7 @@
 // End to end in the graphics window (a virtual X server): GEOMETRY
 // (EXPERIMENT) from the keyboard interface on a synthetic direct-beam image,
 // the clicks typed as the command input gives them.
-#include "support/qalto_test.hpp"
-#include "support/xvfb.hpp"
+#include "support/qalto_session_builder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,10 @@
 
 namespace {
 
+// The answers INPUT, then EXIT, in the window on a 60 by 50 start-up image.
 qtest::RunResult run_with_display(const qtest::TempDir& home, const std::string& input)
 {
-    const std::string display = qtest::xvfb_display(24);
-    EXPECT_FALSE(display.empty());
-    qtest::RunOptions options;
-    options.args = {"-key", "-com", "-data", "-dim60x50"};
-    options.input = input + "EXIT\nYES\n";
-    options.home = home.path();
-    options.env["DISPLAY"] = display;
-    qtest::RunResult r = qtest::run_qalto(options);
+    qtest::RunResult r = qtest::KeySession().display().data().dim(60, 50).input(input).run(home, "EXIT\nYES\n");
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.out;
     return r;

@@ -7,6 +7,7 @@
 #include "frame/ring_program.hpp"
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,7 @@ struct Image {
 class PowderScans : public ::testing::Test {
 protected:
     std::int32_t status = STATUS_GOOD;
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_powderscans_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { qtest::reset_dialogue(); }
 
     void tilt(const Image& im, const QtoGeometry& g, float pixel, bool polarisation, float factor,

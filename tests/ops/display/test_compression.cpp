@@ -4,6 +4,7 @@
 
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ namespace {
 
 class Compression : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_compression_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { qtest::reset_dialogue(); }
     std::vector<std::string> run(const std::string& answers, const std::function<void()>& op)
     {

@@ -5,6 +5,7 @@
 
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ struct Image {
 
 class Filters : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_filters_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { qtest::reset_dialogue(); }
 
     std::vector<std::string> run(const std::string& answers, const std::function<void()>& op)

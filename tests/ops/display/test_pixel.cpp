@@ -4,6 +4,7 @@
 
 #include "io/io.hpp"
 #include "support/dialogue_probe.hpp"
+#include "support/fresh_program.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ namespace {
 
 class Pixel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qtest::reset_dialogue();
-        qto_arith_reset_for_tests();
-        qto_scaledsub_reset_for_tests();
-    }
+    void SetUp() override { qtest::fresh_program(); }
     void TearDown() override { qtest::reset_dialogue(); }
 
     // Runs OP with ANSWERS, returning the terminal lines.
