@@ -145,38 +145,25 @@ void end_cycle(const QtoMenu& menu, QtoCall& c)
 
 // ---- Views ----------------------------------------------------------------------------
 
-QtoView qto_view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                    const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                    std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    float x_pixel_size, float y_pixel_size)
-{
-    QtoView v;
-    v.xmaxdat = xmaxdat;
-    v.ymaxdat = ymaxdat;
-    v.xnumdat = xnumdat;
-    v.ynumdat = ynumdat;
-    v.xstrelm = xstrelm;
-    v.ystrelm = ystrelm;
-    v.xendelm = xendelm;
-    v.yendelm = yendelm;
-    v.xaxis = xaxis;
-    v.yaxis = yaxis;
-    v.data = data;
-    v.title = title;
-    v.xlabel = xlabel;
-    v.ylabel = ylabel;
-    v.zlabel = zlabel;
-    v.x_pixel_size = x_pixel_size;
-    v.y_pixel_size = y_pixel_size;
-    return v;
-}
-
 QtoView qto_view_of(int xmaxdat, int ymaxdat, const QtoDataSet& d)
 {
-    return qto_view_of(xmaxdat, ymaxdat, d.xnumdat, d.ynumdat, d.xaxis,
-                       d.yaxis, d.data, d.title, d.xlabel,
-                       d.ylabel, d.zlabel, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
-                       d.y_pixel_size);
+    return QtoView{.xmaxdat = xmaxdat,
+                   .ymaxdat = ymaxdat,
+                   .xnumdat = d.xnumdat,
+                   .ynumdat = d.ynumdat,
+                   .xstrelm = d.xstrelm,
+                   .ystrelm = d.ystrelm,
+                   .xendelm = d.xendelm,
+                   .yendelm = d.yendelm,
+                   .xaxis = d.xaxis,
+                   .yaxis = d.yaxis,
+                   .data = d.data,
+                   .title = d.title,
+                   .xlabel = d.xlabel,
+                   .ylabel = d.ylabel,
+                   .zlabel = d.zlabel,
+                   .x_pixel_size = d.x_pixel_size,
+                   .y_pixel_size = d.y_pixel_size};
 }
 
 void qto_draw_view(const QtoView& v, std::int32_t& status)

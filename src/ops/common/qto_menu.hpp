@@ -131,11 +131,8 @@ struct QtoView {
     float x_pixel_size = 1.0e-4f, y_pixel_size = 1.0e-4f;
 };
 
-// A view of the data set given by its parts, the mask off.
-QtoView qto_view_of(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis, const float* yaxis,
-                    const float* data, std::string_view title, std::string_view xlabel, std::string_view ylabel,
-                    std::string_view zlabel, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    float x_pixel_size = 1.0e-4f, float y_pixel_size = 1.0e-4f);
+// A view is written with designated initialisers where its parts are not
+// one data set: QtoView{.xmaxdat = ..., .data = ..., .title = ...}.
 // A view of a whole data set record with its region of interest.
 QtoView qto_view_of(int xmaxdat, int ymaxdat, const QtoDataSet& set);
 

@@ -294,9 +294,23 @@ void qto_inp_calibrant(const QtoSizes& sizes, const QtoDataSet& data, bool mask_
     else gs_set_menulayout(0, 3, 20, 20, status);
     choice = "CANCEL";
     // The view's extent is the region shown.
-    CalibrantMenu m{qto_view_of(sizes.xmaxdat, sizes.ymaxdat, data.xendelm, data.yendelm, data.xaxis, data.yaxis,
-                                data.data, data.title, data.xlabel, data.ylabel, data.zlabel, data.xstrelm,
-                                data.ystrelm, data.xendelm, data.yendelm, data.x_pixel_size, data.y_pixel_size),
+    CalibrantMenu m{QtoView{.xmaxdat = sizes.xmaxdat,
+                            .ymaxdat = sizes.ymaxdat,
+                            .xnumdat = data.xendelm,
+                            .ynumdat = data.yendelm,
+                            .xstrelm = data.xstrelm,
+                            .ystrelm = data.ystrelm,
+                            .xendelm = data.xendelm,
+                            .yendelm = data.yendelm,
+                            .xaxis = data.xaxis,
+                            .yaxis = data.yaxis,
+                            .data = data.data,
+                            .title = data.title,
+                            .xlabel = data.xlabel,
+                            .ylabel = data.ylabel,
+                            .zlabel = data.zlabel,
+                            .x_pixel_size = data.x_pixel_size,
+                            .y_pixel_size = data.y_pixel_size},
                     choice};
     m.view.mask = mask;
     m.view.mask_on = mask_on;

@@ -244,8 +244,23 @@ void qto_gui_scaledsub(const QtoSizes& sizes, QtoDataSet& set, const QtoDataSet&
                  set.data,
                  memory.data,
                  work.data(),
-                 qto_view_of(xwork, ywork, xwork, ywork, wxaxis, wyaxis, work.data(), set.title, set.xlabel, set.ylabel,
-                             set.zlabel, 1, 1, xwork, ywork, set.x_pixel_size, set.y_pixel_size)};
+                 QtoView{.xmaxdat = xwork,
+                         .ymaxdat = ywork,
+                         .xnumdat = xwork,
+                         .ynumdat = ywork,
+                         .xstrelm = 1,
+                         .ystrelm = 1,
+                         .xendelm = xwork,
+                         .yendelm = ywork,
+                         .xaxis = wxaxis,
+                         .yaxis = wyaxis,
+                         .data = work.data(),
+                         .title = set.title,
+                         .xlabel = set.xlabel,
+                         .ylabel = set.ylabel,
+                         .zlabel = set.zlabel,
+                         .x_pixel_size = set.x_pixel_size,
+                         .y_pixel_size = set.y_pixel_size}};
     QtoMenu menu = qto_view_menu("", scaled_rows, {0, 4, 24, 14});
     menu.help = qto_gui_scaledsubhelp;
     menu.draw_view = draw_result;

@@ -320,9 +320,23 @@ void qto_inputmodel(const QtoSizes& sizes, const QtoDataSet& data, int max_x_ord
     const Scene scene{data, sizes, mask, work};
 
     SetupMenu m{scene, max_x_order, max_y_order, max_peaks, max_order, setup};
-    QtoView view = qto_view_of(xmaxdat, ymaxdat, data.xnumdat, data.ynumdat, data.xaxis, data.yaxis, data.data,
-                               data.title, data.xlabel, data.ylabel, data.zlabel, xstrelm, ystrelm, xendelm, yendelm,
-                               data.x_pixel_size, data.y_pixel_size);
+    QtoView view = QtoView{.xmaxdat = xmaxdat,
+                           .ymaxdat = ymaxdat,
+                           .xnumdat = data.xnumdat,
+                           .ynumdat = data.ynumdat,
+                           .xstrelm = xstrelm,
+                           .ystrelm = ystrelm,
+                           .xendelm = xendelm,
+                           .yendelm = yendelm,
+                           .xaxis = data.xaxis,
+                           .yaxis = data.yaxis,
+                           .data = data.data,
+                           .title = data.title,
+                           .xlabel = data.xlabel,
+                           .ylabel = data.ylabel,
+                           .zlabel = data.zlabel,
+                           .x_pixel_size = data.x_pixel_size,
+                           .y_pixel_size = data.y_pixel_size};
     view.mask = mask;
     view.mask_on = true;
     QtoMenu menu = qto_view_menu("PEAK TYPE:", setup_rows, {0, 3, 12, 20});

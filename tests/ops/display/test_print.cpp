@@ -46,7 +46,21 @@ protected:
     {
         qtest::Answers in(answers);
         qtest::TerminalCapture terminal;
-        QtoView view = qto_view_of(xmax, ymax, NX, NY, x, y, data, "Ramp", "X", "Y", "Z", xs, ys, xe, ye);
+        QtoView view = QtoView{.xmaxdat = xmax,
+                               .ymaxdat = ymax,
+                               .xnumdat = NX,
+                               .ynumdat = NY,
+                               .xstrelm = xs,
+                               .ystrelm = ys,
+                               .xendelm = xe,
+                               .yendelm = ye,
+                               .xaxis = x,
+                               .yaxis = y,
+                               .data = data,
+                               .title = "Ramp",
+                               .xlabel = "X",
+                               .ylabel = "Y",
+                               .zlabel = "Z"};
         view.mask = mask;
         qto_print(gui, type, view, status);
         return terminal.lines();

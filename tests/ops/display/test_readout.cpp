@@ -209,8 +209,21 @@ TEST_F(Readout, EntryChecksFirstFailingWins)
         EXPECT_EQ(s, c.code);
         s = STATUS_GOOD;
         bool a = true, b = true;
-        qto_click(qto_view_of(c.xmax, c.ymax, N, N, axis.data(), axis.data(), data.data(), "", "", "", "", c.xs, c.ys,
-                              c.xe, c.ye),
+        qto_click(QtoView{.xmaxdat = c.xmax,
+                          .ymaxdat = c.ymax,
+                          .xnumdat = N,
+                          .ynumdat = N,
+                          .xstrelm = c.xs,
+                          .ystrelm = c.ys,
+                          .xendelm = c.xe,
+                          .yendelm = c.ye,
+                          .xaxis = axis.data(),
+                          .yaxis = axis.data(),
+                          .data = data.data(),
+                          .title = "",
+                          .xlabel = "",
+                          .ylabel = "",
+                          .zlabel = ""},
                   1, 1, a, b, s);
         EXPECT_EQ(s, c.code);
     }

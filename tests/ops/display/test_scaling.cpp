@@ -56,7 +56,21 @@ protected:
     }
     void zscale(bool colour_bar = false, float x = 0.0f, float y = 0.0f)
     {
-        qto_gui_zscale(qto_view_of(N, N, N, N, axis.data(), axis.data(), data.data(), "T", "X", "Y", "Z", 1, 1, N, N),
+        qto_gui_zscale(QtoView{.xmaxdat = N,
+                               .ymaxdat = N,
+                               .xnumdat = N,
+                               .ynumdat = N,
+                               .xstrelm = 1,
+                               .ystrelm = 1,
+                               .xendelm = N,
+                               .yendelm = N,
+                               .xaxis = axis.data(),
+                               .yaxis = axis.data(),
+                               .data = data.data(),
+                               .title = "T",
+                               .xlabel = "X",
+                               .ylabel = "Y",
+                               .zlabel = "Z"},
                        colour_bar, x, y, status);
     }
     struct Scale {
@@ -269,7 +283,21 @@ protected:
     void click_at(float x, float y, std::string_view xlabel = "X", int ys = 1, int ye = N)
     {
         update_image = update_menu = true;
-        qto_click(qto_view_of(N, N, N, N, axis.data(), axis.data(), data.data(), "T", xlabel, "Y", "Z", 1, ys, N, ye),
+        qto_click(QtoView{.xmaxdat = N,
+                          .ymaxdat = N,
+                          .xnumdat = N,
+                          .ynumdat = N,
+                          .xstrelm = 1,
+                          .ystrelm = ys,
+                          .xendelm = N,
+                          .yendelm = ye,
+                          .xaxis = axis.data(),
+                          .yaxis = axis.data(),
+                          .data = data.data(),
+                          .title = "T",
+                          .xlabel = xlabel,
+                          .ylabel = "Y",
+                          .zlabel = "Z"},
                   x, y, update_image, update_menu, status);
     }
     bool update_image = true, update_menu = true;
