@@ -105,9 +105,11 @@ void integrate(QtoCall& c)
     QtoGuiPdState& g = *active;
     const void* image = c.cur().data;
     int geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    QtoGeometry geometry{g.geometry.x_beam_centre,     g.geometry.y_beam_centre,           g.geometry.sample_distance, g.geometry.wavelength, g.geometry.tilt_rotation,
-                         g.geometry.tilt_angle, g.geometry.detector_rotation};
-    QtoIntensityCorrections corrections{g.corrections.detector_gain, g.corrections.polarisation_factor, g.corrections.correct_polarisation, g.corrections.lorentz_geometry};
+    QtoGeometry geometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
+                         g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
+                         g.geometry.detector_rotation};
+    QtoIntensityCorrections corrections{g.corrections.detector_gain, g.corrections.polarisation_factor,
+                                        g.corrections.correct_polarisation, g.corrections.lorentz_geometry};
     qto_integrate(QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, geometry, corrections, geometric_type, c.mem(),
                   c.status);
     g.geometry.x_beam_centre = geometry.x_beam_centre;
@@ -139,8 +141,9 @@ void cake(QtoCall& c)
 {
     QtoGuiPdState& g = *active;
     QtoCakeGeometry cg;
-    cg.geometry = QtoGeometry{g.geometry.x_beam_centre,     g.geometry.y_beam_centre,           g.geometry.sample_distance, g.geometry.wavelength, g.geometry.tilt_rotation,
-                              g.geometry.tilt_angle, g.geometry.detector_rotation};
+    cg.geometry = QtoGeometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
+                              g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
+                              g.geometry.detector_rotation};
     cg.corrections.correct_polarisation = g.corrections.correct_polarisation;
     cg.corrections.polarisation_factor = g.corrections.polarisation_factor;
     cg.geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
@@ -196,8 +199,9 @@ void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 void projection(QtoCall& c)
 {
     QtoGuiPdState& g = *active;
-    QtoGeometry geometry{g.geometry.x_beam_centre,     g.geometry.y_beam_centre,           g.geometry.sample_distance, g.geometry.wavelength, g.geometry.tilt_rotation,
-                         g.geometry.tilt_angle, g.geometry.detector_rotation};
+    QtoGeometry geometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
+                         g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
+                         g.geometry.detector_rotation};
     qto_gui_projection(g.mask_data, QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.run.variances_exist, c.mask, geometry,
                        c.mem(), c.status);
     g.geometry.x_beam_centre = geometry.x_beam_centre;

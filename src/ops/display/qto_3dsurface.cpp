@@ -278,8 +278,7 @@ void print_surface(QtoCall& c)
 {
     ViewerMenu& m = viewer(c);
     const Surface& f = m.surface;
-    qto_print(true, m.display_type, qto_view_of(f.sizes.xmaxdat, f.sizes.ymaxdat, f.set),
-              c.status);
+    qto_print(true, m.display_type, qto_view_of(f.sizes.xmaxdat, f.sizes.ymaxdat, f.set), c.status);
 }
 
 void angle(QtoCall& c)
@@ -410,10 +409,8 @@ void qto_3dstyle(bool normal_updating, const QtoSizes& sizes, const QtoDataSet& 
     gs_inq_pixellimits(image_limit, limit_3d, status);
     if (status != STATUS_GOOD) return;
 
-    StyleMenu m{normal_updating,
-                {sizes, data},
-                lines, fill, a1, a2, a3, base, line_colour, fill1, fill2, line_width, colours, image_limit, limit_3d,
-                style_rows};
+    StyleMenu m{normal_updating, {sizes, data}, lines, fill,       a1,      a2,          a3,       base,
+                line_colour,     fill1,         fill2, line_width, colours, image_limit, limit_3d, style_rows};
     show(m.rows[4], lines_text(lines));
     show(m.rows[5], fill_text(fill));
     show(m.rows[6], axes_text(a2));
@@ -468,8 +465,8 @@ void qto_3dsurface(std::string& display_type, const QtoSizes& sizes, const QtoDa
     const float linear = zmax - zmin, logarithmic = log_span(zmin, zmax);
     entry.zf = over(entry.s, log_z ? logarithmic : linear);
 
-    ViewerMenu m{{sizes, d},
-                 entry, entry, linear, logarithmic, colours, image_limit, entry_limit, display_type, viewer_rows};
+    ViewerMenu m{{sizes, d}, entry,       entry,       linear,       logarithmic,
+                 colours,    image_limit, entry_limit, display_type, viewer_rows};
     show(m.rows[17], log_text(log_z, true));
     show(m.rows[18], fast_text(state.normal_updating));
     QtoMenu menu = qto_view_menu("", m.rows, {0, 7, 30, 7});

@@ -228,8 +228,8 @@ void qto_predictor(bool gui, const QtoSizes& sizes, const QtoDataSet& d, QtoData
     }
     if (status != STATUS_GOOD) return;
 
-    qto_cal_predictor(compression.predictor, compression.iterations, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm,
-                      d.ystrelm, d.xendelm, d.yendelm, d.data, memory.data, status);
+    qto_cal_predictor(compression.predictor, compression.iterations, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm, d.ystrelm,
+                      d.xendelm, d.yendelm, d.data, memory.data, status);
     if (status != STATUS_GOOD) return;
     std::copy(d.xaxis, d.xaxis + d.xendelm, memory.xaxis);
     std::copy(d.yaxis, d.yaxis + d.yendelm, memory.yaxis);

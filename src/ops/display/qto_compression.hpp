@@ -26,8 +26,7 @@ constexpr int QTO_ENTROPY_HISTOGRAM = 131072; // entries of the caller's work ve
 // region's end. A user escape at the predictor question ends with a good
 // status and nothing written. Reads DATA's region, values and axes; writes
 // MEMORY's values, axes and region.
-void qto_predictor(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory,
-                   std::int32_t& status);
+void qto_predictor(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory, std::int32_t& status);
 
 // The residuals of PREDICTOR (1 .. 11; ITERATIONS 1 .. 12 for 8) of the
 // region of DATA into MDATA. Predictors 1 to 7 and 9 to 11 take every

@@ -41,8 +41,8 @@ void ask_points(bool gui_region, const QtoSizes& sizes, const QtoDataSet& d, std
                             prompt, num_info, info, join, max, num, x, y, status);
     } else {
         gs_inps_fcoordinates(false, true, sizes.xmaxdat, sizes.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm,
-                             d.data, nullptr, d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt,
-                             num_info, info, join, max, num, x, y, status);
+                             d.data, nullptr, d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt, num_info,
+                             info, join, max, num, x, y, status);
     }
     if (status == STATUS_ESCAPE) {
         st_def_system(status);
@@ -110,7 +110,8 @@ bool no_memory(const QtoDataSet& memory, std::int32_t& status)
 
 } // namespace
 
-void qto_slice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory, std::int32_t& status)
+void qto_slice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory,
+               std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_SLICE V0.7 ";
     if (qto_region_bad(sizes, d.roi(), pos, status)) return;
@@ -146,7 +147,8 @@ void qto_slice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist,
     if (status != STATUS_GOOD) st_save(pos);
 }
 
-void qto_arcslice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory, std::int32_t& status)
+void qto_arcslice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory,
+                  std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_ARCSLICE V0.8 ";
     if (qto_region_bad(sizes, d.roi(), pos, status)) return;
@@ -192,7 +194,8 @@ void qto_arcslice(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exi
     if (status != STATUS_GOOD) st_save(pos);
 }
 
-void qto_projection(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory, std::int32_t& status)
+void qto_projection(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, QtoDataSet& memory,
+                    std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_PROJECTION V0.7 ";
     if (qto_region_bad(sizes, d.roi(), pos, status)) return;
@@ -216,8 +219,8 @@ void qto_projection(const QtoSizes& sizes, const QtoDataSet& d, bool variances_e
     const float binsize = (d.x_pixel_size + d.y_pixel_size) / 2.0f;
     bool truncated = false;
     ma_projection(xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, d.variances, d.x_pixel_size,
-                  d.y_pixel_size, xr, yr, 0, variances_exist, binsize, xmaxdat, truncated, scan.num, scan.positions.data(),
-                  scan.values.data(), scan.variances.data(), weights.data(), status);
+                  d.y_pixel_size, xr, yr, 0, variances_exist, binsize, xmaxdat, truncated, scan.num,
+                  scan.positions.data(), scan.values.data(), scan.variances.data(), weights.data(), status);
     if (status != STATUS_GOOD) return st_save(pos);
 
     store_and_show(xmaxdat, scan, d, variances_exist, "1-D Projection: ", "Projection", memory, status);

@@ -197,8 +197,8 @@ void qto_blur(bool gui, const QtoSizes& sizes, const QtoDataSet& d, bool varianc
     ma_tophatcon(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat, ymaxdat,
                  memory.data, status);
     if (!variances_exist || status != STATUS_GOOD) return;
-    ma_tophatcon(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat,
-                 ymaxdat, memory.variances, status);
+    ma_tophatcon(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, true, xmaxdat, ymaxdat,
+                 memory.variances, status);
     ma_rcmult(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
               1.0f / (static_cast<float>(xbox) * static_cast<float>(ybox)), memory.variances, status);
 }

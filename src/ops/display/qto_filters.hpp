@@ -46,8 +46,7 @@ void qto_spatialfilter(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 // DATA are not used.
 // Reads DATA's region and data; writes MEMORY's data, extent, region,
 // axes, title, labels and defined flag.
-void qto_powerspec(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory,
-                   std::int32_t& status);
+void qto_powerspec(bool gui, const QtoSizes& sizes, const QtoDataSet& data, QtoDataSet& memory, std::int32_t& status);
 
 // Circular autocorrelation of the region, zero lag in pixel (1, 1), or in
 // (nx/2 + 1, ny/2 + 1) after "CENTRE OUTPUT" (YES at first). Arguments,

@@ -291,8 +291,8 @@ void qto_move(const QtoSizes& sizes, const QtoDataSet& d, bool variances_exist, 
             ma_rrotate(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, xcp, ycp, angle, xshift, yshift,
                        1, 1, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
         else
-            ma_2dtransform(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, xcp, ycp, angle, xshift,
-                           yshift, d.x_pixel_size, d.y_pixel_size, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
+            ma_2dtransform(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, xcp, ycp, angle, xshift, yshift,
+                           d.x_pixel_size, d.y_pixel_size, xmaxdat, ymaxdat, xs, ys, xe, ye, out, status);
     };
     transform(d.data, memory.data);
     float elapsed = 0.0f, cpu = 0.0f;
@@ -338,17 +338,17 @@ void qto_rebin(bool gui, const QtoSizes& sizes, const QtoDataSet& d, bool varian
             const int xbin = static_cast<int>(std::lround(geo.rebin_x));
             const int ybin = static_cast<int>(std::lround(geo.rebin_y));
             int xe = 0, ye = 0;
-            ma_rrebin(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs, ys,
-                      xmaxdat, ymaxdat, memory.data, xe, ye, status);
+            ma_rrebin(xmaxdat, ymaxdat, d.data, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs, ys, xmaxdat,
+                      ymaxdat, memory.data, xe, ye, status);
             if (variances_exist)
-                ma_rrebin(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs,
-                          ys, xmaxdat, ymaxdat, memory.variances, xe, ye, status);
+                ma_rrebin(xmaxdat, ymaxdat, d.variances, xstrelm, ystrelm, xendelm, yendelm, xbin, ybin, false, xs, ys,
+                          xmaxdat, ymaxdat, memory.variances, xe, ye, status);
             // The axes: the mean value of each block.
             int end = 0, one = 1;
-            ma_rrebin(xmaxdat, 1, d.xaxis, xstrelm, 1, xendelm, 1, xbin, 1, true, xs, 1, xmaxdat, 1, memory.xaxis,
-                      end, one, status);
-            ma_rrebin(ymaxdat, 1, d.yaxis, ystrelm, 1, yendelm, 1, ybin, 1, true, ys, 1, ymaxdat, 1, memory.yaxis,
-                      end, one, status);
+            ma_rrebin(xmaxdat, 1, d.xaxis, xstrelm, 1, xendelm, 1, xbin, 1, true, xs, 1, xmaxdat, 1, memory.xaxis, end,
+                      one, status);
+            ma_rrebin(ymaxdat, 1, d.yaxis, ystrelm, 1, yendelm, 1, ybin, 1, true, ys, 1, ymaxdat, 1, memory.yaxis, end,
+                      one, status);
             memory.set_roi({xs, ys, xe, ye});
         }
     } else {

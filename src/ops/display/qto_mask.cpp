@@ -53,8 +53,7 @@ void qto_mask_reset_for_tests() { state = MaskState{}; }
 
 // ---- The operations ------------------------------------------------------------------
 
-void qto_maskpeaks(const QtoSizes& sizes, const QtoDataSet& d, float mask_radius, MaskByte* mask,
-                   std::int32_t& status)
+void qto_maskpeaks(const QtoSizes& sizes, const QtoDataSet& d, float mask_radius, MaskByte* mask, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_MASKPEAKS V0.7 ";
     if (st_bad(status, pos)) return;
@@ -102,9 +101,8 @@ void qto_maskpolygon(const QtoSizes& sizes, const QtoDataSet& d, bool mask_flag,
     std::vector<float> x(MAX_VERTICES + 1), y(MAX_VERTICES + 1);
     int num = 0;
     gs_inps_fcoordinates(true, false, xmaxdat, ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.data, mask,
-                         d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel,
-                         "ENTER COORDINATES OF MASKED REGION", 5, info, true, MAX_VERTICES, num, x.data(), y.data(),
-                         status);
+                         d.xaxis, d.yaxis, d.title, d.xlabel, d.ylabel, d.zlabel, "ENTER COORDINATES OF MASKED REGION",
+                         5, info, true, MAX_VERTICES, num, x.data(), y.data(), status);
     if (status == STATUS_ESCAPE) return st_def_system(status);
     if (status != STATUS_GOOD || num < 2) return;
     prompt("PLEASE WAIT: CALCULATING POLYGON MASK", status);
@@ -114,8 +112,9 @@ void qto_maskpolygon(const QtoSizes& sizes, const QtoDataSet& d, bool mask_flag,
     y[static_cast<std::size_t>(num)] = y[0];
     Array2<MaskByte> m(mask, xmaxdat, ymaxdat);
     const MaskByte value = mask_flag ? 1 : 0;
-    const bool prepared = qto_polygon_pixels(xmaxdat, ymaxdat, d.xendelm, d.yendelm, d.xaxis, d.yaxis, num + 1,
-                                             x.data(), y.data(), [&](int i, int j) { m(i, j) = value; }, status);
+    const bool prepared = qto_polygon_pixels(
+        xmaxdat, ymaxdat, d.xendelm, d.yendelm, d.xaxis, d.yaxis, num + 1, x.data(), y.data(),
+        [&](int i, int j) { m(i, j) = value; }, status);
     if (!prepared && status == STATUS_GOOD)
         io_write("WARNING: The polygon cannot be used: nothing changed", status);
 }

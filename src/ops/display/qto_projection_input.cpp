@@ -58,8 +58,8 @@ void qto_inp_projection(bool mask_on, bool centred, float x_beam, float y_beam, 
                       float y[]) {
         int num = wanted;
         gs_inps_fcoordinates(mask_on, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, d.data, mask, x_axis,
-                             y_axis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt, num_info, info, join, wanted, num, x, y,
-                             status);
+                             y_axis, d.title, d.xlabel, d.ylabel, d.zlabel, prompt, num_info, info, join, wanted, num,
+                             x, y, status);
         // Fewer points than asked for is a question given up.
         if (status == STATUS_GOOD && num < wanted) status = STATUS_ESCAPE;
     };

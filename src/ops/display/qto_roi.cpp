@@ -247,10 +247,10 @@ void qto_gui_roi(const QtoSizes& sizes, QtoDataSet& d, std::string& display_type
         m.escape_resets = false;
         return m;
     }();
-    QtoRegionMenu m{sizes.xmaxdat, sizes.ymaxdat, d.xnumdat,  d.ynumdat,  d.xaxis,
-                    d.yaxis,       d.data,        d.title,    d.xlabel,   d.ylabel,
-                    d.zlabel,      d.xstrelm,     d.ystrelm,  d.xendelm,  d.yendelm,
-                    qto_view_of(sizes.xmaxdat, sizes.ymaxdat, d)};
+    QtoRegionMenu m{sizes.xmaxdat, sizes.ymaxdat, d.xnumdat, d.ynumdat,
+                    d.xaxis,       d.yaxis,       d.data,    d.title,
+                    d.xlabel,      d.ylabel,      d.zlabel,  d.xstrelm,
+                    d.ystrelm,     d.xendelm,     d.yendelm, qto_view_of(sizes.xmaxdat, sizes.ymaxdat, d)};
     display_type = "image";
     qto_view_run(menu, m.view, &m, display_type, status);
 }

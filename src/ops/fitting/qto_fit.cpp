@@ -388,7 +388,13 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    QtoGeometry g{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    QtoGeometry g{s.geometry.x_beam_centre,
+                  s.geometry.y_beam_centre,
+                  s.geometry.sample_distance,
+                  s.geometry.wavelength,
+                  s.geometry.tilt_rotation,
+                  s.geometry.tilt_angle,
+                  0.0f};
     QtoIntensityCorrections k;
     k.correct_polarisation = s.corrections.correct_polarisation;
     k.polarisation_factor = s.corrections.polarisation_factor;
@@ -428,8 +434,13 @@ void cake(QtoCall& c)
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
     QtoCakeGeometry g;
-    g.geometry =
-        QtoGeometry{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    g.geometry = QtoGeometry{s.geometry.x_beam_centre,
+                             s.geometry.y_beam_centre,
+                             s.geometry.sample_distance,
+                             s.geometry.wavelength,
+                             s.geometry.tilt_rotation,
+                             s.geometry.tilt_angle,
+                             0.0f};
     g.corrections.correct_polarisation = s.corrections.correct_polarisation;
     g.corrections.polarisation_factor = s.corrections.polarisation_factor;
     g.geometric_type = s.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
@@ -558,7 +569,13 @@ void rtheta(QtoCall& c)
     result.radial_axis = m.yaxis;
     result.azimuth_bins = m.xendelm;
     result.radial_bins = m.yendelm;
-    QtoGeometry g{s.geometry.x_beam_centre, s.geometry.y_beam_centre, s.geometry.sample_distance, s.geometry.wavelength, s.geometry.tilt_rotation, s.geometry.tilt_angle, 0.0f};
+    QtoGeometry g{s.geometry.x_beam_centre,
+                  s.geometry.y_beam_centre,
+                  s.geometry.sample_distance,
+                  s.geometry.wavelength,
+                  s.geometry.tilt_rotation,
+                  s.geometry.tilt_angle,
+                  0.0f};
     QtoIntensityCorrections k;
     k.correct_polarisation = s.corrections.correct_polarisation;
     k.polarisation_factor = s.corrections.polarisation_factor;

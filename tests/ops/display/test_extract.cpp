@@ -82,8 +82,9 @@ protected:
         out.variances = variances_exist ? m.variances.data() : nullptr;
         out.xaxis = memory_arrays ? m.xaxis.data() : nullptr;
         out.yaxis = m.yaxis.data();
-        (kind == PROJECTION ? qto_projection : kind == SLICE ? qto_slice : qto_arcslice)({xmaxdat, ymaxdat}, d,
-                                                                                        variances_exist, out, status);
+        (kind == PROJECTION ? qto_projection
+         : kind == SLICE    ? qto_slice
+                            : qto_arcslice)({xmaxdat, ymaxdat}, d, variances_exist, out, status);
         m.xnumdat = out.xnumdat;
         m.ynumdat = out.ynumdat;
         m.xstrelm = out.xstrelm;

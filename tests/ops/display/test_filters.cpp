@@ -85,8 +85,8 @@ void call(Transform op, Image& data, int xs, int ys, int xe, int ye, Memory& m, 
     out.xaxis = mx.data();
     out.yaxis = my.data();
     op(false, {data.xmax, data.ymax}, d, out, status);
-    m = {out.defined, out.xnumdat, out.ynumdat, out.xstrelm, out.ystrelm, out.xendelm, out.yendelm, out.title,
-         out.xlabel, out.ylabel, out.zlabel};
+    m = {out.defined, out.xnumdat, out.ynumdat, out.xstrelm, out.ystrelm, out.xendelm,
+         out.yendelm, out.title,   out.xlabel,  out.ylabel,  out.zlabel};
 }
 
 // The blur over the positional arguments.
@@ -144,9 +144,7 @@ TEST_F(Filters, MedianRemovesAHotPixelInsideTheRegionOnly)
 TEST_F(Filters, BlurAveragesTheClippedBoxAndScalesTheVariances)
 {
     Image data(8, 8, 4.0f), vars(8, 8, 9.0f), mdata(8, 8, -1.0f), mvars(8, 8, -1.0f);
-    run("3\n3\n", [&] {
-        blur(8, 8, 2, 2, 7, 7, true, data.data(), vars.data(), mdata.data(), mvars.data(), status);
-    });
+    run("3\n3\n", [&] { blur(8, 8, 2, 2, 7, 7, true, data.data(), vars.data(), mdata.data(), mvars.data(), status); });
     ASSERT_EQ(status, STATUS_GOOD);
     for (int j = 1; j <= 8; ++j)
         for (int i = 1; i <= 8; ++i) {

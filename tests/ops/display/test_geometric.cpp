@@ -80,9 +80,7 @@ protected:
     {
         QtoDataSet& r = d.record;
         QtoDataSet& o = m.record;
-        return run(answers, [&] {
-            qto_move({d.nx, d.ny}, r, variances, o, status);
-        });
+        return run(answers, [&] { qto_move({d.nx, d.ny}, r, variances, o, status); });
     }
     int flag = -9;
     std::int32_t status = STATUS_GOOD;
