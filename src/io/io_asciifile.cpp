@@ -5,8 +5,8 @@
 #include "io/io_files.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"

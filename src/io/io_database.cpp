@@ -6,7 +6,7 @@
 #include "io/io_files.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_savefile.hpp"
 #include "io/io_status.hpp"

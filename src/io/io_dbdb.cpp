@@ -2,7 +2,7 @@
 #include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "io/io_evaluate.hpp"
 
 #include "io/io_format.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 #include <array>

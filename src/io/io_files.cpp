@@ -3,7 +3,7 @@
 // password database. Keeps no state.
 #include "io/io_files.hpp"
 
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <cstdlib>

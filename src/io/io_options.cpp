@@ -6,13 +6,13 @@
 #include "io/io_args.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_macro.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_macro.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 
 #include <cstdlib>
 

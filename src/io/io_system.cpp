@@ -4,7 +4,7 @@
 // the tests' stand-in for the machine's memory.
 #include "io/io_system.hpp"
 
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <chrono>

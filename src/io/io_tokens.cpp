@@ -5,7 +5,7 @@
 #include "io/io_tokens.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 

@@ -2,7 +2,7 @@
 // read as Fortran reads a field of the token's own width.
 #include "io/io_numtext.hpp"
 
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
 

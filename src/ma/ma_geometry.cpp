@@ -6,7 +6,7 @@
 #include "ma/ma_internal.hpp"
 
 #include "io/io_constants.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "io/io_format.hpp"
 #include "io/io_status.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 
 #include "ma/ma_rebin.hpp"
 

@@ -6,7 +6,7 @@
 #include "ma/ma_internal.hpp"
 
 #include "io/io_format.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

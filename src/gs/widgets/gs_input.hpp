@@ -1,5 +1,5 @@
 // Typed questions of the graphical interface, with the arguments of their
-// terminal twins (io/io_questions.hpp): a line of text with CANCEL, HELP
+// terminal twins (io/dialogue/io_questions.hpp): a line of text with CANCEL, HELP
 // and O.K. buttons, integer and real questions over it, and a yes/no menu.
 // While a macro is replayed the answer is read as text from it; while one
 // is recorded the accepted answer is written to it as one line. CANCEL

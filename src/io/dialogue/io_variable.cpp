@@ -1,11 +1,11 @@
 // The interactive definition of a variable: its name, its type from a
 // keyboard menu and its value. Owns the position of the variable defined
 // last, from which the next definition proposes the following one.
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
 
 #include <array>

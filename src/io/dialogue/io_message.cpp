@@ -1,6 +1,6 @@
 // Message lines to the terminal and the log, text lines on a caller's
 // stream, and the used-length and search helpers.
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"

@@ -1,6 +1,6 @@
 // Inquiry and setting of the sequence-mode flag and of the replay and
 // recording flags of the input state.
-#include "io/io_sequence.hpp"
+#include "io/dialogue/io_sequence.hpp"
 
 #include "io/io_internal.hpp"
 #include "io/io_status.hpp"

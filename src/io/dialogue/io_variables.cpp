@@ -3,10 +3,10 @@
 // (the 5000-character store) and io_vstrings (its values' positions).
 // Variables live from their first setting until they are removed; the
 // table is emptied once at the start of the run.
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

@@ -1,17 +1,17 @@
 // Answer reading: io_read, io_input_line and io_input_token, over the input
 // state io_dbdb and the current answer line.
-#include "io/io_read.hpp"
-#include "io/io_poll.hpp"
+#include "io/dialogue/io_read.hpp"
+#include "io/dialogue/io_poll.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_macro.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_macro.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
-#include "io/io_terminal.hpp"
+#include "io/dialogue/io_terminal.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 #include <cerrno>

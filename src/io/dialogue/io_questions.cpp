@@ -1,11 +1,11 @@
 // Typed questions: io_inpi, io_inpr, io_inpd, io_inpl, io_inps, io_inpc,
 // io_inptoken, and the prompt layout io_outprompt.
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_questions.hpp"
 
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/io_pager.hpp"
-#include "io/io_read.hpp"
+#include "io/dialogue/io_pager.hpp"
+#include "io/dialogue/io_read.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
 

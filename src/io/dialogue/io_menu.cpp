@@ -1,15 +1,15 @@
 // Keyboard menus: io_menu, the matching of a typed command io_command, and
 // the shell escape io_system / io_systemc.
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_questions.hpp"
 
 #include "io/io_internal.hpp"
-#include "io/io_macro.hpp"
-#include "io/io_message.hpp"
-#include "io/io_pager.hpp"
+#include "io/dialogue/io_macro.hpp"
+#include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_pager.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,11 +6,11 @@
 // The terminal is in raw mode only while a line or a key is read; its mode
 // is restored on every return and, when a signal ends the program meanwhile,
 // by the signal handler before the signal takes its course.
-#include "io/io_terminal.hpp"
+#include "io/dialogue/io_terminal.hpp"
 
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 

@@ -1,15 +1,15 @@
 // The pager: io_text, io_input_key and io_search_token. Owns the search
 // case flag kept between calls (case-insensitive at the start of the run);
 // the page length lives in the input state.
-#include "io/io_pager.hpp"
+#include "io/dialogue/io_pager.hpp"
 
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
-#include "io/io_terminal.hpp"
+#include "io/dialogue/io_terminal.hpp"
 #include "io/io_tokens.hpp"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 // stored, the question gets no answer), a quoted answer (its quotes
 // removed) or the name of a variable (replaced by its value as text).
 // Keeps no state.
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include "io/io_evaluate.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/io_read.hpp"
+#include "io/dialogue/io_read.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

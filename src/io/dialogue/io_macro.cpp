@@ -3,20 +3,20 @@
 // its control lines (DO loops, %SLEEP). Owns the recording state (where the
 // last recorded line begins, so that it can be replaced or dropped) and the
 // loop state of the input macro.
-#include "io/io_macro.hpp"
+#include "io/dialogue/io_macro.hpp"
 
 #include "io/io_evaluate.hpp"
 #include "io/io_files.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/io_message.hpp"
+#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/io_questions.hpp"
+#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_system.hpp"
 #include "io/io_tokens.hpp"
-#include "io/io_variables.hpp"
+#include "io/dialogue/io_variables.hpp"
 
 #include <cerrno>
 #include <cstdio>
