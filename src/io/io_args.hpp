@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "io/io_options.hpp" // the dialogue's options
+
 // Keeps the command line (called once by the program entry).
 void io_setargsc(int argc, const char* const argv[]);
 
@@ -13,8 +15,3 @@ void io_setargsc(int argc, const char* const argv[]);
 // MAX_ARGS of them. MAX_ARGS below 1 gives 10001.
 void io_getargs(int max_args, int& count, std::vector<std::string>& args, std::int32_t& status);
 
-// The user dialogue's options: variables defined by "-SYM", "-SYMBOL" and
-// "-BVAR" ... "-SVAR" (name=value in the same word), an input macro run
-// from the start ("-mac" followed by its name, "qalto.mac" without one) and
-// command mode ("-com": answers are plain lines of standard input).
-void io_mset_options(std::int32_t& status);

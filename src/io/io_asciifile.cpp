@@ -2,6 +2,7 @@
 // question, the expansion of "~" and the re-ask after a failed open (not
 // of a file to write while a macro or standard input answers). Keeps no
 // state.
+#include "io/io_asciifile.hpp"
 #include "io/io_files.hpp"
 
 #include "io/io_internal.hpp"

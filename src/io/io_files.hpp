@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/io_asciifile.hpp"  // opening a text file by name
+#include "io/io_fileseries.hpp" // numbered file series
+
 // The longest name a home-directory expansion may produce.
 constexpr int IO_PATH_WIDTH = 512;
 
@@ -67,40 +70,3 @@ std::string io_loginname(int& user_id, std::int32_t& status);
 void io_homedirc(const std::string& user, int& retstat, std::string& directory);
 void io_loginnamec(int& user_id, std::string& name);
 
-// --- Opening a text file ----------------------------------------------------
-// Opens FILE_NAME ("~" expanded) as a text stream under STREAM (1 to 99,
-// else 10017): MODE "READ" or "UPDATE" needs an existing file, any other
-// mode ("WRITE") creates or replaces it. With PROMPT the question "FILE
-// NAME" is asked first (FILE_NAME the default) and asked again while the
-// file cannot be opened (a file to write only at the keyboard: while a
-// macro or standard input answers, the open fails with its warning); an
-// escape from it leaves STATUS as it is. RETSTAT
-// 0 open, 1 not open. "READ" and "UPDATE" open regular files only (a
-// device or FIFO is refused with a warning), and no mode opens a file that
-// is open as the log, the macro being recorded or the macro being replayed.
-void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::string& file_name, int& retstat,
-                       std::int32_t& status);
-
-// --- File series ----------------------------------------------------------
-
-// Deduces a numbered series from its first and last names: PREFIX, the
-// numbers START to END with STEP +1 or -1, the width (VARIABLE_WIDTH, or
-// DIGITS zero-padded digits), POSTFIX and EXTENSION (with its "."). Two
-// equal names make a series of one. RETSTAT 0, or -1 when a name is empty
-// or a differing part is not a number from 0 to 2147483647.
-void io_filesequence(std::string_view first, std::string_view last, int& retstat, int& start,
-                     int& end, int& step, std::string& prefix, bool& variable_width, int& digits,
-                     std::string& postfix, std::string& extension, std::int32_t& status);
-// NAME := PREFIX, NUMBER (natural width, or zero-padded to DIGITS with
-// FIXED_WIDTH; left out with FIXED_WIDTH and DIGITS 0) and POSTFIX. RETSTAT
-// 0; -1 when NUMBER is negative or longer than DIGITS (NAME is then not
-// set). FIXED_WIDTH with DIGITS below 0 gives STATUS 10017.
-void io_filename(std::string_view prefix, int number, bool fixed_width, int digits,
-                 std::string_view postfix, int& retstat, std::string& name, std::int32_t& status);
-// NEW_NAME := FILE_NAME with the last run of digits of its base name
-// stepped by INCREMENT (zero padding kept). RETSTAT 0; 2 base name shorter
-// than 2 characters; 3 no digits; 4 the number does not fit an integer;
-// 5 the new number would be negative or does not fit; 7 the test of MODE
-// failed (MODE 1 or 2: no such file exists; MODE 4: one exists).
-void io_newfilename(std::string_view file_name, int increment, int mode, int& retstat,
-                    std::string& new_name, std::int32_t& status);

@@ -2,6 +2,7 @@
 // names, composing a member's name, and stepping from one name to the
 // next. Series numbers run from 0 to the largest 32-bit integer; anything
 // else is refused through RETSTAT. Keeps no state.
+#include "io/io_fileseries.hpp"
 #include "io/io_files.hpp"
 
 #include "io/io_directory.hpp"

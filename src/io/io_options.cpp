@@ -3,6 +3,7 @@
 // run from the start ("-mac"), and command mode ("-com"). Words the
 // dialogue does not know are left for the application and the graphics.
 // Keeps no state.
+#include "io/io_options.hpp"
 #include "io/io_args.hpp"
 
 #include "io/io_internal.hpp"

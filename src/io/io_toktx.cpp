@@ -1,6 +1,6 @@
 // Text to values: io_tokti, io_toktr, io_toktd and io_toktl. Numbers are
 // read as Fortran reads a field of the token's own width.
-#include "io/io_numtext.hpp"
+#include "io/io_toktx.hpp"
 
 #include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"

@@ -1,7 +1,7 @@
 // Values to text: io_itoc, io_ltoc, io_rtoc, io_rtoc_exact, io_dtoc and
 // io_vtoc. Every form but the exact one is written by the Fortran-style
 // formatter.
-#include "io/io_numtext.hpp"
+#include "io/io_totext.hpp"
 
 #include "io/io_format.hpp"
 #include "io/io_status.hpp"

@@ -9,7 +9,7 @@
 #include "gs/widgets/gs_widgets_internal.hpp"
 
 #include "io/io.hpp"
-#include "io/dialogue/io_poll.hpp"
+#include "io/dialogue/io_read.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Keyboard menus: io_menu, the matching of a typed command io_command, and
 // the shell escape io_system / io_systemc.
+#include "io/dialogue/io_menu.hpp"
 #include "io/dialogue/io_questions.hpp"
 
 #include "io/io_internal.hpp"

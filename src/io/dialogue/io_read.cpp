@@ -1,7 +1,6 @@
 // Answer reading: io_read, io_input_line and io_input_token, over the input
 // state io_dbdb and the current answer line.
 #include "io/dialogue/io_read.hpp"
-#include "io/dialogue/io_poll.hpp"
 
 #include "io/io_internal.hpp"
 #include "io/dialogue/io_macro.hpp"

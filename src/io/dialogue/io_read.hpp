@@ -36,3 +36,9 @@ void io_input_line(bool translate, int max_lines, int num_prompt, const std::str
 // refused with a message and the question asked again.
 void io_input_token(bool translate, int max_lines, int num_prompt, const std::string prompt[], int& end,
                     std::string& token, std::int32_t& status);
+
+// Whether the next answer can be taken without waiting: false only while
+// the answers come from standard input in command mode (no input macro
+// open, the current line used up) and neither a line nor the end of the
+// input is waiting there. A menu that polls asks it before it reads.
+bool io_answer_waiting();

@@ -3,6 +3,7 @@
 // stored, the question gets no answer), a quoted answer (its quotes
 // removed) or the name of a variable (replaced by its value as text).
 // Keeps no state.
+#include "io/dialogue/io_translate.hpp"
 #include "io/dialogue/io_variables.hpp"
 
 #include "io/io_evaluate.hpp"

@@ -1,6 +1,7 @@
 // The interactive definition of a variable: its name, its type from a
 // keyboard menu and its value. Owns the position of the variable defined
 // last, from which the next definition proposes the following one.
+#include "io/dialogue/io_variable.hpp"
 #include "io/dialogue/io_variables.hpp"
 
 #include "io/io_internal.hpp"

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/dialogue/io_translate.hpp" // answer translation
+#include "io/dialogue/io_variable.hpp"  // the interactive definition
+
 constexpr int IO_MAX_VARIABLES = 500;
 constexpr int IO_VARIABLE_NAME_WIDTH = 32;
 constexpr int IO_STRING_STORE = 5000;
@@ -46,9 +49,6 @@ int io_var_number(std::string_view name, std::int32_t& status);
 // Removes NAME and its string value; RETSTAT 1 when it is not defined.
 void io_unset_variable(std::string_view name, int& retstat, std::int32_t& status);
 
-// The interactive definition of one variable: name, type and value.
-void io_variable(std::int32_t& status);
-
 // Empties the variable table and the string store (start of the run).
 void io_def_variables();
 
@@ -62,30 +62,3 @@ void io_set_varcompact(std::int32_t& status);
 // Removes value NUMBER (1..count, else 10005); later values are renumbered.
 void io_varkillstr(int number, std::int32_t& status);
 
-// --- Answer translation -----------------------------------------------------
-
-// Translates the answer in TEXT in place and sets LENGTH to its used
-// length: continuation lines ("&"), comments ("!" outside quotes), then an
-// assignment "name = expression" (STATUS becomes STATUS_NO_ANSWER), a
-// quoted answer (its quotes removed), or an answer that is exactly a
-// variable name (replaced by the value as text). RETSTAT 0 substitution or
-// assignment; 1 not a variable name; 2 misplaced "=";
-// IO_ASSIGNMENT_FAILED an assignment that could not be made (its error has
-// been reported; the answer is no answer and the question is asked again).
-void io_translate(int& length, std::string& text, int& retstat, std::int32_t& status);
-
-// RETSTAT of io_translate and io_tr_parse for a failed assignment.
-constexpr int IO_ASSIGNMENT_FAILED = 5;
-
-// First stage: STATEMENT := TEXT joined with its continuation lines, with
-// comments removed; LENGTH its used length.
-void io_statement(std::string_view text, int& length, std::string& statement,
-                  std::int32_t& status);
-
-// Second stage on TEXT(1:LENGTH): assignment, quoted answer or substitution.
-void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& status);
-
-// When TEXT(1:LENGTH) begins and ends with a quote ('): removes them, turns
-// each doubled quote inside into one, drops every other quote, and sets
-// LENGTH to the new length. Otherwise TEXT is left as it is.
-void io_quotedstring(int& length, std::string& text, std::int32_t& status);
