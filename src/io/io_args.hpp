@@ -14,4 +14,3 @@ void io_setargsc(int argc, const char* const argv[]);
 // number of arguments + 1, not limited by MAX_ARGS); ARGS := the first
 // MAX_ARGS of them. MAX_ARGS below 1 gives 10001.
 void io_getargs(int max_args, int& count, std::vector<std::string>& args, std::int32_t& status);
-

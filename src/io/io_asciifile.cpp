@@ -5,9 +5,9 @@
 #include "io/io_asciifile.hpp"
 #include "io/io_files.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_message.hpp"
 #include "io/dialogue/io_questions.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"

@@ -3,10 +3,10 @@
 // Owns the store: the entries in the order of their last setting.
 #include "io/io_database.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_files.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_savefile.hpp"
 #include "io/io_status.hpp"

@@ -1,8 +1,8 @@
 // The input state io_dbdb and the current answer line io_dbinteractive.
+#include "io/dialogue/io_variables.hpp"
 #include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 namespace {
 

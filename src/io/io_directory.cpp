@@ -7,8 +7,8 @@
 // Keeps no state.
 #include "io/io_directory.hpp"
 
-#include "io/io_files.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_files.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"

@@ -9,12 +9,12 @@
 // "&" and, "|" or, "@" equivalent, ";" not equivalent.
 #include "io/io_evaluate.hpp"
 
-#include "io/io_format.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_variables.hpp"
+#include "io/io_format.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 #include <array>

@@ -69,4 +69,3 @@ std::string io_loginname(int& user_id, std::int32_t& status);
 // System-level look-ups in the password database.
 void io_homedirc(const std::string& user, int& retstat, std::string& directory);
 void io_loginnamec(int& user_id, std::string& name);
-

@@ -5,9 +5,9 @@
 #include "io/io_fileseries.hpp"
 #include "io/io_files.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_directory.hpp"
 #include "io/io_format.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
 

@@ -6,4 +6,3 @@
 
 #include "io/io_toktx.hpp"  // text to values
 #include "io/io_totext.hpp" // values to text
-

@@ -6,14 +6,14 @@
 #include "io/io_options.hpp"
 #include "io/io_args.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_macro.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_variables.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 

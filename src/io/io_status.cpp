@@ -2,9 +2,9 @@
 // (st_dbposition) and the first-call flag of st_def_system.
 #include "io/io_status.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/dialogue/io_message.hpp"
 
 #include <cstdlib>
 

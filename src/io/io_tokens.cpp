@@ -4,8 +4,8 @@
 // io_parsekeywordvalue.
 #include "io/io_tokens.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 

@@ -23,5 +23,5 @@ constexpr int IO_VTOC_TEXT_WIDTH = 80;
 // form does not fit either. MAX_CHARS below 1 or DECIMALS below 0 give
 // 10017, DECIMALS above MAX_CHARS 10013, MAX_CHARS above the text width
 // 10009.
-void io_vtoc(float value, int max_chars, int decimals, bool keep_point, bool strip_zeros,
-             bool allow_exponent, bool& converted, std::string& text, std::int32_t& status);
+void io_vtoc(float value, int max_chars, int decimals, bool keep_point, bool strip_zeros, bool allow_exponent,
+             bool& converted, std::string& text, std::int32_t& status);

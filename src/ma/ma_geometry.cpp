@@ -5,8 +5,8 @@
 #include "ma/ma_geometry.hpp"
 #include "ma/ma_internal.hpp"
 
-#include "io/io_constants.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_constants.hpp"
 #include "io/io_status.hpp"
 
 #include <cmath>

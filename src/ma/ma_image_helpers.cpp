@@ -4,9 +4,9 @@
 #include "ma/ma_image_internal.hpp"
 #include "ma/ma_internal.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_format.hpp"
 #include "io/io_status.hpp"
-#include "io/dialogue/io_message.hpp"
 
 #include "ma/ma_rebin.hpp"
 

@@ -5,8 +5,8 @@
 #include "ma/ma_fit.hpp"
 #include "ma/ma_internal.hpp"
 
-#include "io/io_format.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_format.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

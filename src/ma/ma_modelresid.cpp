@@ -3,8 +3,8 @@
 // (the forward-difference Jacobian, one evaluation per free parameter).
 #include "ma/ma_internal.hpp"
 
-#include "io/io_format.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_format.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

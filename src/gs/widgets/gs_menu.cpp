@@ -8,8 +8,8 @@
 #include "gs/gs_internal.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
 
-#include "io/io.hpp"
 #include "io/dialogue/io_read.hpp"
+#include "io/io.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>

@@ -5,18 +5,18 @@
 // loop state of the input macro.
 #include "io/dialogue/io_macro.hpp"
 
+#include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_questions.hpp"
+#include "io/dialogue/io_variables.hpp"
 #include "io/io_evaluate.hpp"
 #include "io/io_files.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_system.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,14 +3,14 @@
 #include "io/dialogue/io_menu.hpp"
 #include "io/dialogue/io_questions.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_macro.hpp"
 #include "io/dialogue/io_message.hpp"
 #include "io/dialogue/io_pager.hpp"
+#include "io/dialogue/io_variables.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 #include <cstdio>
 #include <cstdlib>

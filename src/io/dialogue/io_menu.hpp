@@ -12,8 +12,8 @@
 // operating system). NUM_ERROR has no effect. MAX_ITEMS below 1 gives
 // 10001; NUM_ITEMS below 1 or above MAX_ITEMS 10005.
 void io_menu(bool default_flag, std::string_view prompt, int num_help, const std::string help[], int num_error,
-             const std::string error[], int max_items, int num_items, const std::string items[],
-             std::string& command, std::int32_t& status);
+             const std::string error[], int max_items, int num_items, const std::string items[], std::string& command,
+             std::int32_t& status);
 
 // Matches LINE against the items: RETSTAT 0 one match (COMMAND is the
 // item, upper-cased), -1 none (an empty line writes "ERROR: Null command

@@ -3,13 +3,13 @@
 // the page length lives in the input state.
 #include "io/dialogue/io_pager.hpp"
 
+#include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_questions.hpp"
+#include "io/dialogue/io_terminal.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_numtext.hpp"
-#include "io/dialogue/io_questions.hpp"
 #include "io/io_status.hpp"
-#include "io/dialogue/io_terminal.hpp"
 #include "io/io_tokens.hpp"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "io/dialogue/io_questions.hpp"
 
 #include "io/dialogue/io_message.hpp"
-#include "io/io_numtext.hpp"
 #include "io/dialogue/io_pager.hpp"
 #include "io/dialogue/io_read.hpp"
+#include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_tokens.hpp"
 

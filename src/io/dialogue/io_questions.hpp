@@ -63,4 +63,3 @@ void io_inptoken(bool default_flag, std::string_view prompt, int num_help, const
 void io_outprompt(bool colon_line, bool range_flag, bool default_flag, std::string_view prompt,
                   std::string_view range_text, std::string_view default_text, int max_lines, int& num_lines,
                   std::string lines[], std::int32_t& status);
-

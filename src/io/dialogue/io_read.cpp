@@ -2,15 +2,15 @@
 // state io_dbdb and the current answer line.
 #include "io/dialogue/io_read.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_macro.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/dialogue/io_terminal.hpp"
+#include "io/dialogue/io_variables.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
-#include "io/dialogue/io_terminal.hpp"
 #include "io/io_tokens.hpp"
-#include "io/dialogue/io_variables.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,9 +8,9 @@
 // by the signal handler before the signal takes its course.
 #include "io/dialogue/io_terminal.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_format.hpp"
 #include "io/io_internal.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 

@@ -6,10 +6,10 @@
 #include "io/dialogue/io_translate.hpp"
 #include "io/dialogue/io_variables.hpp"
 
-#include "io/io_evaluate.hpp"
 #include "io/dialogue/io_message.hpp"
-#include "io/io_numtext.hpp"
 #include "io/dialogue/io_read.hpp"
+#include "io/io_evaluate.hpp"
+#include "io/io_numtext.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

@@ -21,8 +21,7 @@ constexpr int IO_ASSIGNMENT_FAILED = 5;
 
 // First stage: STATEMENT := TEXT joined with its continuation lines, with
 // comments removed; LENGTH its used length.
-void io_statement(std::string_view text, int& length, std::string& statement,
-                  std::int32_t& status);
+void io_statement(std::string_view text, int& length, std::string& statement, std::int32_t& status);
 
 // Second stage on TEXT(1:LENGTH): assignment, quoted answer or substitution.
 void io_tr_parse(int& length, std::string& text, int& retstat, std::int32_t& status);

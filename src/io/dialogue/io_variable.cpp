@@ -4,9 +4,9 @@
 #include "io/dialogue/io_variable.hpp"
 #include "io/dialogue/io_variables.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_message.hpp"
 #include "io/dialogue/io_questions.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 
 #include <array>

@@ -5,8 +5,8 @@
 // table is emptied once at the start of the run.
 #include "io/dialogue/io_variables.hpp"
 
-#include "io/io_internal.hpp"
 #include "io/dialogue/io_message.hpp"
+#include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>

@@ -61,4 +61,3 @@ void io_set_varstr(int length, std::string_view string, int& retstat, std::int32
 void io_set_varcompact(std::int32_t& status);
 // Removes value NUMBER (1..count, else 10005); later values are renumbered.
 void io_varkillstr(int number, std::int32_t& status);
-

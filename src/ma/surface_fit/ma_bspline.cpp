@@ -7,10 +7,10 @@
 #include "ma/surface_fit/ma_surface.hpp"
 #include "ma/ma_internal.hpp"
 
+#include "io/dialogue/io_message.hpp"
 #include "io/io_arrays.hpp"
 #include "io/io_constants.hpp"
 #include "io/io_format.hpp"
-#include "io/dialogue/io_message.hpp"
 #include "io/io_status.hpp"
 
 #include <algorithm>
