@@ -105,21 +105,8 @@ void integrate(QtoCall& c)
     QtoGuiPdState& g = *active;
     const void* image = c.cur().data;
     int geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
-    QtoGeometry geometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
-                         g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
-                         g.geometry.detector_rotation};
-    QtoIntensityCorrections corrections{g.corrections.detector_gain, g.corrections.polarisation_factor,
-                                        g.corrections.correct_polarisation, g.corrections.lorentz_geometry};
-    qto_integrate(QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, geometry, corrections, geometric_type, c.mem(),
+    qto_integrate(QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.mask, g.geometry, g.corrections, geometric_type, c.mem(),
                   c.status);
-    g.geometry.x_beam_centre = geometry.x_beam_centre;
-    g.geometry.y_beam_centre = geometry.y_beam_centre;
-    g.geometry.sample_distance = geometry.sample_distance;
-    g.geometry.wavelength = geometry.wavelength;
-    g.geometry.tilt_rotation = geometry.tilt_rotation;
-    g.geometry.tilt_angle = geometry.tilt_angle;
-    g.corrections.correct_polarisation = corrections.correct_polarisation;
-    g.corrections.polarisation_factor = corrections.polarisation_factor;
     g.corrections.lorentz_geometry = geometric_type != QTO_GEOMETRY_NONE;
     // A cancelled integration exchanged nothing: the flags stay.
     if (c.status != STATUS_GOOD || c.cur().data == image) return;
@@ -140,23 +127,12 @@ void beam_centre(QtoCall& c)
 void cake(QtoCall& c)
 {
     QtoGuiPdState& g = *active;
-    QtoCakeGeometry cg;
-    cg.geometry = QtoGeometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
-                              g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
-                              g.geometry.detector_rotation};
-    cg.corrections.correct_polarisation = g.corrections.correct_polarisation;
-    cg.corrections.polarisation_factor = g.corrections.polarisation_factor;
-    cg.geometric_type = g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    QtoCakeGeometry cg{g.geometry, g.corrections,
+                       g.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE};
     qto_cake(true, c.run.variances_exist, cg, g.mask_data, g.mask_memory, c.status);
-    g.geometry.sample_distance = cg.geometry.sample_distance;
-    g.geometry.wavelength = cg.geometry.wavelength;
-    g.corrections.correct_polarisation = cg.corrections.correct_polarisation;
-    g.corrections.polarisation_factor = cg.corrections.polarisation_factor;
+    g.geometry = cg.geometry;
+    g.corrections = cg.corrections;
     g.corrections.lorentz_geometry = cg.geometric_type != QTO_GEOMETRY_NONE;
-    g.geometry.x_beam_centre = cg.geometry.x_beam_centre;
-    g.geometry.y_beam_centre = cg.geometry.y_beam_centre;
-    g.geometry.tilt_rotation = cg.geometry.tilt_rotation;
-    g.geometry.tilt_angle = cg.geometry.tilt_angle;
 }
 
 // The calibrant refinement on the image. It works on copies: an early end
@@ -199,17 +175,8 @@ void not_yet(QtoCall& c) { gs_warn(true, {"NOT YET IMPLEMENTED"}, c.status); }
 void projection(QtoCall& c)
 {
     QtoGuiPdState& g = *active;
-    QtoGeometry geometry{g.geometry.x_beam_centre,    g.geometry.y_beam_centre, g.geometry.sample_distance,
-                         g.geometry.wavelength,       g.geometry.tilt_rotation, g.geometry.tilt_angle,
-                         g.geometry.detector_rotation};
-    qto_gui_projection(g.mask_data, QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.run.variances_exist, c.mask, geometry,
+    qto_gui_projection(g.mask_data, QtoSizes{c.xmaxdat, c.ymaxdat}, c.cur(), c.run.variances_exist, c.mask, g.geometry,
                        c.mem(), c.status);
-    g.geometry.x_beam_centre = geometry.x_beam_centre;
-    g.geometry.y_beam_centre = geometry.y_beam_centre;
-    g.geometry.sample_distance = geometry.sample_distance;
-    g.geometry.wavelength = geometry.wavelength;
-    g.geometry.tilt_rotation = geometry.tilt_rotation;
-    g.geometry.tilt_angle = geometry.tilt_angle;
     if (c.status != STATUS_GOOD) return;
     if (c.mem().defined) {
         qto_exchange(c.xmaxdat, c.ymaxdat, c.cur(), c.mem(), c.status);
@@ -232,11 +199,7 @@ void transforms(QtoCall& c)
 void spherical_mod(QtoCall& c)
 {
     QtoDataSet& d = c.cur();
-    const QtoGuiPdState& g = *active;
-    QtoGeometry geometry;
-    geometry.x_beam_centre = g.geometry.x_beam_centre;
-    geometry.y_beam_centre = g.geometry.y_beam_centre;
-    qto_spherical_mod(QtoSizes{c.xmaxdat, c.ymaxdat}, d, geometry, c.status);
+    qto_spherical_mod(QtoSizes{c.xmaxdat, c.ymaxdat}, d, active->geometry, c.status);
 }
 
 void maths(QtoCall& c) { qto_gui_maths(c.run, c.status); }

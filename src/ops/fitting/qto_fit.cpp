@@ -388,29 +388,13 @@ void two_theta_to_rings(QtoCall& c)
     const QtoDataSet& d = c.cur();
     QtoDataSet& m = c.mem();
     float x_pixel_size = d.x_pixel_size, y_pixel_size = d.y_pixel_size;
-    QtoGeometry g{s.geometry.x_beam_centre,
-                  s.geometry.y_beam_centre,
-                  s.geometry.sample_distance,
-                  s.geometry.wavelength,
-                  s.geometry.tilt_rotation,
-                  s.geometry.tilt_angle,
-                  0.0f};
-    QtoIntensityCorrections k;
-    k.correct_polarisation = s.corrections.correct_polarisation;
-    k.polarisation_factor = s.corrections.polarisation_factor;
     // The memory's flag is the sub-menu's: only a simulation sets it.
     const bool was_defined = m.defined;
     m.defined = false;
-    qto_2thetatorings(QtoSizes{c.xmaxdat, c.ymaxdat}, d, x_pixel_size, y_pixel_size, g, k, m, c.status);
+    qto_2thetatorings(QtoSizes{c.xmaxdat, c.ymaxdat}, d, x_pixel_size, y_pixel_size, s.geometry, s.corrections, m,
+                      c.status);
     if (m.defined) memory_defined(c) = true;
     m.defined = was_defined;
-    s.geometry.x_beam_centre = g.x_beam_centre;
-    s.geometry.y_beam_centre = g.y_beam_centre;
-    s.geometry.sample_distance = g.sample_distance;
-    s.geometry.tilt_rotation = g.tilt_rotation;
-    s.geometry.tilt_angle = g.tilt_angle;
-    s.corrections.correct_polarisation = k.correct_polarisation;
-    s.corrections.polarisation_factor = k.polarisation_factor;
     if (c.status != STATUS_GOOD) return;
     m.defined = memory_defined(c);
     m.x_pixel_size = x_pixel_size;
@@ -433,27 +417,12 @@ void cake(QtoCall& c)
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
     io_write("INFO: Control passed to graphics window", c.status);
-    QtoCakeGeometry g;
-    g.geometry = QtoGeometry{s.geometry.x_beam_centre,
-                             s.geometry.y_beam_centre,
-                             s.geometry.sample_distance,
-                             s.geometry.wavelength,
-                             s.geometry.tilt_rotation,
-                             s.geometry.tilt_angle,
-                             0.0f};
-    g.corrections.correct_polarisation = s.corrections.correct_polarisation;
-    g.corrections.polarisation_factor = s.corrections.polarisation_factor;
-    g.geometric_type = s.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE;
+    QtoCakeGeometry g{s.geometry, s.corrections,
+                      s.corrections.lorentz_geometry ? QTO_GEOMETRY_COS3 : QTO_GEOMETRY_NONE};
     qto_cake(false, c.run.variances_exist, g, cake_masks.data, cake_masks.memory, c.status);
-    s.geometry.sample_distance = g.geometry.sample_distance;
-    s.geometry.wavelength = g.geometry.wavelength;
-    s.corrections.correct_polarisation = g.corrections.correct_polarisation;
-    s.corrections.polarisation_factor = g.corrections.polarisation_factor;
+    s.geometry = g.geometry;
+    s.corrections = g.corrections;
     s.corrections.lorentz_geometry = g.geometric_type != QTO_GEOMETRY_NONE;
-    s.geometry.x_beam_centre = g.geometry.x_beam_centre;
-    s.geometry.y_beam_centre = g.geometry.y_beam_centre;
-    s.geometry.tilt_rotation = g.geometry.tilt_rotation;
-    s.geometry.tilt_angle = g.geometry.tilt_angle;
     memory_defined(c) = c.mem().defined;
     if (c.status == STATUS_GOOD) c.command = "EXIT";
 }
@@ -465,16 +434,7 @@ void tilt_beam_centre(QtoCall& c)
 {
     if (!window_open(c)) return;
     QtoFitState& s = fit_state;
-    QtoGeometry g = s.geometry;
-    QtoIntensityCorrections corrections;
-    corrections.detector_gain = s.corrections.detector_gain;
-    qto_tiltcentre(false, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), corrections, g, c.status);
-    s.geometry.x_beam_centre = g.x_beam_centre;
-    s.geometry.y_beam_centre = g.y_beam_centre;
-    s.geometry.sample_distance = g.sample_distance;
-    s.geometry.wavelength = g.wavelength;
-    s.geometry.tilt_rotation = g.tilt_rotation;
-    s.geometry.tilt_angle = g.tilt_angle;
+    qto_tiltcentre(false, {c.xmaxdat, c.ymaxdat}, c.cur(), c.mask_array(), s.corrections, s.geometry, c.status);
     if (c.status == STATUS_GOOD) c.command = "POWDER DIFFRACTION";
 }
 
@@ -569,24 +529,7 @@ void rtheta(QtoCall& c)
     result.radial_axis = m.yaxis;
     result.azimuth_bins = m.xendelm;
     result.radial_bins = m.yendelm;
-    QtoGeometry g{s.geometry.x_beam_centre,
-                  s.geometry.y_beam_centre,
-                  s.geometry.sample_distance,
-                  s.geometry.wavelength,
-                  s.geometry.tilt_rotation,
-                  s.geometry.tilt_angle,
-                  0.0f};
-    QtoIntensityCorrections k;
-    k.correct_polarisation = s.corrections.correct_polarisation;
-    k.polarisation_factor = s.corrections.polarisation_factor;
-    qto_rtheta(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), g, k, lorentz, result, c.status);
-    s.geometry.x_beam_centre = g.x_beam_centre;
-    s.geometry.y_beam_centre = g.y_beam_centre;
-    s.geometry.sample_distance = g.sample_distance;
-    s.geometry.tilt_rotation = g.tilt_rotation;
-    s.geometry.tilt_angle = g.tilt_angle;
-    s.corrections.correct_polarisation = k.correct_polarisation;
-    s.corrections.polarisation_factor = k.polarisation_factor;
+    qto_rtheta(QtoSizes{c.xmaxdat, c.ymaxdat}, d, c.mask_array(), s.geometry, s.corrections, lorentz, result, c.status);
     const int azimuth_bins = result.azimuth_bins, radial_bins = result.radial_bins;
     s.corrections.lorentz_geometry = lorentz != QTO_LORENTZ_NONE;
     if (c.status != STATUS_GOOD) return;
