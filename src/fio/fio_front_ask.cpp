@@ -4,10 +4,10 @@
 #include "fio/fio_internal.hpp"
 
 #include "gs/gs.hpp"
-#include "ops/common/qto_menu.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
 #include "io/io.hpp"
+#include "menu/qto_menu.hpp"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // rewritten while it runs is listed as it stands on entry (the SAXS region
 // switch off); the switch rows of the options and grid menus are added
 // when those menus start and are not part of their tables.
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 #include "ops/corrections/qto_peaksearch.hpp"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@ void qto_gui_state_reset_for_tests();
 
 // ---- The interface menus ---------------------------------------------------
 
-// A scientific interface is a menu of the menu engine (ops/common/
+// A scientific interface is a menu of the menu engine (menu/
 // qto_menu.hpp) in the window: its rows (item, help line shown by "?",
 // needs, what is redrawn after it, handler), its help text, its welcome box
 // and its layout. qto_gui_run draws the data (or the welcome box) and the

@@ -14,7 +14,7 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/fitting/qto_fit1d.hpp"

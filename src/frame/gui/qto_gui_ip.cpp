@@ -13,9 +13,9 @@
 #include "gs/gs.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_geometric.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_filters.hpp"
+#include "ops/display/qto_geometric.hpp"
 #include "ops/display/qto_pixel.hpp"
 #include "ops/display/qto_statistics.hpp"
 

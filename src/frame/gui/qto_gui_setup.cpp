@@ -6,7 +6,7 @@
 #include "frame/gui/qto_gui_interfaces.hpp"
 
 #include "io/io.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 

@@ -10,7 +10,7 @@
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 #include "ma/ma_profiles.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_synthetic.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/corrections/qto_peaksearch.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 

@@ -2,7 +2,7 @@
 // of the 135 commands.
 #pragma once
 
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ struct QtoRun;
 constexpr int QTO_NUM_COMMANDS = 135;
 
 // The keyboard menu: the 135 commands in menu order, each a row of the menu
-// engine (ops/common/qto_menu.hpp): its name, its help line, what it needs
+// engine (menu/qto_menu.hpp): its name, its help line, what it needs
 // (the codes of the dispatcher), the command suggested next (a command
 // name, QTO_NEXT_SAME or QTO_NEXT_DISPLAY) and its handler, null while its
 // operation is not built (the command then says "WARNING: Not yet

@@ -6,8 +6,8 @@
 #include "frame/keyboard/qto_keycommands.hpp"
 
 #include "io/io.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/diffraction/qto_powderring.hpp"
-#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_compression.hpp"
 #include "ops/display/qto_synthetic.hpp"
 

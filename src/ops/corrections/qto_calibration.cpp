@@ -9,8 +9,8 @@
 #include "ops/corrections/qto_gridcal.hpp"
 
 #include "gs/gs.hpp"
-#include "ops/common/qto_menu.hpp"
 #include "io/io.hpp"
+#include "menu/qto_menu.hpp"
 #include "tg/tg.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // PEAK SEARCH: qto_gui_peaksearch, its control form, the peak file and the
 // statistics of I / sigma(I) and resolution. Keeps the search settings of
 // the run (most of them also under the keys "PEAK_SEARCH_...").
+#include "menu/qto_calling.hpp"
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -1,11 +1,11 @@
 // The peak list on the screen: qto_draw_peaks (a marker per peak),
 // the EDIT PEAK LIST menu qto_editpeaks (peaks added and removed by clicks)
 // and its help text qto_editpeakshelp. Keeps no state.
+#include "menu/qto_calling.hpp"
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -4,7 +4,7 @@
 // a peak. Keeps the background mean and sigma carried from one integrated
 // peak to the next.
 #include "ops/corrections/qto_peaksearch.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 
 #include "io/io.hpp"

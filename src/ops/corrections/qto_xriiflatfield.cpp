@@ -9,7 +9,7 @@
 
 #include "io/io.hpp"
 #include "ma/ma.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 // menu keeps only its last terminal choice.
 #include "ops/diffraction/qto_beamcentre.hpp"
 
+#include "gs/gs.hpp"
 #include "gs/gs_device.hpp"
 #include "gs/gs_page.hpp"
 #include "gs/gs_primitives.hpp"
@@ -11,9 +12,8 @@
 #include "gs/widgets/gs_menu.hpp"
 #include "gs/widgets/gs_message.hpp"
 #include "gs/widgets/gs_prompt.hpp"
-#include "gs/gs.hpp"
-#include "ops/common/qto_menu.hpp"
 #include "io/io.hpp"
+#include "menu/qto_menu.hpp"
 #include "ops/diffraction/qto_beamfits.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
 

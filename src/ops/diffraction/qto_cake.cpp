@@ -2,11 +2,11 @@
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_cake_internal.hpp"
 
+#include "menu/qto_calling.hpp"
+#include "menu/qto_menu.hpp"
 #include "model/qto_model.hpp"
 #include "ops/diffraction/qto_beamcentre.hpp"
 #include "ops/diffraction/qto_integration.hpp"
-#include "ops/common/qto_menu.hpp"
-#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"

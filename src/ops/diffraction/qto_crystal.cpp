@@ -5,9 +5,9 @@
 // run, both cells and the direction of the last conversion, and the fibre
 // cell, index ranges and plot choices of the last pattern.
 #include "ops/diffraction/qto_crystal.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/diffraction/qto_dif_internal.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
-#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -3,8 +3,8 @@
 // the experimental geometry, the ring's 2-theta, intensity and width.
 #include "ops/diffraction/qto_powderring.hpp"
 
+#include "menu/qto_calling.hpp"
 #include "ops/diffraction/qto_geometry.hpp"
-#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_synthetic.hpp"
 
 #include "gs/gs.hpp"

@@ -2,10 +2,10 @@
 // rectangle operation qto_1dmaskregion and help text qto_1dmaskhelp, and the
 // mask utilities qto_maskcolour, qto_maskmemory and qto_maskstats. Keeps no
 // state.
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
 #include "ops/display/qto_roi.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

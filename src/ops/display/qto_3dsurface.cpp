@@ -4,9 +4,9 @@
 // drawing belong to the graphics system.
 #include "ops/display/qto_3dsurface.hpp"
 
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_print.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

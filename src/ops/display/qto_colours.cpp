@@ -5,9 +5,9 @@
 // choices live in the graphics system and "COLOUR_TABLE".
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

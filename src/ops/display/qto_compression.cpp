@@ -4,7 +4,7 @@
 // block of the remembered predictor answers.
 #include "ops/display/qto_compression.hpp"
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -2,7 +2,7 @@
 // predictors of the region (into the memory) and the entropy, frequency
 // histogram and Huffman code of integer data.
 //
-// Arguments follow ops/common/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
+// Arguments follow menu/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
 // (32-bit floats, column-major, 1-based), the region of interest as four
 // inclusive limits, the status last. Every value is taken as the nearest
 // integer (halves away from zero); "Int" is integer division truncating

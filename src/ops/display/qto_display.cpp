@@ -3,13 +3,13 @@
 // is on the screen goes back to the caller in DISPLAY_TYPE.
 #include "ops/display/qto_display.hpp"
 
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_3dsurface.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
-#include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_extract.hpp"
 #include "ops/display/qto_print.hpp"
+#include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_statistics.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -9,8 +9,8 @@
 // again. The region of interest is redrawn as an image without mask marks.
 #pragma once
 
+#include "menu/qto_menu.hpp"
 #include "model/qto_model.hpp"
-#include "ops/common/qto_menu.hpp"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // between two clicked points (qto_slice), along a circular arc through
 // three clicked points (qto_arcslice), and the projection of a clicked
 // band onto its line (qto_projection). Arrays, regions and argument order:
-// ops/common/qto_calling.hpp.
+// menu/qto_calling.hpp.
 //
 // Each writes a scan into the memory, replacing what it held: its XNUMDAT
 // samples (at most XMAXDAT) in row 1 of its DATA, their positions along the
@@ -26,7 +26,7 @@
 // written and nothing is asked.
 #pragma once
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <cstdint>
 #include <string>

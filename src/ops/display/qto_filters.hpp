@@ -2,7 +2,7 @@
 // median filter, top-hat smoothing, 3 x 3 spatial filtering, power
 // spectrum and circular autocorrelation. Each reads the region of the
 // current data and writes its result into the memory (kind B of
-// ops/common/qto_calling.hpp).
+// menu/qto_calling.hpp).
 //
 // The three filters write the same pixels of the memory as the region
 // occupies in the data, touch nothing else of it and leave the memory's
@@ -12,7 +12,7 @@
 // themselves.
 #pragma once
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Geometric transforms: rotation and translation, re-binning by real
 // factors, reflection in a line, transposition, flip, the graphical
 // rotation form, extension of the defined data and the axis scales.
-// Arrays, regions and argument order: ops/common/qto_calling.hpp.
+// Arrays, regions and argument order: menu/qto_calling.hpp.
 //
 // Rotation, re-binning, reflection, transposition and the rotation form
 // read the region of the current data and write into the memory (kind B);
@@ -12,7 +12,7 @@
 // memory was written, any other value when it was not.
 #pragma once
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // caller's data set.
 #include "ops/display/qto_image.hpp"
 
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_display.hpp"
 #include "ops/display/qto_print.hpp"
 #include "ops/display/qto_roi.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -3,11 +3,11 @@
 // qto_maskinvert. Keeps the remembered answers of the run: the mask file
 // name, the arc width, the growth cycles and the threshold test and level.
 #include "ops/display/qto_mask.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_polygon.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "fio/fio.hpp"
 #include "gs/gs.hpp"

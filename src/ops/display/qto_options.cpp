@@ -5,10 +5,10 @@
 // and in the caller's title and labels.
 #include "ops/display/qto_display.hpp"
 
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 #include "ops/display/qto_scaling.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -1,8 +1,8 @@
 // Pixel arithmetic on the region of interest and the interactive scaled
-// subtraction. Arrays, regions and argument order: ops/common/qto_calling.hpp.
+// subtraction. Arrays, regions and argument order: menu/qto_calling.hpp.
 #pragma once
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <cstdint>
 #include <string>

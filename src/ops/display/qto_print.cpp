@@ -5,8 +5,8 @@
 // the graphics system.
 #include "ops/display/qto_print.hpp"
 
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_banner.hpp"
-#include "ops/common/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -12,7 +12,7 @@
 // value at the centre of each pixel.
 #pragma once
 
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -4,7 +4,7 @@
 // Keeps the SATURATED threshold for the rest of the run.
 #include "ops/display/qto_readout.hpp"
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
 
 #include "gs/gs.hpp"

@@ -3,7 +3,7 @@
 // state: the region belongs to the caller, the graph display region to the
 // graphics system.
 #include "ops/display/qto_roi.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"

@@ -6,9 +6,9 @@
 // scaling lives in the graphics system and the internal database.
 #include "ops/display/qto_scaling.hpp"
 
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_inspect_internal.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -11,7 +11,7 @@
 // maximum, 4 automatic for weak diffraction peaks.
 #pragma once
 
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 // next polygon's "##INTEG_MINUS_BACK") and the last normalisation
 // direction.
 #include "ops/display/qto_statistics.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_polygon.hpp"
 
 #include "gs/gs.hpp"

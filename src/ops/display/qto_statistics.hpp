@@ -5,7 +5,7 @@
 // histogram of the region into the memory; the normalisation of each column
 // or row by its mean over unmasked pixels into the memory.
 //
-// Arguments follow ops/common/qto_calling.hpp: the array sizes, the data
+// Arguments follow menu/qto_calling.hpp: the array sizes, the data
 // sets (32-bit floats, column-major, 1-based; the region of interest as
 // four inclusive limits, axis values at the pixel centres), the status
 // last.

@@ -5,7 +5,7 @@
 // clicked points (qto_surface). Owns the block of their remembered answers.
 #include "ops/display/qto_synthetic.hpp"
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -4,7 +4,7 @@
 // possibly tilted detector, a constant over a triangle, and a smooth
 // surface through clicked points into the memory.
 //
-// Arguments follow ops/common/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
+// Arguments follow menu/qto_calling.hpp: arrays XMAXDAT by YMAXDAT
 // (32-bit floats, column-major, 1-based; the array sizes and the data sets
 // as records), the region of interest as four inclusive limits, axis values
 // at the pixel centres, the status last.

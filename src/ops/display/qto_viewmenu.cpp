@@ -2,8 +2,8 @@
 // usual settings (qto_view_menu), the click off their buttons on the view
 // (qto_view_click), the rows that move their region, and their running on
 // the menu engine (qto_view_run). Keeps no state.
-#include "ops/common/qto_calling.hpp"
 #include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_roi.hpp"
 #include "ops/display/qto_scaling.hpp"
 

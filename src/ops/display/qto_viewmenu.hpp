@@ -3,7 +3,7 @@
 // that move the region they show, and their running on the menu engine.
 #pragma once
 
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 
 #include <cstdint>
 #include <span>

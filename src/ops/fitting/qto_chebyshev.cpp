@@ -7,7 +7,7 @@
 
 #include "io/io.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include <algorithm>
 #include <climits>

@@ -9,9 +9,9 @@
 #include "io/io.hpp"
 #include "ma/ma.hpp"
 #include "ma/surface_fit/ma_surface.hpp"
-#include "ops/common/qto_calling.hpp"
-#include "ops/display/qto_viewmenu.hpp"
+#include "menu/qto_calling.hpp"
 #include "ops/display/qto_mask.hpp"
+#include "ops/display/qto_viewmenu.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // region are those of a real drawing.
 #include "gs/widgets/widget_fixture.hpp"
 
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
+#include "ops/display/qto_inspect_internal.hpp"
 #include "ops/display/qto_readout.hpp"
 #include "ops/display/qto_scaling.hpp"
-#include "ops/display/qto_inspect_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

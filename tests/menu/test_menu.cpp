@@ -4,7 +4,7 @@
 // answers come as replayed lines, which the window's menu choice reads as
 // item texts; the window is the recording driver.
 #include "gs/widgets/widget_fixture.hpp"
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 #include "support/dialogue_probe.hpp"
 
 #include <algorithm>

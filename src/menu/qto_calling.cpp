@@ -3,7 +3,7 @@
 // operation's sizes and region (qto_region_bad, qto_sizes_bad), and the
 // completion of the memory's descriptors after an operation that wrote
 // into it (qto_complete_memory). Keeps no state.
-#include "ops/common/qto_calling.hpp"
+#include "menu/qto_calling.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"

@@ -3,7 +3,7 @@
 // (needs in their fixed order, handler, what follows); the loop's own rows
 // "?", "HELP" and "EXIT"; the presenters' warnings for a need that does
 // not hold; the window's drawing of a menu and of its view. Keeps no state.
-#include "ops/common/qto_menu.hpp"
+#include "menu/qto_menu.hpp"
 
 #include "gs/gs.hpp"
 #include "io/io.hpp"
