@@ -1,8 +1,8 @@
-// The calling pattern of the display and image-processing operations: one
-// question in the window or the terminal (gs_ask), the entry checks of an
-// operation's sizes and region (qto_region_bad, qto_sizes_bad), and the
+// The helpers of the operations' calling pattern: the entry checks of an
+// operation's sizes and region (qto_region_bad, qto_sizes_bad), the
 // completion of the memory's descriptors after an operation that wrote
-// into it (qto_complete_memory). Keeps no state.
+// into it (qto_complete_memory) and the pixel of a clicked point
+// (qto_dc2pixel). Keeps no state.
 #include "menu/qto_calling.hpp"
 
 #include "gs/gs.hpp"

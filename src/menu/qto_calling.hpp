@@ -1,22 +1,29 @@
-// The calling pattern the display and image-processing operations share,
-// and its helpers.
+// The calling pattern the operations of the scientific subsystems share,
+// and its helpers: the entry guards, the completion of the memory after an
+// operation wrote into it, and the pixel of a clicked point.
 //
-// Calling pattern. Every operation takes its arguments by reference (raw
-// pointers for arrays), the arrays with their declared sizes XMAXDAT by
-// YMAXDAT (32-bit floats, column-major, X fastest, 1-based: io/io_arrays.hpp),
-// the region of interest as four inclusive 1-based limits XSTRELM, YSTRELM,
-// XENDELM, YENDELM, and the status last. Where an operation has a GUI flag it
-// comes first: true asks every question in the window (gs_inpr ...), false
-// in the terminal (io_inpr ...), with the same prompt, help, range and
-// default (gs_ask). Four kinds of argument lists occur:
-//   A  in place:     [GUI], sizes, region, [more], [VARIANCES_EXIST], DATA,
-//                    [VARIANCES]; only the region changes.
-//   B  into memory:  as A plus the memory arrays (and, for some, the memory's
-//                    descriptors); the current data are not changed. Unless
-//                    the operation says otherwise, the caller then completes
-//                    the memory's descriptors with qto_complete_memory and,
-//                    in the graphical menus, exchanges data and memory.
-//   C  display:      [GUI], sizes, the data set drawn, the region.
+// Calling pattern. An operation takes records (model/qto_model.hpp), inputs
+// as const references, and the status last: the array sizes (QtoSizes), a
+// data set (QtoDataSet: its arrays, defined extent, region of interest,
+// title, labels and pixel sizes; the arrays are 32-bit floats, column-major,
+// X fastest, 1-based, read through io/io_arrays.hpp), a region of its own
+// where it does not work on the set's roi() (QtoRegion), the geometry
+// (QtoGeometry), and small records of its own declared in its header. Where
+// an operation has a GUI flag it comes first: true asks every question in
+// the window, false in the terminal, with the same prompt, help, range and
+// default (gs_ask). A few short operations keep loose sizes and limits
+// (XMAXDAT, YMAXDAT, XSTRELM, YSTRELM, XENDELM, YENDELM, in that order).
+// Four kinds occur:
+//   A  in place:     [GUI], sizes, the data set (its region and arrays
+//                    change, nothing else).
+//   B  into memory:  as A with the current data read only and the memory
+//                    set written. Unless the operation says otherwise, the
+//                    caller then completes the memory's descriptors with
+//                    qto_complete_memory and, in the graphical menus,
+//                    exchanges data and memory.
+//   C  display:      [GUI], sizes, the data set drawn, or the menu's view
+//                    (QtoView, menu/qto_menu.hpp) where it redraws what a
+//                    window menu shows.
 //   D  mask:         as C plus the mask (one byte per pixel, non-zero masked).
 //
 // Entry checks (qto_region_bad), the first failing one wins and nothing is

@@ -1,3 +1,9 @@
+// The program-array record and its typed memory: the one record of the
+// array sizes and the two data sets (qto_com_arrays, the state block of
+// this library, cleared by qto_com_arrays_reset_for_tests), the copy of a
+// data set's descriptors without its arrays (QtoDataSet::take_descriptors),
+// and the only place where untyped memory becomes a program array
+// (qto_allocate and qto_release, over io_malloc and io_free).
 #include "model/qto_model.hpp"
 
 #include "io/io_system.hpp"
