@@ -457,6 +457,10 @@ void qto_gui_vorn(QtoRun& run, std::int32_t& status)
 
 const QtoVornSettings& qto_gui_vorn_settings() { return vorn.settings; }
 const QtoVornModel& qto_gui_vorn_model() { return vorn.model; }
+const QtoVornFit& qto_gui_vorn_fit()
+{
+    return vorn.fit;
+}
 
 void qto_gui_fit_reset_for_tests()
 {

@@ -108,6 +108,7 @@ void qto_gui_vectors(QtoVectors& vectors, std::int32_t& status);
 // The saved state of VORN, for the tests.
 const QtoVornSettings& qto_gui_vorn_settings();
 const QtoVornModel& qto_gui_vorn_model();
+const QtoVornFit& qto_gui_vorn_fit();
 
 // Test seams: the interfaces back at their start-of-run state.
 void qto_gui_ip_reset_for_tests();
