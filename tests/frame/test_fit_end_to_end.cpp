@@ -181,13 +181,15 @@ TEST(FitEndToEnd, SurfacePolynomialWritesTheSurfaceIntoTheMemory)
 
 // With graphics off, the commands that draw or take clicks say so, change
 // nothing and keep themselves as the next command; the sub-menu goes on.
+// INPUT PARAMETERS GRAPHICALLY gives the one warning too (it wrote a
+// screen of graphics errors).
 TEST(FitEndToEnd, GraphicalCommandsWithGraphicsOffSaySo)
 {
     qtest::TempDir home;
     qtest::RunOptions options;
     options.args = {"-nogr", "-key", "-com", "-dim16x12", "-data"};
-    options.input = "FIT\nCAKE\nTILT/BEAM CENTRE\nDEFINE MASK\nDISPLAY MASK\nSILICON CALIBRATION\n\nEXIT\n"
-                    "EXIT\nYES\n";
+    options.input = "FIT\nINPUT PARAMETERS\nGRAPHICALLY\nCAKE\nTILT/BEAM CENTRE\nDEFINE MASK\nDISPLAY MASK\n"
+                    "SILICON CALIBRATION\n\nEXIT\nEXIT\nYES\n";
     options.home = home.path();
     const qtest::RunResult r = qtest::run_qalto(options);
     ASSERT_FALSE(r.timed_out);
@@ -195,7 +197,9 @@ TEST(FitEndToEnd, GraphicalCommandsWithGraphicsOffSaySo)
     const std::string warning = "WARNING: Graphics system is turned off. You must \"EXIT\" and restart QALTO";
     std::size_t count = 0;
     for (std::size_t at = r.out.find(warning); at != std::string::npos; at = r.out.find(warning, at + 1)) ++count;
-    EXPECT_EQ(count, 6u) << r.out; // the empty answer repeats SILICON CALIBRATION
+    EXPECT_EQ(count, 7u) << r.out; // the empty answer repeats SILICON CALIBRATION
     EXPECT_EQ(r.out.find("not open"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("RESET"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("STATUS:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR:"), std::string::npos) << r.out;
 }

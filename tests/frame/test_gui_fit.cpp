@@ -62,11 +62,14 @@ protected:
     std::string out;
 };
 
-// A stored VORN_ITERATIONS is held within 1 .. 10000 and stored back on
-// EXIT with the display frequency and the evolution switch.
-TEST_F(FitInterfaces, VornIterationsKeyIsHeldInRange)
+// A stored VORN_ITERATIONS below 0.9 or above 10000 reads as 11.5 (not the
+// nearer limit); the rest is kept. It is stored back on EXIT with the
+// display frequency and the evolution switch.
+TEST_F(FitInterfaces, VornIterationsKeyOutsideItsRangeReadsAsStartValue)
 {
-    const float cases[][2] = {{0.5f, 1.0f}, {20000.0f, 10000.0f}, {1.0f, 1.0f}, {10000.0f, 10000.0f}, {7.5f, 7.5f}};
+    // Each case after one kept value, so that keeping the saved value fails.
+    const float cases[][2] = {{7.5f, 7.5f},      {0.5f, 11.5f},        {0.9f, 0.9f},
+                              {20000.0f, 11.5f}, {10000.0f, 10000.0f}, {1.0f, 1.0f}};
     for (const auto& c : cases) {
         int retstat = 0;
         io_set_rkeyvalue("VORN_ITERATIONS", c[0], retstat, status);

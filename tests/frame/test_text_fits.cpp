@@ -24,6 +24,7 @@
 #include "gs/gs_internal.hpp"
 #include "gs/widgets/gs_widgets_internal.hpp"
 #include "io/io.hpp"
+#include "ma/ma_profiles.hpp"
 #include "ops/diffraction/qto_cake.hpp"
 #include "ops/diffraction/qto_cake_internal.hpp"
 #include "ops/diffraction/qto_calibrant.hpp"
@@ -401,6 +402,56 @@ TEST_P(TextFits, MenusFormsAndTextPages)
         EXPECT_TRUE(std::any_of(watch().shown.begin(), watch().shown.end(),
                                 [&](const std::string& t) { return t.find(text) != std::string::npos; }))
             << text;
+    std::string faults;
+    for (const std::string& f : watch().faults) faults += f + "\n";
+    EXPECT_TRUE(watch().faults.empty()) << watch().faults.size() << " faults:\n" << faults;
+}
+
+// After VORN's OPTIMISE the listing of the fitted parameters was drawn
+// under the menu buttons and cut after its header: it lies whole, in view,
+// above them. The data are a Gaussian drifting from row to row; the
+// answers are read as lines in command mode.
+TEST_P(TextFits, VornFitListingStaysClearOfTheMenu)
+{
+    gs_open_graphics(status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    if (GetParam()) Tg_x11_resize(700, 1000);
+    const TgX11State& s = tg_x11_state();
+    watch().size = std::to_string(s.x_pixels) + " x " + std::to_string(s.y_pixels);
+    for (int r = 1; r <= N; ++r) {
+        float* row = data.data() + (r - 1) * N;
+        std::fill(row, row + N, 5.0f);
+        ma_1dgaussian(N, 1, N, 100.0f, 20.0f + 0.5f * static_cast<float>(r), 2.0f, 5.0f, 9, row, status);
+    }
+    qto_com_arrays().current.yendelm = 20;
+    // Every row shown, so that the screen holds the listing of the last.
+    int retstat = 0;
+    io_set_ikeyvalue("VORN_DIS_FREQUENCY", 1, retstat, status);
+    std::vector<float> vectors(static_cast<std::size_t>(run.max_vec_values) * run.max_vectors, 0.0f);
+    qto_com_arrays().vectors = vectors.data();
+
+    std::string out;
+    {
+        qtest::Answers answers("INITIALISE\n1\n30.0\n9.5\nGAUSSIAN\n1\n25.0\n105.0\n1\n27.0\n55.0\nEXIT\n"
+                               "OPTIMISE\nEXIT\n");
+        qtest::TerminalCapture terminal;
+        qto_gui_vorn(run, status);
+        out = terminal.text();
+    }
+    qto_com_arrays().vectors = nullptr;
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    const std::vector<std::string>& listing = qto_gui_vorn_fit().text;
+    ASSERT_GE(listing.size(), 7u) << out;
+    // On the screen the fit left, under its menu, every line of the
+    // listing shows whole.
+    const std::vector<Painted>& screen = watch().screen;
+    for (const std::string& line : listing) {
+        if (io_used(line).empty()) continue;
+        bool seen = false;
+        for (std::size_t k = 0; k < screen.size(); ++k)
+            if (screen[k].is_text && screen[k].text == io_used(line) && !hidden(k)) seen = true;
+        EXPECT_TRUE(seen) << watch().size << ": \"" << line << "\" not in view";
+    }
     std::string faults;
     for (const std::string& f : watch().faults) faults += f + "\n";
     EXPECT_TRUE(watch().faults.empty()) << watch().faults.size() << " faults:\n" << faults;

@@ -88,4 +88,35 @@ TEST(XtalProgram, AutoInputFollowsTheSeriesAndDrawsThePeaks)
     EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
 }
 
+// PEAK SEARCH on data of one row (a scan) or one column stopped in the
+// image display with a region error and the reset question, while the
+// interface draws the same data as a graph. It is refused with one warning
+// box (written to the log), the status good and nothing searched.
+TEST(XtalProgram, PeakSearchOnOneRowOrColumnIsRefusedWithOneWarning)
+{
+    const int sizes[][2] = {{64, 1}, {1, 64}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        qtest::TempDir home;
+        const qtest::RunResult r = qtest::KeySession()
+                                       .display()
+                                       .dim(size[0], size[1])
+                                       .data()
+                                       .input("OPEN LOG\n\nGUI\nON-LINE CRYSTALLOGRAPHY\nPEAK SEARCH\nEXIT\n"
+                                              "EXIT MENU\nEXIT\nYES\n")
+                                       .run(home);
+        ASSERT_FALSE(r.timed_out) << r.out;
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find("RESET"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("STATUS:"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("INFO: Time taken for search"), std::string::npos) << r.out;
+        const std::string log = qtest::read_file(home.file("qalto.log"));
+        const std::string box = "WARNING: GUI WARNING MESSAGE\nPEAK SEARCH NEEDS AN IMAGE:\n"
+                                "THE REGION IS ONE ROW OR COLUMN\nWARNING: END OF GUI WARNING MESSAGE\n";
+        const auto at = log.find(box);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find("WARNING: GUI WARNING MESSAGE", at + 1), std::string::npos) << log;
+    }
+}
+
 } // namespace

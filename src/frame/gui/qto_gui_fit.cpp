@@ -423,8 +423,8 @@ void qto_gui_vorn(QtoRun& run, std::int32_t& status)
     float iterations = s.settings.itsperpar;
     io_inq_rkeyvalue("VORN_ITERATIONS", iterations, retstat, status);
     if (retstat == 0) s.settings.itsperpar = iterations;
-    // At least one model evaluation per parameter, at most 10000.
-    s.settings.itsperpar = std::clamp(s.settings.itsperpar, 1.0f, 10000.0f);
+    // A stored value below 0.9 or above 10000 gives way to the start value.
+    if (!(s.settings.itsperpar >= 0.9f && s.settings.itsperpar <= 10000.0f)) s.settings.itsperpar = 11.5f;
     int frequency = s.settings.dis_freq;
     io_inq_ikeyvalue("VORN_DIS_FREQUENCY", frequency, retstat, status);
     if (retstat == 0) s.settings.dis_freq = frequency;
@@ -457,6 +457,10 @@ void qto_gui_vorn(QtoRun& run, std::int32_t& status)
 
 const QtoVornSettings& qto_gui_vorn_settings() { return vorn.settings; }
 const QtoVornModel& qto_gui_vorn_model() { return vorn.model; }
+const QtoVornFit& qto_gui_vorn_fit()
+{
+    return vorn.fit;
+}
 
 void qto_gui_fit_reset_for_tests()
 {

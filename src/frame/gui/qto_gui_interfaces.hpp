@@ -95,8 +95,9 @@ std::string qto_gui_saxs_roi_item();
 // "2-D FITTING" and "VORN (MULTIPLE 1-D FITTING)": each keeps its fit state
 // for the run. 2-D FITTING reads the keys 2DFIT_ITERATIONS, X_BEAM_CENTRE
 // and Y_BEAM_CENTRE on entry and stores them on "EXIT"; VORN the keys
-// VORN_ITERATIONS (held within 1 .. 10000), VORN_DIS_FREQUENCY and
-// VORN_MODEL_EVOLUTION, and writes its note on the first visit of the run.
+// VORN_ITERATIONS (a stored value below 0.9 or above 10000 reads as 11.5),
+// VORN_DIS_FREQUENCY and VORN_MODEL_EVOLUTION, and writes its note on the
+// first visit of the run.
 // A missing mask is created on entry.
 void qto_gui_2dfit(QtoRun& run, std::int32_t& status);
 void qto_gui_vorn(QtoRun& run, std::int32_t& status);
@@ -107,6 +108,7 @@ void qto_gui_vectors(QtoVectors& vectors, std::int32_t& status);
 // The saved state of VORN, for the tests.
 const QtoVornSettings& qto_gui_vorn_settings();
 const QtoVornModel& qto_gui_vorn_model();
+const QtoVornFit& qto_gui_vorn_fit();
 
 // Test seams: the interfaces back at their start-of-run state.
 void qto_gui_ip_reset_for_tests();

@@ -14,11 +14,15 @@ void qto_key_load_geometry(QtoCall& c)
                      d.y_pixel_size, c.status);
 }
 
+// Without data there is no region of interest yet: the region lines (and
+// the beam centre's default) take the whole arrays.
 void qto_key_save_geometry(QtoCall& c)
 {
     const QtoDataSet& d = c.cur();
-    qto_savegeometry(c.xmaxdat, c.ymaxdat, d.xstrelm, d.ystrelm, d.xendelm, d.yendelm, d.x_pixel_size,
-                     d.y_pixel_size, c.status);
+    QtoRegion r = d.roi();
+    if (!d.defined) r = QtoRegion{1, 1, c.xmaxdat, c.ymaxdat};
+    qto_savegeometry(c.xmaxdat, c.ymaxdat, r.xstrelm, r.ystrelm, r.xendelm, r.yendelm, d.x_pixel_size, d.y_pixel_size,
+                     c.status);
 }
 
 void qto_key_polarisation_effect(QtoCall& c)

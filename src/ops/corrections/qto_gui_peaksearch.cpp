@@ -275,6 +275,11 @@ void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, const 
     constexpr std::string_view pos = "Subroutine QTO_GUI_PEAKSEARCH V0.17";
     if (st_bad(status, pos)) return;
     if (qto_sizes_bad(sizes, pos, status)) return;
+    // Peaks stand out from rows and columns on either side; one row or
+    // column is no image to search (nor to draw as one).
+    if (set.xstrelm == set.xendelm || set.ystrelm == set.yendelm)
+        return gs_warn(form, "WARNING: The peak search needs an image: the region is one row or one column",
+                       {"PEAK SEARCH NEEDS AN IMAGE:", "THE REGION IS ONE ROW OR COLUMN"}, status);
 
     std::string output_file;
     io_outfile(0, file_name, ".peaks", "data.peaks", output_file, status);

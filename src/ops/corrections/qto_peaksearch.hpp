@@ -127,7 +127,9 @@ void qto_editpeakshelp(bool gui, std::int32_t& status);
 // peak file when chosen, and the I / sigma(I) and resolution statistics.
 // The memory's data receives the smoothed region (the caller completes
 // the memory). Reads DATA (its region written by the editing) and writes
-// the list of PEAKS.
+// the list of PEAKS. A region of one row or one column (a scan, drawn as a
+// graph) is refused with one warning, in a box with FORM, else as a line;
+// the status stays good and nothing changes.
 void qto_gui_peaksearch(bool edit, std::string_view file_name, bool form, const QtoSizes& sizes, QtoDataSet& data,
                         const MaskByte* mask, QtoDataSet& memory, QtoPeakList& peaks, bool& draw_bad,
                         std::int32_t& status);

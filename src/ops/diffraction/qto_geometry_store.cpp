@@ -154,9 +154,7 @@ void qto_inp_detectortilt(bool gui, float& tilt_rotation, float& tilt_angle, std
     float angle = degrees(tilt_angle);
     ask_real(gui, true, -180.0f, 180.0f, "TILT PLANE ROTATION ANGLE (DEGREES)", num_help, TILT_HELP,
              "Must be valid real number within given range", rotation, status);
-    // In the window the tilt angle keeps the geometry form's limits.
-    const float limit = gui ? 90.0f : 180.0f;
-    ask_real(gui, true, -limit, limit, "DETECTOR TILT ANGLE (DEGREES)", num_help, TILT_HELP,
+    ask_real(gui, true, -180.0f, 180.0f, "DETECTOR TILT ANGLE (DEGREES)", num_help, TILT_HELP,
              "Must be valid real number within given range", angle, status);
     if (status != STATUS_GOOD) return;
     tilt_rotation = radians(rotation);

@@ -276,6 +276,7 @@ void qto_parameters(QtoCall& c, bool& done)
                            s.setup, s.params_exist, c.status);
         done = c.status == STATUS_GOOD;
     } else if (method == "GRAPHICALLY") {
+        if (!window_open(c)) return;
         QtoFitState& s = fit_state;
         const QtoDataSet& d = c.cur();
         qto_gui_parameters(false, s.geometry.x_beam_centre, s.geometry.y_beam_centre, {c.xmaxdat, c.ymaxdat}, d,

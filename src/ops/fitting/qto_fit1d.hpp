@@ -177,7 +177,8 @@ void qto_vornoptimise(bool gui, bool variances_exist, const QtoSizes& sizes, con
 // the data with the model (FITTED, the memory's array) and each feature of
 // FIT's values over the elements both the display and the fit
 // (FIT_START..FIT_END) cover, the residuals beneath, and FIT's listing
-// beside the graph when it fits. Checks 110001, 110005.
+// beside the graph when it fits, clear of the menu and prompt regions.
+// Checks 110001, 110005.
 void qto_vorndisplay(bool gui, bool variances_exist, const QtoSizes& sizes, const QtoDataSet& data,
                      const MaskByte* mask, const float* fitted, int row, int fit_start, int fit_end,
                      const QtoVornModel& model, const QtoVornFit& fit, std::int32_t& status);

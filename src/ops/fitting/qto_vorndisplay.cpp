@@ -10,6 +10,7 @@
 #include "tg/tg.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -94,24 +95,64 @@ void clip(bool on, std::int32_t& status)
     tg_clip(on, status);
 }
 
-// The listing in page coordinates, where it fits beside the graph.
+// A rectangle of the page: X1, Y1, X2, Y2.
+using PageBox = std::array<float, 4>;
+
+// BOX kept clear of REGION: of its parts left of, right of, below and
+// above the region the largest stays (all of it when the two do not meet).
+PageBox clear_of(const PageBox& region, const PageBox& box)
+{
+    const PageBox& r = region;
+    const PageBox& b = box;
+    if (r[0] >= b[2] || r[2] <= b[0] || r[1] >= b[3] || r[3] <= b[1]) return b;
+    const PageBox parts[4] = {{b[0], b[1], std::min(b[2], r[0]), b[3]},
+                              {std::max(b[0], r[2]), b[1], b[2], b[3]},
+                              {b[0], b[1], b[2], std::min(b[3], r[1])},
+                              {b[0], std::max(b[1], r[3]), b[2], b[3]}};
+    PageBox best{b[0], b[1], b[0], b[1]};
+    float most = 0.0f;
+    for (const PageBox& p : parts) {
+        const float area = std::max(p[2] - p[0], 0.0f) * std::max(p[3] - p[1], 0.0f);
+        if (area > most) {
+            most = area;
+            best = p;
+        }
+    }
+    return best;
+}
+
+// The listing in page coordinates, where it fits beside the graph. The
+// menu and the prompt region are drawn over the page after the display,
+// so the listing keeps clear of them; below the graph one column is used
+// while its lines keep the spacing of twelve lines under the whole graph,
+// else two.
 void listing(const std::vector<std::string>& text, const float gpp[4], std::int32_t& status)
 {
     const int n = static_cast<int>(text.size());
     if (n == 0) return;
     int format = 0;
     gs_inq_windowformat(format, status);
+    PageBox menu{}, prompt{};
+    gs_inq_menuregion(menu[0], menu[1], menu[2], menu[3], status);
+    gs_inq_guiregion(prompt[0], prompt[1], prompt[2], prompt[3], status);
     if (status != STATUS_GOOD) return;
+    const auto clear = [&](const PageBox& b) { return clear_of(prompt, clear_of(menu, b)); };
+    const auto put = [&](int first, int count, const PageBox& b) {
+        if (b[2] > b[0] && b[3] > b[1]) gs_text(count, count, text.data() + first, b[0], b[1], b[2], b[3], status);
+    };
     tg_unitytransform(true, status);
     const float x1 = gpp[0], y1 = gpp[1], x2 = gpp[2];
-    if (n <= 12 && y1 >= 0.2f) {
-        gs_text(n, n, text.data(), x1, 0.0f, x2, 0.8f * y1, status);
+    const float top = 0.8f * y1;
+    const PageBox below = clear({x1, 0.0f, x2, top});
+    const bool one_column = n <= 12 && (below[3] - below[1]) / static_cast<float>(n + 1) >= top / 13.0f;
+    if (one_column && y1 >= 0.2f) {
+        put(0, n, below);
     } else if (n <= 24 && y1 >= 0.2f) {
         const int first = (n + 1) / 2;
-        gs_text(first, first, text.data(), 0.05f, 0.0f, 0.3335f, 0.8f * y1, status);
-        gs_text(n - first, n - first, text.data() + first, 0.3735f, 0.0f, 0.6571f, 0.8f * y1, status);
+        put(0, first, clear({0.05f, 0.0f, 0.3335f, top}));
+        put(first, n - first, clear({0.3735f, 0.0f, 0.6571f, top}));
     } else if ((format == 1 || format == 3 || format == 6) && x2 <= 0.8f && n <= 40) {
-        gs_text(n, n, text.data(), 1.05f * x2, 0.0f, 1.0f, 0.7071f, status);
+        put(0, n, clear({1.05f * x2, 0.0f, 1.0f, 0.7071f}));
     }
     tg_unitytransform(false, status);
 }

@@ -67,18 +67,47 @@ TEST(GeometryProgram, SavedGeometryLoadsIntoAFreshRunAndSavesTheSameFile)
     EXPECT_EQ(two.out.find("WARNING"), std::string::npos) << two.out;
 }
 
-TEST(GeometryProgram, PolarisationEffectAsksItsFormAndRegionErrorsAreReported)
+// SAVE GEOMETRY needs no data: without them (no region of interest yet)
+// it wrote nothing and failed with a region error. The region lines and the
+// beam centre's default come from the whole arrays.
+TEST(GeometryProgram, SaveGeometryWithoutDataWritesTheWholeArraysAsRegion)
 {
     qtest::TempDir home;
-    // Without data the region is empty: SAVE GEOMETRY refuses it before asking.
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim64x32"};
+    options.input = "SAVE GEOMETRY\nnodata.geo\nEXIT\nYES\n";
+    options.home = home.path();
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("STATUS:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("RESET"), std::string::npos) << r.out;
+    EXPECT_EQ(qtest::read_file(home.file("nodata.geo")), "! QALTO Experimental Geometry Parameter File\n"
+                                                         " \n"
+                                                         "WAVELENGTH = 1.488e-10\n"
+                                                         "SAMPLE_DISTANCE = 0.2\n"
+                                                         "TILT_ROTATION = 0\n"
+                                                         "TILT_ANGLE = 0\n"
+                                                         "DETECTOR_ROTATION = 0\n"
+                                                         "X_BEAM_CENTRE = 32.5\n"
+                                                         "Y_BEAM_CENTRE = 16.5\n"
+                                                         "X_PIXEL_SIZE = 1e-04\n"
+                                                         "Y_PIXEL_SIZE = 1e-04\n"
+                                                         "X_START_ELEMENT =          1\n"
+                                                         "Y_START_ELEMENT =          1\n"
+                                                         "X_END_ELEMENT =         64\n"
+                                                         "Y_END_ELEMENT =         32\n");
+}
+
+TEST(GeometryProgram, PolarisationEffectNeedsDataAndAsksItsForm)
+{
+    qtest::TempDir home;
     qtest::RunOptions options;
     options.args = {"-nogr", "-key", "-com"};
-    options.input = "SAVE GEOMETRY\nYES\nPOLARISATION EFFECT\nEXIT\nYES\n";
+    options.input = "POLARISATION EFFECT\nEXIT\nYES\n";
     options.home = home.path();
     const qtest::RunResult r = qtest::run_qalto(options);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out.find("GEOMETRY FILE NAME"), std::string::npos);
-    EXPECT_NE(r.out.find("Subroutine QTO_SAVEGEOMETRY"), std::string::npos) << r.out;
     // POLARISATION EFFECT needs data.
     EXPECT_EQ(r.out.find("POLARISATION FACTOR"), std::string::npos);
 

@@ -1,8 +1,8 @@
 // The single-value geometry questions of a graphical caller, asked in the
 // window (the scripted recording driver): the beam centre of the
 // beam-centre menu's KEYBOARD method, the wavelength, distance, pixel sizes
-// and tilt, each answered by a line typed in the window; in the window the
-// tilt angle keeps the geometry form's limits.
+// and tilt, each answered by a line typed in the window; the tilt angle
+// takes the terminal's range there.
 #include "gs/widgets/widget_fixture.hpp"
 
 #include "ops/diffraction/qto_geometry.hpp"
@@ -71,10 +71,10 @@ TEST_F(GeometryQuestions, GeometryQuestionsAskedInTheWindowWhenGraphical)
     }
 }
 
-// In the window the tilt angle keeps the geometry form's limits, -90 to 90
-// degrees: 95 is refused there and asked again (the answers replayed from a
-// macro), while the terminal's question takes it.
-TEST_F(GeometryQuestions, TiltAngleInTheWindowWithinNinetyDegrees)
+// The tilt angle takes -180 to 180 degrees in the window as in the
+// terminal: 95 and -170 are kept, 180.5 is refused and asked again (the
+// answers replayed from a macro).
+TEST_F(GeometryQuestions, TiltAngleInTheWindowTakesTheTerminalRange)
 {
     const float rad = QTO_PI / 180.0f;
     struct Case {
@@ -82,9 +82,13 @@ TEST_F(GeometryQuestions, TiltAngleInTheWindowWithinNinetyDegrees)
         std::vector<std::string> answers;
         float want_angle;
     };
-    const Case cases[] = {{true, {"10", "95", "-90"}, -90.0f * rad}, {false, {"10", "95"}, 95.0f * rad}};
+    const Case cases[] = {
+        {true, {"10", "95"}, 95.0f * rad},          {true, {"10", "-170"}, -170.0f * rad},
+        {true, {"10", "180.5", "95"}, 95.0f * rad}, {false, {"10", "95"}, 95.0f * rad},
+        {false, {"10", "-170"}, -170.0f * rad},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gui ? "window" : "terminal");
+        SCOPED_TRACE(std::string(c.gui ? "window " : "terminal ") + c.answers.back());
         replay(c.answers);
         float rotation = 0.0f, angle = 0.0f;
         {

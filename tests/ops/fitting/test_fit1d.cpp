@@ -492,7 +492,8 @@ TEST_F(Fit1dRows, LiveDisplayEveryFifthRowOutward)
 }
 
 // The results and the report of one row, all parameters held: areas in
-// the units of the X axis, the Voigtian's width, the halved constant term,
+// the units of the X axis, the Voigtian's area and width (with a zero and
+// with a non-zero Lorentzian width), the halved constant term,
 // R_p of a row that sums to zero.
 TEST_F(Fit1dRows, ReportOfOneRow)
 {
@@ -503,13 +504,17 @@ TEST_F(Fit1dRows, ReportOfOneRow)
         float step;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const Case cases[] = {
         {"gaussian", QTO_1D_GAUSSIAN, {30.0f, 100.0f, 2.0f}, 0.5f, {"GAU 1  SD   1.00000E+00", "GAU 1 INT   2.507E+02"}},
         {"voigtian", QTO_1D_VOIGTIAN, {30.0f, 100.0f, 2.0f, 0.0f}, 1.0f,
          {"VOI 1 INT   5.013E+02", "VOI 1FWHM   4.708E+00"}},
+        {"voigtian, both widths", QTO_1D_VOIGTIAN, {30.0f, 100.0f, 2.0f, 1.0f}, 1.0f,
+         {"VOI 1 INT   7.170E+02", "VOI 1FWHM   5.842E+00"}},
         {"polynomial", QTO_1D_CHEBYSHEV, {10.0f}, 1.0f, {"POL    0    5.00000E+00"}},
         {"zero row", QTO_1D_GAUSSIAN, {30.0f, 0.0f, 2.0f}, 1.0f, {"      R_p =    0.00%"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         model = QtoVornModel{};
         for (std::size_t j = 0; j < c.p.size(); ++j) {
