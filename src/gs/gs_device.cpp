@@ -297,7 +297,11 @@ void gs_close_ps(std::int32_t& status)
 void gs_on_print(bool graphical, bool& open, std::int32_t& status)
 {
     if (st_bad(status, "Subroutine GS_ON_PRINT V0.3 ")) return;
-    if (device.psfile != 1) {
+    open = false;
+    // A name that cannot be opened is asked again in the terminal at the
+    // keyboard; from the window, a macro or standard input the failure is
+    // the caller's (the next line is no file name).
+    while (device.psfile != 1) {
         const std::string help[1] = {"File to store graphics"};
         const std::string error[1] = {"Enter <RETURN> for no file storage"};
         const std::string_view prompt = "Enter name of PostScript output file or <RETURN>";
@@ -307,10 +311,17 @@ void gs_on_print(bool graphical, bool& open, std::int32_t& status)
             gs_inps(false, prompt, 1, help, 1, error, 1, length, name, status);
         else
             io_inps(false, prompt, 1, help, 1, error, 1, length, name, status);
-        if (status != STATUS_GOOD) return;
-        if (slen(name) > 0) gs_open_ps(name, status);
-        if (status != STATUS_GOOD) return;
+        if (status != STATUS_GOOD || slen(name) == 0) return;
+        gs_open_ps(name, status);
+        if (status == STATUS_GOOD || st_errorcode(status) != 1000) break;
+        bool scripted = true;
+        std::int32_t own = STATUS_GOOD;
+        io_inq_inmacro(scripted, own);
+        if (graphical || scripted) return;
+        st_def_system(status);
+        io_write("WARNING: Error in opening file, Please retype name", status);
     }
+    if (status != STATUS_GOOD) return;
     open = device.psfile == 1;
     if (!open) return;
     io_write("INFO: Writing graphics file: Please wait", status);

@@ -49,7 +49,9 @@ void gs_open_ps(std::string_view name, std::int32_t& status);
 // not be saved leaves an old file of its name and gives 141010.
 void gs_close_ps(std::int32_t& status);
 // Makes the PostScript file the only drawing target, asking for its name
-// when none is open; OPEN tells whether drawing now goes to a file.
+// when none is open; OPEN tells whether drawing now goes to a file (not
+// after an empty name). A name that cannot be opened gives 11000; only the
+// terminal question at the keyboard asks again.
 void gs_on_print(bool graphical, bool& open, std::int32_t& status);
 // Ends the PostScript page and makes the window the target again.
 void gs_off_print(std::int32_t& status);

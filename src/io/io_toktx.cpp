@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -88,18 +90,29 @@ bool read_real_field(std::string_view field, std::string& number)
     return true;
 }
 
+// A field beyond the range of T fails: a 32-bit real holds no more than
+// about 3.4e38, a double about 1.8e308 (an overflow would be an infinity
+// that every later sum carries). Values too small to hold read as zero.
 template <class T>
 bool read_field(std::string_view field, T& value)
 {
     std::string number;
     if (!read_real_field(field, number)) return false;
+    T read{};
     if constexpr (std::is_same_v<T, float>) {
         // A long field is read in double precision and rounded.
-        value = field.size() > 14 ? static_cast<float>(std::strtod(number.c_str(), nullptr))
-                                  : std::strtof(number.c_str(), nullptr);
+        if (field.size() > 14) {
+            const double wide = std::strtod(number.c_str(), nullptr);
+            if (!(std::fabs(wide) <= FLT_MAX)) return false;
+            read = static_cast<float>(wide);
+        } else {
+            read = std::strtof(number.c_str(), nullptr);
+        }
     } else {
-        value = std::strtod(number.c_str(), nullptr);
+        read = std::strtod(number.c_str(), nullptr);
     }
+    if (!std::isfinite(read)) return false;
+    value = read;
     return true;
 }
 

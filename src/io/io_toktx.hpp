@@ -8,8 +8,9 @@
 // only when SUCCESS is true.
 //   io_tokti: an integer field ("+12", "1 2"); values beyond 32 bits fail.
 //   io_toktr: a real: Fortran field rules ("1.5-3", "1.5D2") and the forms
-//             "1*10^3", "1*10**3", "50%", "PI".
-//   io_toktd: the same in double precision.
+//             "1*10^3", "1*10**3", "50%", "PI"; a value beyond the
+//             32-bit range (above about 3.4e38 in magnitude) fails.
+//   io_toktd: the same in double precision, up to the double range.
 //   io_toktl: the yes/no words (Y, YES, T, TRUE, 1, .TRUE., OUI, YA, "YES"
 //             and N, NO, NON, F, FALSE, .FALSE., 0, NEIN, "NO").
 void io_tokti(std::string_view token, bool& success, int& value, std::int32_t& status);

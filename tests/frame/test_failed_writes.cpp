@@ -6,6 +6,7 @@
 // load whole is kept byte for byte; program arrays beyond the machine are
 // refused before anything is allocated.
 #include "support/failing_folder.hpp"
+#include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,44 @@ TEST(FailedWrites, PrintGraphicsWithoutGraphicsFailsAndMakesNoFile)
         << r.out;
     EXPECT_EQ(r.out.find("INFO: Finished writing graphics file"), std::string::npos) << r.out;
     for (const std::string& name : names_in(home.path())) EXPECT_EQ(name, ".qalto.def");
+}
+
+// PRINT GRAPHICS to a file that could not be opened explained the error on
+// the terminal and reset the status: a script went on and the run ended
+// with exit code 0. Now it fails like every writer, the name asked once.
+TEST(FailedWrites, PrintGraphicsToAFileThatCannotBeOpenedFailsTheRun)
+{
+    qtest::TempDir home;
+    fs::create_directory(home.file("folder"));
+    qtest::FailingFolder read_only(qtest::FailingFolder::Kind::read_only);
+    const bool have_read_only = read_only.available() && read_only.break_it();
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    std::vector<Case> cases = {{"missing folder", home.file("none/out.ps")}, {"a folder", home.file("folder")}};
+    if (have_read_only)
+        cases.push_back({"read-only folder", read_only.file("out.ps")});
+    else
+        std::cout << "[  SKIPPED ] read-only folder: no small file system can be mounted here\n";
+    const std::string prompt = "Enter name of PostScript output file or <RETURN>:";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qtest::RunResult r = qtest::KeySession().display().dim(8, 6).data().timeout(30).run(
+            home, "PRINT GRAPHICS\n" + c.file + "\nEXIT\nYES\n");
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_NE(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find(CLASSIFIED), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ERROR: Failed to open ASCII text file. May be you do not"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("INFO: Finished writing graphics file"), std::string::npos) << r.out;
+        std::size_t asked = 0;
+        for (std::size_t at = r.out.find(prompt); at != std::string::npos; at = r.out.find(prompt, at + 1)) ++asked;
+        EXPECT_EQ(asked, 1u) << r.out;
+        EXPECT_FALSE(fs::exists(home.file("EXIT"))) << r.out;
+    }
+    if (have_read_only) {
+        EXPECT_TRUE(read_only.names().empty());
+    }
 }
 
 // A refused name was asked for again, so the next line of the script

@@ -241,43 +241,118 @@ TEST_F(Xtal, TruncatedFrameIsAnErrorAndThePollGoesOn)
     EXPECT_EQ(qto_com_arrays().current.title, "frame 12");
 }
 
+// A frame whose writer paused for longer than a check (the first part
+// steady for seconds) could not be read and was never looked at again, so
+// it was lost for the session. It is read again once it has changed and
+// stopped changing, until it is read or the frame after it has been.
+TEST_F(Xtal, FrameThatCouldNotBeReadIsReadAgainWhenItChanges)
+{
+    struct Write {
+        double at;
+        int frame;
+        bool whole; // else its first half
+    };
+    const struct {
+        const char* name;
+        std::vector<Write> writes;
+        int shown_at_end; // the frame read last
+    } cases[] = {
+        {"written in two parts 4 s apart", {{2.0, 11, false}, {6.0, 11, true}}, 11},
+        {"completed after the next frame was read", {{2.0, 11, false}, {5.0, 12, true}, {10.0, 11, true}}, 12},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (&k != cases) { // a fresh program for each case
+            TearDown();
+            clock = TestClock{};
+            status = STATUS_GOOD;
+            SetUp();
+        }
+        const std::string ten = frame(10);
+        const std::string bytes[2] = {frame_bytes(11), frame_bytes(12)};
+        for (const Write& w : k.writes) {
+            const std::string& b = bytes[w.frame - 11];
+            clock.at(w.at, [this, &b, w] { write_bytes(w.frame, w.whole ? b : b.substr(0, b.size() / 2)); });
+        }
+        stop_at(16.0);
+        visit("INPUT\n" + ten + "\nAUTO INPUT\nNO\nNO\n");
+        ASSERT_EQ(status, STATUS_GOOD) << out;
+        EXPECT_EQ(run.input_file, dir.file(qtest::series_name(k.shown_at_end))) << out;
+        EXPECT_EQ(qto_com_arrays().current.title, "frame " + std::to_string(k.shown_at_end)) << out;
+        // The half frame was read once and said so.
+        std::size_t warned = 0;
+        for (std::size_t at = out.find("WARNING: Could not read "); at != std::string::npos;
+             at = out.find("WARNING: Could not read ", at + 1))
+            ++warned;
+        EXPECT_EQ(warned, 1u) << out;
+        EXPECT_NE(out.find("It will be read again when it changes, until the next file has been read"),
+                  std::string::npos)
+            << out;
+    }
+}
+
 // The alarm of 5 seconds fires at the first poll 6 whole seconds after the
-// last file: 20 bells, the warning, and item 4 reads "AUTO INPUT" again.
+// last file (the arming, or a frame that arrives 4 seconds after it): 20
+// bells, the warning, and item 4 reads "AUTO INPUT" again.
 TEST_F(Xtal, AlarmFiresSixWholeSecondsAfterTheLastFile)
 {
-    const std::string ten = frame(10);
-    double armed_at = 0.0, alarm_at = 0.0;
-    clock.every = [&] {
-        if (armed_at == 0.0 && qto_gui_xtal_state().alarm && qto_gui_xtal_state().alarm_seconds == 5)
-            armed_at = clock.t;
-        if (alarm_at == 0.0 && shown("TIME-OUT ALARM: NEW FILE DOESN'T EXIST YET") > 0) {
-            alarm_at = clock.t;
-            // Back in interactive mode: AUTO INPUT is item 4 again.
-            pipe->send("AUTO INPUT\nNO\nNO\nSTOP INPUT\nEXIT\n");
-            pipe->close_input();
+    const struct {
+        const char* name;
+        double frame_after; // seconds from the arming to frame 11 (0: none)
+    } cases[] = {{"no new frame", 0.0}, {"a frame 4 s after the arming", 4.0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (&k != cases) { // a fresh program for each case
+            TearDown();
+            clock = TestClock{};
+            status = STATUS_GOOD;
+            SetUp();
         }
-    };
-    visit("INPUT\n" + ten + "\nAUTO INPUT\nYES\n5\nNO\n");
-    ASSERT_EQ(status, STATUS_GOOD) << out;
-    ASSERT_GT(armed_at, 0.0);
-    ASSERT_GT(alarm_at, 0.0) << out;
-    EXPECT_GE(alarm_at - armed_at, 6.0);
-    EXPECT_LT(alarm_at - armed_at, 7.5);
-    EXPECT_FALSE(qto_gui_xtal_state().alarm);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 20);
-    // After the warning the menu is drawn with "AUTO INPUT" before any
-    // "STOP INPUT".
-    const auto& w = window();
-    const auto warning = std::find_if(w.begin(), w.end(), [](const std::string& l) {
-        return l.rfind("text ", 0) == 0 && l.find("TIME-OUT ALARM: NEW FILE") != std::string::npos;
-    });
-    ASSERT_NE(warning, w.end());
-    const auto item = std::find_if(warning, w.end(), [](const std::string& l) {
-        return l.rfind("text ", 0) == 0 &&
-               (l.find("AUTO INPUT") != std::string::npos || l.find("STOP INPUT") != std::string::npos);
-    });
-    ASSERT_NE(item, w.end());
-    EXPECT_NE(item->find("AUTO INPUT"), std::string::npos) << *item;
+        const std::string ten = frame(10);
+        const std::string eleven = k.frame_after > 0.0 ? frame_bytes(11) : std::string();
+        double armed_at = 0.0, frame_at = 0.0, alarm_at = 0.0;
+        clock.every = [&] {
+            if (armed_at == 0.0 && qto_gui_xtal_state().alarm && qto_gui_xtal_state().alarm_seconds == 5)
+                armed_at = clock.t;
+            if (k.frame_after > 0.0 && armed_at > 0.0 && frame_at == 0.0 && clock.t >= armed_at + k.frame_after) {
+                frame_at = clock.t;
+                write_bytes(11, eleven);
+            }
+            if (alarm_at == 0.0 && shown("TIME-OUT ALARM: NEW FILE DOESN'T EXIST YET") > 0) {
+                alarm_at = clock.t;
+                // Back in interactive mode: AUTO INPUT is item 4 again.
+                pipe->send("AUTO INPUT\nNO\nNO\nSTOP INPUT\nEXIT\n");
+                pipe->close_input();
+            }
+        };
+        visit("INPUT\n" + ten + "\nAUTO INPUT\nYES\n5\nNO\n");
+        clock.every = nullptr;
+        ASSERT_EQ(status, STATUS_GOOD) << out;
+        ASSERT_GT(armed_at, 0.0);
+        ASSERT_GT(alarm_at, 0.0) << out;
+        const double last = k.frame_after > 0.0 ? frame_at : armed_at;
+        if (k.frame_after > 0.0) {
+            ASSERT_GT(frame_at, 0.0);
+            EXPECT_EQ(run.input_file, dir.file(qtest::series_name(11)));
+        }
+        EXPECT_GE(alarm_at - last, 6.0);
+        EXPECT_LT(alarm_at - last, k.frame_after > 0.0 ? 9.0 : 7.5);
+        EXPECT_FALSE(qto_gui_xtal_state().alarm);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 20);
+        // After the warning the menu is drawn with "AUTO INPUT" before any
+        // "STOP INPUT".
+        const auto& w = window();
+        const auto warning = std::find_if(w.begin(), w.end(), [](const std::string& l) {
+            return l.rfind("text ", 0) == 0 && l.find("TIME-OUT ALARM: NEW FILE") != std::string::npos;
+        });
+        ASSERT_NE(warning, w.end());
+        const auto item = std::find_if(warning, w.end(), [](const std::string& l) {
+            return l.rfind("text ", 0) == 0 &&
+                   (l.find("AUTO INPUT") != std::string::npos || l.find("STOP INPUT") != std::string::npos);
+        });
+        ASSERT_NE(item, w.end());
+        EXPECT_NE(item->find("AUTO INPUT"), std::string::npos) << *item;
+    }
 }
 
 // Items that need data or the memory arrays refuse without them; AUTO

@@ -59,6 +59,8 @@ struct Case {
 
 TEST(Evaluate, ExpressionsAndResults)
 {
+    // The cases are grouped by hand.
+    // clang-format off
     const Case cases[] = {
         // Arithmetic and its priority list.
         {"1+2*3", 'i', "7"}, {"(1+2)*3", 'i', "9"}, {"7/2", 'i', "3"}, {"-7/2", 'i', "-3"},
@@ -70,7 +72,7 @@ TEST(Evaluate, ExpressionsAndResults)
         {"-(2-3)", 'i', "1"}, {"2**-1-1", 'i', "-1"}, {"-2**2", 'i', "-4"}, {"(-2-3)*2", 'i', "-10"},
         {"-2-3+35", 'i', "30"}, {"(-2)-3+35", 'i', "30"}, {"-(2-3)+35", 'i', "36"}, {"2*-3+1", 'i', "-5"},
         {"-2.5+1.0", 'r', "-1.5"}, {"-A*B", 'i', "-6"}, {"-6/B*A", 'i', "-4"}, {"MAX(-1,-2)-1", 'i', "-2"},
-        {"S(-1+3:4)", 's', "bcd"}, {"2**-3**2", 'i', "0"}, {"-2-3 == -5", 'l', "T"},
+        {"S(-1+3:4)", 's', "bcd"}, {"2**-3**2", 'i', "0"}, {"-2-3 == -5", 'l', "T"}, {"-2.0**-2", 'r', "-0.25"},
         // A bracket is finished before the operators around it.
         {"(2+3)*4-1+5", 'i', "24"}, {"12/(1+2)-1", 'i', "3"}, {"2*(3+4)-(1+1)*3", 'i', "8"},
         // Numbers and exponents.
@@ -108,6 +110,7 @@ TEST(Evaluate, ExpressionsAndResults)
         {"'a'//1", 'e', "2"}, {".TRUE. > .FALSE.", 'e', "2"}, {"SIN(1,2)", 'e', "2"}, {"MOD(1)", 'e', "2"},
         {"SIN(1,2,3)", 'e', "2"}, {"INT(1.0E10)", 'e', "2"}, {"LEN(5)", 'e', "2"}, {"1 .AND. .TRUE.", 'e', "2"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
         qtest::reset_dialogue();

@@ -260,6 +260,11 @@ TEST_F(NumText, RealTokens)
         {"1.5Q2", false, 0},
         {"inf", false, 0},
         {"1+", false, 0},
+        {"1e99", false, 0}, // beyond the 32-bit range: no infinity
+        {"-1e99", false, 0},
+        {"1.0E39", false, 0},
+        {"3.4028235E38", true, 3.4028235e38f},
+        {"1.00000000000000E99", false, 0}, // a long field, read in double precision
     };
     for (const Case& c : cases) {
         bool success = !c.success;

@@ -111,14 +111,21 @@ TEST_F(Questions, DefaultOutsideTheRangeIsRefused)
     EXPECT_TRUE(qtest::has_line(terminal.lines(), "ERROR LINE"));
 }
 
+// An answer that is no real, or beyond the 32-bit range (which became an
+// infinity), is refused with the error line and asked again.
 TEST_F(Questions, RealConversionMessage)
 {
-    answers("x\n2\n");
-    qtest::TerminalCapture terminal;
-    float value = 0;
-    io_inpr(false, 0, 0, false, "R", 2, help, 1, error, value, status);
-    EXPECT_EQ(value, 2.0f);
-    EXPECT_TRUE(qtest::has_line(terminal.lines(), "Error in input value: cannot convert to a real number"));
+    for (const char* refused : {"x", "1e99", "-1e99"}) {
+        SCOPED_TRACE(refused);
+        answers(std::string(refused) + "\n2\n");
+        qtest::TerminalCapture terminal;
+        float value = 0;
+        io_inpr(false, 0, 0, false, "R", 2, help, 1, error, value, status);
+        EXPECT_EQ(value, 2.0f);
+        EXPECT_EQ(terminal.lines(), (std::vector<std::string>{"R:" + std::string(refused),
+                                                              "Error in input value: cannot convert to a real number",
+                                                              "ERROR LINE", "HELP LINE 1", "HELP LINE 2", "R:2"}));
+    }
 }
 
 TEST_F(Questions, EscapeAndAssignmentEndTheQuestion)

@@ -180,9 +180,10 @@ TEST_F(Menu, NeedsAreRefusedInTheirFixedOrder)
             SCOPED_TRACE(k.terminal);
             fresh();
             QtoComArrays& com = qto_com_arrays();
-            // Break K's need and every need tested after it.
+            // Break K's need and every need after it in the table.
             bool broken = false;
-            for (const QtoNeeds need : QTO_NEEDS_IN_ORDER) {
+            for (const Case& later : cases) {
+                const QtoNeeds need = later.first;
                 broken = broken || need == k.first;
                 if (!broken) continue;
                 if (need == NEED_OWN_1) own_holds = false;

@@ -4,13 +4,15 @@
 // item 4 then reading "STOP INPUT") it polls the window, looks for the next
 // file of the series at most once a second, reads it once its size has
 // stopped changing, runs the peak search on it when asked, and raises an
-// alarm when no new file arrives in time. The peak list is drawn over the
-// image.
+// alarm when no new file arrives in time. A file that could not be read
+// (caught while the detector paused in writing it) is read again once it
+// has changed and stopped changing, until it is read or the file after it
+// has been. The peak list is drawn over the image.
 //
 // Keeps for the run the alarm switch, its seconds and whether bad peaks are
 // drawn; for one visit the six peak arrays (released on every way out), the
-// mode, the poll's times and the file seen growing. Time and sleep come
-// from the clock qto_clock(), which tests replace.
+// mode, the poll's times, the file seen growing and the file to read again.
+// Time and sleep come from the clock qto_clock(), which tests replace.
 #include "frame/gui/qto_gui.hpp"
 #include "frame/gui/qto_gui_interfaces.hpp"
 #include "frame/keyboard/qto_displaycommands.hpp"
@@ -37,6 +39,25 @@ QtoXtalSaved saved;
 QtoClock system_clock;
 QtoClock* clock_in_use = &system_clock;
 
+// What the poll sees of a file: its size and the time it last changed.
+struct FileState {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed{};
+    bool operator==(const FileState&) const = default;
+};
+
+// The state of the file NAME; false when it cannot be seen.
+bool file_state(const std::string& name, FileState& state)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(name, error);
+    if (error) return false;
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(name, error);
+    if (error) return false;
+    state = {size, changed};
+    return true;
+}
+
 // One visit: the peak list, the mode and the poll's state.
 struct XtalVisit {
     QtoMenu* menu = nullptr;
@@ -51,6 +72,11 @@ struct XtalVisit {
     // The next file of the series as the last check found it, and its size.
     std::string growing;
     std::uintmax_t growing_size = 0;
+    // The file of the series that could not be read (none when empty), the
+    // file before it (from which the series steps to it), its state when it
+    // was read and at the last check.
+    std::string unread, unread_after;
+    FileState unread_state, unread_seen;
 };
 
 void auto_input(QtoCall& c);
@@ -104,6 +130,7 @@ void set_mode(XtalVisit& v, bool automatic)
     v.menu->input_type = automatic ? 10 : 2;
     xtal_rows[3] = automatic ? STOP_ROW : AUTO_ROW;
     v.growing.clear();
+    v.unread.clear();
 }
 
 void draw_peaks(QtoCall& c)
@@ -166,6 +193,7 @@ void input(QtoCall& c)
 {
     qto_gui_item_input(c);
     visit(c).num_peaks = 0;
+    visit(c).unread.clear();
 }
 
 // The file STEP places from INPUT_FILE in its series; the region becomes
@@ -205,20 +233,46 @@ void search(QtoCall& c, bool interactive)
 void next_file(QtoCall& c)
 {
     XtalVisit& v = visit(c);
+    // In automatic mode the file about to be read and its state, kept in
+    // case it cannot be read yet.
+    const std::string after = c.run.input_file;
+    std::string name;
+    FileState state;
+    bool seen = false;
+    if (v.auto_input) {
+        int retstat = 0;
+        std::int32_t own = STATUS_GOOD;
+        io_newfilename(after, 1, 1, retstat, name, own);
+        seen = own == STATUS_GOOD && retstat == 0 && file_state(name, state);
+    }
     const bool read = step_file(c, 1);
-    if (v.auto_input && c.status != STATUS_GOOD && c.status != STATUS_ESCAPE) {
+    const bool escaped = c.status == STATUS_ESCAPE;
+    if (v.auto_input && c.status != STATUS_GOOD && !escaped) {
         // A frame that could not be read is an error for that frame only:
         // explained, and the poll goes on with the next number.
         st_out(c.status);
         st_def_system(c.status);
-    } else if (read && v.auto_input && v.auto_peak_search) {
-        search(c, false);
     }
     std::int32_t own = STATUS_GOOD;
+    if (read) {
+        v.unread.clear();
+        if (v.auto_input && v.auto_peak_search) search(c, false);
+    } else if (v.auto_input && !escaped && seen) {
+        // Perhaps caught while the detector paused in writing it.
+        v.unread = name;
+        v.unread_after = after;
+        v.unread_state = v.unread_seen = state;
+        io_write("WARNING: Could not read " + name, own);
+        io_write("         It will be read again when it changes, until the next file has been read", own);
+    }
     v.last_file = qto_clock().elapsed(own);
 }
 
-void prev_file(QtoCall& c) { step_file(c, -1); }
+void prev_file(QtoCall& c)
+{
+    step_file(c, -1);
+    visit(c).unread.clear();
+}
 
 void set_geometry(QtoCall& c)
 {
@@ -277,8 +331,24 @@ bool next_file_ready(QtoCall& c, XtalVisit& v)
     return steady;
 }
 
+// Whether the file that could not be read is to be read again: it has
+// changed since, and not since the check before.
+bool unread_file_ready(XtalVisit& v)
+{
+    if (v.unread.empty()) return false;
+    FileState now;
+    if (!file_state(v.unread, now)) {
+        v.unread_seen = {};
+        return false;
+    }
+    const bool ready = now != v.unread_state && now == v.unread_seen && now.size > 0;
+    v.unread_seen = now;
+    return ready;
+}
+
 // Before each wait: the alarm, then in automatic mode the check for the
-// next file, each ending the cycle without a wait.
+// file that could not be read and for the next file, each ending the cycle
+// without a wait.
 bool before_wait(QtoCall& c, std::string& choice)
 {
     XtalVisit& v = visit(c);
@@ -296,7 +366,13 @@ bool before_wait(QtoCall& c, std::string& choice)
         v.last_check = v.now;
         v.no_event = false;
         c.redraw = NONE;
-        if (next_file_ready(c, v)) choice = "NEXT FILE";
+        if (unread_file_ready(v)) {
+            // The series steps to it again.
+            c.run.input_file = v.unread_after;
+            choice = "NEXT FILE";
+        } else if (next_file_ready(c, v)) {
+            choice = "NEXT FILE";
+        }
         return true;
     }
     return false;

@@ -129,13 +129,13 @@ void qto_print(bool gui, std::string_view display_type, const QtoView& view, std
         io_write("INFO: Finished writing graphics file", status);
     }
 
-    // A file that could not be written has been explained on the terminal.
-    if (st_errorcode(status) == 1000) {
-        st_def_system(status);
-        if (gui) {
-            const std::string warning[1] = {"PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"};
-            gs_fwarning(1, 1, warning, status);
-        }
+    // A file that could not be opened or written has been explained on the
+    // terminal; like every writer's, the failure stays the command's, so
+    // that a running macro stops.
+    if (gui && (st_errorcode(status) == 1000 || st_errorcode(status) == 1010)) {
+        const std::string warning[1] = {"PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"};
+        std::int32_t own = STATUS_GOOD;
+        gs_fwarning(1, 1, warning, own);
     }
 }
 

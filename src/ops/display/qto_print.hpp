@@ -31,8 +31,9 @@ inline constexpr std::string_view QTO_DISPLAY_TYPES[] = {"3-d lines",    "3-d su
 // output". GUI true closes the file at once and says "FINISHED WRITING
 // FILE" in the window; GUI false leaves it open for further drawings until
 // END GRAPHICS FILE. Either way "INFO: Finished writing graphics file". A
-// file that could not be written (code 1000) is reported and the status
-// reset (in the window also "PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)").
+// file that could not be opened (11000) or written (141010) is explained on
+// the terminal and its status returned, as every writer's is (in the window
+// also "PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)").
 // Entry checks 110001, 110002, 110005, 110006.
 // Reads the view's sizes, arrays, region and texts.
 void qto_print(bool gui, std::string_view display_type, const QtoView& view, std::int32_t& status);

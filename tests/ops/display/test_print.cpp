@@ -45,6 +45,7 @@ protected:
                                    int ymax = NY, int xs = 1, int ys = 1, int xe = NX, int ye = NY)
     {
         qtest::Answers in(answers);
+        if (at_keyboard) io_dbdb().macro_input = 0; // the answers stand for the keyboard
         qtest::TerminalCapture terminal;
         QtoView view = QtoView{.xmaxdat = xmax,
                                .ymaxdat = ymax,
@@ -85,6 +86,7 @@ protected:
         return r;
     }
 
+    bool at_keyboard = false; // answers as typed, not from a script
     float x[NX], y[NY], data[NX * NY];
     MaskByte mask[NX * NY];
     qtest::TempDir dir;
@@ -216,22 +218,42 @@ TEST_F(Print, UnknownDisplayTypeWarnsAndDrawsNothing)
     }
 }
 
-// A file that cannot be written is explained on the terminal, the status
-// comes back good and the graphical form also shows its warning.
-TEST_F(Print, FileThatCannotBeOpenedResetsTheStatus)
+// A file that could not be opened was explained on the terminal and the
+// status reset, so that a script went on and ended with exit code 0. Now
+// the command fails with the opening's status; under a script the name is
+// asked once, the graphical form also shows its warning.
+TEST_F(Print, FileThatCannotBeOpenedFailsTheCommand)
 {
     for (const bool gui : {false, true}) {
         qtest::reset_dialogue();
-        const auto lines = print(gui, "image", dir.file("no/such/dir/out.ps") + "\n");
-        EXPECT_EQ(status, STATUS_GOOD) << gui;
+        const auto lines = print(gui, "image", dir.file("no/such/dir/out.ps") + "\n" + path + "\n");
+        EXPECT_EQ(status, ST_IO + 1000) << gui;
         EXPECT_TRUE(has(lines, "ERROR: Failed to open ASCII text file. May be you do not")) << gui;
         EXPECT_FALSE(has(lines, "INFO: Finished writing graphics file")) << gui;
+        EXPECT_FALSE(has(lines, "WARNING: Error in opening file, Please retype name")) << gui;
         bool warned = has(lines, "PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)");
         for (const std::string& l : window())
             warned = warned || l.find("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)") != std::string::npos;
         EXPECT_EQ(warned, gui);
         EXPECT_EQ(psfile(), 0);
+        EXPECT_FALSE(std::ifstream(path).good()) << "the next line was taken as the name";
+        st_def_system(status);
     }
+}
+
+// At the keyboard the terminal question asks again after a name that
+// cannot be opened, and the drawing goes into the next.
+TEST_F(Print, FileThatCannotBeOpenedIsAskedAgainAtTheKeyboard)
+{
+    at_keyboard = true;
+    const auto lines = print(false, "image", dir.file("no/such/dir/out.ps") + "\n" + path + "\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(has(lines, "WARNING: Error in opening file, Please retype name"));
+    EXPECT_TRUE(has(lines, "INFO: Finished writing graphics file"));
+    EXPECT_EQ(psfile(), 1);
+    gs_close_ps(status);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(render().pages.size(), 1u);
 }
 
 // A blank file name prints nothing and says nothing more.
