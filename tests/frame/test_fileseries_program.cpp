@@ -233,8 +233,16 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
         int w, h;   // its size
     };
     const Case cases[] = {
-        {NX, NY, 3, NX - 3, NY - 2}, {NX, NY, 2, NX + 4, NY + 3}, {NX, NY, 4, NX, NY + 1},
-        {NX, NY, 2, NX - 1, NY},     {64, 64, 3, 80, 70},         {64, 64, 2, 64, 200},
+        {NX, NY, 3, NX - 3, NY - 2},
+        {NX, NY, 2, NX + 4, NY + 3},
+        {NX, NY, 4, NX, NY + 1},
+        {NX, NY, 2, NX - 1, NY},
+        {64, 64, 3, 80, 70},
+        {64, 64, 2, 64, 200},
+        // A series larger than the 64 by 64 arrays: each member is cut to
+        // them, and a member of the arrays' size is of another size.
+        {80, 70, 3, 64, 64},
+        {80, 70, 2, 90, 70},
     };
     qtest::TempDir home;
     std::string answers = "GUI\nFILE SERIES\n";
@@ -269,10 +277,10 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
                                                      "): " + odd[c]))
             << c << run.out;
         const Image im = read_image(sums[c]);
-        ASSERT_EQ(im.nx, k.nx) << c;
-        ASSERT_EQ(im.ny, k.ny) << c;
-        for (int j = 1; j <= k.ny; ++j)
-            for (int i = 1; i <= k.nx; ++i) {
+        ASSERT_EQ(im.nx, std::min(k.nx, 64)) << c;
+        ASSERT_EQ(im.ny, std::min(k.ny, 64)) << c;
+        for (int j = 1; j <= im.ny; ++j)
+            for (int i = 1; i <= im.nx; ++i) {
                 float expected = 0.0f;
                 for (int m = 1; m <= 4; ++m)
                     if (m != k.odd) expected += value(m, i, j);

@@ -165,8 +165,8 @@ QtoFsMember qto_fs_read(const std::string& name, QtoFsWork& work, int xmaxdat, i
         ma_rcopy(work.xdim, work.ydim, work.variances.data(), 1, 1, xc, yc, xmaxdat, ymaxdat, variances, status);
     ma_rcopy(work.xdim, 1, work.xaxis.data(), 1, 1, xc, 1, xmaxdat, 1, set.xaxis, status);
     ma_rcopy(work.ydim, 1, work.yaxis.data(), 1, 1, yc, 1, ymaxdat, 1, set.yaxis, status);
-    set.xnumdat = nx;
-    set.ynumdat = ny;
+    set.xnumdat = xc;
+    set.ynumdat = yc;
     return status == STATUS_GOOD ? QtoFsMember::read : QtoFsMember::not_read;
 }
 
@@ -207,6 +207,13 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
         confirmed = qto_fs_confirm(status);
         if (status != STATUS_GOOD) return;
     }
+    // The size of the members: the first member's in its file, found again
+    // when the arrays cut it.
+    series.xsize = set.xnumdat;
+    series.ysize = set.ynumdat;
+    if (series.xsize == xmaxdat || series.ysize == ymaxdat)
+        whole_size(series.first_file, xmaxdat, ymaxdat, series.xsize, series.ysize, status);
+    if (status != STATUS_GOOD) return;
 
     // The last file.
     series.last_file.clear();
@@ -266,7 +273,7 @@ void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, Q
     // pixel more each way).
     const int nx = current.xnumdat, ny = current.ynumdat;
     const bool with_variances = variances_exist && current.variances != nullptr;
-    QtoFsWork work(nx, ny, with_variances, status);
+    QtoFsWork work(series.xsize, series.ysize, with_variances, status);
     if (status != STATUS_GOOD) return;
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
@@ -553,7 +560,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     };
     place();
     advance();
-    QtoFsWork read_work(nx, ny, false, status);
+    QtoFsWork read_work(series.xsize, series.ysize, false, status);
     for (int m = 2; m <= n && status == STATUS_GOOD; ++m) {
         const std::string name = qto_fs_name(series, m, status);
         cur.defined = false;
@@ -611,7 +618,7 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
     if (status != STATUS_GOOD) return;
 
     const int xs = memory.xstrelm, xe = memory.xendelm;
-    QtoFsWork work(memory.xnumdat, memory.ynumdat, variances_exist && memory.variances != nullptr, status);
+    QtoFsWork work(series.xsize, series.ysize, variances_exist && memory.variances != nullptr, status);
     if (status != STATUS_GOOD) return;
     float* data = current.data;
     const int members = qto_fs_count(series);

@@ -26,6 +26,9 @@ struct QtoFileSeries {
     int digits = 0;              // width of a fixed-width number
     std::string postfix;         // the rest of the name up to its first '.'
     std::string extension;       // from that '.' on
+    // The first member's size in its file: the size of every member. It
+    // may exceed the arrays, which then hold its first XMAXDAT by YMAXDAT.
+    int xsize = 0, ysize = 0;
 };
 
 // The number of members: (last - first + increment) / increment.

@@ -21,7 +21,7 @@ enum class QtoFsMember {
 };
 
 // The arrays the members of a series whose members are NX by NY pixels
-// are read into, kept for all members: one pixel wider and higher than the
+// (QtoFileSeries::xsize, ysize) are read into, kept for all members: one pixel wider and higher than the
 // series, so that a member of any other extent is seen although the
 // readers cut an image to their arrays. The variances only with
 // VARIANCES_EXIST.
@@ -36,10 +36,11 @@ struct QtoFsWork {
 // Reads member NAME into WORK. Of the series' size, its 1..NX by 1..NY
 // (as far as they hold it) goes into DATA (and VARIANCES with WORK's
 // variances), both of XMAXDAT by YMAXDAT, and SET's axes (of XMAXDAT and
-// YMAXDAT values), and SET's extent becomes NX by NY; with DATA null the
-// values stay in WORK. Of another size it is reported ("WARNING: File has
-// another size than the series (W x H): " and the name, with its size)
-// and left out: the arrays, axes and extent stay, as for a file not read
+// YMAXDAT values), and SET's extent becomes NX by NY as far as the arrays
+// hold them (a series larger than the arrays is cut as any input is); with
+// DATA null the values stay in WORK. Of another size it is reported
+// ("WARNING: File has another size than the series (W x H): " and the
+// name, with its size) and left out: the arrays, axes and extent stay, as for a file not read
 // (which the caller reports). SET takes what the reader gave of the title,
 // labels and pixel sizes in every case.
 QtoFsMember qto_fs_read(const std::string& name, QtoFsWork& work, int xmaxdat, int ymaxdat, QtoDataSet& set,
