@@ -10,13 +10,16 @@
 //                        same run (target: at most 1)
 //     series/reading     the time of the whole series over the time of
 //                        reading its files alone (target: bounded, a small
-//                        multiple)
+//                        multiple); the series reads each member as the
+//                        operation does, into arrays a pixel larger each way
+//                        than the members, and copies it into the data
 //
 // The members are written once into a temporary folder. The progress
 // lines go to /dev/null.
 #include "fio/fio.hpp"
 #include "io/io.hpp"
 #include "io/io_internal.hpp"
+#include "ma/ma_array.hpp"
 #include "ops/diffraction/qto_diffraction.hpp"
 #include "ops/diffraction/qto_fs_internal.hpp"
 
@@ -98,7 +101,7 @@ struct Series {
     ~Series() { std::filesystem::remove_all(dir); }
 };
 
-void read_member(const std::string& name, std::vector<float>& data, std::vector<float>& axis)
+void read_member(const std::string& name, std::vector<float>& data, std::vector<float>& axis, int size = SIZE)
 {
     std::vector<float> variances(1);
     bool variances_exist = false;
@@ -106,8 +109,19 @@ void read_member(const std::string& name, std::vector<float>& data, std::vector<
     int retstat = 0, nx = 0, ny = 0;
     float xp = 0.0f, yp = 0.0f, overload = 0.0f;
     std::int32_t status = STATUS_GOOD;
-    fio_in_qalto(true, SIZE, SIZE, variances_exist, file, retstat, nx, ny, axis.data(), axis.data() + SIZE,
-                 data.data(), nullptr, title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+    fio_in_qalto(true, size, size, variances_exist, file, retstat, nx, ny, axis.data(), axis.data() + size, data.data(),
+                 nullptr, title, xlabel, ylabel, zlabel, xp, yp, overload, status);
+}
+
+// A member as the series reads it: into arrays one pixel wider and higher
+// than the series (so that a member of another size is seen), then copied
+// into the data.
+void read_series_member(const std::string& name, std::vector<float>& work, std::vector<float>& axis,
+                        std::vector<float>& data)
+{
+    read_member(name, work, axis, SIZE + 1);
+    std::int32_t status = STATUS_GOOD;
+    ma_rcopy(SIZE + 1, SIZE + 1, work.data(), 1, 1, SIZE, SIZE, SIZE, SIZE, data.data(), status);
 }
 
 // The series' image, geometry and corrections, and its scan.
@@ -135,7 +149,8 @@ void BM_SeriesIntegrate(benchmark::State& state)
 {
     static const Series series;
     Quiet quiet;
-    std::vector<float> data(static_cast<std::size_t>(SIZE) * SIZE), axes(2 * SIZE), weights(BINS);
+    std::vector<float> data(static_cast<std::size_t>(SIZE) * SIZE), axes(2 * SIZE + 2), weights(BINS);
+    std::vector<float> work(static_cast<std::size_t>(SIZE + 1) * (SIZE + 1));
     std::vector<float> scans(static_cast<std::size_t>(BINS) * MEMBERS);
     const std::vector<MaskByte> mask(data.size(), 0);
     double single = 0.0, reading = 0.0, integrating = 0.0, whole = 0.0;
@@ -155,7 +170,7 @@ void BM_SeriesIntegrate(benchmark::State& state)
                            1024.0f * PIXEL * 1.4142f, plan, status))
             state.SkipWithError("no plan");
         for (int m = 0; m < MEMBERS; ++m) {
-            read_member(series.names[static_cast<std::size_t>(m)], data, axes);
+            read_series_member(series.names[static_cast<std::size_t>(m)], work, axes, data);
             auto a = Clock::now();
             qto_scan_apply(plan, data.data(), scans.data() + static_cast<std::ptrdiff_t>(m) * BINS);
             integrating += seconds(a, Clock::now());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,75 @@ TEST(FileSeriesProgram, AverageAndSummationSkipAnUnreadableMemberAndCombineVaria
     }
 }
 
+// A member of another size than the first is left out of SUMMATION like
+// an unreadable one, whether it is smaller or larger, also larger than the
+// 64 by 64 arrays that the first member fills: the sum of the others over
+// the first member's extent, a count without it and a warning with its
+// size. Each case is a series of its own in one session.
+TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
+{
+    struct Case {
+        int nx, ny; // of the series
+        int odd;    // the member of another size
+        int w, h;   // its size
+    };
+    const Case cases[] = {
+        {NX, NY, 3, NX - 3, NY - 2},
+        {NX, NY, 2, NX + 4, NY + 3},
+        {NX, NY, 4, NX, NY + 1},
+        {NX, NY, 2, NX - 1, NY},
+        {64, 64, 3, 80, 70},
+        {64, 64, 2, 64, 200},
+        // A series larger than the 64 by 64 arrays: each member is cut to
+        // them, and a member of the arrays' size is of another size.
+        {80, 70, 3, 64, 64},
+        {80, 70, 2, 90, 70},
+    };
+    qtest::TempDir home;
+    std::string answers = "GUI\nFILE SERIES\n";
+    std::vector<std::string> odd, sums;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        const std::string folder = home.file("series" + std::to_string(c));
+        std::filesystem::create_directory(folder);
+        auto member = [&](int m) { return folder + "/run_00" + std::to_string(m) + ".qto"; };
+        for (int m = 1; m <= 4; ++m) {
+            const bool other = m == k.odd;
+            write_image(member(m), other ? k.w : k.nx, other ? k.h : k.ny,
+                        [m](int i, int j) { return value(m, i, j); });
+        }
+        odd.push_back(member(k.odd));
+        sums.push_back(home.file("sum" + std::to_string(c) + ".qto"));
+        answers += "SUMMATION\n" + define(member(1), member(4), 1) + qtest::output_answers(sums.back());
+    }
+    const qtest::RunResult run = window.run(home, answers + LEAVE);
+    expect_clean(run);
+    const std::vector<std::string> lines = run.lines();
+    const std::string three = "INFO: Number of correctly input images =      3";
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.substr(0, line.find_last_not_of(' ') + 1) == three; }),
+        static_cast<std::ptrdiff_t>(std::size(cases)))
+        << run.out;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has another size than the series (" +
+                                                     std::to_string(k.w) + " x " + std::to_string(k.h) +
+                                                     "): " + odd[c]))
+            << c << run.out;
+        const Image im = read_image(sums[c]);
+        ASSERT_EQ(im.nx, std::min(k.nx, 64)) << c;
+        ASSERT_EQ(im.ny, std::min(k.ny, 64)) << c;
+        for (int j = 1; j <= im.ny; ++j)
+            for (int i = 1; i <= im.nx; ++i) {
+                float expected = 0.0f;
+                for (int m = 1; m <= 4; ++m)
+                    if (m != k.odd) expected += value(m, i, j);
+                ASSERT_FLOAT_EQ(im.at(i, j), expected) << c << " " << i << " " << j;
+            }
+    }
+}
+
 // COMPOSITE of ten 101 by 101 images with the form as offered: 3 images
 // per row, re-binned by 3, 4 rows of 33 by 33 tiles, the first at the top
 // left; the mosaic (99 by 132) does not fit 128 by 128 arrays, which are
@@ -262,8 +332,8 @@ TEST(FileSeriesProgram, CompositeTilesTheSeriesTopLeftFirst)
     EXPECT_EQ(im.at(3 * T, T), 0.0f);
 }
 
-// INPUT (1-D): row 2 of every member stacked; a member without a row 2
-// gives a row of zeros and a warning.
+// INPUT (1-D): row 2 of every member stacked; a member of another size
+// (here one row) gives a row of zeros and a warning.
 TEST(FileSeriesProgram, InputOneRowOfEachMember)
 {
     qtest::TempDir home;
@@ -274,7 +344,9 @@ TEST(FileSeriesProgram, InputOneRowOfEachMember)
         window.run(home, "GUI\nFILE SERIES\nINPUT (1-D)\n" + define(series_file(home, 1), series_file(home, 3), 1) +
                              "2\n" + qtest::output_answers(rows) + LEAVE);
     expect_clean(run);
-    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has no row 2: " + series_file(home, 2))) << run.out;
+    EXPECT_TRUE(
+        qtest::has_line(run.lines(), "WARNING: File has another size than the series (8 x 1): " + series_file(home, 2)))
+        << run.out;
     const Image im = read_image(rows);
     ASSERT_EQ(im.nx, NX);
     ASSERT_EQ(im.ny, 3);
@@ -292,42 +364,101 @@ std::string integrate(const std::string& first, const std::string& last, const s
     return "INTEGRATE\n" + define(first, last, 1) + corrections + "O.K.\nEXIT\nO.K.\nO.K.\nYES\nMORVANE\nint\n";
 }
 
-// INTEGRATE of four members, the third unreadable: each row is the scan
-// that INTEGRATE of the powder interface makes of that member alone (within
-// float rounding: the series places the pixels once and sums in double),
-// saved beside its image; the unreadable member gives a row of zeros and no
-// file.
+// INTEGRATE: each row is the scan that INTEGRATE of the powder interface
+// makes of that member alone, less the dark-current image when one is
+// subtracted (within float rounding: the series places the pixels once,
+// with exact functions where the core approximates, and sums in double; the
+// outermost bin, of partial pixels, differs most), saved beside its image.
+// A member that cannot be read or is of another size than the first gives
+// a row of zeros, a warning and no file. Each single scan is made in a
+// session of its own, of an image the test writes as member minus dark.
 TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
 {
-    qtest::TempDir home;
-    write_series(home, 4, 40, 30, false, 3);
-    const std::string scans = home.file("scans.qto"), single = home.file("single.qto");
-    const qtest::RunResult run = window.run(
-        home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, 4)) +
-                  qtest::output_answers(scans) + "EXIT\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + series_file(home, 2) +
-                  "\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" + qtest::output_answers(single) + LEAVE);
-    expect_clean(run);
-    const Image result = read_image(scans), one = read_image(single);
-    ASSERT_EQ(result.ny, 4) << run.out;
-    ASSERT_EQ(one.ny, 1);
-    ASSERT_EQ(result.nx, one.nx);
-    bool some = false;
-    for (int i = 1; i <= one.nx; ++i) {
-        EXPECT_NEAR(result.at(i, 2), one.at(i, 1), 2.0e-6f * std::fabs(one.at(i, 1)) + 1.0e-6f) << i;
-        EXPECT_EQ(result.at(i, 3), 0.0f) << i;
-        EXPECT_EQ(result.x[static_cast<std::size_t>(i - 1)], one.x[static_cast<std::size_t>(i - 1)]) << i;
-        some = some || one.at(i, 1) != 0.0f;
+    constexpr int W = 40, H = 30;
+    struct Member {
+        int w, h; // 0 by 0: a file that is no image
+    };
+    struct Case {
+        bool dark;
+        std::vector<Member> members;
+    };
+    const Member same{W, H}, unreadable{0, 0};
+    const Case cases[] = {
+        {false, {same, same, unreadable, same}},
+        {true, {same, same, same}},
+        {true, {same, {W - 4, H}, same, {W, H + 3}}},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const int members = static_cast<int>(c.members.size());
+        qtest::TempDir home;
+        const std::string dark = home.file("dark.qto");
+        auto dark_value = [&](int i, int j) {
+            return c.dark ? 3.0f + 0.25f * static_cast<float>(i) + 0.5f * static_cast<float>(j) : 0.0f;
+        };
+        if (c.dark) write_image(dark, W, H, dark_value);
+        std::vector<std::string> difference(static_cast<std::size_t>(members));
+        for (int k = 1; k <= members; ++k) {
+            const Member& m = c.members[static_cast<std::size_t>(k - 1)];
+            if (m.w == 0) {
+                std::ofstream(series_file(home, k)) << "not an image\n";
+                continue;
+            }
+            write_image(series_file(home, k), m.w, m.h, [k](int i, int j) { return value(k, i, j); });
+            if (m.w != W || m.h != H) continue;
+            difference[static_cast<std::size_t>(k - 1)] = home.file("difference" + std::to_string(k) + ".qto");
+            write_image(difference[static_cast<std::size_t>(k - 1)], W, H,
+                        [&](int i, int j) { return value(k, i, j) - dark_value(i, j); });
+        }
+        const std::string scans = home.file("scans.qto");
+        const std::string corrections = c.dark ? "DARK CURRENT\nYES\nDC FILE\n" + dark + "\n" : "";
+        const qtest::RunResult run = window.run(
+            home, "GUI\nFILE SERIES\n" + integrate(series_file(home, 1), series_file(home, members), corrections) +
+                      qtest::output_answers(scans) + LEAVE);
+        expect_clean(run);
+        const Image result = read_image(scans);
+        ASSERT_EQ(result.ny, members) << n << run.out;
+        for (int k = 1; k <= members; ++k) {
+            const Member& m = c.members[static_cast<std::size_t>(k - 1)];
+            const std::string saved = home.file("run_00" + std::to_string(k) + ".int");
+            if (m.w != W || m.h != H) {
+                for (int i = 1; i <= result.nx; ++i) EXPECT_EQ(result.at(i, k), 0.0f) << n << " " << k << " " << i;
+                EXPECT_FALSE(std::filesystem::exists(saved)) << n << " " << saved;
+                const std::string warning = m.w == 0 ? "WARNING: File not input: "
+                                                     : "WARNING: File has another size than the series (" +
+                                                           std::to_string(m.w) + " x " + std::to_string(m.h) + "): ";
+                EXPECT_TRUE(qtest::has_line(run.lines(), warning + series_file(home, k))) << n << run.out;
+                continue;
+            }
+            // The single scan, in a session that starts where the series
+            // ended (its saved geometry and integration answers; every
+            // pass through the integration form moves the distance by a
+            // rounding), with the dark current turned off.
+            qtest::TempDir own;
+            std::filesystem::copy_file(home.file(".qalto.def"), own.file(".qalto.def"));
+            const std::string single = own.file("single.qto");
+            expect_clean(window.run(
+                own, "GUI\nPOWDER DIFFRACTION (2-D)\nINPUT\n" + difference[static_cast<std::size_t>(k - 1)] +
+                         "\nDARK CURRENT\nNO\nO.K.\nINTEGRATE\nO.K.\nO.K.\n" + qtest::output_answers(single) + LEAVE));
+            const Image one = read_image(single);
+            ASSERT_EQ(one.ny, 1) << n << " " << k;
+            ASSERT_EQ(result.nx, one.nx) << n << " " << k;
+            bool some = false;
+            for (int i = 1; i <= one.nx; ++i) {
+                EXPECT_NEAR(result.at(i, k), one.at(i, 1), 5.0e-6f * std::fabs(one.at(i, 1)) + 1.0e-6f)
+                    << n << " " << k << " " << i;
+                EXPECT_EQ(result.x[static_cast<std::size_t>(i - 1)], one.x[static_cast<std::size_t>(i - 1)])
+                    << n << " " << k << " " << i;
+                some = some || one.at(i, 1) != 0.0f;
+            }
+            EXPECT_TRUE(some) << n << " " << k;
+            ASSERT_TRUE(std::filesystem::exists(saved)) << n << " " << saved << run.out;
+            const Scan scan = read_scan(saved);
+            ASSERT_EQ(static_cast<int>(scan.y.size()), result.nx);
+            for (int i = 1; i <= result.nx; ++i)
+                EXPECT_FLOAT_EQ(scan.y[static_cast<std::size_t>(i - 1)], result.at(i, k)) << n << " " << k << " " << i;
+        }
     }
-    EXPECT_TRUE(some);
-    for (int k : {1, 2, 4}) {
-        const std::string saved = home.file("run_00" + std::to_string(k) + ".int");
-        ASSERT_TRUE(std::filesystem::exists(saved)) << saved << run.out;
-        const Scan s = read_scan(saved);
-        ASSERT_EQ(static_cast<int>(s.y.size()), result.nx);
-        for (int i = 1; i <= result.nx; ++i) EXPECT_FLOAT_EQ(s.y[static_cast<std::size_t>(i - 1)], result.at(i, k));
-    }
-    EXPECT_FALSE(std::filesystem::exists(home.file("run_003.int")));
-    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 3))) << run.out;
 }
 
 // A dark-current image of another size than the members ends INTEGRATE
@@ -359,35 +490,76 @@ TEST(FileSeriesProgram, IntegrateRefusesWrongDarkAndTooLongSeries)
     EXPECT_EQ(refused.out.find("INPUTTING FILE"), std::string::npos) << refused.out;
 }
 
-// PROJECTIONS: one ".mrv" file beside each member read; an unreadable
-// member gives a row of zeros, a warning and no file.
+// PROJECTIONS: one ".mrv" file beside each member read; a member that
+// cannot be read or is of another size than the first gives a row of
+// zeros, a warning and no file.
 TEST(FileSeriesProgram, ProjectionsWriteOneFilePerMember)
 {
-    qtest::TempDir home;
-    write_series(home, 3, 20, 12, false, 2);
-    const std::string result = home.file("projections.qto");
-    const qtest::RunResult run =
-        window.run(home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
-                             "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
-                             qtest::output_answers(result) + LEAVE);
-    expect_clean(run);
-    EXPECT_TRUE(std::filesystem::exists(home.file("run_001.mrv"))) << run.out;
-    EXPECT_FALSE(std::filesystem::exists(home.file("run_002.mrv")));
-    EXPECT_TRUE(std::filesystem::exists(home.file("run_003.mrv")));
-    EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File not input: " + series_file(home, 2))) << run.out;
-    const Image im = read_image(result);
-    ASSERT_EQ(im.ny, 3);
-    ASSERT_GT(im.nx, 10);
-    const Scan first = read_scan(home.file("run_001.mrv"));
-    ASSERT_EQ(static_cast<int>(first.y.size()), im.nx);
-    for (int i = 1; i <= im.nx; ++i) {
-        EXPECT_FLOAT_EQ(first.y[static_cast<std::size_t>(i - 1)], im.at(i, 1)) << i;
-        EXPECT_EQ(im.at(i, 2), 0.0f) << i;
-        // Member 3 is member 1 raised by 200 wherever the band has pixels.
-        if (im.at(i, 1) != 0.0f) {
-            EXPECT_NEAR(im.at(i, 3) - im.at(i, 1), 200.0f, 0.01f) << i;
+    struct Case {
+        int w, h; // of member 2; 0 by 0: a file that is no image
+        std::string warning;
+    };
+    const Case cases[] = {
+        {0, 0, "WARNING: File not input: "},
+        {24, 12, "WARNING: File has another size than the series (24 x 12): "},
+    };
+    for (const Case& c : cases) {
+        qtest::TempDir home;
+        write_series(home, 3, 20, 12, false, 2);
+        if (c.w > 0) write_image(series_file(home, 2), c.w, c.h, [](int i, int j) { return value(2, i, j); });
+        const std::string result = home.file("projections.qto");
+        const qtest::RunResult run =
+            window.run(home, "GUI\nFILE SERIES\nPROJECTIONS\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                                 "NO\nmrv\n2\n2.0\n6.0\n18.0\n6.0\n2\n10.0\n4.0\n10.0\n8.0\nYES\n" +
+                                 qtest::output_answers(result) + LEAVE);
+        expect_clean(run);
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_001.mrv"))) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(home.file("run_002.mrv"))) << c.w;
+        EXPECT_TRUE(std::filesystem::exists(home.file("run_003.mrv")));
+        EXPECT_TRUE(qtest::has_line(run.lines(), c.warning + series_file(home, 2))) << run.out;
+        const Image im = read_image(result);
+        ASSERT_EQ(im.ny, 3);
+        ASSERT_GT(im.nx, 10);
+        const Scan first = read_scan(home.file("run_001.mrv"));
+        ASSERT_EQ(static_cast<int>(first.y.size()), im.nx);
+        for (int i = 1; i <= im.nx; ++i) {
+            EXPECT_FLOAT_EQ(first.y[static_cast<std::size_t>(i - 1)], im.at(i, 1)) << i;
+            EXPECT_EQ(im.at(i, 2), 0.0f) << c.w << " " << i;
+            // Member 3 is member 1 raised by 200 wherever the band has pixels.
+            if (im.at(i, 1) != 0.0f) {
+                EXPECT_NEAR(im.at(i, 3) - im.at(i, 1), 200.0f, 0.01f) << i;
+            }
         }
     }
+}
+
+// COMPOSITE of three 8 by 6 members (2 per row, re-binned by 2: tiles of 4
+// by 3) whose second is 8 by 9: its tile, top right, stays empty.
+TEST(FileSeriesProgram, CompositeLeavesTheTileOfAMemberOfAnotherSizeEmpty)
+{
+    qtest::TempDir home;
+    write_series(home, 3, NX, NY);
+    write_image(series_file(home, 2), NX, NY + 3, [](int i, int j) { return value(2, i, j); });
+    const std::string mosaic = home.file("mosaic.qto");
+    const qtest::RunResult run =
+        window.run(home, "GUI\nFILE SERIES\nCOMPOSITE\n" + define(series_file(home, 1), series_file(home, 3), 1) +
+                             "O.K.\n" + qtest::output_answers(mosaic) + LEAVE);
+    expect_clean(run);
+    EXPECT_TRUE(
+        qtest::has_line(run.lines(), "WARNING: File has another size than the series (8 x 9): " + series_file(home, 2)))
+        << run.out;
+    const Image m = read_image(mosaic);
+    ASSERT_EQ(m.nx, 8);
+    ASSERT_EQ(m.ny, 6);
+    auto block = [](int k, int x0, int y0) {
+        return (value(k, x0, y0) + value(k, x0 + 1, y0) + value(k, x0, y0 + 1) + value(k, x0 + 1, y0 + 1)) / 4.0f;
+    };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(m.at(1 + i, 4 + j), block(1, 1 + 2 * i, 1 + 2 * j)) << i << " " << j;
+            EXPECT_EQ(m.at(5 + i, 4 + j), 0.0f) << i << " " << j;
+            EXPECT_FLOAT_EQ(m.at(1 + i, 1 + j), block(3, 1 + 2 * i, 1 + 2 * j)) << i << " " << j;
+        }
 }
 
 // The whole road over five files in one session: SUMMATION, COMPOSITE,

@@ -411,6 +411,9 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     if (alloc != STATUS_GOOD) return gs_warn(true, {"INTEGRATION WORK ARRAY: MEMORY ALLOCATION FAILED"}, status);
     IoBlock<float> scans(static_cast<std::int64_t>(bins) * members, alloc);
     if (alloc != STATUS_GOOD) return gs_warn(true, {"OUTPUT SCANS WORK ARRAY: MEMORY ALLOCATION FAILED"}, status);
+    // Where each member is read before it is taken as of the series' size.
+    QtoFsWork work(series.xsize, series.ysize, variances_exist && current.variances != nullptr, alloc);
+    if (alloc != STATUS_GOOD) return gs_warn(true, {"INTEGRATION WORK ARRAY: MEMORY ALLOCATION FAILED"}, status);
 
     // The members share geometry, mask and region: where each pixel lands
     // is worked out once (the core itself runs where no plan can be made).
@@ -434,10 +437,10 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
             qto_fs_inputting(name, status);
             current.defined = false;
             QtoDataSet member = current;
-            if (!qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, member, data,
-                             current.variances, status)) {
-                if (status != STATUS_GOOD) break;
-                io_write("WARNING: File not input: " + name, status);
+            const QtoFsMember got = qto_fs_read(name, work, xmaxdat, ymaxdat, member, data, current.variances, status);
+            if (status != STATUS_GOOD) break;
+            if (got != QtoFsMember::read) {
+                if (got == QtoFsMember::not_read) io_write("WARNING: File not input: " + name, status);
                 std::fill_n(scan, bins, 0.0f);
                 continue;
             }
@@ -554,6 +557,9 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
     current.defined = true;
     const int members = qto_fs_count(series);
     if (members > ymaxdat) return st_error(status, ST_QTO + 6, pos);
+    // Every member is of the first member's size.
+    QtoFsWork read_work(series.xsize, series.ysize, variances_exist && current.variances != nullptr, status);
+    if (status != STATUS_GOOD) return;
 
     {
         static const std::string help[] = {"Enter \"YES\" if a background image is to input",
@@ -622,10 +628,11 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
         QtoDataSet member = memory;
         member.x_pixel_size = current.x_pixel_size;
         member.y_pixel_size = current.y_pixel_size;
-        if (!qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, member, memory.data,
-                         memory.variances, status)) {
-            if (status != STATUS_GOOD) break;
-            io_write("WARNING: File not input: " + name, status);
+        const QtoFsMember got =
+            qto_fs_read(name, read_work, xmaxdat, ymaxdat, member, memory.data, memory.variances, status);
+        if (status != STATUS_GOOD) break;
+        if (got != QtoFsMember::read) {
+            if (got == QtoFsMember::not_read) io_write("WARNING: File not input: " + name, status);
             unread.push_back(m);
             continue;
         }

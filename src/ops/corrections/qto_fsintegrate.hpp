@@ -12,14 +12,16 @@
 // integration parameters asked once; then every member read, corrected,
 // integrated over all azimuths, plotted and optionally saved beside its
 // file. The current data becomes the N bins by M members image of the
-// scans. The memory is work space.
+// scans; a member that cannot be read or is of another size than the first
+// gives a row of zeros and no file. The memory is work space.
 void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, MaskByte* mask,
                      QtoDataSet& memory, std::int32_t& status);
 
 // PROJECTIONS: an optional background subtracted from every member, a band
 // defined once on the first, every member projected onto its line, plotted
 // and saved beside its file (".mrv" by default). The current data becomes
-// the bins by members image of the projections.
+// the bins by members image of the projections; a member left out as by
+// INTEGRATE gives a row of zeros and no file.
 void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
                        std::int32_t& status);
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -69,30 +70,104 @@ bool qto_fs_confirm(std::int32_t& status)
     return ok;
 }
 
-bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& set,
-                 float* data, float* variances, std::int32_t& status)
+namespace {
+
+// One read of the file NAME into DATA (and VARIANCES when VARIANCES_EXIST)
+// of XDIM by YDIM and MEMBER's axes, which hold XDIM and YDIM values; MEMBER
+// takes the file's extent and texts. False when the file was not read.
+bool read_file(const std::string& name, bool variances_exist, int xdim, int ydim, QtoDataSet& member, float* data,
+               float* variances, std::int32_t& status)
 {
     const std::string prompt[2] = {"INPUT OF FILE", FORMATS_LINE};
     std::string file = name;
     bool variances_read = variances_exist, read = false;
-    // The member goes into DATA and VARIANCES; SET takes its texts and
-    // pixel sizes, and its extent only when it fits.
-    QtoDataSet member = set;
     member.data = data;
     member.variances = variances_exist ? variances : nullptr;
-    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, QtoSizes{xmaxdat, ymaxdat}, file, variances_read, read, member, status);
+    fio_gui_input(2, 2, prompt, FIO_NAMED_FILE, QtoSizes{xdim, ydim}, file, variances_read, read, member, status);
     const int nx = member.xnumdat, ny = member.ynumdat;
+    if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xdim || ny > ydim) return false;
+    // A file without variances adds none.
+    if (variances_exist && !variances_read) ma_rvalue(xdim, ydim, 1, 1, nx, ny, 0.0f, variances, status);
+    return status == STATUS_GOOD;
+}
+
+// The size W by H of a member that filled its arrays of XDIM by YDIM in
+// one direction at least (the readers cut an image to their arrays): read
+// again into arrays twice as large each way it filled, until it fits. Where
+// such arrays cannot be had, or the file is not read again, W and H stay as
+// far as read.
+void whole_size(const std::string& name, int xdim, int ydim, int& w, int& h, std::int32_t& status)
+{
+    constexpr std::int64_t LIMIT = std::numeric_limits<std::int32_t>::max();
+    std::int64_t x = xdim, y = ydim;
+    while (status == STATUS_GOOD && (w == x || h == y)) {
+        if (w == x) x *= 2;
+        if (h == y) y *= 2;
+        if (x > LIMIT || y > LIMIT || x * y > LIMIT) return;
+        std::int32_t alloc = STATUS_GOOD;
+        IoBlock<float> data(x * y, alloc), xaxis(x, alloc), yaxis(y, alloc);
+        if (alloc != STATUS_GOOD) return st_def_system(alloc);
+        QtoDataSet probe;
+        probe.xaxis = xaxis.data();
+        probe.yaxis = yaxis.data();
+        if (!read_file(name, false, static_cast<int>(x), static_cast<int>(y), probe, data.data(), nullptr, status))
+            return;
+        w = probe.xnumdat;
+        h = probe.ynumdat;
+    }
+}
+
+} // namespace
+
+QtoFsWork::QtoFsWork(int nx_, int ny_, bool variances_exist_, std::int32_t& status)
+    : nx(nx_),
+      ny(ny_),
+      xdim(nx_ + 1),
+      ydim(ny_ + 1),
+      variances_exist(variances_exist_),
+      data(static_cast<std::int64_t>(xdim) * ydim, status),
+      variances(variances_exist ? static_cast<std::int64_t>(xdim) * ydim : 1, status),
+      xaxis(xdim, status),
+      yaxis(ydim, status)
+{
+}
+
+QtoFsMember qto_fs_read(const std::string& name, QtoFsWork& work, int xmaxdat, int ymaxdat, QtoDataSet& set,
+                        float* data, float* variances, std::int32_t& status)
+{
+    if (status != STATUS_GOOD) return QtoFsMember::not_read;
+    // SET takes the member's texts and pixel sizes.
+    QtoDataSet member = set;
+    member.xaxis = work.xaxis.data();
+    member.yaxis = work.yaxis.data();
+    const bool read = read_file(name, work.variances_exist, work.xdim, work.ydim, member, work.data.data(),
+                                work.variances.data(), status);
+    int w = member.xnumdat, h = member.ynumdat;
     member.data = set.data;
     member.variances = set.variances;
+    member.xaxis = set.xaxis;
+    member.yaxis = set.yaxis;
     member.xnumdat = set.xnumdat;
     member.ynumdat = set.ynumdat;
     set = std::move(member);
-    if (status != STATUS_GOOD || !read || nx < 1 || ny < 1 || nx > xmaxdat || ny > ymaxdat) return false;
-    // A file without variances adds none.
-    if (variances_exist && !variances_read) ma_rvalue(xmaxdat, ymaxdat, 1, 1, nx, ny, 0.0f, variances, status);
-    set.xnumdat = nx;
-    set.ynumdat = ny;
-    return true;
+    if (!read) return QtoFsMember::not_read;
+    const int nx = work.nx, ny = work.ny;
+    if (w != nx || h != ny) {
+        if (w == work.xdim || h == work.ydim) whole_size(name, work.xdim, work.ydim, w, h, status);
+        io_write("WARNING: File has another size than the series (" + io_fmt_i(w, 0) + " x " + io_fmt_i(h, 0) +
+                     "): " + name,
+                 status);
+        return QtoFsMember::other_size;
+    }
+    const int xc = std::min(nx, xmaxdat), yc = std::min(ny, ymaxdat);
+    if (data != nullptr) ma_rcopy(work.xdim, work.ydim, work.data.data(), 1, 1, xc, yc, xmaxdat, ymaxdat, data, status);
+    if (data != nullptr && variances != nullptr && work.variances_exist)
+        ma_rcopy(work.xdim, work.ydim, work.variances.data(), 1, 1, xc, yc, xmaxdat, ymaxdat, variances, status);
+    ma_rcopy(work.xdim, 1, work.xaxis.data(), 1, 1, xc, 1, xmaxdat, 1, set.xaxis, status);
+    ma_rcopy(work.ydim, 1, work.yaxis.data(), 1, 1, yc, 1, ymaxdat, 1, set.yaxis, status);
+    set.xnumdat = xc;
+    set.ynumdat = yc;
+    return status == STATUS_GOOD ? QtoFsMember::read : QtoFsMember::not_read;
 }
 
 void qto_fs_inputting(const std::string& name, std::int32_t& status)
@@ -132,6 +207,13 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
         confirmed = qto_fs_confirm(status);
         if (status != STATUS_GOOD) return;
     }
+    // The size of the members: the first member's in its file, found again
+    // when the arrays cut it.
+    series.xsize = set.xnumdat;
+    series.ysize = set.ynumdat;
+    if (series.xsize == xmaxdat || series.ysize == ymaxdat)
+        whole_size(series.first_file, xmaxdat, ymaxdat, series.xsize, series.ysize, status);
+    if (status != STATUS_GOOD) return;
 
     // The last file.
     series.last_file.clear();
@@ -187,11 +269,11 @@ void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, Q
     qto_def_fs(true, variances_exist, xmaxdat, ymaxdat, retcode, current, series, status);
     if (status != STATUS_GOOD || retcode != 0) return;
 
-    // Members are read into work arrays of the first member's size.
+    // Members are read into work arrays of the first member's size (and a
+    // pixel more each way).
     const int nx = current.xnumdat, ny = current.ynumdat;
     const bool with_variances = variances_exist && current.variances != nullptr;
-    IoBlock<float> work(static_cast<std::int64_t>(nx) * ny, status);
-    IoBlock<float> work_variances(with_variances ? static_cast<std::int64_t>(nx) * ny : 1, status);
+    QtoFsWork work(series.xsize, series.ysize, with_variances, status);
     if (status != STATUS_GOOD) return;
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
@@ -204,17 +286,17 @@ void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, Q
         const std::string name = qto_fs_name(series, m, status);
         current.defined = false;
         QtoDataSet member = current;
-        if (!qto_fs_read(name, with_variances, nx, ny, member, work.data(), work_variances.data(), status)) {
-            if (status != STATUS_GOOD) break;
-            io_write("WARNING: File not input: " + name, status);
+        const QtoFsMember got = qto_fs_read(name, work, xmaxdat, ymaxdat, member, nullptr, nullptr, status);
+        if (status != STATUS_GOOD) break;
+        if (got != QtoFsMember::read) {
+            if (got == QtoFsMember::not_read) io_write("WARNING: File not input: " + name, status);
             continue;
         }
         current.take_descriptors(member);
         io_write("INFO: Input " + name, status);
-        ma_radd(nx, ny, 1, 1, current.xnumdat, current.ynumdat, work.data(), xmaxdat, ymaxdat, data, status);
+        ma_radd(work.xdim, work.ydim, 1, 1, nx, ny, work.data.data(), xmaxdat, ymaxdat, data, status);
         if (with_variances)
-            ma_radd(nx, ny, 1, 1, current.xnumdat, current.ynumdat, work_variances.data(), xmaxdat, ymaxdat,
-                    variances, status);
+            ma_radd(work.xdim, work.ydim, 1, 1, nx, ny, work.variances.data(), xmaxdat, ymaxdat, variances, status);
         ++count;
     }
     if (status != STATUS_GOOD) return;
@@ -365,6 +447,8 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     int retcode = 0;
     qto_def_fs(true, variances_exist, com.xmaxdat, com.ymaxdat, retcode, com.current, series, status);
     if (status != STATUS_GOOD || retcode != 0) return;
+    // Every member is of the first member's size.
+    const int nx = com.current.xnumdat, ny = com.current.ynumdat;
 
     const int n = qto_fs_count(series);
     const int p = static_cast<int>(std::sqrt(0.5f * static_cast<float>(n)) + 0.99f);
@@ -405,7 +489,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     // The background, whole, of the first member's extent.
     IoBlock<float> background(k.subtract ? static_cast<std::int64_t>(cur.xnumdat) * cur.ynumdat : 1, status);
     if (status != STATUS_GOOD) return;
-    const int bx_max = cur.xnumdat, by_max = cur.ynumdat;
+    const int bx_max = nx, by_max = ny;
     if (k.subtract) {
         bool accepted = false;
         std::vector<float> bx_axis(static_cast<std::size_t>(bx_max)), by_axis(static_cast<std::size_t>(by_max));
@@ -476,19 +560,20 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     };
     place();
     advance();
+    QtoFsWork read_work(series.xsize, series.ysize, false, status);
     for (int m = 2; m <= n && status == STATUS_GOOD; ++m) {
         const std::string name = qto_fs_name(series, m, status);
         cur.defined = false;
         QtoDataSet member;
         member.xaxis = wx.data();
         member.yaxis = wy.data();
-        if (qto_fs_read(name, false, xe, ye, member, work.data(), nullptr, status)) {
+        const QtoFsMember got = qto_fs_read(name, read_work, xe, ye, member, work.data(), nullptr, status);
+        if (got == QtoFsMember::read) {
             io_write("INFO: Input " + name, status);
             if (k.subtract)
-                ma_rsubtract(bx_max, by_max, xs, ys, std::min(xe, member.xnumdat), std::min(ye, member.ynumdat),
-                             background.data(), xe, ye, work.data(), status);
+                ma_rsubtract(bx_max, by_max, xs, ys, xe, ye, background.data(), xe, ye, work.data(), status);
             place();
-        } else if (status == STATUS_GOOD) {
+        } else if (got == QtoFsMember::not_read && status == STATUS_GOOD) {
             io_write("WARNING: File not input: " + name, status);
         }
         advance();
@@ -533,6 +618,8 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
     if (status != STATUS_GOOD) return;
 
     const int xs = memory.xstrelm, xe = memory.xendelm;
+    QtoFsWork work(series.xsize, series.ysize, variances_exist && memory.variances != nullptr, status);
+    if (status != STATUS_GOOD) return;
     float* data = current.data;
     const int members = qto_fs_count(series);
     for (int m = 1; m <= members && status == STATUS_GOOD; ++m) {
@@ -541,18 +628,14 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
         if (m > 1) {
             qto_fs_inputting(name, status);
             current.defined = false;
-            if (qto_fs_read(name, variances_exist, xmaxdat, ymaxdat, memory, memory.data,
-                            memory.variances, status)) {
+            const QtoFsMember got =
+                qto_fs_read(name, work, xmaxdat, ymaxdat, memory, memory.data, memory.variances, status);
+            if (status != STATUS_GOOD) break;
+            if (got == QtoFsMember::read)
                 io_write("INFO: Input " + name, status);
-                if (memory.ynumdat < row) {
-                    io_write("WARNING: File has no row " + io_fmt_i(row, 0) + ": " + name, status);
-                    have_row = false;
-                }
-            } else {
-                if (status != STATUS_GOOD) break;
+            else if (got == QtoFsMember::not_read)
                 io_write("WARNING: File not input: " + name, status);
-                have_row = false;
-            }
+            have_row = got == QtoFsMember::read;
         }
         if (have_row)
             ma_rmove(xmaxdat, ymaxdat, memory.data, xs, row, xe, row, xmaxdat, ymaxdat, xs,

@@ -3,8 +3,9 @@
 // (qto_average), their mosaic (qto_composite) and one row of every member
 // stacked into an image (qto_fsinput).
 //
-// Every operation asks in the window. A member that cannot be read is
-// reported and skipped; the loop goes on.
+// Every operation asks in the window. A member that cannot be read, or
+// whose extent differs from the first member's, is reported and left out;
+// the loop goes on.
 #pragma once
 
 #include "model/qto_model.hpp"
@@ -25,6 +26,9 @@ struct QtoFileSeries {
     int digits = 0;              // width of a fixed-width number
     std::string postfix;         // the rest of the name up to its first '.'
     std::string extension;       // from that '.' on
+    // The first member's size in its file: the size of every member. It
+    // may exceed the arrays, which then hold its first XMAXDAT by YMAXDAT.
+    int xsize = 0, ysize = 0;
 };
 
 // The number of members: (last - first + increment) / increment.
@@ -63,8 +67,8 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
                    std::string& display_type, std::int32_t& status);
 
 // INPUT (1-D): one chosen row of every member, the members read into the
-// memory, stacked as the rows of the current data. A member without that
-// row gives a row of zeros and a warning.
+// memory, stacked as the rows of the current data. A member left out gives
+// a row of zeros.
 void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& current, QtoDataSet& memory,
                  std::int32_t& status);
 

@@ -4,6 +4,8 @@
 #include "ops/diffraction/qto_fileseries.hpp"
 #include "ops/diffraction/qto_integration.hpp"
 
+#include "io/io_arrays.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,12 +13,38 @@
 // "FILE O.K." (default NO); true for YES.
 bool qto_fs_confirm(std::int32_t& status);
 
-// Reads the file NAME into DATA (and VARIANCES when VARIANCES_EXIST), both
-// of XMAXDAT by YMAXDAT, and SET's axes, title, labels and pixel sizes;
-// SET's extent becomes the file's. False when the file was not read (SET's
-// extent then unchanged).
-bool qto_fs_read(const std::string& name, bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& set,
-                 float* data, float* variances, std::int32_t& status);
+// What became of a member of a series.
+enum class QtoFsMember {
+    read,       // read, of the series' size
+    not_read,   // the file could not be read
+    other_size, // read, but of another size than the series: left out
+};
+
+// The arrays the members of a series whose members are NX by NY pixels
+// (QtoFileSeries::xsize, ysize) are read into, kept for all members: one pixel wider and higher than the
+// series, so that a member of any other extent is seen although the
+// readers cut an image to their arrays. The variances only with
+// VARIANCES_EXIST.
+struct QtoFsWork {
+    QtoFsWork(int nx, int ny, bool variances_exist, std::int32_t& status);
+    int nx, ny;
+    int xdim, ydim; // NX + 1, NY + 1
+    bool variances_exist;
+    IoBlock<float> data, variances, xaxis, yaxis;
+};
+
+// Reads member NAME into WORK. Of the series' size, its 1..NX by 1..NY
+// (as far as they hold it) goes into DATA (and VARIANCES with WORK's
+// variances), both of XMAXDAT by YMAXDAT, and SET's axes (of XMAXDAT and
+// YMAXDAT values), and SET's extent becomes NX by NY as far as the arrays
+// hold them (a series larger than the arrays is cut as any input is); with
+// DATA null the values stay in WORK. Of another size it is reported
+// ("WARNING: File has another size than the series (W x H): " and the
+// name, with its size) and left out: the arrays, axes and extent stay, as for a file not read
+// (which the caller reports). SET takes what the reader gave of the title,
+// labels and pixel sizes in every case.
+QtoFsMember qto_fs_read(const std::string& name, QtoFsWork& work, int xmaxdat, int ymaxdat, QtoDataSet& set,
+                        float* data, float* variances, std::int32_t& status);
 
 // The prompt "INPUTTING FILE:" with the name, flushed.
 void qto_fs_inputting(const std::string& name, std::int32_t& status);
