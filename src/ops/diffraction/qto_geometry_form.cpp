@@ -109,17 +109,26 @@ void qto_gui_geometry(float& x_pixel_size, float& y_pixel_size, float& sample_di
     }};
     int retstat = 0;
     static const std::string form_title[] = {"EXPERIMENTAL GEOMETRY", "CONTROL FORM"};
+
+    // A value left as the form showed it keeps the value it was shown from:
+    // the way to the dialogue's units and back would move it by a rounding
+    // step at every O.K.
+    const std::array<float, 8> shown = {form[0].rvalue, form[1].rvalue, form[2].rvalue, form[3].rvalue,
+                                        form[4].rvalue, form[5].rvalue, form[6].rvalue, form[7].rvalue};
     gs_inp_form(form_title, GEOMETRY_HELP, form, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) return;
-
-    x_pixel_size = form[0].rvalue * 1.0e-6f;
-    y_pixel_size = form[1].rvalue * 1.0e-6f;
-    sample_distance = form[2].rvalue * 1.0e-3f;
-    wavelength = form[3].rvalue * 1.0e-10f;
-    x_beam_centre = form[4].rvalue;
-    y_beam_centre = form[5].rvalue;
-    tilt_rotation = form[6].rvalue / degrees;
-    tilt_angle = form[7].rvalue / degrees;
+    const auto back = [&](int row, float& value, float to_unit) {
+        const auto r = static_cast<std::size_t>(row);
+        if (form[r].rvalue != shown[r]) value = form[r].rvalue * to_unit;
+    };
+    back(0, x_pixel_size, 1.0e-6f);
+    back(1, y_pixel_size, 1.0e-6f);
+    back(2, sample_distance, 1.0e-3f);
+    back(3, wavelength, 1.0e-10f);
+    back(4, x_beam_centre, 1.0f);
+    back(5, y_beam_centre, 1.0f);
+    if (form[6].rvalue != shown[6]) tilt_rotation = form[6].rvalue / degrees;
+    if (form[7].rvalue != shown[7]) tilt_angle = form[7].rvalue / degrees;
     int code = 0;
     io_set_rkeyvalue("X_PIXEL_SIZE", x_pixel_size, code, status);
     io_set_rkeyvalue("Y_PIXEL_SIZE", y_pixel_size, code, status);

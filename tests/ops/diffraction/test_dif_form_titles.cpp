@@ -189,4 +189,40 @@ TEST_F(WidgetTest, DiffractionCommandFormsShowTheirTitlesAndCancelChangesNothing
     }
 }
 
+// O.K. on the geometry form keeps every value it was shown from, bit for
+// bit (the way to millimetres, microns, Angstrom and degrees and back moved
+// 0.315 m to 0.31500006 m at every visit); a changed field takes its new
+// value.
+TEST_F(WidgetTest, GeometryFormKeepsTheValuesLeftAsShown)
+{
+    struct Case {
+        std::vector<std::string> macro;
+        float distance; // after the form
+    };
+    const Case cases[] = {{{"O.K."}, 0.315f}, {{"DISTANCE", "250", "O.K."}, 0.25f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.macro.size());
+        qto_def_geometry_reset_for_tests();
+        Call call;
+        call.distance = 0.315f;
+        call.xps = 7.3e-5f;
+        call.yps = 1.72e-4f;
+        call.wavelength = 0.7293e-10f;
+        call.rotation = 0.3f;
+        call.tilt = 0.01234f;
+        Call expected = call;
+        expected.distance = k.distance;
+        replay(k.macro);
+        std::int32_t s = STATUS_GOOD;
+        {
+            qtest::TerminalCapture terminal;
+            geometry(call, s);
+        }
+        EXPECT_EQ(s, STATUS_GOOD);
+        EXPECT_EQ(call.state(), expected.state());
+        io_close_inmacro(status);
+        status = STATUS_GOOD;
+    }
+}
+
 } // namespace
