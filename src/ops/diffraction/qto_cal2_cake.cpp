@@ -52,7 +52,7 @@ struct Pass {
     double whole_circle_radius;
     int stride; // of the bins: num_radial + 2 (bins 0 and N + 1 take what is lost)
     // Sum and weight of each bin side by side: bin b of azimuth row a at
-    // 2 ((a - 1) stride + b).
+    // 2 ((a - 1) stride + b); rows 0 and N + 1 too take what is lost.
     double* bins;
     // The smallest polarisation factor met, as a quotient.
     double min_numerator = QTO_NO_LIMIT, min_denominator = 1.0;
@@ -128,9 +128,13 @@ QtoBinShare azimuth_share(const Pass& p, int j, const QtoSweepRow& w, int k, boo
                          p.num_azimuthal);
 }
 
-// The sharing of the pixels of row J into the bins. What the loop reads of
-// the pass is held in locals: the bins are doubles, and a double of the
-// pass would be read again after every add.
+// The sharing of the pixels of row J into the bins, by the bins and parts
+// the sweep gave each pixel: an extent over at most two radial and two
+// azimuth bins goes into them without a choice (a part in the row or bin
+// beyond either end into the padding), any other through RadialShare and
+// QtoBinShare. What the loop reads of the pass is held in locals: the bins
+// are doubles, and a double of the pass would be read again after every
+// add.
 template <bool SWEPT_AZIMUTH, bool POLARISATION>
 void share_row(Pass& p, int j, const QtoSweepRow& w)
 {
@@ -140,38 +144,60 @@ void share_row(Pass& p, int j, const QtoSweepRow& w)
     double* const bins = p.bins;
     double min_numerator = p.min_numerator, min_denominator = p.min_denominator;
     const double* const lower = w.lower.data();
-    const double* const upper = w.upper.data();
-    const double* const inverse = w.inverse.data();
     const double* const value = w.value.data();
+    const double* const first = w.first.data();
+    const double* const last = w.last.data();
+    const double* const part_first = w.part_first.data();
+    const double* const part_last = w.part_last.data();
     const int n = static_cast<int>(w.x.size());
     for (int k = 0; k < n; ++k) {
-        const double lo = lower[k];
-        if (lo == QTO_NOT_TAKEN) continue;
+        if (lower[k] == QTO_NOT_TAKEN) continue;
         if constexpr (POLARISATION) {
             if (w.numerator[k] * min_denominator < min_numerator * w.denominator[k]) {
                 min_numerator = w.numerator[k];
                 min_denominator = w.denominator[k];
             }
         }
-        const RadialShare rs(lo, upper[k], inverse[k], num_radial);
-        if (rs.first > rs.last) continue;
+        const int fr = static_cast<int>(first[k]), lr = static_cast<int>(last[k]);
+        if (std::max(fr, 1) > std::min(lr, num_radial)) continue;
+        const bool two = lr - fr <= 1;
+        const double v = value[k];
         QtoBinShare as;
         if constexpr (SWEPT_AZIMUTH) {
             if (w.azimuth_lower[k] == QTO_NOT_TAKEN) continue;
+            const int afr = static_cast<int>(w.azimuth_first[k]), alr = static_cast<int>(w.azimuth_last[k]);
+            if (std::max(afr, 1) > std::min(alr, num_azimuthal)) continue;
+            if (two && alr - afr <= 1) {
+                double* const row1 = bins + static_cast<std::ptrdiff_t>(afr - 1) * stride;
+                double* const row2 = bins + static_cast<std::ptrdiff_t>((alr != afr ? alr : num_azimuthal + 1) - 1) * stride;
+                const double f1 = part_first[k], f2 = part_last[k];
+                const double fa1 = w.azimuth_part_first[k], fa2 = w.azimuth_part_last[k];
+                add_bin(row1 + 2 * fr, v, f1 * fa1);
+                add_bin(row1 + 2 * lr, v, f2 * fa1);
+                add_bin(row2 + 2 * fr, v, f1 * fa2);
+                add_bin(row2 + 2 * lr, v, f2 * fa2);
+                continue;
+            }
             as = qto_bin_share(w.azimuth_lower[k], w.azimuth_upper[k], w.azimuth_inverse[k], num_azimuthal);
         } else {
             // A pixel far enough from the centre lies whole in the one
             // azimuth bin of a range beyond the full circle.
             if (d * w.lateral[k] > whole * w.along[k]) {
-                add_radial(bins, rs, value[k], 1.0);
+                if (two) {
+                    add_bin(bins + 2 * fr, v, part_first[k]);
+                    add_bin(bins + 2 * lr, v, part_last[k]);
+                } else {
+                    add_radial(bins, RadialShare(lower[k], w.upper[k], w.inverse[k], num_radial), v, 1.0);
+                }
                 continue;
             }
             bool inside = false;
             as = azimuth_share(p, j, w, k, inside);
             if (!inside) continue;
         }
+        const RadialShare rs(lower[k], w.upper[k], w.inverse[k], num_radial);
         for (int a = as.first; a <= as.last; ++a)
-            add_radial(bins + static_cast<std::ptrdiff_t>(a - 1) * stride, rs, value[k], as.fraction(a));
+            add_radial(bins + static_cast<std::ptrdiff_t>(a - 1) * stride, rs, v, as.fraction(a));
     }
     p.min_numerator = min_numerator;
     p.min_denominator = min_denominator;
@@ -267,15 +293,18 @@ void qto_cal2_cake(const QtoSizes& sizes, const QtoDataSet& data_set, const Mask
     // The sweep gives every pixel its azimuth unless the single bin takes
     // nearly all of them whole.
     sw.azimuth = std::isinf(p.whole_circle_radius);
+    sw.shares = true;
+    sw.num_radial = num_radial;
+    sw.num_azimuthal = num_azimuthal;
 
     // Work: the sums and weights in double, side by side, each azimuth row
     // padded by a bin on both sides.
     p.stride = num_radial + 2;
-    const std::int64_t cells = static_cast<std::int64_t>(p.stride) * num_azimuthal;
+    const std::int64_t cells = static_cast<std::int64_t>(p.stride) * (num_azimuthal + 2);
     IoBlock<double> bins(2 * cells, status);
     if (status != STATUS_GOOD) return;
     std::fill_n(bins.data(), 2 * cells, 0.0);
-    p.bins = bins.data();
+    p.bins = bins.data() + 2 * p.stride;
     QtoSweepRow work(static_cast<std::size_t>(xendelm - xstrelm + 1));
     qto_sweep_columns(sw, xstrelm, xendelm, work);
 
