@@ -4,7 +4,9 @@
 // pixel of one row of the region, its ray on the tilted-detector cone,
 // whether it is taken, its value divided by its polarisation factor, its
 // radial extent in bins of the scan's coordinate and, when asked, its
-// azimuthal extent in azimuth bins. No library arc tangents: the angles
+// azimuthal extent in azimuth bins and the bins of both extents with the
+// pixel's parts in them, so that the sharing that follows is little more
+// than its adds. No library arc tangents: the angles
 // come from one series after the octant is found by comparisons, the
 // polarisation factor from one rational expression.
 //

@@ -90,9 +90,12 @@ struct RadialShare {
     double fraction(int b) const
     {
         double f;
-        if (b == first_raw) f = (static_cast<double>(b) - lower) * inverse;
-        else if (b == last_raw) f = (upper - static_cast<double>(b - 1)) * inverse;
-        else f = inverse;
+        if (b == first_raw)
+            f = (static_cast<double>(b) - lower) * inverse;
+        else if (b == last_raw)
+            f = (upper - static_cast<double>(b - 1)) * inverse;
+        else
+            f = inverse;
         return f < 1.0 ? f : 1.0;
     }
 };
@@ -169,7 +172,8 @@ void share_row(Pass& p, int j, const QtoSweepRow& w)
             if (std::max(afr, 1) > std::min(alr, num_azimuthal)) continue;
             if (two && alr - afr <= 1) {
                 double* const row1 = bins + static_cast<std::ptrdiff_t>(afr - 1) * stride;
-                double* const row2 = bins + static_cast<std::ptrdiff_t>((alr != afr ? alr : num_azimuthal + 1) - 1) * stride;
+                double* const row2 =
+                    bins + static_cast<std::ptrdiff_t>((alr != afr ? alr : num_azimuthal + 1) - 1) * stride;
                 const double f1 = part_first[k], f2 = part_last[k];
                 const double fa1 = w.azimuth_part_first[k], fa2 = w.azimuth_part_last[k];
                 add_bin(row1 + 2 * fr, v, f1 * fa1);
@@ -206,8 +210,10 @@ void share_row(Pass& p, int j, const QtoSweepRow& w)
 template <bool SWEPT_AZIMUTH>
 void share_row(Pass& p, int j, const QtoSweepRow& w)
 {
-    if (p.sweep.polarisation) share_row<SWEPT_AZIMUTH, true>(p, j, w);
-    else share_row<SWEPT_AZIMUTH, false>(p, j, w);
+    if (p.sweep.polarisation)
+        share_row<SWEPT_AZIMUTH, true>(p, j, w);
+    else
+        share_row<SWEPT_AZIMUTH, false>(p, j, w);
 }
 
 } // namespace
@@ -312,8 +318,10 @@ void qto_cal2_cake(const QtoSizes& sizes, const QtoDataSet& data_set, const Mask
     const int rows = yendelm - ystrelm + 1;
     for (int j = ystrelm; j <= yendelm; ++j) {
         qto_sweep_row(sw, xmaxdat, xstrelm, xendelm, j, data, mask, work);
-        if (sw.azimuth) share_row<true>(p, j, work);
-        else share_row<false>(p, j, work);
+        if (sw.azimuth)
+            share_row<true>(p, j, work);
+        else
+            share_row<false>(p, j, work);
         const int done = j - ystrelm + 1;
         if (done % ROWS_PER_REPORT == 0)
             io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +

@@ -141,7 +141,8 @@ void share_row(PolarPass& p, const QtoSweepRow& w, int n)
             const double fr = radial.fraction(b);
             const QtoBinPair share{v * fr, fr};
             double* column = bins + 2 * static_cast<std::size_t>(b - 1) * na;
-            for (const auto& [a, fa] : p.azimuths) qto_add_pair(column + 2 * static_cast<std::size_t>(a - 1), share, fa);
+            for (const auto& [a, fa] : p.azimuths)
+                qto_add_pair(column + 2 * static_cast<std::size_t>(a - 1), share, fa);
         }
     }
     p.min_numerator = min_numerator;
@@ -212,8 +213,10 @@ void qto_rtheta2(const QtoSizes& sizes, const QtoDataSet& data_set, const MaskBy
     for (int j = ystrelm; j <= yendelm; ++j) {
         qto_sweep_row(sw, xmaxdat, xstrelm, xendelm, j, data, mask, work);
         const int n = xendelm - xstrelm + 1;
-        if (polarisation) share_row<true>(pass, work, n);
-        else share_row<false>(pass, work, n);
+        if (polarisation)
+            share_row<true>(pass, work, n);
+        else
+            share_row<false>(pass, work, n);
         const int done = j - ystrelm + 1;
         if (done % 300 == 0)
             io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +
