@@ -60,8 +60,26 @@ MA_TARGET_END
 } // namespace
 
 QtoSweepRow::QtoSweepRow(std::size_t n)
-    : x(n), value(n), numerator(n, 1.0), denominator(n, 1.0), lateral(n), along(n), lower(n), upper(n),
-      inverse(n), azimuth_lower(n), azimuth_upper(n), azimuth_inverse(n)
+    : x(n),
+      value(n),
+      numerator(n, 1.0),
+      denominator(n, 1.0),
+      lateral(n),
+      along(n),
+      lower(n),
+      upper(n),
+      inverse(n),
+      azimuth_lower(n),
+      azimuth_upper(n),
+      azimuth_inverse(n),
+      first(n),
+      last(n),
+      part_first(n),
+      part_last(n),
+      azimuth_first(n),
+      azimuth_last(n),
+      azimuth_part_first(n),
+      azimuth_part_last(n)
 {
 }
 

@@ -4,7 +4,9 @@
 // pixel of one row of the region, its ray on the tilted-detector cone,
 // whether it is taken, its value divided by its polarisation factor, its
 // radial extent in bins of the scan's coordinate and, when asked, its
-// azimuthal extent in azimuth bins. No library arc tangents: the angles
+// azimuthal extent in azimuth bins and the bins of both extents with the
+// pixel's parts in them, so that the sharing that follows is little more
+// than its adds. No library arc tangents: the angles
 // come from one series after the octant is found by comparisons, the
 // polarisation factor from one rational expression.
 //
@@ -52,6 +54,11 @@ struct QtoSweep {
     bool azimuth = false;
     double azimuth_range = std::numeric_limits<double>::infinity();
     double inverse_azimuth_bin = 1.0;
+    // With SHARES the bins of each pixel's extent among NUM_RADIAL radial
+    // (and with AZIMUTH NUM_AZIMUTHAL azimuth) bins and its parts in the
+    // first two of them (QtoSweepRow).
+    bool shares = false;
+    int num_radial = 1, num_azimuthal = 1;
 };
 
 // What the sweep leaves for each pixel of the row (index 0 the first
@@ -65,6 +72,14 @@ struct QtoSweepRow {
     std::vector<double> lower, upper;           // radial extent in bin units; lower QTO_NOT_TAKEN when left out
     std::vector<double> inverse;                // 1 / (upper - lower), 1e300 for an empty extent
     std::vector<double> azimuth_lower, azimuth_upper, azimuth_inverse; // with AZIMUTH, in azimuth bins
+    // With SHARES, for a taken pixel: trunc() + 1 of each end of the radial
+    // extent held within 0..N + 1 (qto_bin_share's first_raw and
+    // last_raw, as reals) and for an extent over at most two bins its parts
+    // in them, each held to at most 1.0 (std::min), the second 0 when they
+    // are one bin; the same ends of the azimuthal extent with their parts as
+    // QtoBinShare::fraction gives them (the second only when they differ).
+    std::vector<double> first, last, part_first, part_last;
+    std::vector<double> azimuth_first, azimuth_last, azimuth_part_first, azimuth_part_last;
     explicit QtoSweepRow(std::size_t n);
 };
 

@@ -52,7 +52,7 @@ struct Pass {
     double whole_circle_radius;
     int stride; // of the bins: num_radial + 2 (bins 0 and N + 1 take what is lost)
     // Sum and weight of each bin side by side: bin b of azimuth row a at
-    // 2 ((a - 1) stride + b).
+    // 2 ((a - 1) stride + b); rows 0 and N + 1 too take what is lost.
     double* bins;
     // The smallest polarisation factor met, as a quotient.
     double min_numerator = QTO_NO_LIMIT, min_denominator = 1.0;
@@ -65,32 +65,52 @@ __attribute__((always_inline)) inline void add_bin(double* q, double value, doub
     qto_add_pair(q, QtoBinPair{value, 1.0}, f);
 }
 
-// The radial bins of one pixel: RS, and for an extent over at most two
-// bins (from FIRST_RAW to LAST_RAW, bins 0 and N + 1 of the padded rows
-// taking the parts that fall outside) the fraction in each, the second 0
-// when they are one bin.
+// The radial bins of one pixel, held in registers: its extent LOWER..UPPER
+// with INVERSE = 1 / (UPPER - LOWER), trunc() + 1 of each end (FIRST_RAW,
+// LAST_RAW, within 0..N + 1) and the bins visited (FIRST..LAST, within
+// 1..N). An extent over at most two bins (TWO) is added to FIRST_RAW and
+// LAST_RAW, bins 0 and N + 1 of the padded rows taking the parts that fall
+// outside, the second 0 when they are one bin; F1 and F2 are its fractions.
 struct RadialShare {
-    QtoBinShare rs;
+    double lower, upper, inverse;
+    int first_raw, last_raw, first, last;
     bool two;
     double f1, f2;
-    explicit RadialShare(const QtoBinShare& share) : rs(share), two(share.last_raw - share.first_raw <= 1)
+    RadialShare(double lo, double up, double inv, int num) : lower(lo), upper(up), inverse(inv)
     {
-        f1 = std::min((rs.first_raw - rs.lower) * rs.inverse, 1.0);
-        f2 = std::min((rs.upper - (rs.last_raw - 1)) * rs.inverse, 1.0);
+        first_raw = qto_saturate_int(lo, -1, num) + 1;
+        last_raw = qto_saturate_int(up, -1, num) + 1;
+        first = std::max(first_raw, 1);
+        last = std::min(last_raw, num);
+        two = last_raw - first_raw <= 1;
+        f1 = std::min((first_raw - lo) * inv, 1.0);
+        f2 = std::min((up - (last_raw - 1)) * inv, 1.0) * static_cast<double>(last_raw != first_raw);
+    }
+    // The fraction in bin B (FIRST <= B <= LAST), as QtoBinShare::fraction.
+    double fraction(int b) const
+    {
+        double f;
+        if (b == first_raw)
+            f = (static_cast<double>(b) - lower) * inverse;
+        else if (b == last_raw)
+            f = (upper - static_cast<double>(b - 1)) * inverse;
+        else
+            f = inverse;
+        return f < 1.0 ? f : 1.0;
     }
 };
 
 // Adds VALUE times FA (the pixel's fraction in one azimuth row, whose bin 0
-// is at ROW) into the radial bins of R.
+// is at ROW) into the radial bins of R. With FA 1.0 every product is the
+// fraction itself.
 __attribute__((always_inline)) inline void add_radial(double* row, const RadialShare& r, double value, double fa)
 {
-    const QtoBinShare& rs = r.rs;
     if (r.two) {
-        add_bin(row + 2 * rs.first_raw, value, r.f1 * fa);
-        add_bin(row + 2 * rs.last_raw, value, r.f2 * fa * static_cast<double>(rs.last_raw != rs.first_raw));
+        add_bin(row + 2 * r.first_raw, value, r.f1 * fa);
+        add_bin(row + 2 * r.last_raw, value, r.f2 * fa);
         return;
     }
-    for (int b = rs.first; b <= rs.last; ++b) add_bin(row + 2 * b, value, rs.fraction(b) * fa);
+    for (int b = r.first; b <= r.last; ++b) add_bin(row + 2 * b, value, r.fraction(b) * fa);
 }
 
 // The azimuth bins of a pixel the sweep gave no azimuth (one near the beam
@@ -111,39 +131,89 @@ QtoBinShare azimuth_share(const Pass& p, int j, const QtoSweepRow& w, int k, boo
                          p.num_azimuthal);
 }
 
-// The sharing of the pixels of row J into the bins.
+// The sharing of the pixels of row J into the bins, by the bins and parts
+// the sweep gave each pixel: an extent over at most two radial and two
+// azimuth bins goes into them without a choice (a part in the row or bin
+// beyond either end into the padding), any other through RadialShare and
+// QtoBinShare. What the loop reads of the pass is held in locals: the bins
+// are doubles, and a double of the pass would be read again after every
+// add.
+template <bool SWEPT_AZIMUTH, bool POLARISATION>
 void share_row(Pass& p, int j, const QtoSweepRow& w)
 {
     const double d = p.sweep.cone.distance, whole = p.whole_circle_radius;
-    const bool swept_azimuth = p.sweep.azimuth;
+    const int num_radial = p.num_radial, num_azimuthal = p.num_azimuthal;
+    const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(p.stride);
+    double* const bins = p.bins;
+    double min_numerator = p.min_numerator, min_denominator = p.min_denominator;
+    const double* const lower = w.lower.data();
+    const double* const value = w.value.data();
+    const double* const first = w.first.data();
+    const double* const last = w.last.data();
+    const double* const part_first = w.part_first.data();
+    const double* const part_last = w.part_last.data();
     const int n = static_cast<int>(w.x.size());
     for (int k = 0; k < n; ++k) {
-        if (w.lower[k] == QTO_NOT_TAKEN) continue;
-        if (p.sweep.polarisation && w.numerator[k] * p.min_denominator < p.min_numerator * w.denominator[k]) {
-            p.min_numerator = w.numerator[k];
-            p.min_denominator = w.denominator[k];
+        if (lower[k] == QTO_NOT_TAKEN) continue;
+        if constexpr (POLARISATION) {
+            if (w.numerator[k] * min_denominator < min_numerator * w.denominator[k]) {
+                min_numerator = w.numerator[k];
+                min_denominator = w.denominator[k];
+            }
         }
-        const QtoBinShare share = qto_bin_share(w.lower[k], w.upper[k], w.inverse[k], p.num_radial);
-        if (share.first > share.last) continue;
-        const RadialShare rs(share);
+        const int fr = static_cast<int>(first[k]), lr = static_cast<int>(last[k]);
+        if (std::max(fr, 1) > std::min(lr, num_radial)) continue;
+        const bool two = lr - fr <= 1;
+        const double v = value[k];
         QtoBinShare as;
-        if (swept_azimuth) {
+        if constexpr (SWEPT_AZIMUTH) {
             if (w.azimuth_lower[k] == QTO_NOT_TAKEN) continue;
-            as = qto_bin_share(w.azimuth_lower[k], w.azimuth_upper[k], w.azimuth_inverse[k], p.num_azimuthal);
+            const int afr = static_cast<int>(w.azimuth_first[k]), alr = static_cast<int>(w.azimuth_last[k]);
+            if (std::max(afr, 1) > std::min(alr, num_azimuthal)) continue;
+            if (two && alr - afr <= 1) {
+                double* const row1 = bins + static_cast<std::ptrdiff_t>(afr - 1) * stride;
+                double* const row2 =
+                    bins + static_cast<std::ptrdiff_t>((alr != afr ? alr : num_azimuthal + 1) - 1) * stride;
+                const double f1 = part_first[k], f2 = part_last[k];
+                const double fa1 = w.azimuth_part_first[k], fa2 = w.azimuth_part_last[k];
+                add_bin(row1 + 2 * fr, v, f1 * fa1);
+                add_bin(row1 + 2 * lr, v, f2 * fa1);
+                add_bin(row2 + 2 * fr, v, f1 * fa2);
+                add_bin(row2 + 2 * lr, v, f2 * fa2);
+                continue;
+            }
+            as = qto_bin_share(w.azimuth_lower[k], w.azimuth_upper[k], w.azimuth_inverse[k], num_azimuthal);
         } else {
             // A pixel far enough from the centre lies whole in the one
             // azimuth bin of a range beyond the full circle.
             if (d * w.lateral[k] > whole * w.along[k]) {
-                add_radial(p.bins, rs, w.value[k], 1.0);
+                if (two) {
+                    add_bin(bins + 2 * fr, v, part_first[k]);
+                    add_bin(bins + 2 * lr, v, part_last[k]);
+                } else {
+                    add_radial(bins, RadialShare(lower[k], w.upper[k], w.inverse[k], num_radial), v, 1.0);
+                }
                 continue;
             }
             bool inside = false;
             as = azimuth_share(p, j, w, k, inside);
             if (!inside) continue;
         }
+        const RadialShare rs(lower[k], w.upper[k], w.inverse[k], num_radial);
         for (int a = as.first; a <= as.last; ++a)
-            add_radial(p.bins + 2 * static_cast<std::ptrdiff_t>(a - 1) * p.stride, rs, w.value[k], as.fraction(a));
+            add_radial(bins + static_cast<std::ptrdiff_t>(a - 1) * stride, rs, v, as.fraction(a));
     }
+    p.min_numerator = min_numerator;
+    p.min_denominator = min_denominator;
+}
+
+template <bool SWEPT_AZIMUTH>
+void share_row(Pass& p, int j, const QtoSweepRow& w)
+{
+    if (p.sweep.polarisation)
+        share_row<SWEPT_AZIMUTH, true>(p, j, w);
+    else
+        share_row<SWEPT_AZIMUTH, false>(p, j, w);
 }
 
 } // namespace
@@ -229,15 +299,18 @@ void qto_cal2_cake(const QtoSizes& sizes, const QtoDataSet& data_set, const Mask
     // The sweep gives every pixel its azimuth unless the single bin takes
     // nearly all of them whole.
     sw.azimuth = std::isinf(p.whole_circle_radius);
+    sw.shares = true;
+    sw.num_radial = num_radial;
+    sw.num_azimuthal = num_azimuthal;
 
     // Work: the sums and weights in double, side by side, each azimuth row
     // padded by a bin on both sides.
     p.stride = num_radial + 2;
-    const std::int64_t cells = static_cast<std::int64_t>(p.stride) * num_azimuthal;
+    const std::int64_t cells = static_cast<std::int64_t>(p.stride) * (num_azimuthal + 2);
     IoBlock<double> bins(2 * cells, status);
     if (status != STATUS_GOOD) return;
     std::fill_n(bins.data(), 2 * cells, 0.0);
-    p.bins = bins.data();
+    p.bins = bins.data() + 2 * p.stride;
     QtoSweepRow work(static_cast<std::size_t>(xendelm - xstrelm + 1));
     qto_sweep_columns(sw, xstrelm, xendelm, work);
 
@@ -245,7 +318,10 @@ void qto_cal2_cake(const QtoSizes& sizes, const QtoDataSet& data_set, const Mask
     const int rows = yendelm - ystrelm + 1;
     for (int j = ystrelm; j <= yendelm; ++j) {
         qto_sweep_row(sw, xmaxdat, xstrelm, xendelm, j, data, mask, work);
-        share_row(p, j, work);
+        if (sw.azimuth)
+            share_row<true>(p, j, work);
+        else
+            share_row<false>(p, j, work);
         const int done = j - ystrelm + 1;
         if (done % ROWS_PER_REPORT == 0)
             io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +

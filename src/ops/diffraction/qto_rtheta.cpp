@@ -83,6 +83,72 @@ void azimuth_share(double lower, double upper, int n, std::vector<double>& summe
     for (int b = 1; b <= n; ++b) out.emplace_back(b, summed[static_cast<std::size_t>(b - 1)]);
 }
 
+// The bins of the polar re-binning while its pixels are shared: the sum
+// and the summed fractions of each bin side by side, azimuth bin a of
+// radial bin b at 2 ((b - 1) NA + a - 1), and the smallest polarisation
+// factor met, as a quotient.
+struct PolarPass {
+    double* bins;
+    std::size_t na;
+    int radial_bins, azimuth_bins;
+    double min_numerator = 1.7e38, min_denominator = 1.0;
+    std::vector<double> summed;
+    std::vector<std::pair<int, double>> azimuths;
+};
+
+// Shares the N pixels of the swept row W into the bins. What the loop
+// reads of the pass is held in locals: the bins are doubles, and a double
+// of the pass would be read again after every add.
+template <bool POLARISATION>
+void share_row(PolarPass& p, const QtoSweepRow& w, int n)
+{
+    double* const bins = p.bins;
+    const std::size_t na = p.na;
+    const int radial_bins = p.radial_bins, azimuth_bins = p.azimuth_bins;
+    double min_numerator = p.min_numerator, min_denominator = p.min_denominator;
+    for (int k = 0; k < n; ++k) {
+        if (w.lower[k] == QTO_NOT_TAKEN) continue;
+        if constexpr (POLARISATION) {
+            if (w.numerator[k] * min_denominator < min_numerator * w.denominator[k]) {
+                min_numerator = w.numerator[k];
+                min_denominator = w.denominator[k];
+            }
+        }
+        const QtoBinShare radial = qto_bin_share(w.lower[k], w.upper[k], w.inverse[k], radial_bins);
+        if (radial.first > radial.last) continue; // beyond the largest angle or radius
+        const double v = w.value[k];
+        // An azimuthal extent within the circle over at most two bins
+        // (nearly every pixel) as azimuth_share gives it, without taking it
+        // round; any other through azimuth_share.
+        const double lower = w.azimuth_lower[k], upper = w.azimuth_upper[k];
+        const double width = upper - lower;
+        if (lower >= 0.0 && upper < azimuth_bins && width > 0.0 && upper - std::trunc(lower) < 2.0) {
+            const double inverse = 1.0 / width;
+            const int first = static_cast<int>(lower) + 1, last = static_cast<int>(upper) + 1;
+            const double f_first = std::min((first - lower) * inverse, 1.0);
+            const double f_last = std::min((upper - (last - 1)) * inverse, 1.0);
+            for (int b = radial.first; b <= radial.last; ++b) {
+                const double fr = radial.fraction(b);
+                const QtoBinPair share{v * fr, fr};
+                double* column = bins + 2 * static_cast<std::size_t>(b - 1) * na;
+                qto_add_pair(column + 2 * static_cast<std::size_t>(first - 1), share, f_first);
+                if (last != first) qto_add_pair(column + 2 * static_cast<std::size_t>(last - 1), share, f_last);
+            }
+            continue;
+        }
+        azimuth_share(lower, upper, azimuth_bins, p.summed, p.azimuths);
+        for (int b = radial.first; b <= radial.last; ++b) {
+            const double fr = radial.fraction(b);
+            const QtoBinPair share{v * fr, fr};
+            double* column = bins + 2 * static_cast<std::size_t>(b - 1) * na;
+            for (const auto& [a, fa] : p.azimuths)
+                qto_add_pair(column + 2 * static_cast<std::size_t>(a - 1), share, fa);
+        }
+    }
+    p.min_numerator = min_numerator;
+    p.min_denominator = min_denominator;
+}
+
 } // namespace
 
 void qto_powderscans_reset_for_tests()
@@ -142,37 +208,22 @@ void qto_rtheta2(const QtoSizes& sizes, const QtoDataSet& data_set, const MaskBy
     const auto na = static_cast<std::size_t>(azimuth_bins);
     std::vector<double> bins(2 * na * static_cast<std::size_t>(radial_bins), 0.0);
     io_write("INFO: Starting to transform active data region (this may take some time)", status);
-    double min_numerator = 1.7e38, min_denominator = 1.0;
-    std::vector<double> summed;
-    std::vector<std::pair<int, double>> azimuths;
+    PolarPass pass{bins.data(), na, radial_bins, azimuth_bins, 1.7e38, 1.0, {}, {}};
     const int num_rows = yendelm - ystrelm + 1;
     for (int j = ystrelm; j <= yendelm; ++j) {
         qto_sweep_row(sw, xmaxdat, xstrelm, xendelm, j, data, mask, work);
         const int n = xendelm - xstrelm + 1;
-        for (int k = 0; k < n; ++k) {
-            if (work.lower[k] == QTO_NOT_TAKEN) continue;
-            if (polarisation && work.numerator[k] * min_denominator < min_numerator * work.denominator[k]) {
-                min_numerator = work.numerator[k];
-                min_denominator = work.denominator[k];
-            }
-            const QtoBinShare radial = qto_bin_share(work.lower[k], work.upper[k], work.inverse[k], radial_bins);
-            if (radial.first > radial.last) continue; // beyond the largest angle or radius
-            azimuth_share(work.azimuth_lower[k], work.azimuth_upper[k], azimuth_bins, summed, azimuths);
-            const double v = work.value[k];
-            for (int b = radial.first; b <= radial.last; ++b) {
-                const double fr = radial.fraction(b);
-                const QtoBinPair share{v * fr, fr};
-                double* column = bins.data() + 2 * static_cast<std::size_t>(b - 1) * na;
-                for (const auto& [a, fa] : azimuths) qto_add_pair(column + 2 * static_cast<std::size_t>(a - 1), share, fa);
-            }
-        }
+        if (polarisation)
+            share_row<true>(pass, work, n);
+        else
+            share_row<false>(pass, work, n);
         const int done = j - ystrelm + 1;
         if (done % 300 == 0)
             io_write("INFO: Number of rows treated = " + io_fmt_i(done, 6) + " (" +
                          io_fmt_i(static_cast<int>(100.0 * done / num_rows), 3) + "%)",
                      status);
     }
-    const double min_factor = polarisation ? min_numerator / min_denominator : 1.7e38;
+    const double min_factor = polarisation ? pass.min_numerator / pass.min_denominator : 1.7e38;
     if (polarisation) {
         io_write("", status);
         io_write("INFO: Minimum fractional intensity decrease owing to polarisation = " + io_fmt_f(min_factor, 7, 4),
