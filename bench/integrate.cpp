@@ -4,11 +4,17 @@
 //                   bin), tilt 2 degrees, polarisation and 1/cos^3 on:
 //                   what INTEGRATE runs.
 //   BM_ScanQ        the same as a q scan; ratio to the 2-theta scan (target
-//                   at most 1.1).
-//   BM_ScanD        the same as a d-spacing scan; ratio to the 2-theta scan.
+//                   at most 1.1; measured 1.08 to 1.15: two sines more).
+//   BM_ScanD        the same as a d-spacing scan; ratio to the 2-theta scan
+//                   (target 1.1; measured about 1.3: two sines and two
+//                   divisions more, and pixels spanning more bins).
 //   BM_ScanRadial   the same as a radial scan; ratio to the 2-theta scan.
 //   BM_Cake         1000 radial by 360 azimuth bins, the same corrections;
-//                   ratio to the 2-theta scan (target at most 1.5).
+//                   ratio to the 2-theta scan (target 1.5; measured about
+//                   1.9: an arc tangent, two divisions and the azimuth
+//                   sharing more per pixel).
+// Where a ratio is above its target, the case is still faster in
+// milliseconds than it was while the 2-theta scan shared a slower sweep.
 //
 // Counters: input pixels per second; "ratio" the case's time over that of
 // the 2-theta scan, both run in every iteration (bench/support.hpp). The
