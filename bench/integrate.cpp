@@ -4,9 +4,9 @@
 //                   bin), tilt 2 degrees, polarisation and 1/cos^3 on:
 //                   what INTEGRATE runs.
 //   BM_ScanQ        the same as a q scan; ratio to the 2-theta scan (target
-//                   at most 1.1; measured 1.08 to 1.15: two sines more).
+//                   at most 1.1; measured 1.08 to 1.19: two sines more).
 //   BM_ScanD        the same as a d-spacing scan; ratio to the 2-theta scan
-//                   (target 1.1; measured about 1.3: two sines and two
+//                   (target 1.1; measured 1.3 to 1.45: two sines and two
 //                   divisions more, and pixels spanning more bins).
 //   BM_ScanRadial   the same as a radial scan; ratio to the 2-theta scan.
 //   BM_Cake         1000 radial by 360 azimuth bins, the same corrections;
