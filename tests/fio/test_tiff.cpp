@@ -66,12 +66,13 @@ Image decode_all(const std::string& path, std::int32_t& status, int xm = 16, int
 }
 
 // Reads PATH through the keyboard form of the reader, answering the region
-// questions with ANSWERS (one per line; an empty line takes the default).
+// questions with ANSWERS (one per line; an empty line takes the default) as
+// a script does, or with TYPED as typed at the keyboard.
 Image read_keyboard(const std::string& path, const std::string& answers, int xm, int ym, std::int32_t& status,
-                    bool imagequant = false)
+                    bool imagequant = false, bool typed = false)
 {
     Image im = sized(xm, ym);
-    qtest::Answers given(path + "\n" + answers);
+    qtest::Answers given(path + "\n" + answers, typed);
     qtest::TerminalCapture capture;
     std::string name = "old.tif";
     bool variances = true;
@@ -410,10 +411,18 @@ TEST_F(Tiff, ReaderAsksAgainForAFileThatDoesNotOpen)
 {
     TiffLayout layout;
     const std::string file = write_layout(dir, "ok.tif", layout);
-    Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
+    Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status, false, true);
     EXPECT_EQ(im.retstat, 0);
     EXPECT_TRUE(contains(im.messages, "Error in opening file, Please retype name"));
     EXPECT_EQ(im.title, file);
+
+    // Not while a script answers: the next line is no file name.
+    im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Error in opening file: " + dir.file("missing.tif")));
+    EXPECT_FALSE(contains(im.messages, "Please retype name"));
+    EXPECT_EQ(im.at(1, 1), -99.0f);
 
     // A user escape at the name, and a named file that does not open.
     im = read_keyboard("\\\\", "", 8, 8, status);
