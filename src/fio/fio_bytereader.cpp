@@ -1,5 +1,6 @@
 // The byte reader: FioByteReader, the one way the file layer opens and
-// reads an input file. Keeps no state of its own beyond each reader.
+// reads an input file. Keeps no state of its own beyond each reader but
+// the read-fault seam of the tests.
 #include "fio/fio_bytereader.hpp"
 
 #include "io/io.hpp"
@@ -9,6 +10,12 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+int cut_countdown = 0; // system reads until the injected end of the file; 0 none
+
+} // namespace
 
 FioByteReader::Opened FioByteReader::open(const std::string& path)
 {
@@ -28,6 +35,7 @@ FioByteReader::Opened FioByteReader::open(const std::string& path)
     size_ = static_cast<std::int64_t>(st.st_size);
     position_ = 0;
     buffer_start_ = buffer_count_ = 0;
+    cut_ = -1;
     return Opened::yes;
 }
 
@@ -37,6 +45,7 @@ void FioByteReader::close()
     fd_ = -1;
     size_ = position_ = 0;
     buffer_start_ = buffer_count_ = 0;
+    cut_ = -1;
     std::vector<unsigned char>().swap(buffer_);
 }
 
@@ -49,6 +58,8 @@ bool FioByteReader::seek(std::int64_t offset)
 
 std::int64_t FioByteReader::system_read(std::int64_t offset, unsigned char* out, std::int64_t n)
 {
+    if (cut_countdown > 0 && --cut_countdown == 0) cut_ = offset;
+    if (cut_ >= 0) n = std::clamp<std::int64_t>(cut_ - offset, 0, n);
     std::int64_t done = 0;
     while (done < n) {
         const ssize_t got =
@@ -140,4 +151,9 @@ void fio_input_refused(std::string_view file_name, std::int32_t& status)
 {
     io_write("WARNING: Not a regular file (a device, a FIFO or a directory):", status);
     io_write(io_used(file_name), status);
+}
+
+void fio_read_cut_at(int count)
+{
+    cut_countdown = count > 0 ? count : 0;
 }

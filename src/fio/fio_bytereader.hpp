@@ -66,10 +66,17 @@ private:
     std::vector<unsigned char> buffer_;
     std::int64_t buffer_start_ = 0; // the file offset of the buffer's first byte
     std::int64_t buffer_count_ = 0; // the bytes it holds
+    std::int64_t cut_ = -1;         // where the test seam ended the file (-1 nowhere)
 };
 
 // Buffer of the byte reader, and the least read that bypasses it.
 constexpr std::int64_t FIO_READ_BUFFER = 65536;
+
+// Test seam: the COUNT-th system read of a byte reader from now on (1 the
+// next) finds its file ending where that read starts, and so does every
+// later read of that reader, as when a file shrinks while it is read; the
+// length taken at the open stays. 0 switches the fault off.
+void fio_read_cut_at(int count);
 
 // The warning of an input that is no regular file (a FIFO, a device, a
 // directory), refused without being read: two lines, the second FILE_NAME.

@@ -54,7 +54,8 @@ Item find_item(int unit, std::string_view item_name, char wanted, std::int32_t& 
 class RecordStream {
 public:
     RecordStream(int unit, int first_record, int swap) : unit_(unit), next_(first_record), swap_(swap) {}
-    // Copies N bytes to OUT (null: skips them); false when a record is missing.
+    // Copies N bytes to OUT (null: skips them); false when a record cannot
+    // be read (the file has become shorter since it was opened).
     bool take(void* out, std::size_t n)
     {
         auto* o = static_cast<unsigned char*>(out);
@@ -103,12 +104,26 @@ std::int64_t product(std::int64_t a, std::int64_t b)
     return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
 }
 
+std::string array_name(std::string_view item_name)
+{
+    return "array item \"" + std::string(io_used(item_name)) + "\"";
+}
+
+// A data record of the item could not be read although the file held it
+// when it was opened (it has become shorter since): RETSTAT 3, as for a
+// file that ends inside the item. What was stored is the caller's to drop.
+void ended_inside(std::string_view item_name, int& retstat, std::int32_t& status)
+{
+    io_write("WARNING: The file ends inside the " + array_name(item_name), status);
+    retstat = 3;
+}
+
 template <class BytesNeeded>
 ArrayPlan plan_array(int unit, std::string_view item_name, const Item& item, int xmax, int ymax,
                      BytesNeeded bytes_needed, std::int32_t& status)
 {
     ArrayPlan plan;
-    const std::string name = "array item \"" + std::string(io_used(item_name)) + "\"";
+    const std::string name = array_name(item_name);
     const std::int64_t dimensions = item.number(item.l + 21);
     plan.nx = item.number(item.l + 29);
     plan.ny = item.number(item.l + 37);
@@ -162,8 +177,9 @@ void read_values(std::string_view pos, int unit, bool swap, std::string_view ite
     Array2<T> a(array, xmaxdat, ymaxdat);
     RecordStream in(unit, item.record + 1, swap ? 2 : 0);
     for (int y = 1; y <= plan.ynum; ++y) {
-        in.take(a.row(y), static_cast<std::size_t>(plan.xnum) * sizeof(T));
-        in.take(nullptr, static_cast<std::size_t>(plan.nx - plan.xnum) * sizeof(T));
+        if (!in.take(a.row(y), static_cast<std::size_t>(plan.xnum) * sizeof(T)) ||
+            !in.take(nullptr, static_cast<std::size_t>(plan.nx - plan.xnum) * sizeof(T)))
+            return ended_inside(item_name, retstat, status);
     }
     xnumdat = plan.xnum;
     ynumdat = plan.ynum;
@@ -252,7 +268,7 @@ void fio_fread_l1array(int unit, std::string_view item_name, int xmaxdat, int ym
         for (std::int64_t x = 1; x <= plan.nx; ++x) {
             if (k == 31) {
                 std::int32_t word = 0;
-                in.take(&word, 4);
+                if (!in.take(&word, 4)) return ended_inside(item_name, retstat, status);
                 io_unpack_integer(word, word_flags);
                 k = 0;
             }
@@ -282,8 +298,8 @@ void fio_fread_carray(int unit, std::string_view item_name, int max_strings, int
     RecordStream in(unit, item.record + 1, 0);
     std::string text(static_cast<std::size_t>(plan.xnum), ' ');
     for (int i = 1; i <= plan.ynum; ++i) {
-        in.take(text.data(), text.size());
-        in.take(nullptr, static_cast<std::size_t>(plan.nx - plan.xnum));
+        if (!in.take(text.data(), text.size()) || !in.take(nullptr, static_cast<std::size_t>(plan.nx - plan.xnum)))
+            return ended_inside(item_name, retstat, status);
         std::string& s = strings[i - 1];
         if (s.size() < text.size()) s.resize(text.size(), ' ');
         s.replace(0, text.size(), text);

@@ -1,6 +1,8 @@
-// The dialogue of the file layer's graphical front ends: the menu choice
-// fio_menu_choice and the text pages fio_show_text, each through the graphical widgets while the graphics
-// window is open and in the terminal otherwise.
+// The dialogue of the file layer's front ends: the menu choice
+// fio_menu_choice and the text pages fio_show_text, each through the
+// graphical widgets while the graphics window is open and in the terminal
+// otherwise, and the readers' decision fio_ask_name_again whether a file
+// name that did not open is asked for again.
 #include "fio/fio_internal.hpp"
 
 #include "gs/gs.hpp"
@@ -106,6 +108,21 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
     if (st_bad(status, "Subroutine FIO_MENU_CHOICE V0.2 ")) return;
     if (fio_graphical()) return graphical_choice(prompt, num_items, items, title_width, item_width, answer, status);
     terminal_choice(prompt, num_items, items, help, answer, status);
+}
+
+bool fio_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
+                        std::int32_t& status)
+{
+    bool scripted = false;
+    io_inq_inmacro(scripted, status);
+    if (status != STATUS_GOOD) return false;
+    if (scripted) {
+        io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
+        return false;
+    }
+    io_write(retry, status);
+    if (!retry_more.empty()) io_write(retry_more, status);
+    return true;
 }
 
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status)

@@ -56,5 +56,13 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
 // A text page (gs_message, in the fixed-width font with FIXED_WIDTH) when
 // GUI and graphical, else the terminal pager.
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status);
+// After a name for input that could not be opened: true when the reader
+// is to ask for the name again, at the keyboard, after writing RETRY (one
+// line, or two with RETRY_MORE); false while a macro or standard input
+// answers (io_inq_inmacro), after "WARNING: Error in opening file: " and
+// FILE_NAME: the input then fails, so that the next line of the script is
+// never taken as a file name.
+bool fio_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
+                        std::int32_t& status);
 // The information text of the input file selection (41 lines).
 const std::string* fio_input_file_information(int& num_lines);

@@ -1,8 +1,9 @@
 // Record files: owns the table of units open for direct access (the file,
-// its record length, its record count when read, and the output file that
-// replaces its target when closed). A unit read is a byte reader (regular
-// files only); records are read and written in order without seeking, and
-// a seek is made only when the record asked for is not the next one.
+// its record length, its record count when read and whether the file has
+// shrunk since, and the output file that replaces its target when
+// closed). A unit read is a byte reader (regular files only); records are
+// read and written in order without seeking, and a seek is made only when
+// the record asked for is not the next one.
 #include "fio/fio_records.hpp"
 
 #include "fio/fio_bytereader.hpp"
@@ -22,6 +23,7 @@ struct RecordUnit {
     bool writing = false;
     int record_bytes = 0;
     std::int64_t records = 0; // whole records in a file being read
+    bool shrunk = false;      // a record counted at the open could not be read
     FioByteReader in;
     IoSaveFile out;
     std::int64_t next = 1;          // the record the written file's position is at
@@ -47,6 +49,7 @@ void clear(RecordUnit& u)
     u.open = u.writing = false;
     u.record_bytes = 0;
     u.records = 0;
+    u.shrunk = false;
     u.next = 1;
 }
 
@@ -103,7 +106,10 @@ void fio_record_read(int unit, std::int64_t record, void* buffer, int& retstat)
     if (u == nullptr || !u->open || u->writing) return;
     if (record < 1 || record > u->records) return;
     const std::int64_t n = u->record_bytes;
-    if (u->in.read_at((record - 1) * n, buffer, n) != n) return;
+    if (u->in.read_at((record - 1) * n, buffer, n) != n) {
+        u->shrunk = true;
+        return;
+    }
     retstat = 0;
 }
 
@@ -158,6 +164,12 @@ std::int64_t fio_record_count(int unit)
 {
     const RecordUnit* u = unit_of(unit);
     return u != nullptr && u->open ? u->records : 0;
+}
+
+bool fio_record_shrunk(int unit)
+{
+    const RecordUnit* u = unit_of(unit);
+    return u != nullptr && u->open && u->shrunk;
 }
 
 void fio_record_read_part(int unit, std::int64_t record, void* buffer, int& bytes, int& retstat)

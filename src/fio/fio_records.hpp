@@ -37,6 +37,9 @@ void fio_record_discard(int unit);
 int fio_record_length(int unit);
 // The number of whole records of a unit open for reading.
 std::int64_t fio_record_count(int unit);
+// True when a record of UNIT that the file held at its open could not be
+// read whole: the file has become shorter while it was read.
+bool fio_record_shrunk(int unit);
 
 // Reads record RECORD into BUFFER as far as the file holds it (the last
 // record of a file may be short); BYTES the bytes read, the rest of the

@@ -1,10 +1,11 @@
 // Files written whole or not at all: IoSaveFile and io_save_whole. Owns the
-// run's count of failed saves and the write-fault seam of the tests.
+// run's count of failed saves and the two write-fault seams of the tests.
 #include "io/io_savefile.hpp"
 
 #include "io/io_streams.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +13,60 @@
 
 namespace {
 
-std::int64_t failures = 0; // saves that failed in this run
-int fault_countdown = 0;   // writes until the injected failure; 0 none
+std::int64_t failures = 0;      // saves that failed in this run
+int fault_countdown = 0;        // writes until the injected failure; 0 none
+int stream_fault_countdown = 0; // system writes of a stream until the injected failure; 0 none
 
 // Counts one write; true when this one must fail.
 bool write_fault()
 {
     if (fault_countdown == 0 || --fault_countdown != 0) return false;
     return true;
+}
+
+// The stream of a file while the stream fault is armed: its buffer goes to
+// the descriptor (the cookie) through these, which fail the counted write.
+int cookie_fd(void* cookie)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
+}
+
+ssize_t cookie_write(void* cookie, const char* buffer, std::size_t n)
+{
+    if (stream_fault_countdown > 0 && --stream_fault_countdown == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::write(cookie_fd(cookie), buffer + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int cookie_seek(void* cookie, off64_t* position, int whence)
+{
+    const off64_t at = ::lseek64(cookie_fd(cookie), *position, whence);
+    if (at < 0) return -1;
+    *position = at;
+    return 0;
+}
+
+int cookie_close(void* cookie)
+{
+    return ::close(cookie_fd(cookie));
+}
+
+// The stream over FD: a plain one, or while the stream fault is armed one
+// whose writes it counts.
+std::FILE* stream_over(int fd)
+{
+    if (stream_fault_countdown == 0) return ::fdopen(fd, "w");
+    const cookie_io_functions_t functions{nullptr, cookie_write, cookie_seek, cookie_close};
+    return ::fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)), "w", functions);
 }
 
 // The permission bits a newly created file gets under the current mask.
@@ -113,12 +160,13 @@ bool IoSaveFile::open(const std::string& target)
             if (fd < 0) return record(errno);
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            file_ = ::fdopen(fd, "w");
+            file_ = stream_over(fd);
             if (file_ == nullptr) {
                 const int error = errno;
                 ::close(fd);
                 return record(error);
             }
+            fd_ = fd;
             return true;
         }
         permissions = st.st_mode & 07777;
@@ -131,13 +179,14 @@ bool IoSaveFile::open(const std::string& target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return record(errno);
     ::fchmod(fd, permissions);
-    file_ = ::fdopen(fd, "w");
+    file_ = stream_over(fd);
     if (file_ == nullptr) {
         const int error = errno;
         ::close(fd);
         ::unlink(name.data());
         return record(error);
     }
+    fd_ = fd;
     temp_ = name.data();
     return true;
 }
@@ -160,9 +209,10 @@ bool IoSaveFile::commit()
     if (file_ == nullptr) return record(EBADF);
     if (std::fflush(file_) != 0) record(errno);
     if (std::ferror(file_) != 0) record(EIO);
-    if (!temp_.empty() && !failed_ && ::fsync(::fileno(file_)) != 0) record(errno);
+    if (!temp_.empty() && !failed_ && ::fsync(fd_) != 0) record(errno);
     if (std::fclose(file_) != 0) record(errno);
     file_ = nullptr;
+    fd_ = -1;
     if (!temp_.empty()) {
         if (!failed_ && std::rename(temp_.c_str(), target_.c_str()) != 0) record(errno);
         if (failed_)
@@ -178,6 +228,7 @@ void IoSaveFile::abandon()
 {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
 }
@@ -198,4 +249,9 @@ std::int64_t io_save_failures()
 void io_save_fail_at(int count)
 {
     fault_countdown = count > 0 ? count : 0;
+}
+
+void io_save_stream_fail_at(int count)
+{
+    stream_fault_countdown = count > 0 ? count : 0;
 }

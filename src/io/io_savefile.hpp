@@ -54,6 +54,7 @@ public:
 private:
     bool record(int error); // keeps the first error; always false
     std::FILE* file_ = nullptr;
+    int fd_ = -1; // the file's descriptor, synced by commit()
     std::string target_;
     std::string temp_; // empty when written in place
     bool failed_ = false;
@@ -72,3 +73,9 @@ std::int64_t io_save_failures();
 // Test seam: the COUNT-th write through IoSaveFile from now on fails as if
 // the disc were full (0 switches the fault off).
 void io_save_fail_at(int count);
+// Test seam: the COUNT-th time from now on that the stream of a file opened
+// after this call passes its buffer to the system (a flush, also one the
+// stream makes itself between writes), that write fails as if the disc were
+// full; the later ones succeed, as if space had been freed (0 switches the
+// fault off).
+void io_save_stream_fail_at(int count);

@@ -39,13 +39,14 @@ struct FrameRead {
 };
 
 // Reads FILE through READER into XM by YM arrays: named (FILE_DEFINED /
-// GUI true) when ANSWERS is empty, else through the keyboard questions.
+// GUI true) when ANSWERS is empty, else through the keyboard questions,
+// answered by a script or, with TYPED, as typed at the keyboard.
 inline FrameRead read_frame(FioInputReader reader, int xm, int ym, const std::string& file, std::int32_t& status,
-                            const std::string& answers = "")
+                            const std::string& answers = "", bool typed = false)
 {
     FrameRead r(xm, ym);
     r.name = file;
-    qtest::Answers input(answers);
+    qtest::Answers input(answers, typed);
     qtest::TerminalCapture capture;
     FioInCall call{answers.empty(),
                    false,

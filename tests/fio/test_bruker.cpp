@@ -234,11 +234,21 @@ TEST_F(Bruker, KeyboardAsksAgainUntilTheFileOpens)
 {
     const std::string file = dir.file("ok.003");
     fiotest::write_bytes(file, bruker_file(Frame{}));
-    const FrameRead r = fiotest::read_frame(bruker, 6, 4, "", status, dir.file("missing.003") + "\n" + file + "\n");
+    const FrameRead r =
+        fiotest::read_frame(bruker, 6, 4, "", status, dir.file("missing.003") + "\n" + file + "\n", true);
     ASSERT_EQ(r.retstat, 0);
     EXPECT_EQ(r.name, file);
-    EXPECT_TRUE(qtest::has_line(r.lines, "Error in opening file, Please retype name"));
+    // Typed answers are not echoed: the message follows the prompt.
+    EXPECT_NE(joined(r.lines).find("Error in opening file, Please retype name"), std::string::npos);
     EXPECT_EQ(r.at(1, 2), 1.0f);
+
+    // Not while a script answers: the next line is no file name.
+    const FrameRead scripted =
+        fiotest::read_frame(bruker, 6, 4, "", status, dir.file("missing.003") + "\n" + file + "\n");
+    EXPECT_NE(scripted.retstat, 0);
+    EXPECT_TRUE(scripted.untouched());
+    EXPECT_TRUE(qtest::has_line(scripted.lines, "WARNING: Error in opening file: " + dir.file("missing.003")));
+    EXPECT_FALSE(qtest::has_line(scripted.lines, "Error in opening file, Please retype name"));
 
     const FrameRead named = fiotest::read_frame(bruker, 6, 4, dir.file("missing.003"), status);
     EXPECT_EQ(named.retstat, 3);

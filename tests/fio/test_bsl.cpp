@@ -191,12 +191,18 @@ TEST_F(Bsl, RefusedHeadersAndBinaryFiles)
         EXPECT_TRUE(fiotest::input_closed(dir.file("B01000.BSL")));
     }
 
-    // A header that cannot be opened is asked again; an escape ends with
-    // RETSTAT -1 and the status good.
-    const FrameRead r = fiotest::read_frame(fio_read_bsl, 6, 4, "", status, dir.file("none.bsl") + "\n\\\\\n");
+    // A header that cannot be opened is asked again at the keyboard; an
+    // escape ends with RETSTAT -1 and the status good.
+    const FrameRead r = fiotest::read_frame(fio_read_bsl, 6, 4, "", status, dir.file("none.bsl") + "\n\\\\\n", true);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(r.retstat, -1);
     EXPECT_TRUE(qtest::has_line(r.lines, "         (You can enter user escape (\\\\) to exit this command.)"));
+    // While a script answers the name is not asked again.
+    const FrameRead scripted = fiotest::read_frame(fio_read_bsl, 6, 4, "", status, dir.file("none.bsl") + "\n\\\\\n");
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_EQ(scripted.retstat, -1);
+    EXPECT_TRUE(scripted.untouched());
+    EXPECT_TRUE(qtest::has_line(scripted.lines, "WARNING: Error in opening file: " + dir.file("none.bsl")));
 }
 
 TEST_F(Bsl, FailedOrUnnamedWritesKeepTheOldFiles)

@@ -317,14 +317,27 @@ TEST_F(Cdd, MissingFileIsAskedAgainAndEscapeEnds)
     write_cdd(file, image(2, 1, {4, 6}), 1, 1, 2, 1, status);
     Arrays r(2, 1);
     {
-        qtest::Answers input(dir.file("missing.cdd") + "\n" + file + "\n");
+        qtest::Answers input(dir.file("missing.cdd") + "\n" + file + "\n", true); // typed at the keyboard
         qtest::TerminalCapture capture;
         fio_in_cdd(r.xm, r.ym, r.variances_exist, r.xnum, r.ynum, r.x_axis.data(), r.y_axis.data(), r.data.data(),
                    r.variances.data(), r.title, r.xlabel, r.ylabel, r.zlabel, status);
-        EXPECT_TRUE(qtest::has_line(capture.lines(), "Error in opening file, Please retype name"));
+        // Typed answers are not echoed: the message follows the prompt.
+        EXPECT_NE(capture.text().find("Error in opening file, Please retype name\n"), std::string::npos);
     }
     ASSERT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(r.data, (std::vector<float>{4, 6}));
+
+    // Not while a script answers: the next line is no file name.
+    Arrays s(2, 1);
+    {
+        qtest::Answers input(dir.file("missing.cdd") + "\n" + file + "\n");
+        qtest::TerminalCapture capture;
+        fio_in_cdd(s.xm, s.ym, s.variances_exist, s.xnum, s.ynum, s.x_axis.data(), s.y_axis.data(), s.data.data(),
+                   s.variances.data(), s.title, s.xlabel, s.ylabel, s.zlabel, status);
+        EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in opening file: " + dir.file("missing.cdd")));
+    }
+    ASSERT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(s.untouched());
 
     Arrays e(2, 1);
     {

@@ -292,6 +292,78 @@ TEST_F(Qalto, HostileFilesGiveNoData)
     EXPECT_EQ(missing.messages, "WARNING: Error in opening file\n");
 }
 
+// A file that became shorter while it was read: the rows past the cut kept
+// the previous image and the input reported success. The file is cut at
+// each system read the reader makes in turn (the byte reader's fault seam):
+// it is refused with a message naming it and nothing changes, until the
+// cut comes after the last read and the file is read whole.
+TEST_F(Qalto, FileShrinkingWhileItIsReadChangesNothing)
+{
+    // Data and variances of several read buffers each.
+    constexpr int BX = 160, BY = 120;
+    std::vector<float> data(BX * BY), variances(BX * BY), x_axis(BX), y_axis(BY);
+    for (int i = 0; i < BX * BY; ++i) {
+        data[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.25f;
+        variances[static_cast<std::size_t>(i)] = -static_cast<float>(i);
+    }
+    for (int i = 0; i < BX; ++i) x_axis[static_cast<std::size_t>(i)] = 3.0f * static_cast<float>(i);
+    for (int i = 0; i < BY; ++i) y_axis[static_cast<std::size_t>(i)] = -2.0f * static_cast<float>(i);
+    const std::string file = dir.file("big.qto");
+    {
+        qtest::Answers answers(file + "\n");
+        qtest::TerminalCapture capture;
+        int retstat = -9;
+        fio_out_qalto(false, "", BX, BY, 1, 1, BX, BY, x_axis.data(), y_axis.data(), data.data(), variances.data(),
+                      "Big", "X", "Y", "Z", true, 1.5e-4f, 2.5e-4f, retstat, status);
+        ASSERT_EQ(retstat, 0);
+    }
+
+    int refused = 0;
+    bool whole = false;
+    for (int cut = 1; cut <= 100 && !whole; ++cut) {
+        SCOPED_TRACE("cut at system read " + std::to_string(cut));
+        std::vector<float> d(BX * BY, -99.0f), v(BX * BY, -99.0f), xa(BX, -99.0f), ya(BY, -99.0f);
+        int retstat = -9, xnum = -7, ynum = -7;
+        bool variances_exist = true;
+        std::string name = file, title = "old title", xlabel = "old x", ylabel = "old y", zlabel = "old z";
+        float x_pixel = -1.0f, y_pixel = -1.0f, overload = -1.0f;
+        qtest::TerminalCapture capture;
+        fio_read_cut_at(cut);
+        fio_in_qalto(true, BX, BY, variances_exist, name, retstat, xnum, ynum, xa.data(), ya.data(), d.data(), v.data(),
+                     title, xlabel, ylabel, zlabel, x_pixel, y_pixel, overload, status);
+        fio_read_cut_at(0);
+        ASSERT_EQ(status, STATUS_GOOD);
+        if (retstat == 0) {
+            whole = true;
+            EXPECT_EQ(d, data);
+            EXPECT_EQ(v, variances);
+            EXPECT_EQ(xa, x_axis);
+            EXPECT_EQ(ya, y_axis);
+            EXPECT_EQ(title, "Big");
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(retstat, 1);
+        const auto lines = capture.lines();
+        EXPECT_TRUE(qtest::has_line(lines, "WARNING: The file became shorter while it was read; nothing was input:"))
+            << capture.text();
+        EXPECT_TRUE(qtest::has_line(lines, file));
+        EXPECT_TRUE(std::all_of(d.begin(), d.end(), [](float x) { return x == -99.0f; }));
+        EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](float x) { return x == -99.0f; }));
+        EXPECT_TRUE(std::all_of(xa.begin(), xa.end(), [](float x) { return x == -99.0f; }));
+        EXPECT_TRUE(std::all_of(ya.begin(), ya.end(), [](float x) { return x == -99.0f; }));
+        EXPECT_EQ(xnum, -7);
+        EXPECT_EQ(ynum, -7);
+        EXPECT_TRUE(variances_exist);
+        EXPECT_EQ(title, "old title");
+        EXPECT_EQ(zlabel, "old z");
+        EXPECT_EQ(x_pixel, -1.0f);
+        EXPECT_EQ(overload, -1.0f);
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GE(refused, 4); // cuts in the header, the data, the axes and the variances
+}
+
 TEST_F(Qalto, FailedWriteKeepsTheOldFile)
 {
     const DataSet set;

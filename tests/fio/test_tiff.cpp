@@ -66,12 +66,13 @@ Image decode_all(const std::string& path, std::int32_t& status, int xm = 16, int
 }
 
 // Reads PATH through the keyboard form of the reader, answering the region
-// questions with ANSWERS (one per line; an empty line takes the default).
+// questions with ANSWERS (one per line; an empty line takes the default) as
+// a script does, or with TYPED as typed at the keyboard.
 Image read_keyboard(const std::string& path, const std::string& answers, int xm, int ym, std::int32_t& status,
-                    bool imagequant = false)
+                    bool imagequant = false, bool typed = false)
 {
     Image im = sized(xm, ym);
-    qtest::Answers given(path + "\n" + answers);
+    qtest::Answers given(path + "\n" + answers, typed);
     qtest::TerminalCapture capture;
     std::string name = "old.tif";
     bool variances = true;
@@ -410,10 +411,18 @@ TEST_F(Tiff, ReaderAsksAgainForAFileThatDoesNotOpen)
 {
     TiffLayout layout;
     const std::string file = write_layout(dir, "ok.tif", layout);
-    Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
+    Image im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status, false, true);
     EXPECT_EQ(im.retstat, 0);
     EXPECT_TRUE(contains(im.messages, "Error in opening file, Please retype name"));
     EXPECT_EQ(im.title, file);
+
+    // Not while a script answers: the next line is no file name.
+    im = read_keyboard(dir.file("missing.tif"), file + "\n1\n1\n1\n1\n\n\n", 8, 8, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(status, STATUS_GOOD);
+    EXPECT_TRUE(contains(im.messages, "WARNING: Error in opening file: " + dir.file("missing.tif")));
+    EXPECT_FALSE(contains(im.messages, "Please retype name"));
+    EXPECT_EQ(im.at(1, 1), -99.0f);
 
     // A user escape at the name, and a named file that does not open.
     im = read_keyboard("\\\\", "", 8, 8, status);
@@ -574,6 +583,64 @@ TEST_F(Tiff, BrokenOrUnsupportedFilesAreRefusedWithoutStatus)
     EXPECT_EQ(im.retstat, 1);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_TRUE(contains(im.messages, "WARNING: Cannot decode image"));
+}
+
+// A file that became shorter while it was read: a strip that could not be
+// read was refused after the strips before it had been decoded into the
+// current data. The file is cut at each system read in turn (the byte
+// reader's fault seam), through the keyboard reader and through the
+// graphical front end: it is refused and the data stay as they were, until
+// the cut comes after the last read and the image is read whole.
+TEST_F(Tiff, FileShrinkingWhileItIsReadChangesNothing)
+{
+    // Fifteen strips, several read buffers.
+    TiffLayout layout;
+    layout.width = 400;
+    layout.height = 300;
+    layout.rows_per_strip = 20;
+    const std::string file = write_layout(dir, "big.tif", layout);
+    constexpr int XM = 400, YM = 300;
+    for (const bool graphical : {false, true}) {
+        SCOPED_TRACE(graphical ? "graphical front end" : "keyboard reader");
+        int refused = 0, strips_unread = 0;
+        bool whole = false;
+        for (int cut = 1; cut <= 100 && !whole; ++cut) {
+            SCOPED_TRACE("cut at system read " + std::to_string(cut));
+            fio_read_cut_at(cut);
+            Image im = sized(XM, YM);
+            if (graphical) {
+                fiotest::Arrays a(XM, YM);
+                a.data = im.data;
+                a.defined = true;
+                a.file_name = file;
+                qtest::TerminalCapture capture;
+                a.gui_input(FIO_NAMED_FILE, status);
+                im.data = a.data;
+                im.xnum = a.xnum == 0 ? -7 : a.xnum;
+                im.retstat = a.defined && a.xnum == XM ? 0 : 1;
+                im.messages = capture.text();
+            } else {
+                im = read_keyboard(file, "1\n1\n1\n1\n\n\n", XM, YM, status);
+            }
+            fio_read_cut_at(0);
+            ASSERT_EQ(status, STATUS_GOOD);
+            if (im.retstat == 0) {
+                whole = true;
+                for (int y = 1; y <= YM; y += 7)
+                    for (int x = 1; x <= XM; x += 3)
+                        ASSERT_EQ(im.at(x, y), static_cast<float>(x + 10 * (YM - y + 1))) << x << "," << y;
+                continue;
+            }
+            ++refused;
+            if (contains(im.messages, "of the image could not be read")) ++strips_unread;
+            EXPECT_TRUE(std::all_of(im.data.begin(), im.data.end(), [](float v) { return v == -99.0f; }))
+                << im.messages;
+            EXPECT_EQ(im.xnum, -7);
+        }
+        EXPECT_TRUE(whole);
+        EXPECT_GE(strips_unread, 1); // the cut came between strips already decoded and the next
+        EXPECT_GE(refused, strips_unread);
+    }
 }
 
 TEST_F(Tiff, TooManyStripsGiveTheThreeLineWarning)

@@ -39,11 +39,12 @@ struct Deduced {
     }
 };
 
-void run_unknown(Deduced& r, const std::string& answers, std::int32_t& status)
+// Answers from a script, or as TYPED at the keyboard.
+void run_unknown(Deduced& r, const std::string& answers, std::int32_t& status, bool typed = false)
 {
     std::vector<float> xa(static_cast<std::size_t>(r.xm)), ya(static_cast<std::size_t>(r.ym));
     bool variances = false;
-    qtest::Answers input(answers);
+    qtest::Answers input(answers, typed);
     qtest::TerminalCapture capture;
     fio_in_unknown(r.xm, r.ym, variances, r.xnum, r.ynum, xa.data(), ya.data(), r.data.data(), nullptr, r.title,
                    r.xlabel, r.ylabel, r.zlabel, status);
@@ -178,10 +179,17 @@ TEST_F(UnknownTest, FourByteStatisticsAndRefusedFiles)
         EXPECT_TRUE(qtest::has_line(refused.lines, c.message));
         EXPECT_TRUE(refused.untouched());
     }
-    // A missing file is asked again.
+    // A missing file is asked again at the keyboard (typed answers are not
+    // echoed: the message follows the prompt), not while a script answers.
     Deduced again(512, 512);
-    run_unknown(again, dir.file("none.raw") + "\n" + file + "\n", status);
-    EXPECT_TRUE(qtest::has_line(again.lines, "WARNING: The specified file doesn't exist"));
+    run_unknown(again, dir.file("none.raw") + "\n" + file + "\n", status, true);
+    std::string text;
+    for (const std::string& line : again.lines) text += line + "\n";
+    EXPECT_NE(text.find("WARNING: The specified file doesn't exist\n"), std::string::npos);
+    Deduced scripted(512, 512);
+    run_unknown(scripted, dir.file("none.raw") + "\n" + file + "\n", status);
+    EXPECT_TRUE(qtest::has_line(scripted.lines, "WARNING: Error in opening file: " + dir.file("none.raw")));
+    EXPECT_TRUE(scripted.untouched());
 }
 
 // Counts beyond the signed ranges, in the first row (before the sample the

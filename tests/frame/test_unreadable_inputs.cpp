@@ -2,7 +2,8 @@
 // of every reader of the keyboard menu INPUT DATA. Each is refused at its
 // open with the warning of a file that is no regular file, and the run
 // ends: before, the binary readers blocked in the open of a FIFO and the
-// header scans read /dev/zero for ever.
+// header scans read /dev/zero for ever. Under -com a refused or missing
+// name is not asked for again: the next line of the script is a command.
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,56 @@ TEST_P(UnreadableInput, IsRefusedAtItsOpen)
     EXPECT_EQ(r.out.find("INFO: Size of image"), std::string::npos) << r.out;
 }
 
-std::string case_name(const ::testing::TestParamInfo<std::tuple<Reader, bool>>& info)
+std::string format_name(const Reader& reader)
 {
-    std::string name = std::get<0>(info.param).format;
+    std::string name = reader.format;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name + (std::get<1>(info.param) ? "_fifo" : "_dev_zero");
+    return name;
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Reader, bool>>& info)
+{
+    return format_name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_fifo" : "_dev_zero");
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, UnreadableInput, ::testing::Combine(::testing::ValuesIn(readers), ::testing::Bool()),
                          case_name);
+
+// 22 of the readers asked for the name again after a refused or missing
+// file, so that every later line of a script was taken as a file name.
+// Here the line after the name (and the reader's own answers) is EXIT: it
+// must reach the command prompt and end the run normally.
+class RefusedInputName : public ::testing::TestWithParam<std::tuple<Reader, bool>> {};
+
+TEST_P(RefusedInputName, IsNotAskedAgainUnderCommandMode)
+{
+    const auto& [reader, missing] = GetParam();
+    qtest::TempDir home;
+    const std::string name = missing ? home.file("missing.dat") : "/dev/zero";
+    qtest::RunOptions options;
+    options.args = {"-nogr", "-key", "-com", "-dim64x64"};
+    options.input = "INPUT DATA\n" + std::string(reader.format) + "\n" + name + "\n" + reader.after + "EXIT\nYES\n";
+    options.home = home.path();
+    options.timeout_seconds = 30;
+    const qtest::RunResult r = qtest::run_qalto(options);
+    ASSERT_FALSE(r.timed_out) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    // The script's EXIT answered the command prompt, not a name question.
+    const std::size_t exit_at = r.out.find("]:EXIT\n");
+    ASSERT_NE(exit_at, std::string::npos) << r.out;
+    const std::size_t line_at = r.out.rfind('\n', exit_at) + 1;
+    EXPECT_NE(r.out.substr(line_at, exit_at - line_at).find("ENTER COMMAND"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Please retype name"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("INFO: Size of image"), std::string::npos) << r.out;
+}
+
+std::string refused_name(const ::testing::TestParamInfo<std::tuple<Reader, bool>>& info)
+{
+    return format_name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_missing" : "_dev_zero");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, RefusedInputName, ::testing::Combine(::testing::ValuesIn(readers), ::testing::Bool()),
+                         refused_name);
 
 } // namespace

@@ -29,6 +29,22 @@ bool save(const std::string& path, const std::string& bytes, int& error)
     return ok;
 }
 
+// Saves through the stream, as the PostScript writer does: far more than
+// the stream's buffer, so that it flushes between the writes.
+bool save_through_stream(const std::string& path, int& error)
+{
+    IoSaveFile file;
+    bool ok = file.open(path);
+    const std::string line(1023, 'p');
+    for (int i = 0; ok && i < 1024; ++i) {
+        std::fputs(line.c_str(), file.stream());
+        std::fputc('\n', file.stream());
+    }
+    ok = ok && file.commit();
+    error = file.error();
+    return ok;
+}
+
 std::vector<std::string> names_in(const std::string& folder)
 {
     std::vector<std::string> out;
@@ -41,7 +57,7 @@ std::vector<std::string> names_in(const std::string& folder)
 // was, nothing else is left in its folder, and the failure is counted.
 TEST(SaveFile, FailureTable)
 {
-    enum class Way { read_only, full, log, recording, replay };
+    enum class Way { read_only, full, log, recording, replay, stream_flush };
     struct Case {
         const char* name;
         Way way;
@@ -53,6 +69,9 @@ TEST(SaveFile, FailureTable)
         {"the target open as the log", Way::log, EBUSY},
         {"the target open as the recorded macro", Way::recording, EBUSY},
         {"the target open as the replayed macro", Way::replay, EBUSY},
+        // A flush of the stream failed, then space was freed: the flush at
+        // the commit succeeds, but the file lacks what the failed one held.
+        {"a flush of the stream failed and space was freed before the commit", Way::stream_flush, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +88,9 @@ TEST(SaveFile, FailureTable)
         if (folder_fails) {
             failing.put("data.txt", OLD);
             ASSERT_TRUE(failing.break_it());
+        } else if (c.way == Way::stream_flush) {
+            std::ofstream(target) << OLD;
+            io_save_stream_fail_at(2);
         } else {
             std::ofstream(target) << OLD;
             const int unit = c.way == Way::log         ? IO_UNIT_LOG
@@ -79,7 +101,8 @@ TEST(SaveFile, FailureTable)
 
         const std::int64_t failures = io_save_failures();
         int error = 0;
-        EXPECT_FALSE(save(target, NEW, error));
+        EXPECT_FALSE(c.way == Way::stream_flush ? save_through_stream(target, error) : save(target, NEW, error));
+        io_save_stream_fail_at(0);
         if (c.error != 0) {
             EXPECT_EQ(error, c.error);
         }
@@ -146,6 +169,15 @@ TEST(SaveFile, InjectedWriteFaultAndAbandonKeepTheOldFile)
     EXPECT_EQ(io_save_failures(), failures);
     EXPECT_EQ(qtest::read_file(target), OLD);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"data.txt"});
+
+    // The stream the stream fault watches saves like any other until the
+    // fault comes.
+    io_save_stream_fail_at(1000000);
+    int error = -1;
+    EXPECT_TRUE(save_through_stream(target, error));
+    io_save_stream_fail_at(0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(qtest::read_file(target).size(), 1024u * 1024u);
 }
 
 } // namespace

@@ -14,16 +14,18 @@
 namespace qtest {
 
 // While alive, the dialogue reads its answers as lines of TEXT, in command
-// mode, as from standard input.
+// mode, as from standard input. TYPED: as typed at the keyboard, with no
+// macro or script taken to answer (io_inq_inmacro false), so that what is
+// asked again only at the keyboard is asked again.
 class Answers {
 public:
-    explicit Answers(const std::string& text) : file_(std::tmpfile())
+    explicit Answers(const std::string& text, bool typed = false) : file_(std::tmpfile())
     {
         std::fputs(text.c_str(), file_);
         std::rewind(file_);
         io_stream_attach(IO_UNIT_STDIN, file_, false);
         io_dbdb().command_mode = 1;
-        io_dbdb().macro_input = 1;
+        io_dbdb().macro_input = typed ? 0 : 1;
     }
     ~Answers()
     {

@@ -123,7 +123,7 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
     retstat = -1;
 
-    // The header file: asked again in the terminal until it opens.
+    // The header file: asked again at the keyboard until it opens.
     int file_id = FIO_INPUT_STREAM;
     for (;;) {
         if (!gui) {
@@ -140,9 +140,14 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
         fio_frames::open_named(file_name, "READ_ASCII", open, file_id, status);
         if (status != STATUS_GOOD) return;
         if (open == 0) break;
-        io_write("WARNING: The entered file could not be opened (probably it doesn't exist)", status);
-        io_write("         (You can enter user escape (\\\\) to exit this command.)", status);
-        if (gui) return;
+        if (gui) {
+            io_write("WARNING: The entered file could not be opened (probably it doesn't exist)", status);
+            io_write("         (You can enter user escape (\\\\) to exit this command.)", status);
+            return;
+        }
+        if (!fio_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
+                                "         (You can enter user escape (\\\\) to exit this command.)", file_name, status))
+            return;
     }
 
     std::vector<DataSet> sets;

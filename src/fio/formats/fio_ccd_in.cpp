@@ -41,7 +41,8 @@ std::int32_t s32(const unsigned char* b, int at)
 }
 
 // Opens FILE_NAME (FILE_DEFINED) or asks "DATA FILE NAME" until a file
-// opens, writing RETRY after each failure. With ASK_AGAIN_ON_OPEN_ONLY only
+// opens, writing RETRY after each failure (asked once while a macro or
+// standard input answers: RETSTAT 1). With ASK_AGAIN_ON_OPEN_ONLY only
 // a failure of the system's open asks again; anything else ends the call
 // with the open's RETSTAT + 10. False when no file is open (RETSTAT set).
 bool open_file(bool file_defined, std::string_view retry, bool ask_again_on_open_only, int defined_failure,
@@ -75,7 +76,10 @@ bool open_file(bool file_defined, std::string_view retry, bool ask_again_on_open
             retstat += 10;
             return false;
         }
-        io_write(retry, status);
+        if (!fio_ask_name_again(retry, "", file_name, status)) {
+            retstat = 1;
+            return false;
+        }
     }
 }
 

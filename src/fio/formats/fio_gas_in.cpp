@@ -94,7 +94,8 @@ Scan scan_header(std::array<int, 4>& values)
     return Scan::found;
 }
 
-// Asks the header file's name until it opens; false after an escape.
+// Asks the header file's name until it opens (once while a macro or
+// standard input answers); false after an escape or a name not asked again.
 bool ask_header(std::string& header_name, int& retstat, std::int32_t& status)
 {
     static const std::string help[] = {"Enter the name of input file containing image header data. (Normally",
@@ -107,8 +108,10 @@ bool ask_header(std::string& header_name, int& retstat, std::int32_t& status)
         io_open_asciifile(false, "READ", HEADER_UNIT, header_name, retstat, status);
         if (status != STATUS_GOOD) return false;
         if (retstat == 0) return true;
-        io_write("WARNING: The entered file could not be opened (probably it doesn't exist)", status);
-        io_write("         (You can enter user escape (\\\\) to exit this command.)", status);
+        if (!fio_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
+                                "         (You can enter user escape (\\\\) to exit this command.)", gas.header_file,
+                                status))
+            return false;
     }
 }
 

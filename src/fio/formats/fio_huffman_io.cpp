@@ -6,6 +6,7 @@
 #include "fio/formats/fio_huffman.hpp"
 
 #include "fio/fio_files.hpp"
+#include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 
@@ -200,7 +201,7 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         if (retstat == 0) fio_fileopen(path, "READ", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) break;
-        io_write("Error in opening file, Please retype name", status);
+        if (!fio_ask_name_again("Error in opening file, Please retype name", "", huffman_in.file_name, status)) return;
     }
 
     IoBlock<std::uint16_t> work(static_cast<std::int64_t>(xmaxdat) * ymaxdat, status);

@@ -1,5 +1,7 @@
 // The own standard format: fio_in_qalto and fio_out_qalto. Owns the block
-// holding the last output name (initially "qalto.qto").
+// holding the last output name (initially "qalto.qto"). The reader reads
+// into copies and changes the caller's arrays and texts only after the
+// whole file has been read.
 #include "fio/formats/fio_qalto.hpp"
 
 #include "fio/fio_fff.hpp"
@@ -7,6 +9,10 @@
 #include "fio/fio_records.hpp"
 #include "gs/gs.hpp"
 #include "io/io.hpp"
+#include "ma/ma_array.hpp"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -102,11 +108,33 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     if (item == 0 || item == -1) io_toktr(overload, success, value, status);
     const float new_overload = success ? value : 65532.5f;
 
-    // The array's sizes are checked against the file before a value is
-    // stored, so a refused array leaves DATA as it was.
+    auto close = []() {
+        int close_retstat = 0;
+        fio_record_close(FFF_UNIT, close_retstat);
+    };
+    // A file that became shorter while it was read (a record it held at the
+    // open could no longer be read) gives nothing.
+    auto shrunk = [&]() {
+        if (!fio_record_shrunk(FFF_UNIT)) return false;
+        io_write("WARNING: The file became shorter while it was read; nothing was input:", status);
+        io_write(io_used(file_name), status);
+        close();
+        retstat = 1;
+        return true;
+    };
+
+    // The arrays are read into copies and given to the caller only when the
+    // whole file has been read: a refused file changes nothing.
+    const std::int64_t elements = std::int64_t{xmaxdat} * ymaxdat;
+    IoBlock<float> new_data(elements, status);
+    IoBlock<float> new_variances(variances_exist ? elements : 1, status);
+    std::vector<float> new_x_axis(static_cast<std::size_t>(xmaxdat)), new_y_axis(static_cast<std::size_t>(ymaxdat));
+    if (status != STATUS_GOOD) return close();
     int nx = 0, ny = 0;
-    fio_fread_rarray(FFF_UNIT, swap, "data_array", xmaxdat, ymaxdat, item, nx, ny, data, status);
-    if (status == STATUS_GOOD && ((item != 0 && item != -1) || nx < 1 || ny < 1)) {
+    fio_fread_rarray(FFF_UNIT, swap, "data_array", xmaxdat, ymaxdat, item, nx, ny, new_data.data(), status);
+    if (status != STATUS_GOOD) return close();
+    if (shrunk()) return;
+    if ((item != 0 && item != -1) || nx < 1 || ny < 1) {
         // Without its data the file gives nothing.
         if (item == 1 || item == 2)
             io_write("WARNING: Data array not found", status);
@@ -114,12 +142,31 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
             io_write("WARNING: Data array not input", status);
         else
             io_write("WARNING: The data array holds no values", status);
-        int close_retstat = 0;
-        fio_record_close(FFF_UNIT, close_retstat);
+        close();
         retstat = 1;
         return;
     }
     if (item == -1) io_write("WARNING: Not all of the data could be input", status);
+
+    read_axis("x_axis", swap, xmaxdat, nx, new_x_axis.data(), status);
+    read_axis("y_axis", swap, ymaxdat, ny, new_y_axis.data(), status);
+    bool new_variances_exist = variances_exist;
+    if (variances_exist) {
+        int vx = 0, vy = 0;
+        fio_fread_rarray(FFF_UNIT, swap, "variances_array", xmaxdat, ymaxdat, item, vx, vy, new_variances.data(),
+                         status);
+        if (item != 0 && item != -1) new_variances_exist = false;
+    }
+    if (status != STATUS_GOOD) return close();
+    if (shrunk()) return;
+    close();
+
+    ma_rcopy(xmaxdat, ymaxdat, new_data.data(), 1, 1, nx, ny, xmaxdat, ymaxdat, data, status);
+    std::copy_n(new_x_axis.begin(), nx, x_axis);
+    std::copy_n(new_y_axis.begin(), ny, y_axis);
+    if (new_variances_exist)
+        ma_rcopy(xmaxdat, ymaxdat, new_variances.data(), 1, 1, nx, ny, xmaxdat, ymaxdat, variances, status);
+    variances_exist = new_variances_exist;
     xnumdat = nx;
     ynumdat = ny;
     retstat = 0;
@@ -130,17 +177,6 @@ void fio_in_qalto(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
     x_pixel_size = new_x_pixel_size;
     y_pixel_size = new_y_pixel_size;
     overload_value = new_overload;
-
-    read_axis("x_axis", swap, xmaxdat, xnumdat, x_axis, status);
-    read_axis("y_axis", swap, ymaxdat, ynumdat, y_axis, status);
-
-    if (variances_exist) {
-        int vx = 0, vy = 0;
-        fio_fread_rarray(FFF_UNIT, swap, "variances_array", xmaxdat, ymaxdat, item, vx, vy, variances, status);
-        if (item != 0 && item != -1) variances_exist = false;
-    }
-    int close_retstat = 0;
-    fio_record_close(FFF_UNIT, close_retstat);
 }
 
 void fio_out_qalto(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,

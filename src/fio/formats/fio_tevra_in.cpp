@@ -282,8 +282,9 @@ void report_images_held(std::vector<int> seen, std::int32_t& status)
     io_write(line, status);
 }
 
-// Asks for the file until it opens and for the image number; false after
-// a user escape (the file then closed).
+// Asks for the file until it opens (once while a macro or standard input
+// answers) and for the image number; false after a user escape (the file
+// then closed) or a name not asked again.
 bool ask_file(std::string& file_name, int& retstat, int& file_id, std::int32_t& status)
 {
     static const std::string help[] = {"Name of file containing \"TEVRA\" (NARV sub-set) format data"};
@@ -297,7 +298,10 @@ bool ask_file(std::string& file_name, int& retstat, int& file_id, std::int32_t& 
         if (retstat == 0) fio_fileopen(path, "READ", retstat, file_id, status);
         if (status != STATUS_GOOD) return false;
         if (retstat == 0) break;
-        io_write("Error in opening file, Please retype name", status);
+        if (!fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+            retstat = 1;
+            return false;
+        }
     }
     static const std::string image_help[] = {"Index number of required image"};
     static const std::string image_error[] = {"Enter valid integer within given range"};

@@ -7,7 +7,8 @@
 // Every offset the file gives (directories, the strip table, each strip of
 // the region) is checked against the file's size before it is followed;
 // pixel data are read only when every strip the region needs lies wholly
-// in the file.
+// in the file. The reader decodes into a copy of the arrays, so that a
+// strip that cannot be read after all (the file shrank) changes nothing.
 #include "fio/formats/fio_tiff.hpp"
 
 #include "fio/fio_files.hpp"
@@ -892,11 +893,10 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         if (slen(path) > 0) fio_fileopen(path, "READ", open_retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (open_retstat == 0) break;
-        if (file_defined) {
+        if (file_defined || !fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
             retstat = 1;
             return;
         }
-        io_write("Error in opening file, Please retype name", status);
     }
 
     int width = 0, height = 0, size_retstat = 0;
@@ -931,10 +931,15 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         }
     }
 
+    // The image is decoded into a copy and given to the caller only when
+    // every strip could be read: a file that becomes shorter while it is
+    // read leaves the data as they were.
+    IoBlock<float> decoded(std::int64_t{xmaxdat} * ymaxdat, status);
+    if (status != STATUS_GOOD) return fio_input_close(file_id);
     int decode_retstat = 0, nx = 0, ny = 0;
     fio_in_iqrimage(file_id, 1, x_reverse, square_law, xmaxdat, ymaxdat, region.xstrimage, region.ystrimage,
-                    region.xendimage, region.yendimage, region.xnumbin, region.ynumbin, decode_retstat, nx, ny, data,
-                    status);
+                    region.xendimage, region.yendimage, region.xnumbin, region.ynumbin, decode_retstat, nx, ny,
+                    decoded.data(), status);
     fio_input_close(file_id);
     if (status != STATUS_GOOD) return;
     switch (decode_retstat) {
@@ -949,6 +954,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         retstat = 1;
         return;
     }
+    if (nx >= 1 && ny >= 1) ma_rcopy(xmaxdat, ymaxdat, decoded.data(), 1, 1, nx, ny, xmaxdat, ymaxdat, data, status);
     xnumdat = nx;
     ynumdat = ny;
     if (variances_exist) ma_rcopy(xmaxdat, ymaxdat, data, 1, 1, nx, ny, xmaxdat, ymaxdat, variances, status);

@@ -475,6 +475,8 @@ void qto_read_parameter_file(const std::string& file_name, const QtoSizes& sizes
         if (r == 1) nres = 0;
         else if (r != 0 || n != nres) refused = true;
     }
+    // A file that became shorter while it was read is damaged as well.
+    if (fio_record_shrunk(unit)) refused = true;
     close();
     if (status != STATUS_GOOD) return;
     if (refused || nres < 0 || nres > QTO_MAX_RESULTS || !model_is_sound(m, s, u)) {

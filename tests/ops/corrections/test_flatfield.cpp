@@ -300,9 +300,10 @@ protected:
         cur.data = data.data();
         mem.data = mdata.data();
     }
-    std::vector<std::string> run(const std::string& answers)
+    // ANSWERS from a script, or as TYPED at the keyboard.
+    std::vector<std::string> run(const std::string& answers, bool typed = false)
     {
-        qtest::Answers input(answers);
+        qtest::Answers input(answers, typed);
         qtest::TerminalCapture terminal;
         qto_calibration(true, false, "flood.tif", N, N, cur, mem, status);
         return terminal.lines();
@@ -338,16 +339,20 @@ TEST_F(FlatFieldMenu, FlatFieldFailuresLeaveTheDataAlone)
     struct Case {
         std::string answers;
         std::int32_t status;
+        bool typed = false; // at the keyboard
     };
     const Case cases[] = {
         {"FLAT-FIELD CORRECTION\n" + one + "\n\n\n\n\n\n\nNO\nNO\n", ST_QTO + 17},
-        {"FLAT-FIELD CORRECTION\n" + dir.file("missing") + "\n\\\\\nNO\nNO\n", STATUS_ESCAPE},
+        // A missing scan is asked again at the keyboard; a script's next
+        // line is no file name: the scan is empty.
+        {"FLAT-FIELD CORRECTION\n" + dir.file("missing") + "\n\\\\\nNO\nNO\n", STATUS_ESCAPE, true},
+        {"FLAT-FIELD CORRECTION\n" + dir.file("missing") + "\nNO\nNO\n", ST_QTO + 17},
         {"FLAT-FIELD CORRECTION\n\\\\\nNO\nNO\n", STATUS_ESCAPE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
         status = STATUS_GOOD;
-        run(c.answers);
+        run(c.answers, c.typed);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(data, std::vector<float>(N * N, 100.0f));
     }
