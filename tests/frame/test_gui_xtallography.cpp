@@ -154,6 +154,14 @@ protected:
             if (when == 0.0 && what()) when = clock.t;
         };
     }
+    // A fresh program and clock, for the next case of a table.
+    void restart()
+    {
+        TearDown();
+        clock = TestClock{};
+        status = STATUS_GOOD;
+        SetUp();
+    }
     // Ends the visit at T seconds: automatic input stopped, the interface left.
     void stop_at(double t)
     {
@@ -262,12 +270,7 @@ TEST_F(Xtal, FrameThatCouldNotBeReadIsReadAgainWhenItChanges)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        if (&k != cases) { // a fresh program for each case
-            TearDown();
-            clock = TestClock{};
-            status = STATUS_GOOD;
-            SetUp();
-        }
+        if (&k != cases) restart();
         const std::string ten = frame(10);
         const std::string bytes[2] = {frame_bytes(11), frame_bytes(12)};
         for (const Write& w : k.writes) {
@@ -302,12 +305,7 @@ TEST_F(Xtal, AlarmFiresSixWholeSecondsAfterTheLastFile)
     } cases[] = {{"no new frame", 0.0}, {"a frame 4 s after the arming", 4.0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        if (&k != cases) { // a fresh program for each case
-            TearDown();
-            clock = TestClock{};
-            status = STATUS_GOOD;
-            SetUp();
-        }
+        if (&k != cases) restart();
         const std::string ten = frame(10);
         const std::string eleven = k.frame_after > 0.0 ? frame_bytes(11) : std::string();
         double armed_at = 0.0, frame_at = 0.0, alarm_at = 0.0;

@@ -8,10 +8,13 @@
 
 namespace {
 
-qtest::RunResult keyboard(const std::string& input, const std::string& home)
+// A keyboard run on arrays of 100 by 50, with the data defined unless
+// DATA is false.
+qtest::RunResult keyboard(const std::string& input, const std::string& home, bool data = true)
 {
     qtest::RunOptions options;
-    options.args = {"-nogr", "-key", "-com", "-data", "-dim100x50"};
+    options.args = {"-nogr", "-key", "-com", "-dim100x50"};
+    if (data) options.args.push_back("-data");
     options.input = input;
     options.home = home;
     qtest::RunResult result = qtest::run_qalto(options);
@@ -73,13 +76,7 @@ TEST(GeometryProgram, SavedGeometryLoadsIntoAFreshRunAndSavesTheSameFile)
 TEST(GeometryProgram, SaveGeometryWithoutDataWritesTheWholeArraysAsRegion)
 {
     qtest::TempDir home;
-    qtest::RunOptions options;
-    options.args = {"-nogr", "-key", "-com", "-dim64x32"};
-    options.input = "SAVE GEOMETRY\nnodata.geo\nEXIT\nYES\n";
-    options.home = home.path();
-    const qtest::RunResult r = qtest::run_qalto(options);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const qtest::RunResult r = keyboard("SAVE GEOMETRY\nnodata.geo\nEXIT\nYES\n", home.path(), false);
     EXPECT_EQ(r.out.find("STATUS:"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("RESET"), std::string::npos) << r.out;
     EXPECT_EQ(qtest::read_file(home.file("nodata.geo")), "! QALTO Experimental Geometry Parameter File\n"
@@ -89,14 +86,14 @@ TEST(GeometryProgram, SaveGeometryWithoutDataWritesTheWholeArraysAsRegion)
                                                          "TILT_ROTATION = 0\n"
                                                          "TILT_ANGLE = 0\n"
                                                          "DETECTOR_ROTATION = 0\n"
-                                                         "X_BEAM_CENTRE = 32.5\n"
-                                                         "Y_BEAM_CENTRE = 16.5\n"
+                                                         "X_BEAM_CENTRE = 50.5\n"
+                                                         "Y_BEAM_CENTRE = 25.5\n"
                                                          "X_PIXEL_SIZE = 1e-04\n"
                                                          "Y_PIXEL_SIZE = 1e-04\n"
                                                          "X_START_ELEMENT =          1\n"
                                                          "Y_START_ELEMENT =          1\n"
-                                                         "X_END_ELEMENT =         64\n"
-                                                         "Y_END_ELEMENT =         32\n");
+                                                         "X_END_ELEMENT =        100\n"
+                                                         "Y_END_ELEMENT =         50\n");
 }
 
 TEST(GeometryProgram, PolarisationEffectNeedsDataAndAsksItsForm)
