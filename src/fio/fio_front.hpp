@@ -244,6 +244,14 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
                    std::string& file_name, bool& variances_exist, bool& data_defined, QtoDataSet& set,
                    std::int32_t& status);
 
+// The size of the image in the file that the last reader called by a front
+// end found, as the file gives it, for the readers that read a region of
+// their image that the user chose or kept (TIFF and ImageQuant), so that
+// the image may differ in size from what was read. KNOWN is false after
+// every other reader, whose extent (as far as the arrays hold it) is the
+// image's.
+void fio_inq_input_image(bool& known, int& width, int& height);
+
 // The geometry defaults of the database that override what a file says:
 // distance and wavelength go to "SAMPLE_DISTANCE" and "WAVELENGTH", pixel
 // sizes replace the arguments (with a NOTE of each in microns).

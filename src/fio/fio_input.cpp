@@ -5,7 +5,7 @@
 // for the run: the keyboard default format, its first-call flag and the
 // flag that the TEVRA information text was shown; the format last
 // recognised and the flag that a series may be stepped; the three
-// override flags.
+// override flags; the image size the last reader found in its file.
 #include "fio/fio_front.hpp"
 
 #include "fio/fio_front_rows.hpp"
@@ -140,9 +140,18 @@ struct OverrideBlock {
     bool wavelength = false, distance = false, pixel_sizes = false;
 };
 
+// The size of the image in the file the last reader read, where the
+// reader reads a chosen region of it (set by the reader, cleared by the
+// front ends before each reader is called).
+struct InputImageBlock {
+    bool known = false;
+    int width = 0, height = 0;
+};
+
 KeyboardInputBlock keyboard_block;
 GuiInputBlock gui_block;
 OverrideBlock override_block;
+InputImageBlock input_image;
 
 const std::string warning_line =
     "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
@@ -258,6 +267,19 @@ void fio_input_reset_for_tests()
     keyboard_block = KeyboardInputBlock{};
     gui_block = GuiInputBlock{};
     override_block = OverrideBlock{};
+    input_image = InputImageBlock{};
+}
+
+void fio_set_input_image(int width, int height)
+{
+    input_image = {true, width, height};
+}
+
+void fio_inq_input_image(bool& known, int& width, int& height)
+{
+    known = input_image.known;
+    width = input_image.width;
+    height = input_image.height;
 }
 
 const FioInputFormat* fio_input_table(int& count)
@@ -330,6 +352,7 @@ void fio_input(const QtoSizes& sizes, std::string& file_name, bool& variances_ex
             {
                 FioInCall call =
                     fio_in_call(false, true, sizes, variances_exist, file_name, retstat, set, overload, status);
+                input_image = InputImageBlock{};
                 row->reader(call);
             }
             if (row->overload != READER) overload = row->overload;
@@ -433,6 +456,7 @@ void fio_gui_input(int max_prompt, int num_prompt, const std::string prompt[], i
     {
         FioInCall call = fio_in_call(true, input_option == FIO_CHOOSE_FILE, sizes, variances_exist, file_name, retstat,
                                      set, overload, status);
+        input_image = InputImageBlock{};
         row->reader(call);
     }
     if (row->overload != READER) overload = row->overload;

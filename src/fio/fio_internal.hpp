@@ -64,5 +64,8 @@ void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string 
 // never taken as a file name.
 bool fio_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
                         std::int32_t& status);
+// A reader that reads a region of its image records the image's WIDTH and
+// HEIGHT as its file gives them (fio_inq_input_image).
+void fio_set_input_image(int width, int height);
 // The information text of the input file selection (41 lines).
 const std::string* fio_input_file_information(int& num_lines);

@@ -407,6 +407,57 @@ TEST_F(Tiff, KeptRegionServesTheNextFileOfASeries)
     EXPECT_EQ(next.y_axis[0], 2.5f);
 }
 
+// A series read through the kept region with a smaller image in it: the
+// smaller image is read as far as it goes, and the next image, of the
+// first one's size, is read whole again (the decoder's clipping once
+// narrowed the kept region for every later read). Each read records the
+// image's whole size for the series.
+TEST_F(Tiff, SmallerImageLeavesTheKeptRegionWhole)
+{
+    TiffLayout layout;
+    layout.width = 9;
+    layout.height = 8;
+    const std::string whole = write_layout(dir, "whole.tif", layout);
+    layout.width = 6;
+    layout.height = 5;
+    const std::string smaller = write_layout(dir, "smaller.tif", layout);
+    const Image first = read_keyboard(whole, "1\n1\n1\n1\n\n\n", 16, 16, status);
+    ASSERT_EQ(first.retstat, 0) << first.messages;
+    ASSERT_EQ(first.xnum, 9);
+    ASSERT_EQ(first.ynum, 8);
+    // The graphical front end's next files: no questions, the kept region.
+    auto next = [&](const std::string& file) {
+        Image im = sized(16, 16);
+        std::string name = file;
+        bool variances = false;
+        qtest::TerminalCapture capture;
+        fio_in_iq(true, false, false, false, 16, 16, variances, name, im.retstat, im.xnum, im.ynum, im.x_axis.data(),
+                  im.y_axis.data(), im.data.data(), nullptr, im.title, im.xlabel, im.ylabel, im.zlabel, status);
+        im.messages = capture.text();
+        return im;
+    };
+    const struct {
+        const std::string& file;
+        int w, h;
+    } reads[] = {{smaller, 6, 5}, {whole, 9, 8}, {smaller, 6, 5}, {whole, 9, 8}};
+    for (const auto& r : reads) {
+        const Image im = next(r.file);
+        ASSERT_EQ(im.retstat, 0) << r.file << im.messages;
+        EXPECT_EQ(im.xnum, r.w) << r.file;
+        EXPECT_EQ(im.ynum, r.h) << r.file;
+        EXPECT_EQ(contains(im.messages, "WARNING: Image does not contain all of desired region"), r.w == 6);
+        bool known = false;
+        int width = 0, height = 0;
+        fio_inq_input_image(known, width, height);
+        EXPECT_TRUE(known);
+        EXPECT_EQ(width, r.w);
+        EXPECT_EQ(height, r.h);
+        if (r.w != 9) continue;
+        for (int y = 1; y <= 8; ++y)
+            for (int x = 1; x <= 9; ++x) EXPECT_EQ(im.at(x, y), first.at(x, y)) << x << " " << y;
+    }
+}
+
 TEST_F(Tiff, ReaderAsksAgainForAFileThatDoesNotOpen)
 {
     TiffLayout layout;

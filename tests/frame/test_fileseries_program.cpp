@@ -2,6 +2,7 @@
 // virtual X server, every choice and answer read from standard input in
 // command mode, over small numbered images run_001 ... in a temporary
 // folder.
+#include "float_tiff.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
@@ -47,12 +48,21 @@ void write_image(const std::string& file, int nx, int ny, const std::function<fl
     ASSERT_EQ(retstat, 0);
 }
 
+// A TIFF image of NX by NY pixels made by F: 16-bit integers or 32-bit reals.
+void write_tiff_image(const std::string& file, int nx, int ny, const std::function<float(int, int)>& f, int bits)
+{
+    std::vector<float> values(static_cast<std::size_t>(nx * ny));
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) values[static_cast<std::size_t>((j - 1) * nx + i - 1)] = f(i, j);
+    qtest::write_tiff(file, nx, ny, values, bits);
+}
+
 // Members 1 .. COUNT of run_001.qto ..., member k filled by value(k, ...).
 // An unreadable member is a file that is not a ".qto" file at all.
-std::string series_file(const qtest::TempDir& dir, int k)
+std::string series_file(const qtest::TempDir& dir, int k, const char* extension = ".qto")
 {
     char name[32];
-    std::snprintf(name, sizeof name, "run_%03d.qto", k);
+    std::snprintf(name, sizeof name, "run_%03d%s", k, extension);
     return dir.file(name);
 }
 void write_series(const qtest::TempDir& dir, int count, int nx, int ny, bool with_variances = false,
@@ -83,7 +93,7 @@ struct Image {
 Image read_image(const std::string& file)
 {
     Image im;
-    constexpr int MAX = 256;
+    constexpr int MAX = 512;
     std::vector<float> x(MAX), y(MAX), data(MAX * MAX), variances(MAX * MAX);
     bool variances_exist = true;
     std::string name = file, xlabel, ylabel, zlabel;
@@ -130,10 +140,12 @@ Scan read_scan(const std::string& file)
 }
 
 // The answers that define a series: the first file (confirmed), the last
-// file and the increment.
+// file and the increment. A TIFF first file has its region form, taken as
+// offered (the whole image).
 std::string define(const std::string& first, const std::string& last, int increment)
 {
-    return first + "\nYES\n" + last + "\n" + std::to_string(increment) + "\n";
+    const std::string form = first.ends_with(".tif") ? "O.K.\n" : "";
+    return first + "\n" + form + "YES\n" + last + "\n" + std::to_string(increment) + "\n";
 }
 const std::string LEAVE = "EXIT\nEXIT MENU\nEXIT\nYES\n";
 
@@ -220,6 +232,57 @@ TEST(FileSeriesProgram, AverageAndSummationSkipAnUnreadableMemberAndCombineVaria
     }
 }
 
+// SUMMATION of COUNT series in one session, series C in the folder
+// "series<C>" of HOME: its members run_001 ... with EXTENSION(C), member M
+// written by WRITE(C, M, its name), the sum written out as "sum<C>.qto".
+struct Summations {
+    std::vector<std::string> folders, extensions, sums;
+    std::string answers = "GUI\nFILE SERIES\n";
+    std::string member(std::size_t c, int m) const
+    {
+        return folders[c] + "/run_00" + std::to_string(m) + extensions[c];
+    }
+};
+Summations summations(const qtest::TempDir& home, std::size_t count, int members,
+                      const std::function<std::string(std::size_t)>& extension,
+                      const std::function<void(std::size_t, int, const std::string&)>& write)
+{
+    Summations s;
+    for (std::size_t c = 0; c < count; ++c) {
+        s.folders.push_back(home.file("series" + std::to_string(c)));
+        s.extensions.push_back(extension(c));
+        std::filesystem::create_directory(s.folders.back());
+        for (int m = 1; m <= members; ++m) write(c, m, s.member(c, m));
+        s.sums.push_back(home.file("sum" + std::to_string(c) + ".qto"));
+        s.answers +=
+            "SUMMATION\n" + define(s.member(c, 1), s.member(c, members), 1) + qtest::output_answers(s.sums.back());
+    }
+    return s;
+}
+
+// How many lines of RUN are TEXT (trailing blanks aside).
+std::ptrdiff_t count_lines(const qtest::RunResult& run, const std::string& text)
+{
+    const std::vector<std::string> lines = run.lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.substr(0, line.find_last_not_of(' ') + 1) == text;
+    });
+}
+
+// SUM is NX by NY, the sum of members 1 .. MEMBERS but ODD.
+void expect_sum_of_others(const Image& sum, int nx, int ny, int members, int odd)
+{
+    ASSERT_EQ(sum.nx, nx);
+    ASSERT_EQ(sum.ny, ny);
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) {
+            float expected = 0.0f;
+            for (int m = 1; m <= members; ++m)
+                if (m != odd) expected += value(m, i, j);
+            ASSERT_FLOAT_EQ(sum.at(i, j), expected) << i << " " << j;
+        }
+}
+
 // A member of another size than the first is left out of SUMMATION like
 // an unreadable one, whether it is smaller or larger, also larger than the
 // 64 by 64 arrays that the first member fills: the sum of the others over
@@ -245,47 +308,79 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
         {80, 70, 2, 90, 70},
     };
     qtest::TempDir home;
-    std::string answers = "GUI\nFILE SERIES\n";
-    std::vector<std::string> odd, sums;
-    for (std::size_t c = 0; c < std::size(cases); ++c) {
-        const Case& k = cases[c];
-        const std::string folder = home.file("series" + std::to_string(c));
-        std::filesystem::create_directory(folder);
-        auto member = [&](int m) { return folder + "/run_00" + std::to_string(m) + ".qto"; };
-        for (int m = 1; m <= 4; ++m) {
+    const Summations series = summations(
+        home, std::size(cases), 4, [](std::size_t) { return ".qto"; },
+        [&](std::size_t c, int m, const std::string& file) {
+            const Case& k = cases[c];
             const bool other = m == k.odd;
-            write_image(member(m), other ? k.w : k.nx, other ? k.h : k.ny,
-                        [m](int i, int j) { return value(m, i, j); });
-        }
-        odd.push_back(member(k.odd));
-        sums.push_back(home.file("sum" + std::to_string(c) + ".qto"));
-        answers += "SUMMATION\n" + define(member(1), member(4), 1) + qtest::output_answers(sums.back());
-    }
-    const qtest::RunResult run = window.run(home, answers + LEAVE);
+            write_image(file, other ? k.w : k.nx, other ? k.h : k.ny, [m](int i, int j) { return value(m, i, j); });
+        });
+    const qtest::RunResult run = window.run(home, series.answers + LEAVE);
     expect_clean(run);
-    const std::vector<std::string> lines = run.lines();
-    const std::string three = "INFO: Number of correctly input images =      3";
-    EXPECT_EQ(
-        std::count_if(lines.begin(), lines.end(),
-                      [&](const std::string& line) { return line.substr(0, line.find_last_not_of(' ') + 1) == three; }),
-        static_cast<std::ptrdiff_t>(std::size(cases)))
+    EXPECT_EQ(count_lines(run, "INFO: Number of correctly input images =      3"),
+              static_cast<std::ptrdiff_t>(std::size(cases)))
         << run.out;
     for (std::size_t c = 0; c < std::size(cases); ++c) {
         const Case& k = cases[c];
+        SCOPED_TRACE(c);
         EXPECT_TRUE(qtest::has_line(run.lines(), "WARNING: File has another size than the series (" +
                                                      std::to_string(k.w) + " x " + std::to_string(k.h) +
-                                                     "): " + odd[c]))
-            << c << run.out;
-        const Image im = read_image(sums[c]);
-        ASSERT_EQ(im.nx, std::min(k.nx, 64)) << c;
-        ASSERT_EQ(im.ny, std::min(k.ny, 64)) << c;
-        for (int j = 1; j <= im.ny; ++j)
-            for (int i = 1; i <= im.nx; ++i) {
-                float expected = 0.0f;
-                for (int m = 1; m <= 4; ++m)
-                    if (m != k.odd) expected += value(m, i, j);
-                ASSERT_FLOAT_EQ(im.at(i, j), expected) << c << " " << i << " " << j;
-            }
+                                                     "): " + series.member(c, k.odd)))
+            << run.out;
+        expect_sum_of_others(read_image(series.sums[c]), std::min(k.nx, 64), std::min(k.ny, 64), 4, k.odd);
+    }
+}
+
+// The same in TIFF, which most detectors write (16-bit integers and 32-bit
+// reals), beside the own format: five 300 by 200 members whose middle one
+// is smaller or larger. The TIFF reader reads each member through the
+// region kept from the first; a smaller member narrowed that region for
+// every later read (members 4 and 5 were then refused), and a larger one
+// was cut to it and summed without a warning. The sum is that of the four
+// others over the whole first member, with one warning naming the odd
+// member with the size its file gives, and no other member refused.
+TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTheOwnFormat)
+{
+    constexpr int W = 300, H = 200, MEMBERS = 5, ODD = 3;
+    struct Case {
+        const char* extension;
+        int bits; // TIFF: 16 or 32
+        int w, h; // the middle member
+    };
+    const Case cases[] = {
+        {".tif", 16, 250, 150}, {".tif", 16, 400, 300}, {".tif", 32, 250, 150},
+        {".tif", 32, 400, 300}, {".qto", 0, 250, 150},  {".qto", 0, 400, 300},
+    };
+    qtest::TempDir home;
+    const Summations series = summations(
+        home, std::size(cases), MEMBERS, [&](std::size_t c) { return cases[c].extension; },
+        [&](std::size_t c, int m, const std::string& file) {
+            const Case& k = cases[c];
+            const int w = m == ODD ? k.w : W, h = m == ODD ? k.h : H;
+            const auto f = [m](int i, int j) { return value(m, i, j); };
+            if (k.bits != 0)
+                write_tiff_image(file, w, h, f, k.bits);
+            else
+                write_image(file, w, h, f);
+        });
+    const qtest::RunResult run =
+        qtest::KeySession().display().dim(512, 512).timeout(180).run(home, series.answers + LEAVE);
+    expect_clean(run);
+    EXPECT_EQ(count_lines(run, "INFO: Number of correctly input images =      4"),
+              static_cast<std::ptrdiff_t>(std::size(cases)))
+        << run.out;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        SCOPED_TRACE(series.member(c, ODD));
+        EXPECT_EQ(count_lines(run, "WARNING: File has another size than the series (" + std::to_string(k.w) + " x " +
+                                       std::to_string(k.h) + "): " + series.member(c, ODD)),
+                  1)
+            << run.out;
+        for (int m = 1; m <= MEMBERS; ++m) {
+            if (m == ODD) continue;
+            EXPECT_EQ(run.out.find("): " + series.member(c, m)), std::string::npos) << m;
+        }
+        expect_sum_of_others(read_image(series.sums[c]), W, H, MEMBERS, ODD);
     }
 }
 
@@ -370,7 +465,8 @@ std::string integrate(const std::string& first, const std::string& last, const s
 // with exact functions where the core approximates, and sums in double; the
 // outermost bin, of partial pixels, differs most), saved beside its image.
 // A member that cannot be read or is of another size than the first gives
-// a row of zeros, a warning and no file. Each single scan is made in a
+// a row of zeros, a warning and no file; in a TIFF series (16-bit), the
+// members after a smaller one are read whole. Each single scan is made in a
 // session of its own, of an image the test writes as member minus dark.
 TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
 {
@@ -381,16 +477,20 @@ TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
     struct Case {
         bool dark;
         std::vector<Member> members;
+        bool tiff = false;
     };
     const Member same{W, H}, unreadable{0, 0};
     const Case cases[] = {
         {false, {same, same, unreadable, same}},
         {true, {same, same, same}},
         {true, {same, {W - 4, H}, same, {W, H + 3}}},
+        {false, {same, {W - 6, H - 5}, same}, true},
     };
     for (std::size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];
         const int members = static_cast<int>(c.members.size());
+        const char* extension = c.tiff ? ".tif" : ".qto";
+        auto series_file = [extension](const qtest::TempDir& dir, int k) { return ::series_file(dir, k, extension); };
         qtest::TempDir home;
         const std::string dark = home.file("dark.qto");
         auto dark_value = [&](int i, int j) {
@@ -404,7 +504,11 @@ TEST(FileSeriesProgram, IntegrateRowsEqualSingleIntegration)
                 std::ofstream(series_file(home, k)) << "not an image\n";
                 continue;
             }
-            write_image(series_file(home, k), m.w, m.h, [k](int i, int j) { return value(k, i, j); });
+            const auto member = [k](int i, int j) { return value(k, i, j); };
+            if (c.tiff)
+                write_tiff_image(series_file(home, k), m.w, m.h, member, 16);
+            else
+                write_image(series_file(home, k), m.w, m.h, member);
             if (m.w != W || m.h != H) continue;
             difference[static_cast<std::size_t>(k - 1)] = home.file("difference" + std::to_string(k) + ".qto");
             write_image(difference[static_cast<std::size_t>(k - 1)], W, H,

@@ -4,6 +4,7 @@
 // of the clock advances it a little, every sleep by the time asked, and
 // the test acts (writes a file of the series, sends the next answers) when
 // the clock passes the times it chose.
+#include "float_tiff.hpp"
 #include "interfaces_fixture.hpp"
 #include "series_frames.hpp"
 
@@ -292,6 +293,42 @@ TEST_F(Xtal, FrameThatCouldNotBeReadIsReadAgainWhenItChanges)
                   std::string::npos)
             << out;
     }
+}
+
+// TIFF frames are read through the region kept from the first frame of the
+// series. A smaller frame narrowed that region, so that every later frame
+// of the run was cut to it: the frame after the smaller one, of the first
+// frame's size, is read whole.
+TEST_F(Xtal, TiffFrameAfterASmallerOneIsReadWhole)
+{
+    auto pixel = [](int n, int i, int j) { return static_cast<float>(1000 * n + i + 200 * j); };
+    // The bytes of 16-bit frame N of NX_ by NY_ pixels.
+    auto tiff_bytes = [&](int n, int nx, int ny) {
+        std::vector<float> values(static_cast<std::size_t>(nx * ny));
+        for (int j = 1; j <= ny; ++j)
+            for (int i = 1; i <= nx; ++i) values[static_cast<std::size_t>((j - 1) * nx + i - 1)] = pixel(n, i, j);
+        const std::string file = dir.file("scratch.tif");
+        qtest::write_tiff(file, nx, ny, values, 16);
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto name = [&](int n) { return dir.file("frame_0" + std::to_string(n) + ".tif"); };
+    std::ofstream(name(10), std::ios::binary) << tiff_bytes(10, NX, NY);
+    const std::string eleven = tiff_bytes(11, NX - 28, NY - 20), twelve = tiff_bytes(12, NX, NY);
+    double small_at = 0.0;
+    watch(small_at, [] { return qto_com_arrays().current.xnumdat == NX - 28; });
+    clock.at(2.0, [&] { std::ofstream(name(11), std::ios::binary) << eleven; });
+    clock.at(6.0, [&] { std::ofstream(name(12), std::ios::binary) << twelve; });
+    stop_at(12.0);
+    visit("INPUT\n" + name(10) + "\nO.K.\nAUTO INPUT\nNO\nNO\n");
+    ASSERT_EQ(status, STATUS_GOOD) << out;
+    EXPECT_GT(small_at, 0.0) << out;
+    EXPECT_EQ(run.input_file, name(12)) << out;
+    const QtoDataSet& d = qto_com_arrays().current;
+    ASSERT_EQ(d.xnumdat, NX) << out;
+    ASSERT_EQ(d.ynumdat, NY) << out;
+    for (int j = 1; j <= NY; j += NY - 1)
+        for (int i = 1; i <= NX; i += NX - 1) EXPECT_EQ(d.data[at(i, j)], pixel(12, i, j)) << i << " " << j;
 }
 
 // The alarm of 5 seconds fires at the first poll 6 whole seconds after the

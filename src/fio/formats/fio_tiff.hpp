@@ -39,7 +39,9 @@
 // Reads image 1 of a TIFF file into DATA. FILE_DEFINED: FILE_NAME names the
 // file and the region is asked in the region form (else the name and the
 // region are asked as terminal questions). INTERACTIVE false reuses the
-// region kept from the last call. X_REVERSE mirrors left-right and
+// region kept from the last call; the answers are kept, and nothing else
+// changes the kept region (an image smaller than it is read as far as it
+// goes). The image's whole size is recorded for fio_inq_input_image. X_REVERSE mirrors left-right and
 // SQUARE_LAW squares 16-bit and 32-bit values (v * v / 21471), both for
 // ImageQuant files. RETSTAT 0 read; 1 not read (escape, no file, no image,
 // nothing decodable). Axes are the centres of the re-bin blocks in file

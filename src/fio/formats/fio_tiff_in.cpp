@@ -4,6 +4,9 @@
 // fio_tiff_intentry, fio_tiff_ints and fio_tread_bytes. Owns the block of
 // the kept reader region (first and last column and row, re-bin factors).
 //
+// The kept region is changed only by the region questions: an image smaller
+// than it is read as far as it goes, and the next read has the whole region.
+//
 // Every offset the file gives (directories, the strip table, each strip of
 // the region) is checked against the file's size before it is followed;
 // pixel data are read only when every strip the region needs lies wholly
@@ -913,9 +916,12 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         return;
     }
     io_write("INFO: Full image size = " + io_fmt_i(width, 9) + " * " + io_fmt_i(height, 9) + " pixels", status);
+    fio_set_input_image(width, height);
 
-    // The region.
-    TiffInBlock& region = tiff_in;
+    // The region of this read: the kept one, or the answers, which are
+    // kept. The arrays, and an image smaller than the region, cut this read
+    // only: the next image of a series is read with the kept region again.
+    TiffInBlock region = tiff_in;
     if (!interactive) {
         region.xendimage = static_cast<int>(
             std::min<std::int64_t>(region.xendimage, std::int64_t{region.xstrimage} + xmaxdat - 1));
@@ -929,6 +935,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
             retstat = 1;
             return;
         }
+        tiff_in = region;
     }
 
     // The image is decoded into a copy and given to the caller only when

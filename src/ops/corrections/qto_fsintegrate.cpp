@@ -412,7 +412,7 @@ void qto_fsintegrate(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet&
     IoBlock<float> scans(static_cast<std::int64_t>(bins) * members, alloc);
     if (alloc != STATUS_GOOD) return gs_warn(true, {"OUTPUT SCANS WORK ARRAY: MEMORY ALLOCATION FAILED"}, status);
     // Where each member is read before it is taken as of the series' size.
-    QtoFsWork work(series.xsize, series.ysize, variances_exist && current.variances != nullptr, alloc);
+    QtoFsWork work(series, variances_exist && current.variances != nullptr, alloc);
     if (alloc != STATUS_GOOD) return gs_warn(true, {"INTEGRATION WORK ARRAY: MEMORY ALLOCATION FAILED"}, status);
 
     // The members share geometry, mask and region: where each pixel lands
@@ -558,7 +558,7 @@ void qto_fsprojections(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSe
     const int members = qto_fs_count(series);
     if (members > ymaxdat) return st_error(status, ST_QTO + 6, pos);
     // Every member is of the first member's size.
-    QtoFsWork read_work(series.xsize, series.ysize, variances_exist && current.variances != nullptr, status);
+    QtoFsWork read_work(series, variances_exist && current.variances != nullptr, status);
     if (status != STATUS_GOOD) return;
 
     {

@@ -119,11 +119,13 @@ void whole_size(const std::string& name, int xdim, int ydim, int& w, int& h, std
 
 } // namespace
 
-QtoFsWork::QtoFsWork(int nx_, int ny_, bool variances_exist_, std::int32_t& status)
-    : nx(nx_),
-      ny(ny_),
-      xdim(nx_ + 1),
-      ydim(ny_ + 1),
+QtoFsWork::QtoFsWork(const QtoFileSeries& series, bool variances_exist_, std::int32_t& status)
+    : nx(series.xsize),
+      ny(series.ysize),
+      xdim(series.xsize + 1),
+      ydim(series.ysize + 1),
+      image_width(series.image_width),
+      image_height(series.image_height),
       variances_exist(variances_exist_),
       data(static_cast<std::int64_t>(xdim) * ydim, status),
       variances(variances_exist ? static_cast<std::int64_t>(xdim) * ydim : 1, status),
@@ -152,8 +154,21 @@ QtoFsMember qto_fs_read(const std::string& name, QtoFsWork& work, int xmaxdat, i
     set = std::move(member);
     if (!read) return QtoFsMember::not_read;
     const int nx = work.nx, ny = work.ny;
-    if (w != nx || h != ny) {
-        if (w == work.xdim || h == work.ydim) whole_size(name, work.xdim, work.ydim, w, h, status);
+    // A reader that reads a region of its image (every member through the
+    // first member's region) tells the image's size: it must be the first
+    // member's, whatever the region gave.
+    bool told = false;
+    int image_width = 0, image_height = 0;
+    fio_inq_input_image(told, image_width, image_height);
+    const bool other_image =
+        told && work.image_width > 0 && (image_width != work.image_width || image_height != work.image_height);
+    if (other_image || w != nx || h != ny) {
+        if (other_image) {
+            w = image_width;
+            h = image_height;
+        } else if (w == work.xdim || h == work.ydim) {
+            whole_size(name, work.xdim, work.ydim, w, h, status);
+        }
         io_write("WARNING: File has another size than the series (" + io_fmt_i(w, 0) + " x " + io_fmt_i(h, 0) +
                      "): " + name,
                  status);
@@ -208,11 +223,17 @@ void qto_def_fs(bool ask_increment, bool variances_exist, int xmaxdat, int ymaxd
         if (status != STATUS_GOOD) return;
     }
     // The size of the members: the first member's in its file, found again
-    // when the arrays cut it.
+    // when the arrays cut it. A reader that reads a region of its image
+    // tells the image's size, and the region is the members' size.
     series.xsize = set.xnumdat;
     series.ysize = set.ynumdat;
-    if (series.xsize == xmaxdat || series.ysize == ymaxdat)
-        whole_size(series.first_file, xmaxdat, ymaxdat, series.xsize, series.ysize, status);
+    bool told = false;
+    fio_inq_input_image(told, series.image_width, series.image_height);
+    if (!told) {
+        series.image_width = series.image_height = 0;
+        if (series.xsize == xmaxdat || series.ysize == ymaxdat)
+            whole_size(series.first_file, xmaxdat, ymaxdat, series.xsize, series.ysize, status);
+    }
     if (status != STATUS_GOOD) return;
 
     // The last file.
@@ -273,7 +294,7 @@ void qto_average(bool average, bool variances_exist, int xmaxdat, int ymaxdat, Q
     // pixel more each way).
     const int nx = current.xnumdat, ny = current.ynumdat;
     const bool with_variances = variances_exist && current.variances != nullptr;
-    QtoFsWork work(series.xsize, series.ysize, with_variances, status);
+    QtoFsWork work(series, with_variances, status);
     if (status != STATUS_GOOD) return;
     gs_background(status);
     gs_say(true, "", {"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
@@ -560,7 +581,7 @@ void qto_composite(bool memory_exist, bool variances_exist, bool mask_exist, boo
     };
     place();
     advance();
-    QtoFsWork read_work(series.xsize, series.ysize, false, status);
+    QtoFsWork read_work(series, false, status);
     for (int m = 2; m <= n && status == STATUS_GOOD; ++m) {
         const std::string name = qto_fs_name(series, m, status);
         cur.defined = false;
@@ -618,7 +639,7 @@ void qto_fsinput(bool variances_exist, int xmaxdat, int ymaxdat, QtoDataSet& cur
     if (status != STATUS_GOOD) return;
 
     const int xs = memory.xstrelm, xe = memory.xendelm;
-    QtoFsWork work(series.xsize, series.ysize, variances_exist && memory.variances != nullptr, status);
+    QtoFsWork work(series, variances_exist && memory.variances != nullptr, status);
     if (status != STATUS_GOOD) return;
     float* data = current.data;
     const int members = qto_fs_count(series);

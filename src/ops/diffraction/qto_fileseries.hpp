@@ -29,6 +29,10 @@ struct QtoFileSeries {
     // The first member's size in its file: the size of every member. It
     // may exceed the arrays, which then hold its first XMAXDAT by YMAXDAT.
     int xsize = 0, ysize = 0;
+    // Where the first member's reader reads a region of its image (TIFF),
+    // the image's whole size as the file gives it, which every member's
+    // image must have; 0 by 0 otherwise.
+    int image_width = 0, image_height = 0;
 };
 
 // The number of members: (last - first + increment) / increment.

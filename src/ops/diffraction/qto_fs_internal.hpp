@@ -21,19 +21,23 @@ enum class QtoFsMember {
 };
 
 // The arrays the members of a series whose members are NX by NY pixels
-// (QtoFileSeries::xsize, ysize) are read into, kept for all members: one pixel wider and higher than the
-// series, so that a member of any other extent is seen although the
-// readers cut an image to their arrays. The variances only with
-// VARIANCES_EXIST.
+// (QtoFileSeries::xsize, ysize) are read into, kept for all members: one
+// pixel wider and higher than the series, so that a member of any other
+// extent is seen although the readers cut an image to their arrays. The
+// variances only with VARIANCES_EXIST. A reader that reads a region of its
+// image tells the image's size instead, which is compared with the first
+// member's (QtoFileSeries::image_width, image_height).
 struct QtoFsWork {
-    QtoFsWork(int nx, int ny, bool variances_exist, std::int32_t& status);
+    QtoFsWork(const QtoFileSeries& series, bool variances_exist, std::int32_t& status);
     int nx, ny;
     int xdim, ydim; // NX + 1, NY + 1
+    int image_width, image_height;
     bool variances_exist;
     IoBlock<float> data, variances, xaxis, yaxis;
 };
 
-// Reads member NAME into WORK. Of the series' size, its 1..NX by 1..NY
+// Reads member NAME into WORK. Of the series' size (its extent, and the
+// first member's image size where the reader tells it), its 1..NX by 1..NY
 // (as far as they hold it) goes into DATA (and VARIANCES with WORK's
 // variances), both of XMAXDAT by YMAXDAT, and SET's axes (of XMAXDAT and
 // YMAXDAT values), and SET's extent becomes NX by NY as far as the arrays
