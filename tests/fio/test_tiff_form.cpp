@@ -1,7 +1,9 @@
 // The TIFF reader of the graphical front end while the window is open: the
 // region and re-bin factors come from the form (answered from a replayed
 // macro by the form's rules), a bad region is warned about in the window
-// and the form shown again, and CANCEL reads nothing.
+// and the form shown again, and CANCEL reads nothing. The TIFF writer while
+// the window is open: it asks through the window's widgets and says in the
+// window that it writes, or that the file could not be opened.
 #include "fio_fixture.hpp"
 #include "tiff_fixture.hpp"
 
@@ -82,6 +84,48 @@ TEST_F(TiffForm, RegionAndReBinFactorsComeFromTheForm)
             EXPECT_EQ(title, "old");
             EXPECT_EQ(data, std::vector<float>(XM * YM, -99.0f));
         }
+        io_close_inmacro(status);
+    }
+}
+
+// The writer's graphical form in the window: the offered name on the
+// yes/no widget, NO to the file selection, the range questions, then the
+// prompt "WRITING OUTPUT FILE: PLEASE WAIT" once the file is open. A file
+// that cannot be opened is a warning box, not a line, and fails the call.
+// None of the terminal questions is asked.
+TEST_F(TiffForm, WriterAsksInTheWindow)
+{
+    std::vector<float> data(6 * 5);
+    for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<float>(k);
+    struct Case {
+        const char* name;
+        std::string chosen;
+        std::int32_t status;
+        bool written;
+    };
+    const Case cases[] = {{"opened", dir.file("w.tif"), STATUS_GOOD, true},
+                          {"cannot be opened", dir.file("no/such/w.tif"), ST_FIO + 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay({"NO", c.chosen, "", ""});
+        clear_logs();
+        std::int32_t s = STATUS_GOOD;
+        int data_type = 16;
+        std::string said;
+        {
+            qtest::TerminalCapture terminal;
+            fio_out_tiff(true, "/some/where/run7.dat", 6, 5, 1, 1, 6, 5, data.data(), "Title", "x", "y", "z", 1.0e-4f,
+                         1.0e-4f, data_type, s);
+            said = terminal.text();
+        }
+        EXPECT_EQ(s, c.status);
+        EXPECT_TRUE(drew("USE:  run7.tif"));
+        EXPECT_EQ(said.find("USE:  run7.tif ["), std::string::npos) << said;
+        EXPECT_EQ(said.find("NAME OF TIFF OUTPUT FILE"), std::string::npos) << said;
+        EXPECT_EQ(said.find("ERROR IN OPENING FILE"), std::string::npos) << said;
+        EXPECT_EQ(drew("WRITING OUTPUT FILE: PLEASE WAIT"), c.written);
+        EXPECT_EQ(drew("ERROR IN OPENING FILE"), !c.written);
+        EXPECT_EQ(fiotest::read_bytes(c.chosen).size(), c.written ? 1024u : 0u);
         io_close_inmacro(status);
     }
 }

@@ -26,6 +26,7 @@
 #include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
 #include "fio/fio_uwrite.hpp"
+#include "gs/gs.hpp"
 #include "io/io.hpp"
 
 #include <array>
@@ -188,10 +189,14 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     if (xstart < 1 || xend < xstart || xend > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystart < 1 || yend < ystart || yend > ymaxdat) return st_error(status, ST_QTO + 6, pos);
 
-    // The output name.
+    // The output name. The graphical form offers the name made from the
+    // input file; in the window the yes/no widget has no default, so that
+    // the input file itself is replaced only by a deliberate YES, and NO
+    // opens the file selection. Without the window it asks in the terminal.
     static const std::string name_help[] = {"Name of file to contain image data in TIFF format"};
     static const std::string name_error[] = {"Unacceptable input"};
     std::string name;
+    const bool graphical = gui && fio_graphical();
     if (gui) {
         io_outfile(0, input_file, ".tif", "data.tif", name, status);
         if (status != STATUS_GOOD) return;
@@ -202,9 +207,19 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
         std::string prompt = "USE:  " + name;
         if (prompt.size() > 80) prompt.resize(80);
         bool use_default = true;
-        io_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
+        gs_ask(graphical, false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
         if (status != STATUS_GOOD) return;
-        if (!use_default) {
+        if (!use_default && graphical) {
+            static const std::string select[] = {"SELECT OUTPUT FILE FOR", "TIFF FORMAT"};
+            static const std::string info[] = {"Use the file selection tool to select a directory",
+                                               "and an output file to contain the data, storage in",
+                                               "TIFF format. Normally such a file ends",
+                                               "with the extension \".tif\" or \".tiff\"."};
+            int retstat = 0;
+            gs_fileselection(2, 2, select, 4, 4, info, GS_SELECT_OUTPUT, false, retstat, name, status);
+            // Leaving the selection without a file ends the output.
+            if (status != STATUS_GOOD || retstat != 0) return;
+        } else if (!use_default) {
             io_inpc(true, "NAME OF TIFF OUTPUT FILE", 1, name_help, 1, name_error, 1, name, status);
             if (status != STATUS_GOOD) return;
         }
@@ -228,11 +243,12 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
         static const std::string lower_help[] = {"Enter lowest value to be scaled to output range"};
         static const std::string upper_help[] = {"Enter Highest value to be scaled to output range"};
         lower = minimum < 0.0f ? minimum : 0.0f;
-        io_inpr(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1, lower_help, 1, error, lower, status);
+        gs_ask(graphical, true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1, lower_help, 1, error, lower,
+               status);
         if (status != STATUS_GOOD) return;
         upper = data_type == 8 ? maximum : (maximum > 65535.0f ? maximum : 65535.0f);
         if (upper < lower) upper = lower;
-        io_inpr(true, lower, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1, upper_help, 1, error, upper, status);
+        gs_ask(graphical, true, lower, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1, upper_help, 1, error, upper, status);
         if (status != STATUS_GOOD) return;
         // Equal limits have no scale: values above them are written as the
         // largest integer, the rest as 0.
@@ -253,9 +269,10 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: Error in opening file", status);
-        if (gui) io_write("ERROR IN OPENING FILE", status);
+        if (gui) gs_warn(graphical, {"ERROR IN OPENING FILE"}, status);
         return st_error(status, ST_FIO + 1000, pos);
     }
+    if (graphical) gs_say(true, "", {"WRITING OUTPUT FILE: PLEASE WAIT"}, status);
 
     // The header record.
     const bool big = io_big_endian();

@@ -34,6 +34,9 @@ void qto_displayhelp(bool gui, std::int32_t& status);
 // The OPTIONS menu ("QALTO: OPTIONS MENU") over the region of DATA: reads
 // its arrays, extent, region and pixel sizes and changes its title and
 // labels in place (cut to QTO_LABEL_WIDTH); DISPLAY_TYPE becomes "image".
+// Without data (DATA not defined, or no defined extent) it shows the
+// warning "DATA NEEDED, BUT NONE IS DEFINED" (the terminal line without the
+// window) and returns with the status good.
 void qto_options(const QtoSizes& sizes, QtoDataSet& data, std::string& display_type, std::int32_t& status);
 
 // The GRID OPTIONS menu: the four grid switches (horizontal and vertical,

@@ -296,6 +296,17 @@ void qto_gui_grid(const QtoSizes& sizes, const QtoDataSet& data, std::int32_t& s
 void qto_options(const QtoSizes& sizes, QtoDataSet& data, std::string& display_type, std::int32_t& status)
 {
     constexpr std::string_view pos = "Subroutine QTO_OPTIONS V0.17 ";
+    if (qto_sizes_bad(sizes, pos, status)) return;
+    // The interfaces offer OPTIONS before any data exist: there is then
+    // nothing to show, which is said as the menus say it for an item that
+    // needs data, and the caller's menu goes on.
+    if (!data.defined || data.xnumdat < 1 || data.ynumdat < 1) {
+        bool window = false;
+        gs_inq_window(window, status);
+        gs_warn(window, "WARNING: No data exists at the moment, you must \"INPUT DATA\" or \"CREATE DATA\"",
+                {"DATA NEEDED, BUT NONE IS DEFINED"}, status);
+        return;
+    }
     if (qto_region_bad(sizes, data.roi(), pos, status)) return;
     bool colour_bar = false, bar_option = false;
     gs_inq_lut(colour_bar, bar_option, status);

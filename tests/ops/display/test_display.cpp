@@ -24,6 +24,7 @@ protected:
             for (int i = 1; i <= N; ++i)
                 data[static_cast<std::size_t>((i - 1) + (j - 1) * N)] = static_cast<float>(i + 10 * j);
         for (int i = 0; i < N; ++i) axis.push_back(static_cast<float>(i) + 0.5f);
+        cur.defined = true;
         cur.xnumdat = cur.ynumdat = N;
         cur.xstrelm = cur.ystrelm = 1;
         cur.xendelm = cur.yendelm = N;
@@ -162,6 +163,36 @@ TEST_F(Display, EntryChecksOfDisplayAndOptions)
             EXPECT_EQ(wtest::waits(), 0);
             EXPECT_EQ(display_type, "banner");
         }
+    }
+}
+
+// OPTIONS before any data (the interfaces offer it without the data check),
+// or on a set without an extent: one warning box, no menu and nothing of
+// the data drawn, the status good and the display type as it was.
+TEST_F(Display, OptionsWithoutDataWarnsOnce)
+{
+    struct Case {
+        const char* name;
+        bool defined;
+        int extent; // XNUMDAT = YNUMDAT, the region 1..extent
+    };
+    const Case cases[] = {{"not defined", false, N}, {"defined without an extent", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_logs();
+        status = STATUS_GOOD;
+        display_type = "banner";
+        cur.defined = c.defined;
+        cur.xnumdat = cur.ynumdat = c.extent;
+        cur.set_roi({1, 1, c.extent, c.extent});
+        options({"TITLE", "NEW", "EXIT"});
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(display_type, "banner");
+        EXPECT_EQ(cur.title, "T");
+        const std::vector<std::string> drawn = texts_before("EXIT"); // the first item of a menu
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "DATA NEEDED, BUT NONE IS DEFINED"), 1);
+        EXPECT_EQ(drawn.size(), gstest::only(window(), "text").size()) << "no menu is drawn";
+        EXPECT_EQ(images(), 0);
     }
 }
 
