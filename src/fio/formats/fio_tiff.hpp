@@ -112,8 +112,8 @@ void fio_tread_bytes(int file_id, std::int64_t byte_offset, int buffer_size, int
 // DATA_TYPE. The graphical form offers "USE:  " and the input file's name
 // with a ".tif" extension; while the window is open it asks in the window
 // (NO opens the file selection, and leaving it without a file ends the
-// output with nothing written), else in the terminal. Rows go top first; the resolution fields come from the pixel
-// sizes (metres). Failures are reported by messages only; an old file of
+// output with nothing written), else in the terminal. Rows go top first;
+// the resolution fields come from the pixel sizes (metres). Failures are reported by messages only; an old file of
 // the name is kept. XMAXDAT / YMAXDAT below 1 give 110001 / 110002, another
 // DATA_TYPE 110017, a region outside the arrays 110005 / 110006.
 void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxdat, int xstart, int ystart,
