@@ -73,8 +73,10 @@ void fio_filewrealc(int file_id, std::int64_t max_values, std::int64_t num_value
 void fio_fileopen(std::string_view file_name, std::string_view mode, int& retstat, int& file_id,
                   std::int32_t& status);
 // The same after asking "FILE NAME" (with PROMPT; asked again while the
-// open fails) and expanding a leading "~". RETSTAT 1 after a user escape
-// (STATUS then holds the escape) or a failed expansion.
+// open fails, at the keyboard only: while a macro or standard input
+// answers the call ends after "WARNING: Error in opening file: " and the
+// name) and expanding a leading "~". RETSTAT 1 after a user escape (STATUS
+// then holds the escape), a failed expansion or a name not asked again.
 void fio_openfile(bool prompt, std::string_view mode, std::string& file_name, int& retstat, int& file_id,
                   std::int32_t& status);
 

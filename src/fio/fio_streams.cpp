@@ -321,7 +321,12 @@ void fio_openfile(bool prompt, std::string_view mode, std::string& file_name, in
         }
         fio_fileopen(expanded, mode, retstat, file_id, status);
         if (status != STATUS_GOOD || retstat == 0 || !prompt) return;
-        io_write("Error in opening file, Please retype name", status);
+        // Asked again at the keyboard only: the next line of a script is
+        // no file name.
+        if (!fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+            retstat = 1;
+            return;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Opening a text file by name: io_open_asciifile, with its "FILE NAME"
-// question, the expansion of "~" and the re-ask after a failed open (not
-// of a file to write while a macro or standard input answers). Keeps no
-// state.
+// question, the expansion of "~" and the re-ask after a failed open (at
+// the keyboard only, never while a macro or standard input answers). Keeps
+// no state.
 #include "io/io_asciifile.hpp"
 #include "io/io_files.hpp"
 
@@ -73,10 +73,9 @@ void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::stri
             return;
         }
         if (!prompt) return;
-        // A file to write is not asked again while a macro or standard
-        // input answers: the next line is no file name.
-        const std::string m = io_upper(mode);
-        if (m != "READ" && m != "UPDATE" && io_dbdb().macro_input != 0) {
+        // No name is asked again while a macro or standard input answers,
+        // whatever the mode: the next line is no file name.
+        if (io_dbdb().macro_input != 0) {
             io_write("WARNING: Error in opening file:", status);
             io_write(file_name, status);
             return;

@@ -255,13 +255,14 @@ TEST_F(Streams, OpenFileAsksAgainUntilAFileOpens)
     int retstat = -9, id = 0;
     const std::string there = dir.file("there.bin");
     fiotest::write_bytes(there, {1});
-    qtest::Answers answers(dir.file("missing.bin") + "\n" + there + "\n");
+    qtest::Answers answers(dir.file("missing.bin") + "\n" + there + "\n", true);
     qtest::TerminalCapture capture;
     fio_openfile(true, "READ", name, retstat, id, status);
     EXPECT_EQ(status, STATUS_GOOD);
     EXPECT_EQ(retstat, 0);
     EXPECT_EQ(name, there);
-    EXPECT_TRUE(qtest::has_line(capture.lines(), "Error in opening file, Please retype name"));
+    // A typed answer is not echoed: the message follows the prompt.
+    EXPECT_NE(capture.text().find("Error in opening file, Please retype name\n"), std::string::npos);
     int close_retstat = 0;
     fio_fileclosec(id, close_retstat);
     EXPECT_EQ(close_retstat, 0);
@@ -270,6 +271,36 @@ TEST_F(Streams, OpenFileAsksAgainUntilAFileOpens)
     fio_openfile(true, "READ", name, retstat, id, status);
     EXPECT_EQ(status, STATUS_ESCAPE);
     EXPECT_EQ(retstat, 1);
+}
+
+// While a macro or standard input answers, a name that does not open ends
+// the call: the next line is no file name.
+TEST_F(Streams, OpenFileIsNotAskedAgainUnderAScript)
+{
+    const std::string there = dir.file("there.bin");
+    fiotest::write_bytes(there, {1});
+    struct Case {
+        const char* mode;
+        std::string name;
+    };
+    const Case cases[] = {{"READ", dir.file("missing.bin")}, {"READ", dir.path()}, {"WRITE", dir.file("none/new.bin")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.name);
+        fio_streams_reset_for_tests();
+        qtest::reset_dialogue();
+        std::int32_t s = STATUS_GOOD;
+        std::string name = "unused";
+        int retstat = -9, id = -9;
+        qtest::Answers answers(c.name + "\n" + there + "\n");
+        qtest::TerminalCapture capture;
+        fio_openfile(true, c.mode, name, retstat, id, s);
+        EXPECT_EQ(s, STATUS_GOOD);
+        EXPECT_EQ(retstat, 1);
+        EXPECT_EQ(id, -9);
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(qtest::has_line(capture.lines(), "WARNING: Error in opening file: " + c.name)) << capture.text();
+        EXPECT_FALSE(qtest::has_line(capture.lines(), "Error in opening file, Please retype name"));
+    }
 }
 
 TEST_F(Streams, RegionOfRealsIsWrittenRowByRow)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <unistd.h>
@@ -360,7 +362,7 @@ TEST(OpenTextFile, ThePromptIsAskedAgainAfterAFailure)
     qtest::reset_dialogue();
     qtest::TempDir dir;
     std::ofstream(dir.file("there.txt")) << "x\n";
-    qtest::Answers answers(dir.file("missing.txt") + "\n" + dir.file("there.txt") + "\n");
+    qtest::Answers answers(dir.file("missing.txt") + "\n" + dir.file("there.txt") + "\n", true);
     qtest::TerminalCapture terminal;
     std::int32_t status = STATUS_GOOD;
     int retstat = -9;
@@ -372,7 +374,50 @@ TEST(OpenTextFile, ThePromptIsAskedAgainAfterAFailure)
     EXPECT_EQ(name, dir.file("there.txt"));
     const std::string shown = terminal.text();
     EXPECT_NE(shown.find("FILE NAME [first.txt]:"), std::string::npos);
-    EXPECT_TRUE(qtest::has_line(terminal.lines(), "WARNING: Error in opening file, Please retype name"));
+    // A typed answer is not echoed: the warning follows the prompt.
+    EXPECT_NE(shown.find("WARNING: Error in opening file, Please retype name\n"), std::string::npos) << shown;
+}
+
+// While a macro or standard input answers, a name that does not open is
+// not asked again in any mode: the next line is no file name.
+TEST(OpenTextFile, ThePromptIsNotAskedAgainUnderAScript)
+{
+    qtest::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    struct Case {
+        const char* mode;
+        std::string name;
+    };
+    const Case cases[] = {{"READ", dir.file("missing.txt")},
+                          {"UPDATE", dir.file("missing.txt")},
+                          {"WRITE", dir.file("none/new.txt")},
+                          {"READ", dir.file("folder")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.name);
+        qtest::reset_dialogue();
+        std::ofstream(dir.file("there.txt")) << "x\n";
+        qtest::Answers answers(c.name + "\n" + dir.file("there.txt") + "\n");
+        qtest::TerminalCapture terminal;
+        std::int32_t status = STATUS_GOOD;
+        int retstat = -9;
+        std::string name = "first.txt";
+        io_open_asciifile(true, c.mode, 20, name, retstat, status);
+        EXPECT_EQ(status, STATUS_GOOD);
+        EXPECT_EQ(retstat, 1);
+        EXPECT_FALSE(io_stream_isopen(20));
+        EXPECT_EQ(name, c.name);
+        const auto lines = terminal.lines();
+        const auto failed = std::find(lines.begin(), lines.end(), "WARNING: Error in opening file:");
+        ASSERT_NE(failed, lines.end()) << terminal.text();
+        ASSERT_NE(failed + 1, lines.end());
+        EXPECT_EQ(failed[1], c.name);
+        EXPECT_FALSE(qtest::has_line(lines, "WARNING: Error in opening file, Please retype name"));
+        // The next line is still there for whoever asks next.
+        std::string next = "unread";
+        const std::string none[1] = {" "};
+        io_inpc(false, "NEXT", 1, none, 1, none, 11, next, status);
+        EXPECT_EQ(next, dir.file("there.txt"));
+    }
 }
 
 TEST(OpenTextFile, EscapeOrAssignmentLeavesItClosed)

@@ -3,6 +3,7 @@
 // names the message it must give and what must hold afterwards. Every case
 // here once hung, filled a disk, used the wrong file or lost one.
 #include "support/qalto_run_from.hpp"
+#include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,6 @@ struct Case {
     Step check = nullptr;               // what must hold afterwards
 };
 
-const std::string other_macro = "other.mac";
-void make_other_macro(const std::string& home)
-{
-    write(home + "/" + other_macro, "INFORMATION\n");
-}
-
 const std::string refused_file = "WARNING: The file is open as the log file or as a macro file:";
 const std::string not_regular = "WARNING: Not a regular file (a device, a FIFO or a directory):";
 const std::string end_of_input = "Bad input: End of file found";
@@ -83,20 +78,22 @@ TEST(Unattended, HostileInputTable)
     while (long_sum.size() <= 300) long_sum += "+1";
 
     const Case cases[] = {
+        // A refused macro name fails the command: YES to the reset
+        // question, and the next command reaches the prompt.
         {"replaying the macro being recorded grew it for ever",
          {"-com"},
-         "START MACRO\nloop.mac\nRUN MACRO\nloop.mac\n" + other_macro + "\nEXIT\nYES\n",
+         "START MACRO\nloop.mac\nRUN MACRO\nloop.mac\nYES\nINFORMATION\nEXIT\nYES\n",
          nullptr,
-         make_other_macro,
+         nullptr,
          {refused_file, "INFO: Program arrays have"},
          {},
          0,
          [](const std::string& home) { EXPECT_LT(size_of(home + "/loop.mac"), 1000u); }},
         {"replaying the log grew it for ever",
          {"-com"},
-         "OPEN LOG\nx.log\nRUN MACRO\nx.log\n" + other_macro + "\nEXIT\nYES\n",
+         "OPEN LOG\nx.log\nRUN MACRO\nx.log\nYES\nEXIT\nYES\n",
          nullptr,
-         make_other_macro,
+         nullptr,
          {refused_file},
          {},
          0,
@@ -117,9 +114,9 @@ TEST(Unattended, HostileInputTable)
          }},
         {"a device as macro spun for ever",
          {"-com"},
-         "MACRO\n/dev/zero\n" + other_macro + "\nEXIT\nYES\n",
+         "MACRO\n/dev/zero\nYES\nINFORMATION\nEXIT\nYES\n",
          nullptr,
-         make_other_macro,
+         nullptr,
          {not_regular, "INFO: Program arrays have"},
          {},
          0,
@@ -317,12 +314,23 @@ TEST(Unattended, HostileInputTable)
          {"Memory ID"},
          1,
          nullptr},
-        {"the end of input at a re-asked file name said the file could not be opened",
+        // The failed open is the error; the end of the input comes at the
+        // reset question.
+        {"a missing macro file was asked again, and the end of input there said it could not be opened",
          {"-com"},
          "RUN MACRO\nmissing.mac\n",
          nullptr,
          nullptr,
-         {"WARNING: Error in opening file, Please retype name", end_of_input},
+         {"WARNING: Error in opening file:", failed_open},
+         {"Please retype name"},
+         1,
+         nullptr},
+        {"the end of input at a file name said the file could not be opened",
+         {"-com"},
+         "RUN MACRO\n",
+         nullptr,
+         nullptr,
+         {end_of_input},
          {failed_open},
          1,
          nullptr},
@@ -348,6 +356,86 @@ TEST(Unattended, HostileInputTable)
         for (const std::string& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
         for (const std::string& text : c.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n" << r.out;
         if (c.check) c.check(home.path());
+    }
+}
+
+// The prompt of the line of OUT that LINE answered first from AT on (the
+// text before "]:"), and AT moved past it; "" when no line answered LINE.
+std::string prompt_answered(const std::string& out, const std::string& line, std::size_t& at)
+{
+    const std::size_t found = out.find("]:" + line + "\n", at);
+    if (found == std::string::npos) return "";
+    const std::size_t start = out.rfind('\n', found) + 1;
+    at = found + 1;
+    return out.substr(start, found - start);
+}
+
+// A macro file or a distortion spline file that did not open was asked for
+// again while standard input or a macro answered, so that the script's
+// next lines became file names. The name is asked once: a command that
+// fails is explained and its reset question takes the next line (YES goes
+// on, NO ends the run with exit code 1); an operation that ends without an
+// error goes on to its menu's next command.
+TEST(Unattended, MissingFileNameIsNotAskedAgain)
+{
+    struct Answered {
+        std::string line;   // a line of the script after the missing name
+        std::string prompt; // the start of the prompt it answers
+    };
+    struct Case {
+        const char* what;
+        std::string macro;             // m.mac, when the lines run from a macro
+        std::string input;             // standard input
+        std::string missing;           // the name that does not open
+        std::vector<Answered> answers; // in their order
+        int exit_code;
+    };
+    const std::string reset = "RESET \"status\" [";
+    const std::string main_menu = "Main menu: ENTER COMMAND [";
+    const std::string calibration = "Calibration sub-menu: ENTER COMMAND [";
+    const std::string spatial = "CALIBRATION\nINPUT SPATIAL FUNCTION\nmissing.spline\nEXIT\nNO\nINFORMATION\n";
+    const Case cases[] = {
+        {"MACRO, reset",
+         "",
+         "MACRO\nmissing.mac\nYES\nINFORMATION\nEXIT\nYES\n",
+         "missing.mac",
+         {{"YES", reset}, {"INFORMATION", main_menu}},
+         0},
+        {"RUN MACRO, reset",
+         "",
+         "RUN MACRO\nmissing.mac\nYES\nINFORMATION\nEXIT\nYES\n",
+         "missing.mac",
+         {{"YES", reset}, {"INFORMATION", main_menu}},
+         0},
+        {"MACRO, no reset", "", "MACRO\nmissing.mac\nNO\nINFORMATION\n", "missing.mac", {{"NO", reset}}, 1},
+        {"INPUT SPATIAL FUNCTION from standard input",
+         "",
+         spatial + "EXIT\nYES\n",
+         "missing.spline",
+         {{"EXIT", calibration}, {"NO", "DESTROY DYNAMIC ARRAYS ["}, {"INFORMATION", main_menu}},
+         0},
+        {"INPUT SPATIAL FUNCTION from a macro",
+         spatial,
+         "MACRO\nm.mac\nEXIT\nYES\n",
+         "missing.spline",
+         {{"EXIT", calibration}, {"NO", "DESTROY DYNAMIC ARRAYS ["}, {"INFORMATION", main_menu}, {"EXIT", main_menu}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qtest::TempDir home;
+        if (!c.macro.empty()) write(home.file("m.mac"), c.macro);
+        const qtest::RunResult r = qtest::KeySession().dim(10, 10).data().timeout(30).input(c.input).run(home);
+        ASSERT_FALSE(r.timed_out) << r.out;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        EXPECT_EQ(r.out.find("Please retype name"), std::string::npos) << r.out;
+        const std::string failed = "WARNING: Error in opening file:\n" + c.missing + "\n";
+        std::size_t at = r.out.find(failed);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        for (const Answered& a : c.answers) {
+            const std::string prompt = prompt_answered(r.out, a.line, at);
+            EXPECT_EQ(prompt.rfind(a.prompt, 0), 0u) << a.line << " answered \"" << prompt << "\"\n" << r.out;
+        }
     }
 }
 

@@ -66,18 +66,7 @@ void FioTextFile::discard()
 void fio_text_open(bool prompt, int unit, std::string& file_name, int& retstat, std::int32_t& status)
 {
     retstat = 1;
-    bool scripted = false;
-    io_inq_inmacro(scripted, status);
-    if (status != STATUS_GOOD) return;
-    if (!prompt || !scripted) return io_open_asciifile(prompt, "READ", unit, file_name, retstat, status);
-    // The question of io_open_asciifile, asked once.
-    static const std::string help[] = {"Enter Name of file"};
-    static const std::string error[] = {"Unacceptable input"};
-    io_inpc(true, "FILE NAME", 1, help, 1, error, 11, file_name, status);
-    if (status != STATUS_GOOD) return;
-    io_open_asciifile(false, "READ", unit, file_name, retstat, status);
-    // Not asked again: the refusal names the file.
-    if (status == STATUS_GOOD && retstat != 0) fio_ask_name_again("", "", file_name, status);
+    io_open_asciifile(prompt, "READ", unit, file_name, retstat, status);
 }
 
 void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int& retstat, std::int32_t& status)

@@ -155,8 +155,11 @@ TEST_F(Calibration, NeedsWarningsAndNextDefaults)
         {"?\n", true, {"CALCULATE FITTED DISTORTION: output in memory (for X or Y)"}, "HELP"},
         {"HELP\n", true, {}, "?"},
         {"$true\n", true, {}, "FIND PEAKS"},
-        {"INPUT SPATIAL\n" + dir.file("missing") + "\n\\\\\n", true,
-         {"WARNING: Interpolation function coefficients have not been input"},
+        // A missing file is not asked again while the answers come from a
+        // script: the next line is the sub-menu's command.
+        {"INPUT SPATIAL\n" + dir.file("missing") + "\n", true,
+         {"WARNING: Error in opening file:", dir.file("missing"),
+          "WARNING: Interpolation function coefficients have not been input"},
          "INPUT SPATIAL FUNCTION"},
     };
     for (const Case& c : cases) {
