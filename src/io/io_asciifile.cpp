@@ -76,8 +76,7 @@ void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::stri
         // No name is asked again while a macro or standard input answers,
         // whatever the mode: the next line is no file name.
         if (io_dbdb().macro_input != 0) {
-            io_write("WARNING: Error in opening file:", status);
-            io_write(file_name, status);
+            io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
             return;
         }
         io_write("WARNING: Error in opening file, Please retype name", status);

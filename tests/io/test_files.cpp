@@ -407,10 +407,7 @@ TEST(OpenTextFile, ThePromptIsNotAskedAgainUnderAScript)
         EXPECT_FALSE(io_stream_isopen(20));
         EXPECT_EQ(name, c.name);
         const auto lines = terminal.lines();
-        const auto failed = std::find(lines.begin(), lines.end(), "WARNING: Error in opening file:");
-        ASSERT_NE(failed, lines.end()) << terminal.text();
-        ASSERT_NE(failed + 1, lines.end());
-        EXPECT_EQ(failed[1], c.name);
+        EXPECT_TRUE(qtest::has_line(lines, "WARNING: Error in opening file: " + c.name)) << terminal.text();
         EXPECT_FALSE(qtest::has_line(lines, "WARNING: Error in opening file, Please retype name"));
         // The next line is still there for whoever asks next.
         std::string next = "unread";

@@ -321,7 +321,7 @@ TEST(Unattended, HostileInputTable)
          "RUN MACRO\nmissing.mac\n",
          nullptr,
          nullptr,
-         {"WARNING: Error in opening file:", failed_open},
+         {"WARNING: Error in opening file: missing.mac", failed_open},
          {"Please retype name"},
          1,
          nullptr},
@@ -429,7 +429,7 @@ TEST(Unattended, MissingFileNameIsNotAskedAgain)
         ASSERT_FALSE(r.timed_out) << r.out;
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
         EXPECT_EQ(r.out.find("Please retype name"), std::string::npos) << r.out;
-        const std::string failed = "WARNING: Error in opening file:\n" + c.missing + "\n";
+        const std::string failed = "WARNING: Error in opening file: " + c.missing + "\n";
         std::size_t at = r.out.find(failed);
         ASSERT_NE(at, std::string::npos) << r.out;
         for (const Answered& a : c.answers) {

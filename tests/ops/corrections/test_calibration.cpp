@@ -128,6 +128,8 @@ TEST_F(Calibration, NeedsWarningsAndNextDefaults)
         std::vector<std::string> lines;
         std::string next;
     };
+    // A hand-aligned table.
+    // clang-format off
     const std::vector<Case> cases = {
         {"SPATIAL CORRECTION\n", true, {no_set, create}, "FIT GRID PEAKS"},
         {"CALCULATE FITTED\n", true,
@@ -158,10 +160,11 @@ TEST_F(Calibration, NeedsWarningsAndNextDefaults)
         // A missing file is not asked again while the answers come from a
         // script: the next line is the sub-menu's command.
         {"INPUT SPATIAL\n" + dir.file("missing") + "\n", true,
-         {"WARNING: Error in opening file:", dir.file("missing"),
+         {"WARNING: Error in opening file: " + dir.file("missing"),
           "WARNING: Interpolation function coefficients have not been input"},
          "INPUT SPATIAL FUNCTION"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
         qtest::reset_dialogue();
