@@ -1,8 +1,7 @@
 // The dialogue of the file layer's front ends: the menu choice
-// fio_menu_choice and the text pages fio_show_text, each through the
-// graphical widgets while the graphics window is open and in the terminal
-// otherwise, and the readers' decision fio_ask_name_again whether a file
-// name that did not open is asked for again.
+// fio_menu_choice, the text pages fio_show_text and the graphical writers'
+// output name fio_gui_output_name, each through the graphical widgets while
+// the graphics window is open and in the terminal otherwise.
 #include "fio/fio_internal.hpp"
 
 #include "gs/gs.hpp"
@@ -110,19 +109,23 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
     terminal_choice(prompt, num_items, items, help, answer, status);
 }
 
-bool fio_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
-                        std::int32_t& status)
+int fio_gui_output_name(std::string_view prompt_word, std::string_view format, const std::string select[2],
+                        const std::string info[4], std::string& name, std::int32_t& status)
 {
-    bool scripted = false;
-    io_inq_inmacro(scripted, status);
-    if (status != STATUS_GOOD) return false;
-    if (scripted) {
-        io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
-        return false;
-    }
-    io_write(retry, status);
-    if (!retry_more.empty()) io_write(retry_more, status);
-    return true;
+    const std::string help[] = {name, "is the default file for output in " + std::string(format) + " format.",
+                                "If this file is appropriate enter \"YES\". If you want",
+                                "to use a different file, enter \"NO\"."};
+    static const std::string yes_no[] = {"Enter \"YES\" or \"NO\""};
+    std::string prompt = std::string(prompt_word) + name;
+    if (prompt.size() > 80) prompt.resize(80);
+    const bool graphical = fio_graphical();
+    bool use = true;
+    gs_ask(graphical, false, false, true, true, prompt, 4, help, 1, yes_no, use, status);
+    if (status != STATUS_GOOD || use) return 0;
+    if (!graphical) return -1;
+    int retstat = 0;
+    gs_fileselection(2, 2, select, 4, 4, info, GS_SELECT_OUTPUT, false, retstat, name, status);
+    return retstat;
 }
 
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status)

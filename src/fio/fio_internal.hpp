@@ -56,14 +56,18 @@ void fio_menu_choice(std::string_view prompt, int num_items, const std::string i
 // A text page (gs_message, in the fixed-width font with FIXED_WIDTH) when
 // GUI and graphical, else the terminal pager.
 void fio_show_text(bool gui, bool fixed_width, int num_lines, const std::string lines[], std::int32_t& status);
-// After a name for input that could not be opened: true when the reader
-// is to ask for the name again, at the keyboard, after writing RETRY (one
-// line, or two with RETRY_MORE); false while a macro or standard input
-// answers (io_inq_inmacro), after "WARNING: Error in opening file: " and
-// FILE_NAME: the input then fails, so that the next line of the script is
-// never taken as a file name.
-bool fio_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
-                        std::int32_t& status);
+// The output name of a writer's graphical form: PROMPT_WORD ("USE " or
+// "USE:  ") and NAME asked yes/no, with help lines naming FORMAT ("is the
+// default file for output in FORMAT format."): in the window the yes/no
+// widget (no default, so that an existing file, the input itself perhaps,
+// is replaced only by a deliberate YES), without it the terminal question.
+// NO opens the file selection for output while the window is open, titled
+// SELECT (two lines) with the four INFO lines. 0: NAME is the file (kept
+// or selected); a positive value: the file selection's RETSTAT, left
+// without a file; -1: NO without the window, the caller asks for the name
+// in the terminal.
+int fio_gui_output_name(std::string_view prompt_word, std::string_view format, const std::string select[2],
+                        const std::string info[4], std::string& name, std::int32_t& status);
 // A reader that reads a region of its image records the image's WIDTH and
 // HEIGHT as its file gives them (fio_inq_input_image).
 void fio_set_input_image(int width, int height);

@@ -323,7 +323,7 @@ void fio_openfile(bool prompt, std::string_view mode, std::string& file_name, in
         if (status != STATUS_GOOD || retstat == 0 || !prompt) return;
         // Asked again at the keyboard only: the next line of a script is
         // no file name.
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
             retstat = 1;
             return;
         }

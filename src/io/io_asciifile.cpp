@@ -1,13 +1,14 @@
 // Opening a text file by name: io_open_asciifile, with its "FILE NAME"
-// question, the expansion of "~" and the re-ask after a failed open (at
-// the keyboard only, never while a macro or standard input answers). Keeps
-// no state.
+// question, the expansion of "~" and the re-ask after a failed open, and
+// the decision of every opener whether a name is asked again
+// (io_ask_name_again: at the keyboard only, never while a macro or
+// standard input answers). Keeps no state.
 #include "io/io_asciifile.hpp"
 #include "io/io_files.hpp"
 
+#include "io/dialogue/io_macro.hpp"
 #include "io/dialogue/io_message.hpp"
 #include "io/dialogue/io_questions.hpp"
-#include "io/io_internal.hpp"
 #include "io/io_status.hpp"
 #include "io/io_streams.hpp"
 #include "io/io_tokens.hpp"
@@ -73,12 +74,21 @@ void io_open_asciifile(bool prompt, std::string_view mode, int stream, std::stri
             return;
         }
         if (!prompt) return;
-        // No name is asked again while a macro or standard input answers,
-        // whatever the mode: the next line is no file name.
-        if (io_dbdb().macro_input != 0) {
-            io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
-            return;
-        }
-        io_write("WARNING: Error in opening file, Please retype name", status);
+        if (!io_ask_name_again("WARNING: Error in opening file, Please retype name", "", file_name, status)) return;
     }
+}
+
+bool io_ask_name_again(std::string_view retry, std::string_view retry_more, std::string_view file_name,
+                       std::int32_t& status)
+{
+    bool scripted = false;
+    io_inq_inmacro(scripted, status);
+    if (status != STATUS_GOOD) return false;
+    if (scripted) {
+        io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
+        return false;
+    }
+    if (!retry.empty()) io_write(retry, status);
+    if (!retry_more.empty()) io_write(retry_more, status);
+    return true;
 }

@@ -83,6 +83,20 @@ Image read_keyboard(const std::string& path, const std::string& answers, int xm,
     return im;
 }
 
+// The graphical front end's next file of a series: no questions, the kept
+// region, arrays of XM by YM.
+Image read_next(const std::string& path, int xm, int ym, std::int32_t& status)
+{
+    Image im = sized(xm, ym);
+    std::string name = path;
+    bool variances = false;
+    qtest::TerminalCapture capture;
+    fio_in_iq(true, false, false, false, xm, ym, variances, name, im.retstat, im.xnum, im.ynum, im.x_axis.data(),
+              im.y_axis.data(), im.data.data(), nullptr, im.title, im.xlabel, im.ylabel, im.zlabel, status);
+    im.messages = capture.text();
+    return im;
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -392,13 +406,7 @@ TEST_F(Tiff, KeptRegionServesTheNextFileOfASeries)
     ASSERT_EQ(im.retstat, 0);
     EXPECT_EQ(im.xnum, 5);
     // The graphical front end's next file: no questions, the same region.
-    Image next = sized(4, 8);
-    std::string name = file;
-    bool variances = false;
-    qtest::TerminalCapture capture;
-    fio_in_iq(true, false, false, false, 4, 8, variances, name, next.retstat, next.xnum, next.ynum,
-              next.x_axis.data(), next.y_axis.data(), next.data.data(), nullptr, next.title, next.xlabel,
-              next.ylabel, next.zlabel, status);
+    const Image next = read_next(file, 4, 8, status);
     ASSERT_EQ(next.retstat, 0);
     EXPECT_EQ(next.xnum, 4); // lowered to the array width
     EXPECT_EQ(next.ynum, 5);
@@ -425,23 +433,12 @@ TEST_F(Tiff, SmallerImageLeavesTheKeptRegionWhole)
     ASSERT_EQ(first.retstat, 0) << first.messages;
     ASSERT_EQ(first.xnum, 9);
     ASSERT_EQ(first.ynum, 8);
-    // The graphical front end's next files: no questions, the kept region.
-    auto next = [&](const std::string& file) {
-        Image im = sized(16, 16);
-        std::string name = file;
-        bool variances = false;
-        qtest::TerminalCapture capture;
-        fio_in_iq(true, false, false, false, 16, 16, variances, name, im.retstat, im.xnum, im.ynum, im.x_axis.data(),
-                  im.y_axis.data(), im.data.data(), nullptr, im.title, im.xlabel, im.ylabel, im.zlabel, status);
-        im.messages = capture.text();
-        return im;
-    };
     const struct {
         const std::string& file;
         int w, h;
     } reads[] = {{smaller, 6, 5}, {whole, 9, 8}, {smaller, 6, 5}, {whole, 9, 8}};
     for (const auto& r : reads) {
-        const Image im = next(r.file);
+        const Image im = read_next(r.file, 16, 16, status);
         ASSERT_EQ(im.retstat, 0) << r.file << im.messages;
         EXPECT_EQ(im.xnum, r.w) << r.file;
         EXPECT_EQ(im.ynum, r.h) << r.file;

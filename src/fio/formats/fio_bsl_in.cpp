@@ -145,8 +145,8 @@ void fio_in_bsl(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, std::
             io_write("         (You can enter user escape (\\\\) to exit this command.)", status);
             return;
         }
-        if (!fio_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
-                                "         (You can enter user escape (\\\\) to exit this command.)", file_name, status))
+        if (!io_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
+                               "         (You can enter user escape (\\\\) to exit this command.)", file_name, status))
             return;
     }
 

@@ -76,7 +76,7 @@ bool open_file(bool file_defined, std::string_view retry, bool ask_again_on_open
             retstat += 10;
             return false;
         }
-        if (!fio_ask_name_again(retry, "", file_name, status)) {
+        if (!io_ask_name_again(retry, "", file_name, status)) {
             retstat = 1;
             return false;
         }

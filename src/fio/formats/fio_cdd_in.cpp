@@ -4,7 +4,6 @@
 // described in fio_cdd.hpp.
 #include "fio/formats/fio_cdd.hpp"
 
-#include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
@@ -247,7 +246,7 @@ void fio_in_cdd(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, i
         if (retstat == 0) fio_record_open(UNIT, path, "READ", RECORD_BYTES, retstat, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) break;
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", cdd_in.file_name, status)) return;
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", cdd_in.file_name, status)) return;
     }
 
     int xnum = 0, ynum = 0;

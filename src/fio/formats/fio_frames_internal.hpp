@@ -27,7 +27,7 @@ inline void open_named(std::string_view name, std::string_view mode, int& retsta
 
 // Asks PROMPT (FILE_NAME the default) until the file opens in MODE,
 // writing FAILED after each failed open; while a macro or standard input
-// answers the name is asked once (fio_ask_name_again). False after a user
+// answers the name is asked once (io_ask_name_again). False after a user
 // escape, a bad status or a name not asked again (nothing open).
 inline bool ask_and_open(std::string_view prompt, const std::string& help, std::string_view failed,
                          std::string_view mode, std::string& file_name, int& retstat, int& file_id,
@@ -41,7 +41,7 @@ inline bool ask_and_open(std::string_view prompt, const std::string& help, std::
         open_named(file_name, mode, retstat, file_id, status);
         if (status != STATUS_GOOD) return false;
         if (retstat == 0) return true;
-        if (!fio_ask_name_again(failed, "", file_name, status)) return false;
+        if (!io_ask_name_again(failed, "", file_name, status)) return false;
     }
 }
 

@@ -108,9 +108,9 @@ bool ask_header(std::string& header_name, int& retstat, std::int32_t& status)
         io_open_asciifile(false, "READ", HEADER_UNIT, header_name, retstat, status);
         if (status != STATUS_GOOD) return false;
         if (retstat == 0) return true;
-        if (!fio_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
-                                "         (You can enter user escape (\\\\) to exit this command.)", gas.header_file,
-                                status))
+        if (!io_ask_name_again("WARNING: The entered file could not be opened (probably it doesn't exist)",
+                               "         (You can enter user escape (\\\\) to exit this command.)", gas.header_file,
+                               status))
             return false;
     }
 }

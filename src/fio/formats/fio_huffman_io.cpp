@@ -6,7 +6,6 @@
 #include "fio/formats/fio_huffman.hpp"
 
 #include "fio/fio_files.hpp"
-#include "fio/fio_internal.hpp"
 #include "io/io.hpp"
 #include "ma/ma_array.hpp"
 
@@ -201,7 +200,7 @@ void fio_in_huffman(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         if (retstat == 0) fio_fileopen(path, "READ", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) break;
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", huffman_in.file_name, status)) return;
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", huffman_in.file_name, status)) return;
     }
 
     IoBlock<std::uint16_t> work(static_cast<std::int64_t>(xmaxdat) * ymaxdat, status);

@@ -95,16 +95,12 @@ void choose_and_open(bool gui, bool reader, std::string& file_name, int& retstat
         fio_fileopen(expanded, reader ? "READ" : "WRITE", retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) return;
-        // Answers from a macro or standard input are not asked again: the
-        // next line is no file name.
-        bool scripted = false;
-        io_inq_inmacro(scripted, status);
-        if (gui || scripted) {
-            if (scripted) io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
+        // From the window the call ends; in the terminal the name is asked
+        // again at the keyboard only.
+        if (!io_ask_name_again(gui ? "" : "Error in opening file, Please retype name", "", file_name, status) || gui) {
             retstat = 1;
             return;
         }
-        io_write("Error in opening file, Please retype name", status);
     }
 }
 

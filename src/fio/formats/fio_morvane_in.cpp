@@ -25,7 +25,7 @@ void fio_in_morvane(bool file_defined, int maxdat, bool& variances_exist, std::s
     if (st_bad(status, pos)) return;
     if (maxdat < 1) return st_error(status, ST_FIO + 1, pos);
 
-    fio_text_open(!file_defined, FIO_TEXT_UNIT, file_name, retstat, status);
+    io_open_asciifile(!file_defined, "READ", FIO_TEXT_UNIT, file_name, retstat, status);
     if (status != STATUS_GOOD) {
         retstat = 1;
         return;

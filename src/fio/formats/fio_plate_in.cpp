@@ -100,7 +100,7 @@ void fio_in_raxis(bool file_defined, int xmaxdat, int ymaxdat, bool& variances_e
             open_name(io_used(file_name), retstat, file_id, status);
             if (status != STATUS_GOOD) return;
             if (retstat == 0) break;
-            if (!fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+            if (!io_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
                 retstat = 1;
                 return;
             }
@@ -170,7 +170,7 @@ void fio_in_dip2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         open_name(io_used(plate.dip_file), retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) break;
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", plate.dip_file, status)) return;
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", plate.dip_file, status)) return;
     }
     static const std::string swap_help[] = {"\"YES\" if the byte order needs to be changed"};
     static const std::string swap_error[] = {"Enter \"YES\" or \"NO\""};
@@ -230,7 +230,7 @@ void fio_in_pelm(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
         open_name(io_used(p.pelm_file), retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (retstat == 0) break;
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", p.pelm_file, status)) return;
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", p.pelm_file, status)) return;
     }
 
     // The region and the bins, asked again until the result fits the arrays.

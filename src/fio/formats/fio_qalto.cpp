@@ -198,30 +198,17 @@ void fio_out_qalto(bool gui, std::string_view input_file, int xmaxdat, int ymaxd
     if (gui) {
         io_outfile(0, input_file, ".qto", "qalto.qto", name, status);
         if (status != STATUS_GOOD) return;
-        const std::string help[] = {name, "is the default file for output in QALTO format.",
-                                    "If this file is appropriate enter \"YES\". If you want",
-                                    "to use a different file, enter \"NO\"."};
-        static const std::string yes_no[] = {"Enter \"YES\" or \"NO\""};
-        std::string prompt = "USE " + name;
-        if (prompt.size() > 80) prompt.resize(80);
-        bool use_default = true;
-        const bool graphical = fio_graphical();
-        if (graphical)
-            gs_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
-        else
-            io_inpl(false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
+        static const std::string select[] = {"SELECT OUTPUT FILE FOR", "QALTO STANDARD FORMAT"};
+        static const std::string info[] = {
+            "Use the file selection tool to select a directory", "and an output file to contain the data, storage in",
+            "QALTO standard format. Normally such a file ends", "with the extension \".qto\"."};
+        const int got = fio_gui_output_name("USE ", "QALTO", select, info, name, status);
         if (status != STATUS_GOOD) return;
-        chosen = use_default;
-        if (!chosen && graphical) {
-            static const std::string select[] = {"SELECT OUTPUT FILE FOR", "QALTO STANDARD FORMAT"};
-            static const std::string info[] = {"Use the file selection tool to select a directory",
-                                               "and an output file to contain the data, storage in",
-                                               "QALTO standard format. Normally such a file ends",
-                                               "with the extension \".qto\"."};
-            gs_fileselection(2, 2, select, 4, 4, info, GS_SELECT_OUTPUT, false, retstat, name, status);
-            if (status != STATUS_GOOD || retstat != 0) return;
-            chosen = true;
+        if (got > 0) {
+            retstat = got;
+            return;
         }
+        chosen = got == 0;
     }
     if (!chosen) {
         static const std::string help[] = {"Name of file to contain output data"};

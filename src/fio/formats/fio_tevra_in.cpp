@@ -298,7 +298,7 @@ bool ask_file(std::string& file_name, int& retstat, int& file_id, std::int32_t& 
         if (retstat == 0) fio_fileopen(path, "READ", retstat, file_id, status);
         if (status != STATUS_GOOD) return false;
         if (retstat == 0) break;
-        if (!fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+        if (!io_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
             retstat = 1;
             return false;
         }

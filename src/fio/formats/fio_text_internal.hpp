@@ -22,13 +22,6 @@ bool fio_text_line(int unit, std::size_t keep, std::string& line, bool& too_long
 // The tokens of LINE (separators of the dialogue), at most MAX_TOKENS.
 std::vector<std::string> fio_text_tokens(std::string_view line, int max_tokens, std::int32_t& status);
 
-// Opens FILE_NAME for reading as a text stream on UNIT through
-// io_open_asciifile (its question "FILE NAME" with PROMPT, asked again at
-// the keyboard only: while a macro or standard input answers a name that
-// does not open ends the call). RETSTAT 0 open, 1 not open (a user escape
-// leaves STATUS as it is).
-void fio_text_open(bool prompt, int unit, std::string& file_name, int& retstat, std::int32_t& status);
-
 // A text file being written under a temporary name; it replaces the named
 // file only when finished after every line was written.
 class FioTextFile {

@@ -1,7 +1,7 @@
-// Text lines in and whole text files out for the text formats: the
-// opening of a text input by name, whole lines from the input stream, the
-// token split, text files written under a temporary name, and the taking of
-// one scan from the arrays. Keeps no state.
+// Text lines in and whole text files out for the text formats: whole lines
+// from the input stream, the token split, text files written under a
+// temporary name, and the taking of one scan from the arrays. Keeps no
+// state.
 #include "fio/formats/fio_text_internal.hpp"
 
 #include "fio/fio_files.hpp"
@@ -63,12 +63,6 @@ void FioTextFile::discard()
     out_.abandon();
 }
 
-void fio_text_open(bool prompt, int unit, std::string& file_name, int& retstat, std::int32_t& status)
-{
-    retstat = 1;
-    io_open_asciifile(prompt, "READ", unit, file_name, retstat, status);
-}
-
 void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int& retstat, std::int32_t& status)
 {
     retstat = 1;
@@ -84,12 +78,7 @@ void fio_text_create(bool prompt, std::string& file_name, FioTextFile& file, int
             return;
         }
         if (status != STATUS_GOOD || !prompt) return;
-        // Answers from a macro or standard input are not asked again: the
-        // next line is no file name.
-        bool scripted = false;
-        io_inq_inmacro(scripted, status);
-        if (scripted) return io_write("WARNING: Error in opening file: " + std::string(io_used(file_name)), status);
-        io_write("WARNING: Error in opening file, Please retype name", status);
+        if (!io_ask_name_again("WARNING: Error in opening file, Please retype name", "", file_name, status)) return;
     }
 }
 

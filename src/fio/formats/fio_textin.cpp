@@ -78,7 +78,7 @@ void fio_in_pds(bool file_defined, int maxdat, bool& variances_exist, std::strin
     constexpr std::string_view pos = "Subroutine FIO_IN_PDS V0.4 ";
     if (st_bad(status, pos)) return;
     if (maxdat < 1) return st_error(status, ST_FIO + 1, pos);
-    fio_text_open(!file_defined, FIO_TEXT_UNIT, file_name, retstat, status);
+    io_open_asciifile(!file_defined, "READ", FIO_TEXT_UNIT, file_name, retstat, status);
     if (status != STATUS_GOOD || retstat != 0) {
         retstat = 1;
         return;
@@ -157,7 +157,7 @@ void fio_in_freeformat(std::string_view prompt, int maxdat, int& numdat, float* 
     if (maxdat < 1) return st_error(status, ST_FIO + 1, pos);
     if (slen(prompt) > 0) io_write(prompt, status);
     int retstat = 0;
-    fio_text_open(true, FIO_TEXT_UNIT, free_format.file_name, retstat, status);
+    io_open_asciifile(true, "READ", FIO_TEXT_UNIT, free_format.file_name, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: File could not be opened successfully", status);

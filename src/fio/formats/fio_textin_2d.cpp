@@ -83,7 +83,7 @@ void fio_in_2dascii(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist, s
     if (ymaxdat < 1) return st_error(status, ST_FIO + 2, pos);
 
     constexpr int unit = FIO_TEXT_UNIT;
-    fio_text_open(!gui, unit, file_name, retstat, status);
+    io_open_asciifile(!gui, "READ", unit, file_name, retstat, status);
     if (status != STATUS_GOOD) return;
     if (retstat != 0) {
         io_write("WARNING: File could not be opened successfully", status);

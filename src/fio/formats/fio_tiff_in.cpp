@@ -896,7 +896,7 @@ void fio_in_iq(bool file_defined, bool interactive, bool x_reverse, bool square_
         if (slen(path) > 0) fio_fileopen(path, "READ", open_retstat, file_id, status);
         if (status != STATUS_GOOD) return;
         if (open_retstat == 0) break;
-        if (file_defined || !fio_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
+        if (file_defined || !io_ask_name_again("Error in opening file, Please retype name", "", file_name, status)) {
             retstat = 1;
             return;
         }

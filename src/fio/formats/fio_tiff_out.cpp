@@ -189,10 +189,8 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     if (xstart < 1 || xend < xstart || xend > xmaxdat) return st_error(status, ST_QTO + 5, pos);
     if (ystart < 1 || yend < ystart || yend > ymaxdat) return st_error(status, ST_QTO + 6, pos);
 
-    // The output name. The graphical form offers the name made from the
-    // input file; in the window the yes/no widget has no default, so that
-    // the input file itself is replaced only by a deliberate YES, and NO
-    // opens the file selection. Without the window it asks in the terminal.
+    // The output name: the graphical form offers the name made from the
+    // input file (fio_gui_output_name), the keyboard form the kept name.
     static const std::string name_help[] = {"Name of file to contain image data in TIFF format"};
     static const std::string name_error[] = {"Unacceptable input"};
     std::string name;
@@ -200,26 +198,14 @@ void fio_out_tiff(bool gui, std::string_view input_file, int xmaxdat, int ymaxda
     if (gui) {
         io_outfile(0, input_file, ".tif", "data.tif", name, status);
         if (status != STATUS_GOOD) return;
-        const std::string help[] = {name, "is the default file for output in TIFF format.",
-                                    "If this file is appropriate enter \"YES\". If you want",
-                                    "to use a different file, enter \"NO\"."};
-        static const std::string yes_no[] = {"Enter \"YES\" or \"NO\""};
-        std::string prompt = "USE:  " + name;
-        if (prompt.size() > 80) prompt.resize(80);
-        bool use_default = true;
-        gs_ask(graphical, false, false, true, true, prompt, 4, help, 1, yes_no, use_default, status);
-        if (status != STATUS_GOOD) return;
-        if (!use_default && graphical) {
-            static const std::string select[] = {"SELECT OUTPUT FILE FOR", "TIFF FORMAT"};
-            static const std::string info[] = {"Use the file selection tool to select a directory",
-                                               "and an output file to contain the data, storage in",
-                                               "TIFF format. Normally such a file ends",
-                                               "with the extension \".tif\" or \".tiff\"."};
-            int retstat = 0;
-            gs_fileselection(2, 2, select, 4, 4, info, GS_SELECT_OUTPUT, false, retstat, name, status);
-            // Leaving the selection without a file ends the output.
-            if (status != STATUS_GOOD || retstat != 0) return;
-        } else if (!use_default) {
+        static const std::string select[] = {"SELECT OUTPUT FILE FOR", "TIFF FORMAT"};
+        static const std::string info[] = {
+            "Use the file selection tool to select a directory", "and an output file to contain the data, storage in",
+            "TIFF format. Normally such a file ends", "with the extension \".tif\" or \".tiff\"."};
+        const int got = fio_gui_output_name("USE:  ", "TIFF", select, info, name, status);
+        // Leaving the selection without a file ends the output.
+        if (status != STATUS_GOOD || got > 0) return;
+        if (got < 0) {
             io_inpc(true, "NAME OF TIFF OUTPUT FILE", 1, name_help, 1, name_error, 1, name, status);
             if (status != STATUS_GOOD) return;
         }

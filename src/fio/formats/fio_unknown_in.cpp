@@ -11,7 +11,6 @@
 // change only when an image or the autocorrelation is delivered.
 #include "fio/formats/fio_binary.hpp"
 
-#include "fio/fio_internal.hpp"
 #include "fio/fio_records.hpp"
 #include "fio/fio_unitregion.hpp"
 #include "io/io.hpp"
@@ -144,7 +143,7 @@ void fio_in_unknown(int xmaxdat, int ymaxdat, bool& /*variances_exist*/, int& xn
         io_trans_path(k.file_name, retstat, path, status);
         if (status != STATUS_GOOD) return;
         if (retstat != 0 || slen(path) == 0) {
-            if (!fio_ask_name_again("Error in opening file, Please retype name", "", k.file_name, status)) return;
+            if (!io_ask_name_again("Error in opening file, Please retype name", "", k.file_name, status)) return;
             continue;
         }
         // Opened first: a FIFO or a device is refused before its size is
@@ -155,9 +154,9 @@ void fio_in_unknown(int xmaxdat, int ymaxdat, bool& /*variances_exist*/, int& xn
         io_filesize(path, size, status);
         if (status != STATUS_GOOD) return close_unit();
         if (opened != 0) {
-            if (!fio_ask_name_again(size < 0 ? "WARNING: The specified file doesn't exist"
-                                             : "Error in opening file, Please retype name",
-                                    "", k.file_name, status))
+            if (!io_ask_name_again(size < 0 ? "WARNING: The specified file doesn't exist"
+                                            : "Error in opening file, Please retype name",
+                                   "", k.file_name, status))
                 return;
             continue;
         }

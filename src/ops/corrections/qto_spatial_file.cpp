@@ -234,15 +234,9 @@ void qto_out_spatial(bool distorted_space, const QtoDistortion& set, int max_xkn
             }
             return;
         }
-        // While a macro or standard input answers, the next line is no
-        // file name: the file is not written.
-        bool scripted = false;
-        io_inq_inmacro(scripted, status);
-        if (scripted) {
-            io_write("WARNING: Error in opening file: " + name, status);
+        // While a macro or standard input answers the file is not written.
+        if (!io_ask_name_again("WARNING: Error in opening file, Please retype name", "", name, status))
             return st_error(status, ST_QTO + 1000, pos);
-        }
-        io_write("WARNING: Error in opening file, Please retype name", status);
     }
 }
 
