@@ -57,6 +57,24 @@ void write_tiff_image(const std::string& file, int nx, int ny, const std::functi
     qtest::write_tiff(file, nx, ny, values, bits);
 }
 
+// A TEVRA (".kvz") image of NX by NY pixels made by F, written by the
+// program's own writer.
+void write_tevra_image(const std::string& file, int nx, int ny, const std::function<float(int, int)>& f)
+{
+    std::vector<float> values(static_cast<std::size_t>(nx * ny));
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) values[static_cast<std::size_t>((j - 1) * nx + i - 1)] = f(i, j);
+    qtest::Answers answers(file + "\n");
+    qtest::TerminalCapture terminal;
+    std::string name = file;
+    int retstat = -9;
+    std::int32_t status = STATUS_GOOD;
+    fio_out_tevra(false, "", nx, ny, 1, 1, nx, ny, values.data(), "image", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, name,
+                  retstat, status);
+    ASSERT_EQ(status, STATUS_GOOD);
+    ASSERT_EQ(retstat, 0);
+}
+
 // Members 1 .. COUNT of run_001.qto ..., member k filled by value(k, ...).
 // An unreadable member is a file that is not a ".qto" file at all.
 std::string series_file(const qtest::TempDir& dir, int k, const char* extension = ".qto")
@@ -332,14 +350,14 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
 }
 
 // The same in TIFF, which most detectors write (16-bit integers and 32-bit
-// reals), beside the own format: five 300 by 200 members whose middle one
+// reals), beside TEVRA and the own format: five 300 by 200 members whose middle one
 // is smaller or larger. The TIFF reader reads each member through the
 // region kept from the first; a smaller member narrowed that region for
 // every later read (members 4 and 5 were then refused), and a larger one
 // was cut to it and summed without a warning. The sum is that of the four
 // others over the whole first member, with one warning naming the odd
 // member with the size its file gives, and no other member refused.
-TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTheOwnFormat)
+TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTevraAndTheOwnFormat)
 {
     constexpr int W = 300, H = 200, MEMBERS = 5, ODD = 3;
     struct Case {
@@ -348,8 +366,8 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTheOwnFo
         int w, h; // the middle member
     };
     const Case cases[] = {
-        {".tif", 16, 250, 150}, {".tif", 16, 400, 300}, {".tif", 32, 250, 150},
-        {".tif", 32, 400, 300}, {".qto", 0, 250, 150},  {".qto", 0, 400, 300},
+        {".tif", 16, 250, 150}, {".tif", 16, 400, 300}, {".tif", 32, 250, 150}, {".tif", 32, 400, 300},
+        {".kvz", 0, 250, 150},  {".kvz", 0, 400, 300},  {".qto", 0, 250, 150},  {".qto", 0, 400, 300},
     };
     qtest::TempDir home;
     const Summations series = summations(
@@ -360,6 +378,8 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTheOwnFo
             const auto f = [m](int i, int j) { return value(m, i, j); };
             if (k.bits != 0)
                 write_tiff_image(file, w, h, f, k.bits);
+            else if (std::string_view(k.extension) == ".kvz")
+                write_tevra_image(file, w, h, f);
             else
                 write_image(file, w, h, f);
         });
