@@ -60,6 +60,19 @@ public:
     {
         auto* o = static_cast<unsigned char*>(out);
         while (n > 0) {
+            // Whole records the caller takes go straight to OUT.
+            const std::size_t whole = used_ == buffer_.size() && o != nullptr ? n / FFF_RECORD_BYTES : 0;
+            if (whole > 0) {
+                const std::size_t k = whole * FFF_RECORD_BYTES;
+                int retstat = 0;
+                fio_record_read_many(unit_, next_, static_cast<std::int64_t>(whole), o, retstat);
+                if (retstat != 0) return false;
+                fio_swap_bytes(o, static_cast<std::int64_t>(k), swap_);
+                next_ += static_cast<std::int64_t>(whole);
+                o += k;
+                n -= k;
+                continue;
+            }
             if (used_ == buffer_.size()) {
                 int retstat = 0;
                 fio_record_read(unit_, next_++, buffer_.data(), retstat);

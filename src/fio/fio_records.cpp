@@ -101,12 +101,17 @@ void fio_record_open(int unit, std::string_view file_name, std::string_view mode
 
 void fio_record_read(int unit, std::int64_t record, void* buffer, int& retstat)
 {
+    fio_record_read_many(unit, record, 1, buffer, retstat);
+}
+
+void fio_record_read_many(int unit, std::int64_t first, std::int64_t count, void* buffer, int& retstat)
+{
     retstat = 1;
     RecordUnit* u = unit_of(unit);
     if (u == nullptr || !u->open || u->writing) return;
-    if (record < 1 || record > u->records) return;
+    if (first < 1 || count < 1 || count > u->records - first + 1) return;
     const std::int64_t n = u->record_bytes;
-    if (u->in.read_at((record - 1) * n, buffer, n) != n) {
+    if (u->in.read_at((first - 1) * n, buffer, count * n) != count * n) {
         u->shrunk = true;
         return;
     }

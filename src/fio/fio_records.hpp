@@ -20,6 +20,9 @@ void fio_record_open(int unit, std::string_view file_name, std::string_view mode
 // Reads record RECORD into BUFFER (record length bytes). RETSTAT 0; 1 the
 // record is not (wholly) in the file, or the unit is not open for reading.
 void fio_record_read(int unit, std::int64_t record, void* buffer, int& retstat);
+// The same for COUNT records from FIRST on, one after another in BUFFER, in
+// one read (a long one goes straight into BUFFER).
+void fio_record_read_many(int unit, std::int64_t first, std::int64_t count, void* buffer, int& retstat);
 
 // Writes BUFFER as record RECORD. RETSTAT 0; 1 the write failed (the file
 // will then not be kept), RECORD below 1, or the unit is not open for
