@@ -192,26 +192,38 @@ TEST(InterfacesProgram, OptionsTitleReachesTheOutputFile)
     EXPECT_EQ(written.values, values);
 }
 
-// OPTIONS before any data in the powder and SAXS interfaces, which pass it
-// on without the data check: one warning box (written to the log), no
-// status explained and no reset question, and the interface's menu takes
-// the next answer.
+// OPTIONS and DISPLAY before any data in the powder, SAXS and test
+// interfaces: one warning box (written to the log), no status explained
+// and no reset question, and the interface's menu takes the next answer.
+// DISPLAY once ended these interfaces with a bad status, and the top
+// menu's reset question then ended the program.
 TEST(InterfacesProgram, OptionsWithoutDataWarnsAndTheMenuStays)
 {
-    for (const char* interface : {"POWDER DIFFRACTION (2-D)", "SAXS / GISAXS"}) {
-        SCOPED_TRACE(interface);
+    struct Case {
+        const char* interface;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"POWDER DIFFRACTION (2-D)", "OPTIONS"},
+        {"SAXS / GISAXS", "OPTIONS"},
+        {"POWDER DIFFRACTION (2-D)", "DISPLAY"},
+        {"SAXS / GISAXS", "DISPLAY"},
+        {"TEST", "DISPLAY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.interface) + ": " + c.item);
         qtest::TempDir home;
-        const qtest::RunResult run =
-            window.run(home, "OPEN LOG\n\nGUI\n" + std::string(interface) + "\nOPTIONS\nEXIT\nEXIT MENU\nEXIT\nYES\n");
+        const qtest::RunResult run = window.run(home, "OPEN LOG\n\nGUI\n" + std::string(c.interface) + "\n" + c.item +
+                                                          "\nEXIT\nEXIT MENU\nEXIT\nYES\n");
         ASSERT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("STATUS:"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("RESET"), std::string::npos) << run.out;
         const std::vector<std::string> lines = run.lines();
-        const auto options = std::find(lines.begin(), lines.end(), "MENU CHOICE (GRAPHICAL INPUT):OPTIONS");
-        ASSERT_GT(std::distance(options, lines.end()), 2) << run.out;
-        EXPECT_EQ(*(options + 1), "MENU CHOICE (GRAPHICAL INPUT):EXIT") << run.out;
-        EXPECT_EQ(*(options + 2), "MENU CHOICE (GRAPHICAL INPUT):EXIT MENU") << run.out;
+        const auto item = std::find(lines.begin(), lines.end(), std::string("MENU CHOICE (GRAPHICAL INPUT):") + c.item);
+        ASSERT_GT(std::distance(item, lines.end()), 2) << run.out;
+        EXPECT_EQ(*(item + 1), "MENU CHOICE (GRAPHICAL INPUT):EXIT") << run.out;
+        EXPECT_EQ(*(item + 2), "MENU CHOICE (GRAPHICAL INPUT):EXIT MENU") << run.out;
         EXPECT_TRUE(qtest::has_line(lines, "INFO: BYE: QALTO V12.081 exited by user command")) << run.out;
         const std::string log = qtest::read_file(home.file("qalto.log"));
         const std::string box = "WARNING: GUI WARNING MESSAGE\nDATA NEEDED, BUT NONE IS DEFINED\n"

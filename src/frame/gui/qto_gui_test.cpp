@@ -63,7 +63,7 @@ constexpr QtoMenuRow test_rows[] = {
     {"EXIT", "EXIT: Exit menu", NEED_NOTHING, NONE, qto_menu_exit},
     {"?", "?: This help on the menu choices", NEED_NOTHING, BOTH, qto_menu_list},
     {"GAUSSIAN", "GAUSSIAN: Create 2-D Gaussian function data", NEED_NOTHING, BOTH, gaussian},
-    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_NOTHING, BOTH, qto_gui_item_display},
+    {"DISPLAY", "DISPLAY: Further graphical display possibilities", NEED_DATA, BOTH, qto_gui_item_display},
     {"POISSON", "POISSON: Add Poisson noise to the data", NEED_DATA, BOTH, qto_key_poissonian_noise},
     {"TRIANGLE", "TRIANGLE: Define triangle region in image", NEED_NOTHING, BOTH, triangle},
 };
