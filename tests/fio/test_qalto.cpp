@@ -2,6 +2,7 @@
 // absent items, larger files, hostile files and failed writes.
 #include "fio_fixture.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -12,41 +13,53 @@ using Qalto = fiotest::FioTest;
 
 constexpr int XM = 8, YM = 6;
 
-// A data set of XM by YM with distinct values, axes and variances.
+// A data set of XM by YM (or another size) with distinct values, axes and
+// variances.
 struct DataSet {
-    std::vector<float> data = std::vector<float>(XM * YM);
-    std::vector<float> variances = std::vector<float>(XM * YM);
-    std::vector<float> x_axis = std::vector<float>(XM);
-    std::vector<float> y_axis = std::vector<float>(YM);
-    DataSet()
+    int xm, ym;
+    std::vector<float> data, variances, x_axis, y_axis;
+    explicit DataSet(int xm_ = XM, int ym_ = YM)
+        : xm(xm_),
+          ym(ym_),
+          data(static_cast<std::size_t>(xm * ym)),
+          variances(data.size()),
+          x_axis(static_cast<std::size_t>(xm)),
+          y_axis(static_cast<std::size_t>(ym))
     {
-        for (int i = 0; i < XM * YM; ++i) {
+        for (int i = 0; i < xm * ym; ++i) {
             data[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i) - 3.0f;
             variances[static_cast<std::size_t>(i)] = static_cast<float>(i * i);
         }
-        for (int i = 0; i < XM; ++i) x_axis[static_cast<std::size_t>(i)] = 10.0f + 2.0f * static_cast<float>(i);
-        for (int i = 0; i < YM; ++i) y_axis[static_cast<std::size_t>(i)] = -5.0f - static_cast<float>(i);
+        for (int i = 0; i < xm; ++i) x_axis[static_cast<std::size_t>(i)] = 10.0f + 2.0f * static_cast<float>(i);
+        for (int i = 0; i < ym; ++i) y_axis[static_cast<std::size_t>(i)] = -5.0f - static_cast<float>(i);
     }
-    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * XM)]; }
+    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * xm)]; }
 };
 
-// What a read gives back.
+// What a read into arrays of WIDTH by YM or more gives back, in vectors of
+// at least XM by YM values.
 struct Read {
+    int width = XM;
     int retstat = -9, xnum = -7, ynum = -7;
     bool variances_exist = true;
-    std::vector<float> data = std::vector<float>(XM * YM, -99.0f);
-    std::vector<float> variances = std::vector<float>(XM * YM, -99.0f);
-    std::vector<float> x_axis = std::vector<float>(XM, -99.0f);
-    std::vector<float> y_axis = std::vector<float>(YM, -99.0f);
+    std::vector<float> data, variances, x_axis, y_axis;
     std::string title = "old title", xlabel = "old x", ylabel = "old y", zlabel = "old z";
     float x_pixel = -1.0f, y_pixel = -1.0f, overload = -1.0f;
     std::string messages;
-    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * XM)]; }
+    Read(int xm, int ym)
+        : data(static_cast<std::size_t>(xm * ym), -99.0f),
+          variances(data.size(), -99.0f),
+          x_axis(static_cast<std::size_t>(xm), -99.0f),
+          y_axis(static_cast<std::size_t>(ym), -99.0f)
+    {
+    }
+    float at(int x, int y) const { return data[static_cast<std::size_t>((x - 1) + (y - 1) * width)]; }
 };
 
 Read read_qto(const std::string& file, std::int32_t& status, int xm = XM, int ym = YM)
 {
-    Read r;
+    Read r(std::max(xm, XM), std::max(ym, YM));
+    r.width = xm;
     std::string name = file;
     qtest::TerminalCapture capture;
     fio_in_qalto(true, xm, ym, r.variances_exist, name, r.retstat, r.xnum, r.ynum, r.x_axis.data(), r.y_axis.data(),
@@ -63,7 +76,7 @@ int write_qto(const DataSet& set, const std::string& file, int xs, int ys, int x
     qtest::Answers answers(file + "\n");
     qtest::TerminalCapture capture;
     int retstat = -9;
-    fio_out_qalto(false, "", XM, YM, xs, ys, xe, ye, set.x_axis.data(), set.y_axis.data(), set.data.data(),
+    fio_out_qalto(false, "", set.xm, set.ym, xs, ys, xe, ye, set.x_axis.data(), set.y_axis.data(), set.data.data(),
                   set.variances.data(), "A title", "X label", "Y label", "Z label", variances, 1.5e-4f, 2.5e-4f,
                   retstat, status);
     return retstat;
@@ -159,23 +172,30 @@ Bytes other_byte_order(Bytes file)
     return file;
 }
 
+// Rows of 300 values fill two whole records and end in a part of a third:
+// the records an array's rows fill are read and swapped in one go, the
+// rest through the record buffer.
 TEST_F(Qalto, FileOfTheOtherByteOrderReadsTheSame)
 {
-    const DataSet set;
-    const std::string file = dir.file("host.qto");
-    ASSERT_EQ(write_qto(set, file, 1, 1, XM, YM, true, status), 0);
-    const std::string other = dir.file("other.qto");
-    const Bytes swapped = other_byte_order(fiotest::read_bytes(file));
-    ASSERT_NE(swapped, fiotest::read_bytes(file));
-    fiotest::write_bytes(other, swapped);
-    const Read a = read_qto(file, status);
-    const Read b = read_qto(other, status);
-    EXPECT_EQ(b.retstat, 0);
-    EXPECT_EQ(b.data, set.data);
-    EXPECT_EQ(b.data, a.data);
-    EXPECT_EQ(b.variances, a.variances);
-    EXPECT_EQ(b.x_axis, set.x_axis);
-    EXPECT_EQ(b.y_axis, set.y_axis);
+    for (const int xm : {XM, 300}) {
+        SCOPED_TRACE(xm);
+        const DataSet set(xm, YM);
+        const std::string file = dir.file("host.qto");
+        ASSERT_EQ(write_qto(set, file, 1, 1, xm, YM, true, status), 0);
+        const std::string other = dir.file("other.qto");
+        const Bytes swapped = other_byte_order(fiotest::read_bytes(file));
+        ASSERT_NE(swapped, fiotest::read_bytes(file));
+        fiotest::write_bytes(other, swapped);
+        const Read a = read_qto(file, status, xm, YM);
+        const Read b = read_qto(other, status, xm, YM);
+        EXPECT_EQ(b.retstat, 0);
+        EXPECT_EQ(b.data, set.data);
+        EXPECT_EQ(b.data, a.data);
+        EXPECT_EQ(b.variances, a.variances);
+        EXPECT_EQ(b.variances, set.variances);
+        EXPECT_EQ(b.x_axis, set.x_axis);
+        EXPECT_EQ(b.y_axis, set.y_axis);
+    }
 }
 
 // Writes a container with the given items only (after the conventional two).

@@ -4,6 +4,7 @@
 // cross-checks the TIFF files.
 #include "fio/tiff_fixture.hpp"
 #include "support/qalto_test.hpp"
+#include "support/spline_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -324,32 +325,13 @@ TEST(FileRoundTrips, ArithmeticOnAnInputImage)
     }
 }
 
-// A spline file of 8 by 8 knots over 0..SIZE pixels whose X-distortion is
-// one pixel everywhere, laid out as the program writes it.
-std::string shift_spline(const std::string& size)
-{
-    const std::string knots =
-        " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00 " + size + "\n " + size + " " + size + " " +
-        size + "\n";
-    auto coefficients = [](const std::string& v) {
-        const std::string five = v + v + v + v + v + "\n";
-        return five + five + five + v + "\n";
-    };
-    return "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n"
-           " 0.0000000E+00 0.0000000E+00 " + size + " " + size + "\n\n"
-           "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
-           " 0.5000000E+04 0.1000000E+03 0.1000000E+03\n\n"
-           "  X-DISTORTION\n     8     8\n" + knots + knots + coefficients(" 0.1000000E+01") +
-           "\n  Y-DISTORTION\n     8     8\n" + knots + knots + coefficients(" 0.0000000E+00");
-}
-
 // The spatial correction of an input image with a one-column shift, the
 // result exchanged into the data and written; the spline file written
 // back is the one read.
 TEST(FileRoundTrips, SpatialCorrectionShiftsOneColumnAndKeepsTheSplineFile)
 {
     qtest::TempDir home;
-    const std::string spline = shift_spline("0.1600000E+02");
+    const std::string spline = qtest::shift_spline_text("0.1600000E+02");
     std::ofstream(home.file("shift.spline")) << spline;
     {
         std::ofstream image(home.file("sq.txt"));

@@ -350,13 +350,15 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSize)
 }
 
 // The same in TIFF, which most detectors write (16-bit integers and 32-bit
-// reals), beside TEVRA and the own format: five 300 by 200 members whose middle one
-// is smaller or larger. The TIFF reader reads each member through the
-// region kept from the first; a smaller member narrowed that region for
-// every later read (members 4 and 5 were then refused), and a larger one
-// was cut to it and summed without a warning. The sum is that of the four
-// others over the whole first member, with one warning naming the odd
-// member with the size its file gives, and no other member refused.
+// reals), beside TEVRA and the own format: five 300 by 200 members whose
+// middle one is smaller, taller only or wider only. The TIFF reader reads
+// each member through the region kept from the first; a smaller member
+// narrowed that region for every later read (members 4 and 5 were then
+// refused), and a larger one was cut to it and summed without a warning:
+// only the image size the reader tells, its width and its height each,
+// shows it. The sum is that of the four others over the whole first
+// member, with one warning naming the odd member with the size its file
+// gives, and no other member refused.
 TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTevraAndTheOwnFormat)
 {
     constexpr int W = 300, H = 200, MEMBERS = 5, ODD = 3;
@@ -366,8 +368,9 @@ TEST(FileSeriesProgram, SummationLeavesOutAMemberOfAnotherSizeInTiffAsInTevraAnd
         int w, h; // the middle member
     };
     const Case cases[] = {
-        {".tif", 16, 250, 150}, {".tif", 16, 400, 300}, {".tif", 32, 250, 150}, {".tif", 32, 400, 300},
-        {".kvz", 0, 250, 150},  {".kvz", 0, 400, 300},  {".qto", 0, 250, 150},  {".qto", 0, 400, 300},
+        {".tif", 16, 250, 150}, {".tif", 16, 300, 300}, {".tif", 16, 400, 200}, {".tif", 32, 250, 150},
+        {".tif", 32, 300, 300}, {".tif", 32, 400, 200}, {".kvz", 0, 250, 150},  {".kvz", 0, 300, 300},
+        {".kvz", 0, 400, 200},  {".qto", 0, 250, 150},  {".qto", 0, 300, 300},  {".qto", 0, 400, 200},
     };
     qtest::TempDir home;
     const Summations series = summations(

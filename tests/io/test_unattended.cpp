@@ -5,6 +5,7 @@
 #include "support/qalto_run_from.hpp"
 #include "support/qalto_session_builder.hpp"
 #include "support/qalto_test.hpp"
+#include "support/spline_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,8 @@ std::string prompt_answered(const std::string& out, const std::string& line, std
 // next lines became file names. The name is asked once: a command that
 // fails is explained and its reset question takes the next line (YES goes
 // on, NO ends the run with exit code 1); an operation that ends without an
-// error goes on to its menu's next command.
+// error goes on to its menu's next command. The same holds for a spline
+// file that cannot be written (its folder is missing).
 TEST(Unattended, MissingFileNameIsNotAskedAgain)
 {
     struct Answered {
@@ -420,11 +422,24 @@ TEST(Unattended, MissingFileNameIsNotAskedAgain)
          "missing.spline",
          {{"EXIT", calibration}, {"NO", "DESTROY DYNAMIC ARRAYS ["}, {"INFORMATION", main_menu}, {"EXIT", main_menu}},
          0},
+        {"OUTPUT SPATIAL FUNCTION from standard input, reset",
+         "",
+         "CALIBRATION\nINPUT SPATIAL FUNCTION\nshift.spline\nOUTPUT SPATIAL FUNCTION\nnowhere/out.spline\nYES\nEXIT\n"
+         "NO\nINFORMATION\nEXIT\nYES\n",
+         "nowhere/out.spline",
+         // The sub-menu offers the failed command again, its prompt broken
+         // before the long default.
+         {{"YES", reset},
+          {"EXIT", " [OUTPUT SPATIAL FUNCTION"},
+          {"NO", "DESTROY DYNAMIC ARRAYS ["},
+          {"INFORMATION", main_menu}},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qtest::TempDir home;
         if (!c.macro.empty()) write(home.file("m.mac"), c.macro);
+        write(home.file("shift.spline"), qtest::shift_spline_text());
         const qtest::RunResult r = qtest::KeySession().dim(10, 10).data().timeout(30).input(c.input).run(home);
         ASSERT_FALSE(r.timed_out) << r.out;
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out;

@@ -7,6 +7,7 @@
 #include "ops/corrections/qto_corrections_internal.hpp"
 #include "support/dialogue_probe.hpp"
 #include "support/qalto_test.hpp"
+#include "support/spline_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,24 +141,7 @@ inline void write_file(const std::string& path, const std::string& text)
 // Y-distortion 0.0, pixels of 100 microns, as the writer lays it out.
 inline std::string shift_file_text()
 {
-    const std::string knots = " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.1000000E+03\n"
-                              " 0.1000000E+03 0.1000000E+03 0.1000000E+03\n";
-    auto coefficients = [](const std::string& v) {
-        const std::string five = v + v + v + v + v + "\n";
-        return five + five + five + v + "\n";
-    };
-    const std::string head = "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n"
-                             "\n"
-                             "  VALID REGION\n"
-                             " 0.0000000E+00 0.0000000E+00 0.1000000E+03 0.1000000E+03\n"
-                             "\n"
-                             "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
-                             " 0.5000000E+04 0.1000000E+03 0.1000000E+03\n"
-                             "\n"
-                             "  X-DISTORTION\n"
-                             "     8     8\n";
-    return head + knots + knots + coefficients(" 0.1000000E+01") + "\n  Y-DISTORTION\n     8     8\n" +
-           knots + knots + coefficients(" 0.0000000E+00");
+    return qtest::shift_spline_text();
 }
 
 // Every test starts from a fresh dialogue, database and sub-menu state.
